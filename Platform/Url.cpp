@@ -86,9 +86,13 @@ std::optional<Url> Url::parse(std::string_view text) {
 }
 
 Url Url::fileURL(std::string_view path, bool isDirectory) {
-    std::string absolute = path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
+    std::string absolute;
+    if (path.empty() || path.front() != '/') absolute = "/";
+    absolute.append(path);
     if (isDirectory && absolute.back() != '/') absolute += '/';
-    return Url("file://" + percentEncoded(absolute, pathAllowed));
+    std::string text = "file://";
+    text.append(percentEncoded(absolute, pathAllowed));
+    return Url(std::move(text));
 }
 
 std::string Url::percentEncoded(std::string_view text, std::string_view allowed) {
