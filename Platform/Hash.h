@@ -2,6 +2,8 @@
 // Combines hashes in order, for the value types that hash member-wise.
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace kivo {
 
@@ -12,6 +14,20 @@ inline void hashCombine(std::size_t& seed, std::size_t value) {
 template <typename T>
 void hashAppend(std::size_t& seed, const T& value) {
     hashCombine(seed, std::hash<T>{}(value));
+}
+
+// A presence flag first, so that an absent value and a present "empty" one hash apart.
+template <typename T>
+void hashAppend(std::size_t& seed, const std::optional<T>& value) {
+    hashCombine(seed, value.has_value() ? 1 : 0);
+    if (value) hashAppend(seed, *value);
+}
+
+// The count first, so that lists split differently do not collide by construction.
+template <typename T>
+void hashAppend(std::size_t& seed, const std::vector<T>& values) {
+    hashCombine(seed, values.size());
+    for (const auto& value : values) hashAppend(seed, value);
 }
 
 } // namespace kivo

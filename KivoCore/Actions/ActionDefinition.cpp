@@ -1,0 +1,26 @@
+#include "KivoCore/Actions/ActionDefinition.h"
+
+#include "Platform/Hash.h"
+
+namespace kivo {
+
+namespace {
+
+void appendCase(std::size_t& seed, const ActionDefinition::KeepAwake& c) { hashAppend(seed, c.scope); }
+void appendCase(std::size_t& seed, const ActionDefinition::SetVolume& c) { hashAppend(seed, c.channel); }
+void appendCase(std::size_t& seed, const ActionDefinition::Screenshot& c) {
+    hashAppend(seed, c.mode);
+    hashAppend(seed, c.destination);
+}
+void appendCase(std::size_t& seed, const ActionDefinition::Capability& c) { hashAppend(seed, c.capability); }
+
+} // namespace
+
+std::size_t ActionDefinition::hash() const {
+    std::size_t seed = 0;
+    hashAppend(seed, value_.index());
+    std::visit([&](const auto& c) { appendCase(seed, c); }, value_);
+    return seed;
+}
+
+} // namespace kivo

@@ -1,0 +1,104 @@
+#pragma once
+// One concrete, fully parameterised run of an action, ready for the command runner.
+#include "KivoCore/Actions/AppleEventCall.h"
+#include "KivoCore/Actions/AwakeScope.h"
+#include "KivoCore/Actions/ScreenshotDestination.h"
+#include "KivoCore/Actions/ScreenshotMode.h"
+#include "KivoCore/Actions/VolumeChannel.h"
+#include "Platform/CaseOf.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+
+namespace kivo {
+
+class ActionInvocation {
+public:
+    // When a keep-awake period ends: a span from the moment it starts, or a point in time.
+    class End {
+    public:
+        struct After {
+            std::int64_t seconds;
+            friend bool operator==(const After&, const After&) = default;
+        };
+        struct At {
+            std::chrono::system_clock::time_point date;
+            friend bool operator==(const At&, const At&) = default;
+        };
+        using Variant = std::variant<After, At>;
+
+        End(Variant value) : value_(std::move(value)) {}
+        template <CaseOf<Variant> T>
+        End(T&& value) : value_(std::forward<T>(value)) {}
+        static End after(std::int64_t seconds) { return After{seconds}; }
+        static End at(std::chrono::system_clock::time_point date) { return At{date}; }
+
+        const Variant& variant() const { return value_; }
+        std::size_t index() const { return value_.index(); }
+        template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
+
+        std::size_t hash() const;
+        friend bool operator==(const End&, const End&) = default;
+
+    private:
+        Variant value_;
+    };
+
+    struct KeepAwake {
+        AwakeScope scope;
+        End end;
+        friend bool operator==(const KeepAwake&, const KeepAwake&) = default;
+    };
+    struct SetVolume {
+        VolumeChannel channel;
+        std::int64_t percent;
+        friend bool operator==(const SetVolume&, const SetVolume&) = default;
+    };
+    struct Screenshot {
+        ScreenshotMode mode;
+        ScreenshotDestination destination;
+        std::int64_t delaySeconds;  // 0: no delay
+        friend bool operator==(const Screenshot&, const Screenshot&) = default;
+    };
+    struct AppleEvent {
+        AppleEventCall call;
+        friend bool operator==(const AppleEvent&, const AppleEvent&) = default;
+    };
+    using Variant = std::variant<KeepAwake, SetVolume, Screenshot, AppleEvent>;
+
+    ActionInvocation(Variant value) : value_(std::move(value)) {}
+    template <CaseOf<Variant> T>
+    ActionInvocation(T&& value) : value_(std::forward<T>(value)) {}
+    static ActionInvocation keepAwake(AwakeScope scope, End end) { return KeepAwake{scope, std::move(end)}; }
+    static ActionInvocation setVolume(VolumeChannel channel, std::int64_t percent) {
+        return SetVolume{channel, percent};
+    }
+    static ActionInvocation screenshot(ScreenshotMode mode, ScreenshotDestination destination,
+                                       std::int64_t delaySeconds) {
+        return Screenshot{mode, destination, delaySeconds};
+    }
+    static ActionInvocation appleEvent(AppleEventCall call) { return AppleEvent{std::move(call)}; }
+
+    const Variant& variant() const { return value_; }
+    std::size_t index() const { return value_.index(); }
+    template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
+
+    std::size_t hash() const;
+    friend bool operator==(const ActionInvocation&, const ActionInvocation&) = default;
+
+private:
+    Variant value_;
+};
+
+} // namespace kivo
+
+template <>
+struct std::hash<kivo::ActionInvocation::End> {
+    std::size_t operator()(const kivo::ActionInvocation::End& end) const { return end.hash(); }
+};
+template <>
+struct std::hash<kivo::ActionInvocation> {
+    std::size_t operator()(const kivo::ActionInvocation& invocation) const { return invocation.hash(); }
+};

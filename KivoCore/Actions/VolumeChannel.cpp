@@ -1,0 +1,22 @@
+#include "KivoCore/Actions/VolumeChannel.h"
+
+namespace kivo {
+
+std::string_view rawValue(VolumeChannel channel) {
+    switch (channel) {
+    case VolumeChannel::output: return "output";
+    case VolumeChannel::alert: return "alert";
+    case VolumeChannel::input: return "input";
+    }
+    return {};
+}
+
+template <>
+std::optional<VolumeChannel> fromRaw<VolumeChannel>(std::string_view raw) {
+    for (auto channel : {VolumeChannel::output, VolumeChannel::alert, VolumeChannel::input}) {
+        if (rawValue(channel) == raw) return channel;
+    }
+    return std::nullopt;
+}
+
+} // namespace kivo

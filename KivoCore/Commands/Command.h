@@ -1,0 +1,155 @@
+#pragma once
+// The one record every source of the launcher produces and every consumer reads: an app,
+// a settings pane, an action, a menu item, a file, a web search or a clipboard entry.
+#include "KivoCore/Accessibility/MenuItemRef.h"
+#include "KivoCore/Accessibility/SettingsRowRef.h"
+#include "KivoCore/Actions/ActionDefinition.h"
+#include "Platform/CaseOf.h"
+#include "Platform/RawValue.h"
+#include "Platform/Url.h"
+#include "Platform/Uuid.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kivo {
+
+class Command {
+public:
+    // The raw value is also the label shown on rows and sent to the assistant.
+    enum class Kind { app, setting, action, menuItem, webSearch, capability, settingRow, file, folder, clipboard };
+
+    // What running the command does.
+    class Target {
+    public:
+        struct App {
+            kivo::Url url;  // the application bundle
+            friend bool operator==(const App&, const App&) = default;
+        };
+        struct Url {
+            kivo::Url url;
+            friend bool operator==(const Url&, const Url&) = default;
+        };
+        struct Shell {
+            std::string commandLine;
+            friend bool operator==(const Shell&, const Shell&) = default;
+        };
+        struct MenuItem {
+            MenuItemRef item;
+            friend bool operator==(const MenuItem&, const MenuItem&) = default;
+        };
+        struct SettingsRow {
+            SettingsRowRef row;
+            friend bool operator==(const SettingsRow&, const SettingsRow&) = default;
+        };
+        struct File {
+            kivo::Url url;
+            friend bool operator==(const File&, const File&) = default;
+        };
+        struct Definition {
+            ActionDefinition definition;
+            friend bool operator==(const Definition&, const Definition&) = default;
+        };
+        struct StopKeepingAwake {
+            friend bool operator==(const StopKeepingAwake&, const StopKeepingAwake&) = default;
+        };
+        struct LockScreen {
+            friend bool operator==(const LockScreen&, const LockScreen&) = default;
+        };
+        struct Clipboard {
+            Uuid id;                  // the clipboard entry
+            std::string sourceAppID;  // bundle id of the app the copy came from
+            friend bool operator==(const Clipboard&, const Clipboard&) = default;
+        };
+        using Variant = std::variant<App, Url, Shell, MenuItem, SettingsRow, File, Definition, StopKeepingAwake,
+                                     LockScreen, Clipboard>;
+
+        Target(Variant value) : value_(std::move(value)) {}
+        template <CaseOf<Variant> T>
+        Target(T&& value) : value_(std::forward<T>(value)) {}
+        static Target app(kivo::Url url) { return App{std::move(url)}; }
+        static Target url(kivo::Url url) { return Url{std::move(url)}; }
+        static Target shell(std::string commandLine) { return Shell{std::move(commandLine)}; }
+        static Target menuItem(MenuItemRef item) { return MenuItem{std::move(item)}; }
+        static Target settingsRow(SettingsRowRef row) { return SettingsRow{std::move(row)}; }
+        static Target file(kivo::Url url) { return File{std::move(url)}; }
+        static Target definition(ActionDefinition definition) { return Definition{std::move(definition)}; }
+        static Target stopKeepingAwake() { return StopKeepingAwake{}; }
+        static Target lockScreen() { return LockScreen{}; }
+        static Target clipboard(Uuid id, std::string sourceAppID) { return Clipboard{id, std::move(sourceAppID)}; }
+
+        const Variant& variant() const { return value_; }
+        std::size_t index() const { return value_.index(); }
+        template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
+
+        std::size_t hash() const;
+        friend bool operator==(const Target&, const Target&) = default;
+
+    private:
+        Variant value_;
+    };
+
+    // Display strings of a file or folder result.
+    struct FileDetail {
+        std::string folder;
+        std::string size;
+        std::string day;
+        friend bool operator==(const FileDetail&, const FileDetail&) = default;
+    };
+
+    Command(std::string id, std::string title, Kind kind, std::string hint, std::string detail, std::string shortcut,
+            Target target, std::optional<FileDetail> fileDetail);
+
+    // Stable identity; its prefix ("app.", "menu.", "file." ...) tells the source.
+    const std::string& id() const { return id_; }
+    const std::string& title() const { return title_; }
+    Kind kind() const { return kind_; }
+    const std::string& hint() const { return hint_; }
+    const std::string& detail() const { return detail_; }
+    const std::optional<FileDetail>& fileDetail() const { return fileDetail_; }
+    const std::string& shortcut() const { return shortcut_; }
+    const Target& target() const { return target_; }
+
+    // By kind alone: a file row stays a file row whatever its target.
+    bool isFileResult() const { return kind_ == Kind::file || kind_ == Kind::folder; }
+    std::optional<ActionDefinition> definition() const;
+
+    std::size_t hash() const;
+    friend bool operator==(const Command&, const Command&) = default;
+
+private:
+    std::string id_;
+    std::string title_;
+    Kind kind_;
+    std::string hint_;
+    std::string detail_;
+    std::optional<FileDetail> fileDetail_;
+    std::string shortcut_;
+    Target target_;
+};
+
+std::string_view rawValue(Command::Kind kind);
+template <>
+std::optional<Command::Kind> fromRaw<Command::Kind>(std::string_view raw);
+
+} // namespace kivo
+
+template <>
+struct std::hash<kivo::Command::Kind> {
+    std::size_t operator()(kivo::Command::Kind kind) const { return std::hash<std::string_view>{}(rawValue(kind)); }
+};
+template <>
+struct std::hash<kivo::Command::Target> {
+    std::size_t operator()(const kivo::Command::Target& target) const { return target.hash(); }
+};
+template <>
+struct std::hash<kivo::Command::FileDetail> {
+    std::size_t operator()(const kivo::Command::FileDetail& detail) const;
+};
+template <>
+struct std::hash<kivo::Command> {
+    std::size_t operator()(const kivo::Command& command) const { return command.hash(); }
+};

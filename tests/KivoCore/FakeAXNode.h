@@ -1,0 +1,27 @@
+#pragma once
+// Accessibility nodes with a chosen identity, standing in for another app's elements.
+#include "Platform/AXElement.h"
+
+#include <memory>
+#include <string>
+
+namespace kivo::testing {
+
+class FakeAXNode : public AXNode {
+public:
+    explicit FakeAXNode(std::string identity) : identity_(std::move(identity)) {}
+    std::string identity() const override { return identity_; }
+
+private:
+    std::string identity_;
+};
+
+// A second backend whose identities may coincide with the first one's.
+class OtherAXNode : public FakeAXNode {
+public:
+    using FakeAXNode::FakeAXNode;
+};
+
+inline AXElement element(const std::string& identity) { return AXElement(std::make_shared<FakeAXNode>(identity)); }
+
+} // namespace kivo::testing
