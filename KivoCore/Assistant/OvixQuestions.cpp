@@ -58,7 +58,8 @@ std::string_view rawValue(OvixLogLevel level) {
     return "off";
 }
 
-std::optional<OvixLogLevel> ovixLogLevelFromRaw(std::string_view raw) {
+template <>
+std::optional<OvixLogLevel> fromRaw<OvixLogLevel>(std::string_view raw) {
     for (const auto& [level, name] : logLevelNames)
         if (name == raw) return level;
     return std::nullopt;
@@ -86,7 +87,7 @@ std::vector<Span> spans(int wordCount) {
 
 OvixLogLevel logLevel(std::optional<std::string_view> environmentValue) {
     if (!environmentValue) return OvixLogLevel::off;
-    return ovixLogLevelFromRaw(text::lowercased(text::trimmed(*environmentValue))).value_or(OvixLogLevel::off);
+    return fromRaw<OvixLogLevel>(text::lowercased(text::trimmed(*environmentValue))).value_or(OvixLogLevel::off);
 }
 
 OvixLogLevel logLevel() {

@@ -10,12 +10,15 @@
 #include <variant>
 #include <vector>
 
+#include "Platform/RawValue.h"
+
 namespace kivo {
 
 enum class OvixLogLevel { debug, info, warn, error, off };
 
 std::string_view rawValue(OvixLogLevel level);
-std::optional<OvixLogLevel> ovixLogLevelFromRaw(std::string_view raw);
+template <>
+std::optional<OvixLogLevel> fromRaw<OvixLogLevel>(std::string_view raw);
 
 namespace OvixQuestions {
 

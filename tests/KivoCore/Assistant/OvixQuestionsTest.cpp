@@ -133,8 +133,8 @@ TEST(OvixLogLevel, ProcessLevelIsReadOnce) {
 TEST(OvixLogLevel, RawValuesRoundTrip) {
     for (auto level : {OvixLogLevel::debug, OvixLogLevel::info, OvixLogLevel::warn, OvixLogLevel::error,
                        OvixLogLevel::off})
-        EXPECT_EQ(ovixLogLevelFromRaw(rawValue(level)), level);
-    EXPECT_EQ(ovixLogLevelFromRaw("Debug"), std::nullopt);
+        EXPECT_EQ(fromRaw<OvixLogLevel>(rawValue(level)), level);
+    EXPECT_EQ(fromRaw<OvixLogLevel>("Debug"), std::nullopt);
 }
 
 TEST(OvixScope, EqualByCaseAndString) {
