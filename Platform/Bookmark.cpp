@@ -1,0 +1,119 @@
+#include "Platform/Bookmark.h"
+
+#include <plist/plist.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kivo {
+namespace {
+
+constexpr const char* versionKey = "version";
+constexpr const char* pathKey = "path";
+constexpr const char* deviceKey = "device";
+constexpr const char* inodeKey = "inode";
+constexpr std::uint32_t keyCount = 4;
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+[[noreturn]] void damaged() { throw BookmarkError("The bookmark data is damaged."); }
+
+// The one spelling of a path that bookmarks carry: no "." or ".." segments, no trailing "/".
+std::string canonicalSpelling(const std::string& path) {
+    std::string normal = std::filesystem::path(path).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+bool isUsablePath(const std::string& path) {
+    return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos;
+}
+
+Bytes binaryOf(plist_t root) {
+    char* binary = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &binary, &length);
+    if (!binary) return {};
+    Bytes data(binary, binary + length);
+    plist_to_bin_free(binary);
+    return data;
+}
+
+std::optional<std::uint64_t> uintValue(plist_t dict, const char* key) {
+    plist_t node = plist_dict_get_item(dict, key);
+    if (!node || plist_get_node_type(node) != PLIST_UINT) return std::nullopt;
+    std::uint64_t value = 0;
+    plist_get_uint_val(node, &value);
+    return value;
+}
+
+std::optional<std::string> stringValue(plist_t dict, const char* key) {
+    plist_t node = plist_dict_get_item(dict, key);
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text) return std::nullopt;
+    return std::string(text, length);
+}
+
+} // namespace
+
+Bytes Bookmark::make(std::string_view path) {
+    const std::string given(path);
+    if (!isUsablePath(given)) throw BookmarkError("A bookmark needs an absolute path, not “" + given + "”.");
+    const std::string stored = canonicalSpelling(given);
+    struct stat info {};
+    if (::stat(stored.c_str(), &info) != 0) {
+        throw BookmarkError("“" + stored + "” cannot be bookmarked: " + std::strerror(errno) + ".");
+    }
+
+    PlistPtr root(plist_new_dict());
+    plist_dict_set_item(root.get(), versionKey, plist_new_uint(static_cast<std::uint64_t>(formatVersion)));
+    plist_dict_set_item(root.get(), pathKey, plist_new_string(stored.c_str()));
+    plist_dict_set_item(root.get(), deviceKey, plist_new_uint(static_cast<std::uint64_t>(info.st_dev)));
+    plist_dict_set_item(root.get(), inodeKey, plist_new_uint(static_cast<std::uint64_t>(info.st_ino)));
+
+    Bytes data = binaryOf(root.get());
+    if (data.empty()) throw BookmarkError("The bookmark for “" + stored + "” could not be written.");
+    return data;
+}
+
+Bookmark::Resolution Bookmark::resolve(const Bytes& data) {
+    if (data.empty() || data.size() > maximumSize) damaged();
+    plist_t parsed = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &parsed);
+    PlistPtr root(parsed);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT) damaged();
+    // The reader quietly cuts strings at a NUL byte and skips bytes it does not reach, so only
+    // data that writes back byte for byte is known to say what it was read as.
+    if (binaryOf(root.get()) != data) damaged();
+    // Exactly the four keys, each present with its type: anything else was not written by make.
+    if (plist_dict_get_size(root.get()) != keyCount) damaged();
+    const auto version = uintValue(root.get(), versionKey);
+    const auto path = stringValue(root.get(), pathKey);
+    const auto device = uintValue(root.get(), deviceKey);
+    const auto inode = uintValue(root.get(), inodeKey);
+    if (!version || !path || !device || !inode) damaged();
+    if (*version != static_cast<std::uint64_t>(formatVersion)) damaged();
+    if (!isUsablePath(*path) || canonicalSpelling(*path) != *path) damaged();
+
+    struct stat info {};
+    if (::stat(path->c_str(), &info) != 0) {
+        throw BookmarkError("The bookmarked item “" + *path + "” cannot be found: " + std::strerror(errno) + ".");
+    }
+    Resolution resolution{Url::fileURL(*path, S_ISDIR(info.st_mode)), false, std::nullopt};
+    if (static_cast<std::uint64_t>(info.st_dev) != *device || static_cast<std::uint64_t>(info.st_ino) != *inode) {
+        resolution.isStale = true;
+        resolution.refreshedData = make(*path);
+    }
+    return resolution;
+}
+
+} // namespace kivo
