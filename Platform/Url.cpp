@@ -86,7 +86,9 @@ std::optional<Url> Url::parse(std::string_view text) {
 }
 
 Url Url::fileURL(std::string_view path, bool isDirectory) {
-    std::string absolute = path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
+    // Built by insertion rather than "/" + string: GCC 12 at -O3 reports a false -Wrestrict on the latter.
+    std::string absolute(path);
+    if (absolute.empty() || absolute.front() != '/') absolute.insert(absolute.begin(), '/');
     if (isDirectory && absolute.back() != '/') absolute += '/';
     return Url("file://" + percentEncoded(absolute, pathAllowed));
 }
