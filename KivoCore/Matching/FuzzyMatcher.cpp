@@ -3,6 +3,7 @@
 #include "Platform/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace kivo::FuzzyMatcher {
@@ -16,7 +17,7 @@ std::u32string lowercasedScalars(std::string_view text) {
     std::u32string out(text.size(), U'\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<char32_t>(text[i]);
-        out[i] = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+        out[i] = c + (c - U'A' < 26 ? 32 : 0);
     }
     return out;
 }
@@ -25,10 +26,11 @@ std::optional<int> prefixScore(std::u32string_view query, std::u32string_view sc
                                std::span<const std::uint8_t> wordStart) {
     const std::size_t n = query.size();
     const std::size_t m = scalars.size();
-    if (n > m) return std::nullopt;
+    if (n == 0 || n > m) return std::nullopt;
     std::optional<int> best;
     for (std::size_t i = 0; i < m && i + n <= m; ++i) {
-        if (!wordStart[i]) continue;
+        // A word start is never skippable, so the attempt can only begin on the first query scalar.
+        if (scalars[i] != query.front() || !wordStart[i]) continue;
         std::size_t j = i;
         bool matched = true;
         for (char32_t c : query) {
@@ -93,17 +95,26 @@ std::u32string prepare(std::string_view text) {
     return scalars;
 }
 
+namespace {
+
+constexpr std::uint64_t otherBit = std::uint64_t{1} << 63;
+
+// A lookup instead of three-way branches: titles mix letters, digits and punctuation unpredictably.
+constexpr std::array<std::uint64_t, 128> asciiBits = [] {
+    std::array<std::uint64_t, 128> table{};
+    for (char32_t c = 0; c < 128; ++c) {
+        if (c >= U'a' && c <= U'z') table[c] = std::uint64_t{1} << (c - 97);
+        else if (c >= U'0' && c <= U'9') table[c] = std::uint64_t{1} << (c - 22);
+        else table[c] = otherBit;
+    }
+    return table;
+}();
+
+} // namespace
+
 std::uint64_t bits(std::u32string_view scalars) {
     std::uint64_t mask = 0;
-    for (char32_t c : scalars) {
-        if (c >= U'a' && c <= U'z') {
-            mask |= std::uint64_t{1} << (c - 97);
-        } else if (c >= U'0' && c <= U'9') {
-            mask |= std::uint64_t{1} << (c - 22);
-        } else {
-            mask |= std::uint64_t{1} << 63;
-        }
-    }
+    for (char32_t c : scalars) mask |= c < 128 ? asciiBits[c] : otherBit;
     return mask;
 }
 

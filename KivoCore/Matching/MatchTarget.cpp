@@ -7,15 +7,13 @@ namespace kivo {
 MatchTarget::MatchTarget(std::string_view title)
     : scalars(FuzzyMatcher::detail::lowercasedScalars(title)), bits(FuzzyMatcher::bits(scalars)) {
     wordStart.resize(scalars.size());
+    // The colon ends a word like the separators do, so one test covers both.
     bool previousEndedWord = true;
-    for (std::size_t i = 0; i < scalars.size(); ++i) {
-        const char32_t c = scalars[i];
-        if (FuzzyMatcher::detail::isSeparator(c) || c == U':') {
-            previousEndedWord = true;
-        } else {
-            wordStart[i] = previousEndedWord ? 1 : 0;
-            previousEndedWord = false;
-        }
+    std::uint8_t* flags = wordStart.data();
+    for (char32_t c : scalars) {
+        const bool endsWord = FuzzyMatcher::detail::isSkippable(c);
+        *flags++ = previousEndedWord && !endsWord;
+        previousEndedWord = endsWord;
     }
 }
 
