@@ -1,0 +1,90 @@
+// Scoring one prepared query against every prepared title, as the index does on each keystroke.
+#include "KivoCore/Matching/FuzzyMatcher.h"
+#include "TitleGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <new>
+
+namespace {
+
+// Counts every allocation so the benchmark can show that scoring makes none.
+std::atomic<std::size_t> allocations{0};
+
+} // namespace
+
+// GCC sees malloc in the replacement new and free in the replacement delete and calls them mismatched.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using kivo::MatchTarget;
+namespace FuzzyMatcher = kivo::FuzzyMatcher;
+
+const char* const queries[] = {"sav", "sse", "exportpdf", "wifi"};
+
+const std::vector<MatchTarget>& targets(std::size_t count) {
+    static std::map<std::size_t, std::vector<MatchTarget>> cache;
+    auto [it, inserted] = cache.try_emplace(count);
+    if (inserted) {
+        kivo::bench::TitleGenerator generator;
+        it->second.reserve(count);
+        for (const std::string& title : generator.titles(count)) it->second.emplace_back(title);
+    }
+    return it->second;
+}
+
+void BM_Score(benchmark::State& state) {
+    const auto& all = targets(static_cast<std::size_t>(state.range(0)));
+    const char* text = queries[state.range(1)];
+    const std::u32string query = FuzzyMatcher::prepare(text);
+    std::size_t matches = 0;
+    const std::size_t allocationsBefore = allocations.load();
+    for (auto _ : state) {
+        matches = 0;
+        long long sum = 0;
+        for (const MatchTarget& target : all) {
+            if (auto score = FuzzyMatcher::score(query, target)) {
+                ++matches;
+                sum += *score;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    const std::size_t made = allocations.load() - allocationsBefore;
+    state.SetLabel(text);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["allocs"] = static_cast<double>(made) / static_cast<double>(state.iterations());
+}
+
+void BM_PrepareTargets(benchmark::State& state) {
+    kivo::bench::TitleGenerator generator;
+    const auto titles = generator.titles(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<MatchTarget> prepared;
+        prepared.reserve(titles.size());
+        for (const std::string& title : titles) prepared.emplace_back(title);
+        benchmark::DoNotOptimize(prepared.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * titles.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_Score)->ArgsProduct({{10'000, 1'000'000}, {0, 1, 2, 3}})->ArgNames({"titles", "query"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareTargets)->Arg(10'000)->ArgName("titles")->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
