@@ -1,0 +1,28 @@
+#pragma once
+// Replaces a file as a whole or not at all: the bytes go to a temporary file in the same
+// folder, are flushed to disk, and only then renamed over the old file. Readers see either
+// the old or the new content, and a failure leaves the old file as it was.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+
+namespace kivo {
+
+class AtomicFileWriter {
+public:
+    // Writes all bytes to an open descriptor; replaceable so that tests can fail a write midway.
+    using WriteBytes = std::function<bool(int descriptor, std::span<const std::uint8_t> bytes)>;
+
+    explicit AtomicFileWriter(WriteBytes writeBytes = writeAll);
+
+    // Creates missing parent folders. The new file is readable by its owner only.
+    bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const;
+
+    static bool writeAll(int descriptor, std::span<const std::uint8_t> bytes);
+
+private:
+    WriteBytes writeBytes_;
+};
+
+} // namespace kivo

@@ -1,0 +1,35 @@
+#pragma once
+// User defaults kept in a binary property-list file, rewritten atomically on every change.
+// A missing or unreadable file starts empty. When a write fails the change stays in memory,
+// the file keeps its previous content, and the next successful write stores both.
+#include "Platform/Linux/AtomicFileWriter.h"
+#include "Platform/UserDefaults.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace kivo {
+
+class PlistUserDefaults final : public UserDefaults {
+public:
+    explicit PlistUserDefaults(std::filesystem::path path = defaultPath(), AtomicFileWriter writer = AtomicFileWriter());
+
+    // $XDG_CONFIG_HOME/Kivo/defaults.plist
+    static std::filesystem::path defaultPath();
+    const std::filesystem::path& path() const { return path_; }
+
+    std::optional<DefaultsValue> get(const std::string& key) const override;
+    void set(const std::string& key, DefaultsValue value) override;
+    void remove(const std::string& key) override;
+    std::vector<std::string> keys() const override;
+
+private:
+    void save() const;
+
+    const std::filesystem::path path_;
+    const AtomicFileWriter writer_;
+    mutable std::mutex mutex_;
+    DefaultsValue::Dictionary values_;
+};
+
+} // namespace kivo

@@ -1,0 +1,185 @@
+#include "Platform/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+namespace kivo {
+namespace {
+
+using namespace std::chrono;
+
+// Property-list dates count from 2001-01-01 00:00:00 UTC.
+constexpr sys_seconds referenceDate = sys_days(year(2001) / January / 1);
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+std::optional<DefaultsValue> fromPlist(plist_t node);
+
+DefaultsValue::Array arrayFrom(plist_t node) {
+    DefaultsValue::Array array;
+    uint32_t count = plist_array_get_size(node);
+    for (uint32_t index = 0; index < count; ++index) {
+        if (auto item = fromPlist(plist_array_get_item(node, index))) array.push_back(std::move(*item));
+    }
+    return array;
+}
+
+DefaultsValue::Dictionary dictionaryFrom(plist_t node) {
+    DefaultsValue::Dictionary dictionary;
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(node, &iter);
+    for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iter, &key, &item);
+        if (!key) break;
+        std::string name(key);
+        free(key);
+        if (auto value = fromPlist(item)) dictionary.insert_or_assign(std::move(name), std::move(*value));
+    }
+    free(iter);
+    return dictionary;
+}
+
+std::optional<DefaultsValue> fromPlist(plist_t node) {
+    if (!node) return std::nullopt;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return DefaultsValue(value != 0);
+    }
+    case PLIST_UINT: {
+        // Binary and XML lists store signed integers; libplist hands them over as their bits.
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return DefaultsValue(static_cast<std::int64_t>(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return DefaultsValue(value);
+    }
+    case PLIST_STRING: {
+        char* value = nullptr;
+        plist_get_string_val(node, &value);
+        std::string text = value ? value : "";
+        free(value);
+        return DefaultsValue(std::move(text));
+    }
+    case PLIST_DATA: {
+        char* value = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &value, &length);
+        Bytes bytes(value, value + (value ? length : 0));
+        free(value);
+        return DefaultsValue(std::move(bytes));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        // libplist hands out a date as seconds truncated toward zero plus the fraction's size,
+        // truncated to microseconds; rounding to milliseconds undoes the truncation.
+        auto sinceReference = sec < 0 ? seconds(sec) - microseconds(usec) : seconds(sec) + microseconds(usec);
+        return DefaultsValue(DefaultsValue::Date(referenceDate + round<milliseconds>(sinceReference)));
+    }
+    case PLIST_ARRAY:
+        return DefaultsValue(arrayFrom(node));
+    case PLIST_DICT:
+        return DefaultsValue(dictionaryFrom(node));
+    default:
+        return std::nullopt;
+    }
+}
+
+plist_t toPlist(const DefaultsValue& value) {
+    struct Visitor {
+        plist_t operator()(bool flag) const { return plist_new_bool(flag ? 1 : 0); }
+        plist_t operator()(std::int64_t number) const { return plist_new_uint(static_cast<uint64_t>(number)); }
+        plist_t operator()(double number) const { return plist_new_real(number); }
+        plist_t operator()(const std::string& text) const { return plist_new_string(text.c_str()); }
+        plist_t operator()(const Bytes& bytes) const {
+            return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }
+        plist_t operator()(const DefaultsValue::Date& date) const {
+            auto millis = floor<milliseconds>(date - referenceDate);
+            auto sec = floor<seconds>(millis);
+            // Before the reference date only whole seconds read back unambiguously (see fromPlist).
+            auto usec = millis < milliseconds::zero() ? microseconds::zero() : microseconds(millis - sec);
+            // The format's seconds are 32-bit here: dates beyond 1933…2069 are held at the edge.
+            auto clamped = std::clamp<std::int64_t>(sec.count(), std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max());
+            if (clamped != sec.count()) usec = microseconds::zero();
+            return plist_new_date(static_cast<int32_t>(clamped), static_cast<int32_t>(usec.count()));
+        }
+        plist_t operator()(const DefaultsValue::Array& array) const {
+            plist_t node = plist_new_array();
+            for (const auto& item : array) plist_array_append_item(node, toPlist(item));
+            return node;
+        }
+        plist_t operator()(const DefaultsValue::Dictionary& dictionary) const {
+            plist_t node = plist_new_dict();
+            for (const auto& [key, item] : dictionary) plist_dict_set_item(node, key.c_str(), toPlist(item));
+            return node;
+        }
+    };
+    return std::visit(Visitor{}, value.storage());
+}
+
+} // namespace
+
+std::optional<DefaultsValue> PropertyList::parse(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > maximumFileSize) return std::nullopt;
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
+    PlistPtr owner(root);
+    return fromPlist(root);
+}
+
+std::optional<DefaultsValue> PropertyList::readFile(const std::filesystem::path& path) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > maximumFileSize) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    Bytes bytes(size);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+    return parse(bytes);
+}
+
+DefaultsValue::Dictionary PropertyList::readDictionary(const std::filesystem::path& path) {
+    std::optional<DefaultsValue> root = readFile(path);
+    if (!root) return {};
+    if (const auto* dictionary = root->as<DefaultsValue::Dictionary>()) return *dictionary;
+    return {};
+}
+
+Bytes PropertyList::binary(const DefaultsValue& value) {
+    PlistPtr root(toPlist(value));
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &out, &length);
+    Bytes bytes(out, out + (out ? length : 0));
+    plist_to_bin_free(out);
+    return bytes;
+}
+
+Bytes PropertyList::xml(const DefaultsValue& value) {
+    PlistPtr root(toPlist(value));
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root.get(), &out, &length);
+    Bytes bytes(out, out + (out ? length : 0));
+    plist_to_xml_free(out);
+    return bytes;
+}
+
+} // namespace kivo

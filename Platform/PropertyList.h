@@ -1,0 +1,31 @@
+#pragma once
+// Reads and writes property lists (XML or binary) as DefaultsValue, through libplist.
+// Dates are kept to the millisecond (whole seconds before 2001), which libplist reads back
+// exactly, within the 32-bit seconds it holds (1933 to 2069).
+#include "Platform/Bytes.h"
+#include "Platform/DefaultsValue.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+namespace kivo {
+
+class PropertyList {
+public:
+    // Either format. Nothing for bytes that are no property list; elements of types the
+    // defaults do not hold (UIDs, for one) are left out of their array or dictionary.
+    static std::optional<DefaultsValue> parse(std::span<const std::uint8_t> bytes);
+    // Nothing when the file is missing, unreadable, too large or no property list.
+    static std::optional<DefaultsValue> readFile(const std::filesystem::path& path);
+    // The root of a file that must hold a dictionary; empty when it holds anything else.
+    static DefaultsValue::Dictionary readDictionary(const std::filesystem::path& path);
+
+    static Bytes binary(const DefaultsValue& value);
+    static Bytes xml(const DefaultsValue& value);
+
+    static constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;
+};
+
+} // namespace kivo

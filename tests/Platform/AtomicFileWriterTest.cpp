@@ -1,0 +1,57 @@
+#include "Platform/Bytes.h"
+#include "Platform/Linux/AtomicFileWriter.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using kivo::AtomicFileWriter;
+
+namespace {
+
+std::vector<std::string> entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(AtomicFileWriter, ReplacesTheFileAndLeavesNothingElseBehind) {
+    TemporaryFolder folder;
+    auto path = folder / "state";
+    TemporaryFolder::write(path, "old content that is longer");
+    EXPECT_TRUE(AtomicFileWriter().write(path, kivo::bytesOf("new")));
+    EXPECT_EQ(TemporaryFolder::read(path), "new");
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"state"});
+}
+
+TEST(AtomicFileWriter, CreatesMissingFolders) {
+    TemporaryFolder folder;
+    auto path = folder.path() / "a" / "b" / "state";
+    EXPECT_TRUE(AtomicFileWriter().write(path, kivo::bytesOf("x")));
+    EXPECT_EQ(TemporaryFolder::read(path), "x");
+}
+
+TEST(AtomicFileWriter, AWriteFailingMidwayKeepsTheOldFileAndRemovesItsTemporaryFile) {
+    TemporaryFolder folder;
+    auto path = folder / "state";
+    TemporaryFolder::write(path, "old");
+    AtomicFileWriter failing([](int descriptor, std::span<const std::uint8_t> bytes) {
+        AtomicFileWriter::writeAll(descriptor, bytes.first(3));
+        return false;
+    });
+    EXPECT_FALSE(failing.write(path, kivo::bytesOf("new content")));
+    EXPECT_EQ(TemporaryFolder::read(path), "old");
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"state"});
+}
+
+TEST(AtomicFileWriter, FailsWhenTheTargetCannotBeReplaced) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "occupied" / "child");
+    EXPECT_FALSE(AtomicFileWriter().write(folder / "occupied", kivo::bytesOf("x")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "occupied" / "child"));
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"occupied"});
+}

@@ -1,0 +1,182 @@
+#include "DefaultsValuePrinter.h"
+#include "Platform/Linux/PlistUserDefaults.h"
+#include "Platform/PropertyList.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <limits>
+
+using namespace std::chrono;
+using kivo::AtomicFileWriter;
+using kivo::DefaultsValue;
+using kivo::PlistUserDefaults;
+
+namespace {
+
+// A date with milliseconds, the precision the file keeps.
+DefaultsValue::Date someDate() {
+    return sys_days(year(2024) / 2 / 29) + 13h + 5min + 7s + 123ms;
+}
+
+DefaultsValue::Dictionary everyType() {
+    return {
+        {"yes", true},
+        {"no", false},
+        {"integer", 42},
+        {"negative", -7},
+        {"largest", std::numeric_limits<std::int64_t>::max()},
+        {"smallest", std::numeric_limits<std::int64_t>::min()},
+        {"real", 0.09},
+        {"string", "Grüße, 世界 & <xml>"},
+        {"empty", ""},
+        {"data", kivo::Bytes{0, 1, 2, 255}},
+        {"emptyData", kivo::Bytes{}},
+        {"date", someDate()},
+        {"before2001", DefaultsValue::Date(sys_days(year(1999) / 12 / 31) + 23h + 59min + 59s)},
+        {"array", DefaultsValue::Array{1, "two", 3.5, DefaultsValue::Array{}, DefaultsValue::Array{false}}},
+        {"dictionary", DefaultsValue::Dictionary{
+                           {"nested", DefaultsValue::Dictionary{{"deeper", DefaultsValue::Array{someDate(), kivo::Bytes{9}}}}},
+                           {"empty", DefaultsValue::Dictionary{}},
+                       }},
+    };
+}
+
+} // namespace
+
+TEST(PlistUserDefaults, EveryValueTypeSurvivesAFreshInstanceReadingTheFile) {
+    TemporaryFolder folder;
+    auto path = folder / "Kivo" / "defaults.plist";  // the folder is made on the first write
+    {
+        PlistUserDefaults defaults(path);
+        for (const auto& [key, value] : everyType()) defaults.set(key, value);
+    }
+    PlistUserDefaults reread(path);
+    for (const auto& [key, value] : everyType()) EXPECT_EQ(reread.get(key), value) << key;
+    EXPECT_EQ(reread.keys().size(), everyType().size());
+    EXPECT_EQ(reread.date("date"), someDate());
+    EXPECT_EQ(reread.integer("date"), std::nullopt);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(PlistUserDefaults, RemoveIsWrittenToo) {
+    TemporaryFolder folder;
+    auto path = folder / "defaults.plist";
+    {
+        PlistUserDefaults defaults(path);
+        defaults.set("kept", 1);
+        defaults.set("removed", 2);
+        defaults.remove("removed");
+    }
+    EXPECT_EQ(PlistUserDefaults(path).keys(), std::vector<std::string>{"kept"});
+}
+
+TEST(PlistUserDefaults, ReadsXmlListsAsWell) {
+    TemporaryFolder folder;
+    auto path = folder / "defaults.plist";
+    TemporaryFolder::write(path, R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+  <key>limit</key><integer>-20</integer>
+  <key>name</key><string>a &amp; b</string>
+  <key>on</key><true/>
+  <key>list</key><array><real>2.5</real><data>AAH/</data></array>
+</dict></plist>)");
+    PlistUserDefaults defaults(path);
+    EXPECT_EQ(defaults.integer("limit"), -20);
+    EXPECT_EQ(defaults.string("name"), "a & b");
+    EXPECT_EQ(defaults.boolean("on"), true);
+    EXPECT_EQ(defaults.array("list"), (DefaultsValue::Array{2.5, kivo::Bytes{0, 1, 255}}));
+}
+
+TEST(PlistUserDefaults, UnreadableFilesStartEmptyAndAreReplacedOnTheFirstWrite) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"garbage", "this is not a property list"},
+        {"truncatedBinary", "bplist00\xd1\x01\x02"},
+        {"truncatedXml", "<?xml version=\"1.0\"?><plist><dict><key>a</key>"},
+        {"arrayRoot", "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
+        {"emptyFile", ""},
+    };
+    for (const auto& [name, content] : cases) {
+        TemporaryFolder folder;
+        auto path = folder / "defaults.plist";
+        TemporaryFolder::write(path, content);
+        PlistUserDefaults defaults(path);
+        EXPECT_TRUE(defaults.keys().empty()) << name;
+        defaults.set("fresh", 1);
+        EXPECT_EQ(PlistUserDefaults(path).integer("fresh"), 1) << name;
+    }
+    TemporaryFolder folder;
+    EXPECT_TRUE(PlistUserDefaults(folder / "missing.plist").keys().empty());
+}
+
+TEST(PlistUserDefaults, AFailedWriteLeavesThePreviousFileAndKeepsTheValueForTheNextWrite) {
+    TemporaryFolder folder;
+    auto path = folder / "defaults.plist";
+    bool failing = false;
+    AtomicFileWriter writer([&](int descriptor, std::span<const std::uint8_t> bytes) {
+        if (!failing) return AtomicFileWriter::writeAll(descriptor, bytes);
+        AtomicFileWriter::writeAll(descriptor, bytes.first(bytes.size() / 2));
+        return false;
+    });
+    PlistUserDefaults defaults(path, writer);
+    defaults.set("saved", "before");
+
+    failing = true;
+    defaults.set("saved", "during");
+    defaults.set("unsaved", 1);
+    EXPECT_EQ(defaults.string("saved"), "during");
+    EXPECT_EQ(PlistUserDefaults(path).get("saved"), DefaultsValue("before"));
+    EXPECT_EQ(PlistUserDefaults(path).keys(), std::vector<std::string>{"saved"});
+
+    failing = false;
+    defaults.set("after", true);
+    PlistUserDefaults reread(path);
+    EXPECT_EQ(reread.string("saved"), "during");
+    EXPECT_EQ(reread.integer("unsaved"), 1);
+    EXPECT_EQ(reread.boolean("after"), true);
+}
+
+TEST(PropertyList, DatesKeepTheirMillisecondsAndOlderDatesTheirSeconds) {
+    const auto reference = sys_days(year(2001) / 1 / 1);
+    const std::pair<const char*, DefaultsValue::Date> cases[] = {
+        {"reference", reference},
+        {"justAfter", reference + 1ms},
+        {"justBefore", reference - 1s},
+        {"longBefore", reference - 24h * 365 * 30},
+        {"subMillisecondsDropped", reference + 1s + 999us},
+        {"beforeWithFraction", reference - 1500ms},
+    };
+    const DefaultsValue::Date expected[] = {reference,        reference + 1ms, reference - 1s, reference - 24h * 365 * 30,
+                                            reference + 1s, reference - 2s};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto parsed = kivo::PropertyList::parse(kivo::PropertyList::binary(DefaultsValue::Array{cases[i].second}));
+        ASSERT_TRUE(parsed) << cases[i].first;
+        EXPECT_EQ(*parsed, DefaultsValue(DefaultsValue::Array{expected[i]})) << cases[i].first;
+    }
+    // Every millisecond of a second, at a date late enough for the seconds to use most bits.
+    DefaultsValue::Array many;
+    for (int ms = 0; ms < 1000; ++ms) many.push_back(DefaultsValue::Date(sys_days(year(2060) / 7 / 1) + milliseconds(ms)));
+    EXPECT_EQ(kivo::PropertyList::parse(kivo::PropertyList::binary(DefaultsValue(many))), DefaultsValue(many));
+}
+
+TEST(PropertyList, ElementsOfUnheldTypesAreLeftOut) {
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "kept", plist_new_uint(1));
+    plist_dict_set_item(root, "uid", plist_new_uid(3));
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, plist_new_uid(4));
+    plist_array_append_item(list, plist_new_uint(2));
+    plist_dict_set_item(root, "list", list);
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &out, &length);
+    kivo::Bytes bytes(out, out + length);
+    plist_to_bin_free(out);
+    plist_free(root);
+
+    EXPECT_EQ(kivo::PropertyList::parse(bytes),
+              DefaultsValue(DefaultsValue::Dictionary{{"kept", 1}, {"list", DefaultsValue::Array{2}}}));
+}
