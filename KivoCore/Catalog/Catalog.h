@@ -1,0 +1,38 @@
+#pragma once
+// The launcher's built-in vocabulary: the System Settings panes it opens, the system actions it
+// runs and the hints that describe well-known apps to the matcher and the assistant.
+#include "KivoCore/Catalog/SystemVersion.h"
+#include "KivoCore/Commands/Command.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo {
+
+struct Catalog {
+    Catalog() = delete;
+
+    using AppHints = std::map<std::string, std::string, std::less<>>;
+
+    // The tables of this process, built on first use (thread-safe) and never changed afterwards:
+    // the running system decides the menu-bar title, the home folder of that moment the folder actions.
+    static const std::vector<Command>& settings();
+    static const std::vector<Command>& actions();
+    static const AppHints& appHints();
+    static const std::string& menuBarPaneTitle();
+
+    // The same tables for a given system or home folder, built anew on each call.
+    static std::vector<Command> settings(SystemVersion version);
+    static std::vector<Command> actions(std::string_view homeDirectory);
+    static std::string menuBarPaneTitle(SystemVersion version);
+
+    // The table's hint for an app's display name (the bundle's file name without ".app"),
+    // matched exactly and case-sensitively.
+    static std::optional<std::string> appHint(std::string_view appName);
+};
+
+} // namespace kivo
