@@ -27,14 +27,6 @@ bool isSpaceOrTab(char32_t c) {
     return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
-std::string trimmedOfSpacesAndTabs(std::string_view query) {
-    std::u32string scalars = text::toScalars(query);
-    std::size_t begin = 0, end = scalars.size();
-    while (begin < end && isSpaceOrTab(scalars[begin])) ++begin;
-    while (end > begin && isSpaceOrTab(scalars[end - 1])) --end;
-    return text::fromScalars(std::u32string_view(scalars).substr(begin, end - begin));
-}
-
 // Splits on whole characters: a space carrying a combining mark is part of a word, not a gap.
 std::size_t wordCountAtSingleSpaces(std::string_view text) {
     std::size_t count = 0;
@@ -66,6 +58,14 @@ std::optional<OvixLogLevel> fromRaw<OvixLogLevel>(std::string_view raw) {
 }
 
 namespace OvixQuestions {
+
+std::string trimmedOfSpacesAndTabs(std::string_view query) {
+    std::u32string scalars = text::toScalars(query);
+    std::size_t begin = 0, end = scalars.size();
+    while (begin < end && isSpaceOrTab(scalars[begin])) ++begin;
+    while (end > begin && isSpaceOrTab(scalars[end - 1])) --end;
+    return text::fromScalars(std::u32string_view(scalars).substr(begin, end - begin));
+}
 
 bool shouldAsk(std::string_view query, std::optional<int> bestLocalScore) {
     std::string trimmed = trimmedOfSpacesAndTabs(query);

@@ -82,6 +82,9 @@ private:
     Value value_;
 };
 
+// The query without leading and trailing spaces and tabs; line breaks stay.
+std::string trimmedOfSpacesAndTabs(std::string_view query);
+
 // Whether a typed query deserves an assistant request; bestLocalScore is absent when the
 // local search found nothing.
 bool shouldAsk(std::string_view query, std::optional<int> bestLocalScore);
