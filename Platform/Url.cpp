@@ -7,7 +7,8 @@
 namespace kivo {
 namespace {
 
-bool isAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+// ASCII only, whatever the process locale says.
+bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -57,7 +58,7 @@ std::string normalizeSegments(std::string_view path) {
 std::optional<Url> Url::parse(std::string_view text) {
     const auto colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    if (!isAlnum(text[0]) || (text[0] >= '0' && text[0] <= '9')) return std::nullopt;
     for (std::size_t i = 1; i < colon; ++i) {
         char c = text[i];
         if (!isAlnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
