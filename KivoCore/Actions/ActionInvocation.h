@@ -2,6 +2,7 @@
 // One concrete, fully parameterised run of an action, ready for the command runner.
 #include "KivoCore/Actions/AppleEventCall.h"
 #include "KivoCore/Actions/AwakeScope.h"
+#include "KivoCore/Actions/ProcessCall.h"
 #include "KivoCore/Actions/ScreenshotDestination.h"
 #include "KivoCore/Actions/ScreenshotMode.h"
 #include "KivoCore/Actions/VolumeChannel.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 namespace kivo {
@@ -84,6 +86,10 @@ public:
     const Variant& variant() const { return value_; }
     std::size_t index() const { return value_.index(); }
     template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
+
+    // The tool run that carries this invocation out, checking its value's range once more.
+    // None for an Apple event and for a value out of range. `now` only serves an end date.
+    std::optional<ProcessCall> processCall(std::chrono::system_clock::time_point now) const;
 
     std::size_t hash() const;
     friend bool operator==(const ActionInvocation&, const ActionInvocation&) = default;

@@ -1,0 +1,130 @@
+#include "Platform/Linux/XdgWorkspace.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivo {
+
+namespace {
+
+using Termination = ProcessLauncher::Termination;
+
+bool succeeded(Termination termination) { return termination == Termination::exited(0); }
+
+// A file URL goes as its path, which every handler understands. Neither form can start
+// with "-" (a path starts with "/", a URL with its scheme), so no text becomes an option.
+std::string openArgument(const Url& url) { return url.isFileURL() ? url.path() : url.string(); }
+
+// dbus-send splits array items at commas; an encoded comma names the same file.
+std::string dbusArrayItem(const Url& url) {
+    std::string text;
+    for (char c : url.string()) {
+        if (c == ',') text += "%2C";
+        else text += c;
+    }
+    return text;
+}
+
+std::optional<std::int32_t> pidNamed(const std::string& name) {
+    std::int32_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || end != name.data() + name.size() || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+} // namespace
+
+XdgWorkspace::XdgWorkspace(ProcessLauncher& launcher, ActiveProcess activeProcess)
+    : launcher_(launcher), activeProcess_(std::move(activeProcess)) {}
+
+std::optional<RunningApplication> XdgWorkspace::application(std::int32_t pid,
+                                                            std::optional<std::int32_t> activePid) const {
+    const auto folder = std::filesystem::path("/proc") / std::to_string(pid);
+    std::error_code error;
+    // Kernel threads and other users' processes have no readable executable: not apps of ours.
+    const auto executable = std::filesystem::read_symlink(folder / "exe", error);
+    if (error || executable.empty()) return std::nullopt;
+    std::string name;
+    if (std::ifstream comm(folder / "comm"); !std::getline(comm, name)) name = executable.filename().string();
+    return RunningApplication{executable.filename().string(), name, pid,
+                              Url::fileURL(executable.string()), activePid == pid};
+}
+
+std::vector<RunningApplication> XdgWorkspace::runningApplications() const {
+    const auto activePid = activeProcess_ ? activeProcess_() : std::nullopt;
+    const uid_t user = getuid();
+    std::vector<RunningApplication> apps;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const auto pid = pidNamed(entry.path().filename().string());
+        if (!pid) continue;
+        struct stat info {};
+        if (stat(entry.path().c_str(), &info) != 0 || info.st_uid != user) continue;
+        // A process may end while the list is read; it is simply left out.
+        if (auto app = application(*pid, activePid)) apps.push_back(std::move(*app));
+    }
+    return apps;
+}
+
+std::optional<RunningApplication> XdgWorkspace::frontmostApplication() const {
+    const auto activePid = activeProcess_ ? activeProcess_() : std::nullopt;
+    if (!activePid) return std::nullopt;
+    return application(*activePid, activePid);
+}
+
+void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, OpenApplicationCompletion done) {
+    auto report = [done](OpenedApplication result) {
+        if (done) done(std::move(result));
+    };
+    const std::string path = bundle.path();
+    if (bundle.pathExtension() == "desktop") {
+        // gio reports on its standard error why an entry did not launch.
+        auto result = launcher_.start(gio, {"launch", path}, [report](std::int32_t, Termination termination) {
+            if (succeeded(termination)) report({std::nullopt, std::nullopt});
+            else report({std::nullopt, std::string("The application could not be launched.")});
+        });
+        if (const auto* failure = result.failure()) report({std::nullopt, failure->message});
+        return;
+    }
+    auto result = launcher_.start(path, {}, nullptr);
+    if (const auto* failure = result.failure()) {
+        report({std::nullopt, failure->message});
+        return;
+    }
+    const std::string name = std::filesystem::path(path).filename().string();
+    report({RunningApplication{name, name, *result.pid(), bundle, false}, std::nullopt});
+}
+
+void XdgWorkspace::open(const Url& url, OpenCompletion done) {
+    auto result = launcher_.start(xdgOpen, {openArgument(url)}, [done](std::int32_t, Termination termination) {
+        if (done) done(succeeded(termination));
+    });
+    if (!result && done) done(false);
+}
+
+void XdgWorkspace::activateFileViewerSelecting(const std::vector<Url>& files) {
+    if (files.empty()) return;
+    std::string items;
+    for (const auto& file : files) {
+        if (!items.empty()) items += ',';
+        items += dbusArrayItem(file);
+    }
+    // Captures the launcher, not the workspace, which may be gone when dbus-send ends.
+    ProcessLauncher& launcher = launcher_;
+    const std::string folder = files.front().deletingLastPathComponent().path();
+    auto openFolder = [&launcher, folder] { launcher.start(xdgOpen, {folder}, nullptr); };
+    auto result = launcher_.start(
+        dbusSend,
+        {"--session", "--print-reply=literal", "--dest=org.freedesktop.FileManager1", "--type=method_call",
+         "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems", "array:string:" + items,
+         "string:"},
+        [openFolder](std::int32_t, Termination termination) {
+            if (!succeeded(termination)) openFolder();
+        });
+    if (!result) openFolder();
+}
+
+} // namespace kivo

@@ -1,0 +1,42 @@
+#pragma once
+// The workspace of a freedesktop session: opens through xdg-open, reveals through the file
+// manager's D-Bus interface, and lists the user's processes from /proc. Every tool is
+// started through the process launcher, never a shell.
+#include "Platform/ProcessLauncher.h"
+#include "Platform/Workspace.h"
+
+namespace kivo {
+
+class XdgWorkspace final : public Workspace {
+public:
+    static constexpr const char* xdgOpen = "/usr/bin/xdg-open";
+    static constexpr const char* dbusSend = "/usr/bin/dbus-send";
+    static constexpr const char* gio = "/usr/bin/gio";
+
+    // The process that owns the focused window, none when no window has focus. The shell
+    // supplies it from the window manager; the workspace cannot see windows itself.
+    using ActiveProcess = std::function<std::optional<std::int32_t>()>;
+
+    // The launcher must outlive the children this workspace starts.
+    XdgWorkspace(ProcessLauncher& launcher, ActiveProcess activeProcess);
+
+    std::vector<RunningApplication> runningApplications() const override;
+    using Workspace::runningApplications;
+    std::optional<RunningApplication> frontmostApplication() const override;
+
+    // A desktop entry is launched with gio; anything else is run as the app's executable.
+    // The configuration has no counterpart here: the window manager decides about focus.
+    void openApplication(const Url& bundle, const OpenConfiguration& configuration,
+                         OpenApplicationCompletion done) override;
+    void open(const Url& url, OpenCompletion done) override;
+    // Falls back to opening the first file's folder when no file manager answers.
+    void activateFileViewerSelecting(const std::vector<Url>& files) override;
+
+private:
+    std::optional<RunningApplication> application(std::int32_t pid, std::optional<std::int32_t> activePid) const;
+
+    ProcessLauncher& launcher_;
+    ActiveProcess activeProcess_;
+};
+
+} // namespace kivo

@@ -1,0 +1,45 @@
+#pragma once
+// A launcher that starts nothing: it records each start, hands out made-up process ids, and
+// lets a test end a child with a chosen status or signal, or make a start fail.
+#include "Platform/ProcessLauncher.h"
+
+#include <map>
+#include <mutex>
+
+namespace kivo {
+
+class RecordingProcessLauncher final : public ProcessLauncher {
+public:
+    struct Launch {
+        std::string executable;
+        std::vector<std::string> arguments;
+        Environment environment;  // as the child would get it
+        std::optional<std::int32_t> pid;  // none when the start was made to fail
+    };
+
+    std::vector<Launch> launches() const;
+    std::vector<std::int32_t> terminated() const;  // pids sent the terminate request
+    std::vector<std::int32_t> running() const;
+
+    // Every later start of this executable fails this way.
+    void failStarts(const std::string& executable, Failure failure);
+    // Ends a running child and calls its handler on the calling thread. False when no
+    // child with this pid is running.
+    bool finish(std::int32_t pid, Termination termination);
+
+    bool terminate(std::int32_t pid) override;
+
+protected:
+    Result launch(const std::string& executable, const std::vector<std::string>& arguments,
+                  const Environment& environment, TerminationHandler onTermination) override;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Launch> launches_;
+    std::vector<std::int32_t> terminated_;
+    std::map<std::int32_t, TerminationHandler> running_;
+    std::map<std::string, Failure> failures_;
+    std::int32_t nextPid_ = 1000;
+};
+
+} // namespace kivo

@@ -1,0 +1,73 @@
+#pragma once
+// Starts system tools as child processes, without a shell, and reports how each one ended.
+// Every backend hands the child a filtered environment (ChildEnvironment).
+#include "Platform/ChildEnvironment.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kivo {
+
+class ProcessLauncher {
+public:
+    // How a child ended: it exited with a status, or a signal killed it.
+    struct Termination {
+        enum class Reason { exited, signaled };
+        Reason reason;
+        int code;  // the exit status, or the signal number
+
+        static Termination exited(int status) { return {Reason::exited, status}; }
+        static Termination signaled(int signal) { return {Reason::signaled, signal}; }
+        friend bool operator==(const Termination&, const Termination&) = default;
+    };
+
+    struct Failure {
+        enum class Reason { executableMissing, notStarted };
+        Reason reason;
+        std::string message;  // the system's description of the error
+        friend bool operator==(const Failure&, const Failure&) = default;
+    };
+
+    // The process identifier recorded at start, or why there is no child.
+    class Result {
+    public:
+        static Result started(std::int32_t pid) { return Result(pid); }
+        static Result failed(Failure failure) { return Result(std::move(failure)); }
+
+        explicit operator bool() const { return value_.index() == 0; }
+        std::optional<std::int32_t> pid() const;
+        const Failure* failure() const { return std::get_if<Failure>(&value_); }
+        friend bool operator==(const Result&, const Result&) = default;
+
+    private:
+        explicit Result(std::variant<std::int32_t, Failure> value) : value_(std::move(value)) {}
+        std::variant<std::int32_t, Failure> value_;
+    };
+
+    // Called once per started child, on a thread of the launcher's own, never the one that
+    // called start. Never called for a child that did not start.
+    using TerminationHandler = std::function<void(std::int32_t pid, Termination termination)>;
+
+    virtual ~ProcessLauncher() = default;
+
+    // The arguments exclude the program name; each reaches the tool unchanged.
+    Result start(const std::string& executable, const std::vector<std::string>& arguments,
+                 TerminationHandler onTermination);
+    Result start(const std::string& executable, const std::vector<std::string>& arguments,
+                 const Environment& environment, TerminationHandler onTermination);
+
+    // Sends the terminate request to a child this launcher started and still owns. False
+    // when it has already ended, so a recycled identifier is never signalled.
+    virtual bool terminate(std::int32_t pid) = 0;
+
+protected:
+    // Receives the environment already filtered.
+    virtual Result launch(const std::string& executable, const std::vector<std::string>& arguments,
+                          const Environment& environment, TerminationHandler onTermination) = 0;
+};
+
+} // namespace kivo
