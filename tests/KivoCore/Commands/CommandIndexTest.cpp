@@ -1,0 +1,191 @@
+#include "KivoCore/Commands/CommandIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kivo;
+using Kind = Command::Kind;
+using Target = Command::Target;
+
+namespace {
+
+Command app(const std::string& title, const std::string& id = "") {
+    return Command(id.empty() ? "app." + title : id, title, Kind::app, "", "", "",
+                   Target::app(Url::fileURL("/Applications/" + title + ".app", true)), std::nullopt);
+}
+
+Command keepAwake(const std::string& title) {
+    return Command("action." + title, title, Kind::action, "", "", "",
+                   Target::definition(ActionDefinition::keepAwake(AwakeScope::mac)), std::nullopt);
+}
+
+// Title "System: Dark Mode of Appearance Preferences".
+Command darkMode() {
+    const Capability capability(
+        {"System", "com.apple.systemevents", Url::fileURL("/System/Library/CoreServices/System Events.app", true)},
+        "dark mode", "appearance preferences", "", Capability::Operation::property({"aprp", "thme"}),
+        Capability::Value::boolean());
+    return Command(capability.id(), capability.title(), Kind::capability, "", "", "",
+                   Target::definition(ActionDefinition::capability(capability)), std::nullopt);
+}
+
+using Row = std::pair<std::string, int>;  // id and score: ids tell apart commands with equal titles
+
+std::vector<Row> rows(const std::vector<LocalHit>& hits) {
+    std::vector<Row> out;
+    for (const LocalHit& hit : hits) out.emplace_back(hit.command.id(), hit.score);
+    return out;
+}
+
+} // namespace
+
+TEST(CommandIndex, KeepsEveryCommandInOrder) {
+    const std::vector<Command> commands{app("Notes"), darkMode(), app("Notes"), keepAwake("Keep Awake")};
+    EXPECT_EQ(CommandIndex(commands).commands(), commands);
+    EXPECT_TRUE(CommandIndex().commands().empty());
+}
+
+TEST(CommandIndex, EmptyQueryListsUsedCommandsByCount) {
+    const CommandIndex index({app("Mail"), app("notes"), app("Notes"), app("Maps"), app("Music"), app("Chess")});
+    const UsageCounts usage{{"app.Maps", 2}, {"app.notes", 7}, {"app.Notes", 7}, {"app.Chess", 0},
+                            {"app.Music", -3}, {"app.Gone", 50}};
+
+    // Equal counts by plain title order, so "Notes" comes before "notes"; zero and negative counts
+    // still list, ids without a command do not, and uncounted commands stay out.
+    const std::vector<Row> expected{{"app.Notes", 0}, {"app.notes", 0}, {"app.Maps", 0}, {"app.Chess", 0},
+                                    {"app.Music", 0}};
+    EXPECT_EQ(rows(index.search("", usage, 8)), expected);
+    EXPECT_EQ(rows(index.search("   ", usage, 8)), expected);
+    EXPECT_EQ(rows(index.search("", usage, 2)), (std::vector<Row>{{"app.Notes", 0}, {"app.notes", 0}}));
+    EXPECT_TRUE(index.search("", {}, 8).empty());
+}
+
+TEST(CommandIndex, UsageBonusIsCappedAndNeverMakesAWeakMatchStrong) {
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* query;
+        std::int64_t count;
+        int expected;
+    };
+    // Every letter but the h of "bluetooth", in order: a subsequence just below strong.
+    const char* weakTitle = "Bluetooth File Exchange Settings";
+    const char* weakQuery = "bluetootfileexchanges";
+    constexpr std::int64_t noCount = std::numeric_limits<std::int64_t>::max();
+    const Case cases[] = {
+        {"strong_unused", "Bluetooth", "blue", noCount, 900},
+        {"strong_used_a_little", "Bluetooth", "blue", 3, 903},
+        {"strong_bonus_capped", "Bluetooth", "blue", 50, 909},
+        {"strong_zero_count", "Bluetooth", "blue", 0, 900},
+        {"strong_negative_count", "Bluetooth", "blue", -2, 898},
+        {"strong_damaged_count_does_not_overflow", "Bluetooth", "blue", std::numeric_limits<std::int64_t>::min(),
+         900 + std::numeric_limits<int>::min()},
+        {"weak_unused", weakTitle, weakQuery, noCount, 794},
+        {"weak_used_a_little", weakTitle, weakQuery, 3, 797},
+        {"weak_stays_below_strong", weakTitle, weakQuery, 50, 799},
+    };
+    for (const Case& c : cases) {
+        const CommandIndex index({app(c.title, "app.tested")});
+        UsageCounts usage;
+        if (c.count != noCount) usage["app.tested"] = c.count;
+        EXPECT_EQ(rows(index.search(c.query, usage, 8)), (std::vector<Row>{{"app.tested", c.expected}})) << c.name;
+    }
+}
+
+TEST(CommandIndex, EveryUsedHitGetsItsBonusAmongManyHits) {
+    std::vector<Command> commands;
+    for (char letter = 'A'; letter <= 'T'; ++letter) commands.push_back(app(std::string("Note ") + letter));
+    const CommandIndex index(commands);
+    // Far more hits than counted ids, the counts given out of entry order, and one id the index lacks.
+    const UsageCounts usage{{"app.Note O", 4}, {"app.Note I", 1}, {"app.Note S", 6}, {"app.Other", 9},
+                            {"app.Note K", 2}, {"app.Note Q", 5}, {"app.Note M", 3}};
+    const std::vector<Row> expected{{"app.Note S", 907}, {"app.Note Q", 906}, {"app.Note O", 905},
+                                    {"app.Note M", 904}, {"app.Note K", 903}, {"app.Note I", 902},
+                                    {"app.Note A", 901}, {"app.Note B", 901}};
+    EXPECT_EQ(rows(index.search("note", usage, 8)), expected);
+}
+
+TEST(CommandIndex, CommandsSharingAnIdShareItsCount) {
+    const CommandIndex index({app("Maps", "app.maps"), app("Mail"), app("Maps Beta", "app.maps")});
+    // Fewer counted ids than commands, and more: usage is matched from either side.
+    const UsageCounts few{{"app.maps", 5}};
+    const UsageCounts many{{"app.maps", 5}, {"app.a", 1}, {"app.b", 1}, {"app.c", 1}};
+    for (const UsageCounts& usage : {few, many}) {
+        EXPECT_EQ(rows(index.search("", usage, 8)), (std::vector<Row>{{"app.maps", 0}, {"app.maps", 0}}));
+        EXPECT_EQ(rows(index.search("ma", usage, 8)),
+                  (std::vector<Row>{{"app.maps", 905}, {"app.maps", 903}, {"app.Mail", 900}}));
+    }
+}
+
+TEST(CommandIndex, ActionsAlsoMatchTheWordsLeftAfterATypedValue) {
+    const CommandIndex index({keepAwake("Keep Awake"), app("Keep Awake", "app.keep")});
+    // The whole query is longer than either title; only the action takes the duration.
+    EXPECT_EQ(rows(index.search("keep awake for 2 hours", {}, 8)), (std::vector<Row>{{"action.Keep Awake", 1000}}));
+    // Nothing but a typed value leaves no words, so the whole query alone decides.
+    EXPECT_TRUE(index.search("for 2 hours", {}, 8).empty());
+    // Without a typed value both are matched the same way.
+    EXPECT_EQ(rows(index.search("keep", {}, 8)), (std::vector<Row>{{"action.Keep Awake", 899}, {"app.keep", 899}}));
+}
+
+TEST(CommandIndex, OnOrOffAloneDoesNotLetActionsMatchTheRest) {
+    const CommandIndex index({keepAwake("Keep Awake")});
+    EXPECT_TRUE(index.search("keep awake on", {}, 8).empty());
+    EXPECT_TRUE(index.search("keep awake off", {}, 8).empty());
+    // A toggle next to an amount still lets the amount free the remainder.
+    EXPECT_EQ(rows(index.search("keep awake for 1 hour off", {}, 8)), (std::vector<Row>{{"action.Keep Awake", 1000}}));
+}
+
+TEST(CommandIndex, CapabilityCommandsMatchOnlyThroughTheirCapability) {
+    const Command capability = darkMode();
+    const Command sameTitle = app(capability.title(), "app.lookalike");
+    const CommandIndex index({capability, sameTitle});
+
+    // The title alone would be a strong prefix; the app name never lists the app's capabilities.
+    EXPECT_EQ(rows(index.search("system", {}, 8)), (std::vector<Row>{{"app.lookalike", 885}}));
+    // The name scores 805 where the title's later-word prefix would give 809.
+    EXPECT_EQ(rows(index.search("dark mode", {}, 8)), (std::vector<Row>{{"app.lookalike", 809}, {capability.id(), 805}}));
+    // A toggle stays out of the capability query, and so does the leading verb.
+    EXPECT_EQ(rows(index.search("turn dark mode on", {}, 8)), (std::vector<Row>{{capability.id(), 805}}));
+    // Usage lifts a capability hit like any other.
+    EXPECT_EQ(rows(index.search("turn dark mode on", {{capability.id(), 4}}, 8)), (std::vector<Row>{{capability.id(), 809}}));
+}
+
+TEST(CommandIndex, EqualScoresOrderByPlainTitleThenEntryOrder) {
+    const CommandIndex index({app("Notb"), app("Nota", "app.second"), app("NOTA"), app("Nota", "app.first"),
+                              app("Nota", "app.third")});
+    // The later "Nota" entries come from the constructor order, not from their ids.
+    const std::vector<Row> expected{{"app.NOTA", 900}, {"app.second", 900}, {"app.first", 900}, {"app.third", 900},
+                                    {"app.Notb", 900}};
+    EXPECT_EQ(rows(index.search("no", {}, 8)), expected);
+}
+
+TEST(CommandIndex, LimitCutsAfterSorting) {
+    std::vector<Command> commands;
+    for (int i = 0; i < 20; ++i) commands.push_back(app("Show Notes " + std::to_string(i)));
+    commands.push_back(app("Notes"));
+    commands.push_back(app("Notes Helper"));
+    const CommandIndex index(commands);
+
+    EXPECT_EQ(rows(index.search("notes", {}, 2)), (std::vector<Row>{{"app.Notes", 1000}, {"app.Notes Helper", 899}}));
+    // Usage can move a late entry into the cut.
+    EXPECT_EQ(rows(index.search("notes", {{"app.Show Notes 7", 9}}, 3)),
+              (std::vector<Row>{{"app.Notes", 1000}, {"app.Notes Helper", 899}, {"app.Show Notes 7", 819}}));
+    EXPECT_EQ(index.search("notes", {}, std::numeric_limits<int>::max()).size(), 22u);
+}
+
+TEST(CommandIndex, LimitZeroYieldsNothing) {
+    const CommandIndex index({app("Notes")});
+    EXPECT_TRUE(index.search("notes", {}, 0).empty());
+    EXPECT_TRUE(index.search("", {{"app.Notes", 3}}, 0).empty());
+}
+
+TEST(CommandIndex, NoMatchYieldsNothing) {
+    const CommandIndex index({app("Notes"), keepAwake("Keep Awake"), darkMode()});
+    EXPECT_TRUE(index.search("xylophone", {{"app.Notes", 9}}, 8).empty());
+    EXPECT_TRUE(CommandIndex().search("notes", {}, 8).empty());
+}
