@@ -15,14 +15,6 @@ using namespace kivo;
 
 namespace {
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "KivoTests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return instance ? *instance : *QCoreApplication::instance();
-}
-
 // Spins the event loop until `done` or a generous limit, so a broken hop fails instead of hanging.
 template <typename Predicate>
 bool processEventsUntil(Predicate done) {
@@ -35,7 +27,6 @@ bool processEventsUntil(Predicate done) {
 } // namespace
 
 TEST(Async, WorkHopsFromAPoolThreadBackToTheMainThread) {
-    app();
     QtMainQueue main;
     ThreadPoolExecutor executor;
     std::atomic<bool> ranOffMain = false;
@@ -81,7 +72,6 @@ TEST(Async, ManualMainQueueRunsWorkPostedWhileDraining) {
 }
 
 TEST(Async, QtSchedulerFiresInOrderAndCancelsPendingTimers) {
-    app();
     QtScheduler scheduler;
     std::vector<int> fired;
     scheduler.schedule(Seconds(0.02), [&] { fired.push_back(2); });

@@ -43,14 +43,6 @@ TEST(QtScreens, FlippingTurnsTopDownCoordinatesIntoYUpFromThePrimaryDisplaysBott
 }
 
 TEST(QtScreens, ListsQtsDisplaysInYUpCoordinatesWithThePrimaryFirst) {
-    if (QCoreApplication::instance() && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        GTEST_SKIP() << "another test made a non-GUI application in this process";
-    static int argc = 1;
-    static char name[] = "KivoTests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-
     const std::vector<Screen> screens = QtScreens().screens();
     ASSERT_FALSE(screens.empty());
     const QScreen* primary = QGuiApplication::primaryScreen();
