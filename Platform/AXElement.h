@@ -16,6 +16,10 @@ public:
     // A backend may hand out several node objects for one element; they share this
     // identity, and distinct elements of the same backend never do.
     virtual std::string identity() const = 0;
+    // Performs the element's press action and blocks until the app has answered, so it is
+    // never called on the main thread. False when the app refused or did not answer in
+    // time, and for a backend that cannot press at all.
+    virtual bool press() { return false; }
 };
 
 class AXElement {

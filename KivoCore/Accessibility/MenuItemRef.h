@@ -7,6 +7,10 @@ namespace kivo {
 struct MenuItemRef {
     AXElement element;
 
+    // Presses the item in its app; blocks, so callers run it off the main thread. False when
+    // the app refused the press or did not answer in time, and for an empty handle.
+    bool press() const { return element.node() && element.node()->press(); }
+
     friend bool operator==(const MenuItemRef&, const MenuItemRef&) = default;
 };
 

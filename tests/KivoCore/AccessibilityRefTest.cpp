@@ -46,3 +46,13 @@ TEST(SettingsRowRef, EqualityAndHashGoByTheRowElementOnly) {
     SettingsRowRef otherRow{element("row 2"), element("list"), true, element("scroll")};
     EXPECT_NE(row, otherRow);
 }
+
+TEST(MenuItemRef, PressGoesToTheElementsNodeAndAnEmptyHandleRefuses) {
+    auto node = std::make_shared<kivo::testing::FakeAXNode>("app/menubar/File/Save");
+    MenuItemRef item{AXElement(node)};
+    EXPECT_TRUE(item.press());
+    node->setPressSucceeds(false);
+    EXPECT_FALSE(item.press());
+    EXPECT_EQ(node->presses(), 2);
+    EXPECT_FALSE(MenuItemRef{AXElement()}.press());
+}

@@ -1,0 +1,166 @@
+#include "Kivo/Runner/CommandRunner.h"
+
+#include <chrono>
+#include <utility>
+#include <variant>
+
+namespace kivo {
+
+namespace {
+
+using Failure = AppleEventSender::Failure;
+
+template <typename... Cases>
+struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
+
+// Runs on the Apple-event completion's background thread: it writes its line there and
+// hands only the beep to the main thread.
+void report(const Failure& failure, const std::string& app, const std::string& title, const Logger& log,
+            MainQueue& mainQueue, SystemSound& sound) {
+    struct {
+        const Logger& log;
+        const std::string& app;
+        const std::string& title;
+        void operator()(const Failure::DidNotOpen& f) const {
+            log.error("%{public}s: %{public}s did not open: %{public}s", title, app, f.message);
+        }
+        // The text is the other app's own and may quote the user's data.
+        void operator()(const Failure::Refused& f) const {
+            log.notice("%{public}s: the app refused with %d: %{private}s", title, f.number, f.text);
+        }
+        void operator()(const Failure::NotSent& f) const {
+            log.error("%{public}s was not sent: %{public}s", title, f.message);
+        }
+        void operator()(const Failure::NotRead&) const {
+            log.notice("%{public}s was not switched: the app did not say whether it is on", title);
+        }
+        void operator()(const Failure::NoEvent&) const { log.error("%{public}s has no event", title); }
+        void operator()(const Failure::NotPermitted&) const {
+            log.notice("%{public}s: Kivo may not control %{public}s. Allow it in Privacy & Security, Automation",
+                       title, app);
+        }
+        void operator()(const Failure::NoAnswer&) const {
+            log.notice("%{public}s: %{public}s did not answer in time", title, app);
+        }
+    } write{log, app, title};
+    std::visit(write, failure.variant());
+    mainQueue.post([&sound] { sound.beep(); });
+}
+
+} // namespace
+
+const ProcessCall CommandRunner::displaySleepCall{"/usr/bin/pmset", {"displaysleepnow"}};
+
+CommandRunner::CommandRunner(Services services) : services_(std::move(services)) {}
+
+void CommandRunner::run(const ResultRow& row) {
+    if (!row.action || !row.action->invocation) {
+        run(row.command);
+        return;
+    }
+    runInvocation(*row.action->invocation, row.command.title());
+}
+
+void CommandRunner::runInvocation(const ActionInvocation& invocation, const std::string& title) {
+    using Invocation = ActionInvocation;
+    // One date for the whole run, so the tool's span and the stored end agree.
+    const auto now = services_.clock.wallNow();
+
+    if (const auto* keepAwake = invocation.getIf<Invocation::KeepAwake>()) {
+        const std::optional<ProcessCall> call = processCall(invocation, title, now);
+        if (!call) return;
+        std::chrono::system_clock::time_point until;
+        if (const auto* at = keepAwake->end.getIf<Invocation::End::At>()) until = at->date;
+        else until = now + std::chrono::seconds(keepAwake->end.getIf<Invocation::End::After>()->seconds);
+        services_.keepAwake.start(*call, keepAwake->scope, until);
+        return;
+    }
+    if (const auto* appleEvent = invocation.getIf<Invocation::AppleEvent>()) {
+        services_.appleEvents.send(appleEvent->call, [app = appleEvent->call.app.name, title, log = services_.log,
+                                                      mainQueue = &services_.mainQueue,
+                                                      sound = &services_.sound](std::optional<Failure> failure) {
+            if (failure) report(*failure, app, title, log, *mainQueue, *sound);
+        });
+        return;
+    }
+    // A volume or a screenshot: a tool whose end nobody waits for.
+    if (const std::optional<ProcessCall> call = processCall(invocation, title, now)) start(*call, title);
+}
+
+std::optional<ProcessCall> CommandRunner::processCall(const ActionInvocation& invocation, const std::string& title,
+                                                      std::chrono::system_clock::time_point now) {
+    std::optional<ProcessCall> call = invocation.processCall(now);
+    if (!call) services_.log.notice("%{public}s did not run: its value is not valid now", title);
+    return call;
+}
+
+void CommandRunner::run(const Command& command) {
+    using Target = Command::Target;
+    const std::string title =
+        command.kind() == Command::Kind::menuItem ? std::string(menuItemTitle) : command.title();
+    const Logger& log = services_.log;
+
+    std::visit(
+        Overloaded{
+            [&](const Target::App& app) {
+                services_.workspace.openApplication(app.url, Workspace::OpenConfiguration{},
+                                                    [log, title](Workspace::OpenedApplication opened) {
+                                                        if (opened.error)
+                                                            log.error("%{public}s did not open: %{public}s", title,
+                                                                      *opened.error);
+                                                    });
+            },
+            [&](const Target::Url& url) {
+                services_.workspace.open(url.url, [log, title](bool opened) {
+                    if (!opened) log.error("%{public}s did not open", title);
+                });
+            },
+            [&](const Target::Shell& shell) { start(ProcessCall{"/bin/sh", {"-c", shell.commandLine}}, title); },
+            [&](const Target::MenuItem& menuItem) {
+                services_.executor.run(TaskPriority::userInitiated,
+                                       [item = menuItem.item, log, title](std::stop_token) {
+                                           if (!item.press())
+                                               log.notice("%{public}s: the app refused the press or did not "
+                                                          "answer in time",
+                                                          title);
+                                       });
+            },
+            // Settings rows are ringed by the settings guide, clipboard rows pasted by the model.
+            [](const Target::SettingsRow&) {},
+            [](const Target::Clipboard&) {},
+            [&](const Target::File& file) { services_.workspace.activateFileViewerSelecting({file.url}); },
+            [&](const Target::Definition&) { log.error("%{public}s has no value and did not run", title); },
+            [&](const Target::StopKeepingAwake&) { services_.keepAwake.stop(); },
+            [&](const Target::LockScreen&) { lockScreen(title); },
+        },
+        command.target().variant());
+}
+
+void CommandRunner::run(const Url& file, bool open) {
+    if (!open) {
+        services_.workspace.activateFileViewerSelecting({file});
+        return;
+    }
+    // The name and path stay out of the log: they are the user's.
+    services_.workspace.open(file, [log = services_.log](bool opened) {
+        if (!opened) log.error("A file did not open");
+    });
+}
+
+std::optional<std::int32_t> CommandRunner::start(const ProcessCall& call, const std::string& title,
+                                                 ProcessStarter::WhenDone whenDone) {
+    return services_.processes.start(call, title, std::move(whenDone));
+}
+
+void CommandRunner::lockScreen(const std::string& title) {
+    const bool locking = services_.screenLock.lockNow([log = services_.log, title](std::int32_t status) {
+        if (status != 0) log.error("%{public}s did not lock: %d", title, status);
+    });
+    if (locking) return;
+    services_.log.notice("%{public}s: this macOS has no lock call. Turning the display off instead", title);
+    start(displaySleepCall, title);
+}
+
+} // namespace kivo

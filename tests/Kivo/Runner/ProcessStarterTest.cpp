@@ -1,0 +1,102 @@
+#include "Kivo/Runner/ProcessStarter.h"
+
+#include "Kivo/Runner/ToolTranslator.h"
+#include "Platform/ChildEnvironment.h"
+#include "tests/Kivo/Runner/RunnerFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::testing;
+
+namespace {
+
+using Termination = ProcessLauncher::Termination;
+
+struct EndCase {
+    const char* name;
+    Termination termination;
+    std::vector<LogLine> expected;
+};
+
+// Rows print as their names in failure messages.
+void PrintTo(const EndCase& row, std::ostream* out) { *out << row.name; }
+
+class ProcessStarterTest : public RunnerFixture {};
+
+class ChildEnd : public RunnerFixture, public ::testing::WithParamInterface<EndCase> {};
+
+} // namespace
+
+TEST_P(ChildEnd, OnlyAFailingExitIsLoggedAndTheCompletionComesOnTheMainQueue) {
+    std::vector<std::int32_t> done;
+    auto pid = processes.start({"/bin/sh", {"-c", "exit 1"}}, "Build", [&](std::int32_t p) { done.push_back(p); });
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(launcher.finish(*pid, GetParam().termination));
+    EXPECT_EQ(lines(), GetParam().expected);
+
+    EXPECT_TRUE(done.empty()) << "the completion must wait for the main thread";
+    mainQueue.drain();
+    EXPECT_EQ(done, std::vector<std::int32_t>{*pid});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProcessStarter, ChildEnd,
+    ::testing::Values(EndCase{"exitsWithOne", Termination::exited(1),
+                              {runLine(LogLevel::notice, "Build ended with status 1")}},
+                      EndCase{"exitsWithZero", Termination::exited(0), {}},
+                      EndCase{"killedBySignal", Termination::signaled(15), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProcessStarterTest, AMissingExecutableDidNotStartAndNeverCompletes) {
+    launcher.failStarts("/usr/bin/nothing", {ProcessLauncher::Failure::Reason::executableMissing,
+                                             "No such file or directory"});
+    bool called = false;
+    EXPECT_EQ(processes.start({"/usr/bin/nothing", {}}, "Nothing", [&](std::int32_t) { called = true; }),
+              std::nullopt);
+    mainQueue.drain();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error, "Nothing did not start: No such file or directory")});
+}
+
+TEST_F(ProcessStarterTest, TheChildGetsTheCallAsItStandsAndOurEnvironmentFiltered) {
+    ASSERT_TRUE(processes.start({"/bin/sh", {"-c", "echo 'a b' $HOME"}}, "Echo"));
+    const auto recorded = launches();
+    ASSERT_EQ(recorded.size(), 1u);
+    const auto& launch = recorded[0];
+    EXPECT_EQ(launch.executable, "/bin/sh");
+    EXPECT_EQ(launch.arguments, (std::vector<std::string>{"-c", "echo 'a b' $HOME"}));
+    EXPECT_EQ(launch.environment, ChildEnvironment::inherited());
+    EXPECT_FALSE(launch.environment.contains(std::string(ChildEnvironment::removedVariable)));
+}
+
+TEST_F(ProcessStarterTest, ACallWithoutATranslationHereDidNotStart) {
+    ProcessStarter translating(launcher, mainQueue, log.run, ToolTranslator::translate);
+    EXPECT_EQ(translating.start({"/usr/sbin/screencapture", {"-m", "-c"}}, "Screenshot"), std::nullopt);
+    EXPECT_TRUE(launches().empty());
+    EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error,
+                                                    "Screenshot did not start: this system has no tool for it")});
+
+    ASSERT_TRUE(translating.start({"/usr/bin/pmset", {"displaysleepnow"}}, "Lock Screen"));
+    ASSERT_EQ(launches().size(), 1u);
+    EXPECT_EQ(launches()[0].executable, "/usr/bin/xset");
+    EXPECT_EQ(launches()[0].arguments, (std::vector<std::string>{"dpms", "force", "off"}));
+}
+
+TEST_F(ProcessStarterTest, TerminateReachesOnlyARunningChild) {
+    auto pid = processes.start({"/bin/sh", {"-c", "sleep 5"}}, "Sleep");
+    ASSERT_TRUE(pid);
+    EXPECT_TRUE(processes.terminate(*pid));
+    launcher.finish(*pid, Termination::signaled(15));
+    EXPECT_FALSE(processes.terminate(*pid));
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST(Log, BothLoggersShareTheSubsystemAndNameTheirCategory) {
+    auto sink = std::make_shared<MemoryLogSink>();
+    Log log(sink);
+    log.run.notice("%{public}s ran", std::string("A"));
+    log.ovix.error("No answer: %{private}s", std::string("secret"));
+    EXPECT_EQ(sink->lines(), (std::vector<LogLine>{runLine(LogLevel::notice, "A ran"),
+                                                   {LogLevel::error, "dev.mervato.kivo", "ovix", "No answer: <private>"}}));
+}
