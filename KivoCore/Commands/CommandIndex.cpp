@@ -1,11 +1,17 @@
 #include "KivoCore/Commands/CommandIndex.h"
 
 #include "KivoCore/Actions/ParameterParser.h"
+#include "KivoCore/Capabilities/CapabilityCatalog.h"
 #include "KivoCore/Capabilities/CapabilityQuery.h"
+#include "KivoCore/Catalog/AppScan.h"
+#include "KivoCore/Catalog/Catalog.h"
+#include "KivoCore/Catalog/SystemSources.h"
 #include "KivoCore/Matching/FuzzyMatcher.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace kivo {
 namespace {
@@ -30,6 +36,27 @@ std::int64_t withUsageBonus(int score, std::optional<std::int64_t> count) {
 }
 
 } // namespace
+
+CommandIndex CommandIndex::system() { return system(SystemSources{}); }
+
+CommandIndex CommandIndex::system(const SystemSources& sources) {
+    std::vector<Command> commands = AppScan::installedApps(sources);
+    std::vector<Url> scriptable = sources.scriptableSystemApps;
+    for (const auto& app : commands) {
+        if (const auto* target = app.target().getIf<Command::Target::App>()) scriptable.push_back(target->url);
+    }
+    const auto& settings = Catalog::settings();
+    const auto& actions = Catalog::actions();
+    auto capabilities = CapabilityCatalog::commands(scriptable);
+    commands.reserve(commands.size() + settings.size() + actions.size() + capabilities.size());
+    commands.insert(commands.end(), settings.begin(), settings.end());
+    commands.insert(commands.end(), actions.begin(), actions.end());
+    commands.insert(commands.end(), std::make_move_iterator(capabilities.begin()),
+                    std::make_move_iterator(capabilities.end()));
+    return CommandIndex(std::move(commands));
+}
+
+std::vector<Command> CommandIndex::installedApps() { return AppScan::installedApps(SystemSources{}); }
 
 CommandIndex::CommandIndex(std::vector<Command> commands) {
     entries_.reserve(commands.size());

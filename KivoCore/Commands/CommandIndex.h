@@ -17,12 +17,23 @@
 
 namespace kivo {
 
+struct SystemSources;
+
 class CommandIndex {
 public:
     CommandIndex() = default;
     // One entry per command, in order: nothing is dropped or merged, and the order breaks the
     // last ties of a search.
     explicit CommandIndex(std::vector<Command> commands);
+
+    // The Mac scope's index, read from the disk anew on every call: the installed apps, the
+    // System Settings panes, the system actions, then the capabilities of System Events and of every
+    // installed app. Nothing is merged across those groups; their order breaks the last ties.
+    // Slow (one Info.plist per app, every scripting definition): never on the main thread.
+    static CommandIndex system();
+    static CommandIndex system(const SystemSources& sources);
+    // The installed apps as app commands, sorted by title.
+    static std::vector<Command> installedApps();
 
     std::vector<Command> commands() const;
 
