@@ -1,6 +1,11 @@
 # Helpers shared by every target of ours: warnings as errors on our own code only.
 function(kivo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12's -O3 flow analysis reports false overlaps and uninitialised reads inside the
+  # standard library; keep them visible as warnings without failing optimised builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized)
+  endif()
 endfunction()
 
 # A library made of every source below its folder (Linux/ and Memory/ backends included).
