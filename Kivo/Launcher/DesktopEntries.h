@@ -1,0 +1,58 @@
+#pragma once
+// The desktop entries of installed applications, found by desktop id, window class or program
+// name, and the application the user's MIME associations name for a type or URL scheme. Every
+// call reads the disk again; callers remember what they need.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo {
+
+class DesktopEntries {
+public:
+    struct Locations {
+        // "applications" folders, the user's first.
+        std::vector<std::filesystem::path> applicationFolders;
+        // mimeapps.list files, most important first.
+        std::vector<std::filesystem::path> associationLists;
+
+        // From XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME, XDG_DATA_DIRS and XDG_CURRENT_DESKTOP.
+        static Locations fromEnvironment();
+    };
+
+    // What the icon look-up needs of one entry's "Desktop Entry" group.
+    struct Entry {
+        std::filesystem::path path;
+        std::string icon;            // a theme name or an absolute file; may be empty
+        std::string program;         // file name of the program Exec starts; may be empty
+        std::string startupWMClass;
+        bool hidden = false;         // the user deleted it: it counts as not installed
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    explicit DesktopEntries(Locations locations) : locations_(std::move(locations)) {}
+
+    // Nothing when the file cannot be read or has no "Desktop Entry" group.
+    static std::optional<Entry> read(const std::filesystem::path& file);
+
+    // The file of a desktop id such as "org.gnome.Nautilus.desktop", the first folder winning.
+    std::optional<std::filesystem::path> find(std::string_view desktopID) const;
+    // The entry of the app with that identifier: its desktop id, else the first entry whose
+    // file name, window class or program matches it, ignoring case.
+    std::optional<std::filesystem::path> application(std::string_view identifier) const;
+    // The entry named for a MIME type ("x-scheme-handler/https"): the defaults of the
+    // association lists first, then the installed entries that declare the type.
+    std::optional<std::filesystem::path> defaultApplication(std::string_view mimeType) const;
+
+    const Locations& locations() const { return locations_; }
+
+private:
+    std::optional<std::filesystem::path> installed(std::string_view desktopID) const;
+    std::optional<std::filesystem::path> firstInstalled(const std::vector<std::string>& desktopIDs) const;
+
+    Locations locations_;
+};
+
+} // namespace kivo
