@@ -13,7 +13,7 @@ QString shown(KivoPreferences::Scope scope) {
 
 } // namespace
 
-QString ScopeSwitcher::Segment::scopeName() const {
+QString ScopeSegment::scopeName() const {
     const std::string_view raw = rawValue(scope);
     return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
 }

@@ -15,36 +15,39 @@
 
 namespace kivo {
 
+// One segment of the scope switcher, as the view draws it.
+class ScopeSegment {
+    Q_GADGET
+    Q_PROPERTY(QString scope READ scopeName CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(kivo::ScopeSegment::Icon icon MEMBER icon CONSTANT)
+    Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
+    Q_PROPERTY(double iconSize MEMBER iconSize CONSTANT)
+    Q_PROPERTY(bool isSelected MEMBER isSelected CONSTANT)
+
+public:
+    // The front app's icon, a named symbol drawn at the text's size, or Kivo's glyph.
+    enum class Icon { appIcon, symbol, glyph };
+    Q_ENUM(Icon)
+
+    QString scopeName() const;
+    friend bool operator==(const ScopeSegment&, const ScopeSegment&) = default;
+
+    KivoPreferences::Scope scope = KivoPreferences::Scope::menus;
+    QString text;
+    Icon icon = Icon::symbol;
+    QString symbol;
+    // Points; 0 for a symbol, which takes the text's size.
+    double iconSize = 0;
+    // The selected segment draws the thumb and is announced as selected.
+    bool isSelected = false;
+};
+
 class ScopeSwitcher {
 public:
     using Scope = KivoPreferences::Scope;
 
-    class Segment {
-        Q_GADGET
-        Q_PROPERTY(QString scope READ scopeName CONSTANT)
-        Q_PROPERTY(QString text MEMBER text CONSTANT)
-        Q_PROPERTY(kivo::ScopeSwitcher::Segment::Icon icon MEMBER icon CONSTANT)
-        Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
-        Q_PROPERTY(double iconSize MEMBER iconSize CONSTANT)
-        Q_PROPERTY(bool isSelected MEMBER isSelected CONSTANT)
-
-    public:
-        // The front app's icon, a named symbol drawn at the text's size, or Kivo's glyph.
-        enum class Icon { appIcon, symbol, glyph };
-        Q_ENUM(Icon)
-
-        QString scopeName() const;
-        friend bool operator==(const Segment&, const Segment&) = default;
-
-        Scope scope = Scope::menus;
-        QString text;
-        Icon icon = Icon::symbol;
-        QString symbol;
-        // Points; 0 for a symbol, which takes the text's size.
-        double iconSize = 0;
-        // The selected segment draws the thumb and is announced as selected.
-        bool isSelected = false;
-    };
+    using Segment = ScopeSegment;
 
     ScopeSwitcher(Scope scope, QString appName, bool hasAppIcon, QColor accent, std::function<void(Scope)> onSelect);
 
