@@ -1,0 +1,37 @@
+#include "Platform/HotKeyCenter.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+std::optional<std::uint32_t> HotKeyCenter::registerHotKey(int keyCode, int carbonModifiers) {
+    const std::uint32_t id = nextID_++;
+    const Combination combination{keyCode, carbonModifiers};
+    // Two registrations of one combination would both fire on one press; the system's own
+    // hot key registry refuses the second one, and so do we.
+    const bool taken = std::ranges::any_of(registered_, [&](const auto& entry) { return entry.second == combination; });
+    if (taken || !grab(id, combination)) return std::nullopt;
+    registered_.emplace(id, combination);
+    return id;
+}
+
+void HotKeyCenter::unregisterHotKey(std::uint32_t id) {
+    if (registered_.erase(id) > 0) ungrab(id);
+    pressedIDs_.erase(id);
+}
+
+void HotKeyCenter::setHandler(Handler handler) {
+    handler_ = handler ? std::move(handler) : Handler([](std::uint32_t) {});
+}
+
+void HotKeyCenter::pressed(std::uint32_t id) {
+    if (!pressedIDs_.insert(id).second) return;
+    if (!registered_.contains(id)) return;
+    // A copy, so a handler that replaces the handler does not destroy itself while running.
+    const Handler handler = handler_;
+    handler(id);
+}
+
+void HotKeyCenter::released(std::uint32_t id) { pressedIDs_.erase(id); }
+
+} // namespace kivo
