@@ -1,0 +1,217 @@
+#include "Kivo/Search/SearchModel.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+constexpr std::string_view loadingCommands = "loading the commands";
+
+std::shared_ptr<const CommandIndex> emptyIndex() { return std::make_shared<const CommandIndex>(); }
+
+} // namespace
+
+SearchModel::SearchModel(Services services, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      ovix_(OvixState::off(std::string(loadingCommands))),
+      mac_{emptyIndex(), nullptr, std::string(loadingCommands)},
+      menus_{emptyIndex(), nullptr, std::string(noClientReason)} {
+    if (!services_.resolverContext)
+        services_.resolverContext = [&clock = services_.clock] {
+            return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), std::nullopt};
+        };
+    if (!services_.assistantClient) services_.assistantClient = [] { return nullptr; };
+    if (!services_.commandList) services_.commandList = [] { return CommandIndex(); };
+    if (!services_.isMenuData) services_.isMenuData = [](const Command&) { return true; };
+}
+
+std::vector<ResultRow> SearchModel::rows() const {
+    std::vector<ResultRow> all;
+    all.reserve(resultRows_.size() + (clipboardRow_ ? 1 : 0));
+    if (clipboardRow_) all.push_back(*clipboardRow_);
+    all.insert(all.end(), resultRows_.begin(), resultRows_.end());
+    return all;
+}
+
+void SearchModel::setResultRows(std::vector<ResultRow> rows) {
+    resultRows_ = std::move(rows);
+    emit rowsChanged();
+}
+
+void SearchModel::setClipboardRow(std::optional<ResultRow> row) {
+    if (row == clipboardRow_) return;
+    // The row sits above the results, so the selection follows the row the user chose.
+    keepingSelection([&] {
+        clipboardRow_ = std::move(row);
+        emit rowsChanged();
+    });
+}
+
+void SearchModel::setOvix(OvixState state) {
+    ovix_ = std::move(state);
+    emit ovixChanged();
+}
+
+const SearchModel::Source& SearchModel::source() const { return scope_ == Scope::menus ? menus_ : mac_; }
+
+OvixQuestions::Scope SearchModel::requestScope() const {
+    switch (scope_) {
+    case Scope::menus: return OvixQuestions::Scope::menu(menuAppName_);
+    case Scope::commands: return OvixQuestions::Scope::commands();
+    case Scope::files: return OvixQuestions::Scope::files();
+    }
+    return OvixQuestions::Scope::commands();
+}
+
+const UsageCounts& SearchModel::usageCounts() const {
+    return services_.usage.rankingCounts(services_.preferences.learnFromUsage());
+}
+
+SearchModel::Source SearchModel::makeSource(const OvixQuestions::Scope& scope,
+                                            std::shared_ptr<const CommandIndex> index) const {
+    if (!backend_) return {std::move(index), nullptr, std::string(noClientReason)};
+    std::vector<Command> candidates = index->commands();
+    if (std::holds_alternative<OvixQuestions::Scope::Menu>(scope.value()) && services_.preferences.hideMenuData())
+        std::erase_if(candidates, services_.isMenuData);
+    try {
+        auto ranker = backend_->makeRanker(scope, std::move(candidates));
+        return {std::move(index), std::move(ranker), std::string(noClientReason)};
+    } catch (const std::exception& error) {
+        services_.ovixLog.error("No ranker: %{public}s", error.what());
+        return {std::move(index), nullptr, "client error, see the log"};
+    }
+}
+
+void SearchModel::refreshCommands() { refreshCommands(services_.commandList); }
+
+void SearchModel::refreshCommands(CommandListBuilder build, std::function<void()> done) {
+    const std::int64_t generation = ++commandIndexRevision_;
+    QPointer<SearchModel> self(this);
+    MainQueue& main = services_.main;
+    services_.executor.run(TaskPriority::userInitiated, [build = std::move(build), done = std::move(done), self,
+                                                         generation, &main](std::stop_token) {
+        auto index = std::make_shared<const CommandIndex>(build());
+        main.post([self, generation, index = std::move(index), done] {
+            if (!self) return;
+            self->installCommands(generation, index);
+            if (done) done();
+        });
+    });
+}
+
+void SearchModel::installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index) {
+    // Two builds may overlap; only the one started last may install its list.
+    if (generation != commandIndexRevision_) return;
+    std::vector<Command> commands = index->commands();
+    assign(commandCount_, static_cast<qint64>(commands.size()), &SearchModel::commandCountChanged);
+    answers_.removeAll();
+    mac_ = makeSource(OvixQuestions::Scope::commands(), std::move(index));
+    if (scope_ == Scope::commands) setQuery(query_);
+    iconTask_.cancel();
+    if (services_.preloadIcons) iconTask_ = services_.preloadIcons(std::move(commands));
+}
+
+void SearchModel::reload(std::function<void()> done) {
+    backend_ = services_.assistantClient();
+    QPointer<SearchModel> self(this);
+    refreshCommands(services_.commandList, [self, done = std::move(done)] {
+        if (!self) return;
+        self->finishReload();
+        if (done) done();
+    });
+}
+
+void SearchModel::finishReload() {
+    // A new client and the current "hideMenuData" apply to the menus already read.
+    if (menuState_.is<MenuState::Ready>())
+        menus_ = makeSource(OvixQuestions::Scope::menu(menuAppName_), menus_.index);
+    if (mac_.ranker) warmUp(mac_.ranker);
+    setQuery(query_);
+}
+
+void SearchModel::warmUp(std::shared_ptr<const SemanticRanker> ranker) {
+    services_.executor.run(TaskPriority::utility,
+                           [ranker = std::move(ranker)](std::stop_token stop) { ranker->warmUp(stop); });
+}
+
+void SearchModel::prepareFiles() {
+    // The Files scope searches an index of the chosen folders; without one there is nothing to bring up to date.
+}
+
+void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp) {
+    // Apps installed since the last opening appear once this finishes; the opening does not wait.
+    refreshCommands();
+    assign(fileShortcutPreviousScope_, std::optional<Scope>(), &SearchModel::fileShortcutPreviousScopeChanged);
+    assign(focusToken_, focusToken_ + 1, &SearchModel::focusTokenChanged);
+    answers_.removeAll();
+    readMenus(frontApp);
+    assign(scope_, services_.preferences.scopeOnOpen(frontApp.has_value()), &SearchModel::scopeChanged);
+    if (scope_ == Scope::files) prepareFiles();
+    setQuery("");
+    // The ranker of the last finished refresh, not of the one just started.
+    if (mac_.ranker) warmUp(mac_.ranker);
+}
+
+void SearchModel::panelDidClose() {
+    if (fileShortcutPreviousScope_) {
+        assign(scope_, *fileShortcutPreviousScope_, &SearchModel::scopeChanged);
+        assign(fileShortcutPreviousScope_, std::optional<Scope>(), &SearchModel::fileShortcutPreviousScopeChanged);
+    }
+    setQuery("");
+}
+
+void SearchModel::readMenus(const std::optional<RunningApplication>& app) {
+    // Menus of the previous app never stay searchable.
+    menus_ = {emptyIndex(), nullptr, std::string(noClientReason)};
+    menuApp_ = app;
+    assign(menuAppName_, app ? app->localizedName : std::string(), &SearchModel::menuAppNameChanged);
+    assign(menuState_, MenuState::unavailable(), &SearchModel::menuStateChanged);
+}
+
+void SearchModel::prefetchMenus(const RunningApplication&) {}
+
+QString SearchModel::qmlOvixKind() const {
+    const auto kind = ovix_.kind();
+    return QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()));
+}
+
+QString SearchModel::qmlScope() const {
+    const auto raw = rawValue(scope_);
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+QString SearchModel::qmlFileShortcutPreviousScope() const {
+    if (!fileShortcutPreviousScope_) return {};
+    const auto raw = rawValue(*fileShortcutPreviousScope_);
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+QString SearchModel::qmlMenuState() const {
+    const auto kind = menuState_.kind();
+    return QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()));
+}
+
+QString SearchModel::qmlClipboardActionError() const {
+    return clipboardActionError_ ? QString::fromStdString(*clipboardActionError_) : QString();
+}
+
+QString SearchModel::qmlCopiedFileID() const {
+    return copiedFileID_ ? QString::fromStdString(*copiedFileID_) : QString();
+}
+
+QVariantMap SearchModel::qmlFileFolderFailures() const {
+    QVariantMap failures;
+    for (const auto& [path, message] : fileFolderFailures_)
+        failures.insert(QString::fromStdString(path), QString::fromStdString(message));
+    return failures;
+}
+
+QString SearchModel::qmlFileSelectionError() const {
+    return fileSelectionError_ ? QString::fromStdString(*fileSelectionError_) : QString();
+}
+
+} // namespace kivo

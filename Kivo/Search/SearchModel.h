@@ -1,0 +1,295 @@
+#pragma once
+// The model behind the launcher panel: turns the typed query into rows from the scope's command
+// source, the assistant's answers and the clipboard, and keeps the user's selection on the row
+// they chose. One per process, on the main thread; the views read its properties and call its
+// operations, the shell sets its callbacks and tells it when the panel opens and closes.
+#include "Kivo/Async/Executor.h"
+#include "Kivo/Async/MainQueue.h"
+#include "Kivo/Search/MenuState.h"
+#include "Kivo/Search/OvixState.h"
+#include "Kivo/Shell/TelemetryService.h"
+#include "KivoCore/Actions/ParsedQuery.h"
+#include "KivoCore/Actions/ResolverContext.h"
+#include "KivoCore/Assistant/AnswerCache.h"
+#include "KivoCore/Assistant/AssistantClient.h"
+#include "KivoCore/Assistant/SemanticRanker.h"
+#include "KivoCore/Commands/CommandIndex.h"
+#include "KivoCore/Commands/LocalHit.h"
+#include "KivoCore/Commands/ResultRow.h"
+#include "KivoCore/Preferences/KivoPreferences.h"
+#include "KivoCore/Preferences/UsageStore.h"
+#include "Platform/Clock.h"
+#include "Platform/Logger.h"
+#include "Platform/RunningApplication.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Uuid.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+class SearchModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString query READ qmlQuery NOTIFY queryChanged)
+    Q_PROPERTY(qint64 selection READ selection NOTIFY selectionChanged)
+    Q_PROPERTY(double localTime READ qmlLocalTime NOTIFY localTimeChanged)
+    Q_PROPERTY(QString ovixKind READ qmlOvixKind NOTIFY ovixChanged)
+    Q_PROPERTY(QString ovixText READ qmlOvixText NOTIFY ovixChanged)
+    Q_PROPERTY(qint64 commandCount READ commandCount NOTIFY commandCountChanged)
+    Q_PROPERTY(qint64 focusToken READ focusToken NOTIFY focusTokenChanged)
+    Q_PROPERTY(QString scope READ qmlScope NOTIFY scopeChanged)
+    Q_PROPERTY(QString fileShortcutPreviousScope READ qmlFileShortcutPreviousScope NOTIFY
+                   fileShortcutPreviousScopeChanged)
+    Q_PROPERTY(QString menuAppName READ qmlMenuAppName NOTIFY menuAppNameChanged)
+    Q_PROPERTY(QString menuState READ qmlMenuState NOTIFY menuStateChanged)
+    Q_PROPERTY(QString clipboardActionError READ qmlClipboardActionError NOTIFY clipboardActionErrorChanged)
+    Q_PROPERTY(QString copiedFileID READ qmlCopiedFileID NOTIFY copiedFileIDChanged)
+    Q_PROPERTY(bool copiedFilePath READ copiedFilePath NOTIFY copiedFilePathChanged)
+    Q_PROPERTY(QVariantMap fileFolderFailures READ qmlFileFolderFailures NOTIFY fileFolderFailuresChanged)
+    Q_PROPERTY(QString fileSelectionError READ qmlFileSelectionError NOTIFY fileSelectionErrorChanged)
+    Q_PROPERTY(bool isChoosingFileFolders READ isChoosingFileFolders NOTIFY isChoosingFileFoldersChanged)
+    Q_PROPERTY(bool isIndexingFiles READ isIndexingFiles NOTIFY isIndexingFilesChanged)
+
+public:
+    using Scope = KivoPreferences::Scope;
+    using OvixState = kivo::OvixState;
+    using MenuState = kivo::MenuState;
+    using CommandListBuilder = std::function<CommandIndex()>;
+
+    // The searchable commands of one scope and the assistant's view of them.
+    struct Source {
+        std::shared_ptr<const CommandIndex> index;      // always every command of the scope
+        std::shared_ptr<const SemanticRanker> ranker;   // absent when the assistant cannot rank the scope
+        std::string offReason;                          // shown while there is no ranker
+    };
+
+    // Everything the model works with; the referenced services must outlive it. Empty functions
+    // take the defaults noted beside them.
+    struct Services {
+        KivoPreferences& preferences;
+        UsageStore& usage;
+        Executor& executor;
+        MainQueue& main;
+        Scheduler& scheduler;
+        const Clock& clock;
+        Logger ovixLog;                          // assistant failures
+        TelemetryService* telemetry = nullptr;   // none: no usage signals
+        // Warms the icons of the rows (IconCache::preload); none: icons are not warmed.
+        std::function<TaskHandle(std::vector<Command>)> preloadIcons;
+        // Default: the clock's wall time, this machine's calendar and locale, no keep-awake period.
+        std::function<ResolverContext()> resolverContext;
+        // The application's current assistant client. Default: none.
+        std::function<std::shared_ptr<const AssistantClient>()> assistantClient;
+        // Builds the Mac scope's command list, off the main thread. Default: no commands.
+        CommandListBuilder commandList;
+        // Whether a menu item shows the user's data. Default: every item does, so that without
+        // rules no menu item reaches the assistant while "hideMenuData" is on.
+        std::function<bool(const Command&)> isMenuData;
+    };
+
+    // The off reason while there is no assistant client.
+    static constexpr std::string_view noClientReason = "not configured";
+
+    explicit SearchModel(Services services, QObject* parent = nullptr);
+
+    // Callbacks the shell sets once. The shell calls each reply on the main thread, possibly later.
+    // Dismisses the panel after a run.
+    std::function<void()> onRun = [] {};
+    // The clipboard command that fits a query, or none.
+    std::function<void(const std::string& query, std::function<void(std::optional<Command>)> reply)> clipboardMatch =
+        [](const std::string&, std::function<void(std::optional<Command>)> reply) { reply(std::nullopt); };
+    // Pastes (copy false) or copies an entry; replies none on success, else the message to show.
+    std::function<void(Uuid id, bool copy, std::function<void(std::optional<std::string>)> reply)> onClipboardItem =
+        [](Uuid, bool, std::function<void(std::optional<std::string>)> reply) {
+            reply(std::string("Clipboard is unavailable."));
+        };
+
+    // State the views read.
+    const std::string& query() const { return query_; }
+    // The clipboard row, when there is one, then the result rows; `selection` indexes this list.
+    std::vector<ResultRow> rows() const;
+    const std::vector<ResultRow>& resultRows() const { return resultRows_; }
+    const std::optional<ResultRow>& clipboardRow() const { return clipboardRow_; }
+    qint64 selection() const { return selection_; }
+    Clock::Duration localTime() const { return localTime_; }
+    const OvixState& ovix() const { return ovix_; }
+    qint64 commandCount() const { return commandCount_; }
+    qint64 focusToken() const { return focusToken_; }
+    Scope scope() const { return scope_; }
+    std::optional<Scope> fileShortcutPreviousScope() const { return fileShortcutPreviousScope_; }
+    const std::optional<RunningApplication>& menuApp() const { return menuApp_; }
+    const std::string& menuAppName() const { return menuAppName_; }
+    const MenuState& menuState() const { return menuState_; }
+    const std::optional<std::string>& clipboardActionError() const { return clipboardActionError_; }
+    const std::optional<std::string>& copiedFileID() const { return copiedFileID_; }
+    bool copiedFilePath() const { return copiedFilePath_; }
+    const std::map<std::string, std::string>& fileFolderFailures() const { return fileFolderFailures_; }
+    const std::optional<std::string>& fileSelectionError() const { return fileSelectionError_; }
+    bool isChoosingFileFolders() const { return isChoosingFileFolders_; }
+    bool isIndexingFiles() const { return isIndexingFiles_; }
+
+    // Loads the assistant client and the command list, then runs the query again; `done` runs on
+    // the main thread once that is over.
+    void reload(std::function<void()> done = {});
+    // Rebuilds the Mac source from `build`, run off the main thread; only the newest build is
+    // installed. `done` runs on the main thread once the build is installed or dropped.
+    void refreshCommands(CommandListBuilder build, std::function<void()> done = {});
+    void refreshCommands();
+    // A source for `index`: the assistant is shown every command, except that menu items with the
+    // user's data stay out of the Menus scope's ranker while "hideMenuData" is on.
+    Source makeSource(const OvixQuestions::Scope& scope, std::shared_ptr<const CommandIndex> index) const;
+
+    // `frontApp` is the app that was in front when the panel opened.
+    void panelDidOpen(const std::optional<RunningApplication>& frontApp);
+    void panelDidClose();
+    // Points the Menus scope at `app`. Menus are not read: the Menus scope stays unavailable and
+    // has no commands.
+    void readMenus(const std::optional<RunningApplication>& app);
+    // Reads nothing ahead, since menus are not read.
+    void prefetchMenus(const RunningApplication& app);
+
+    // The single entry for a new query text: resets the selection and pending work, searches the
+    // scope and asks the assistant when the query deserves it.
+    void setQuery(std::string text);
+    Q_INVOKABLE void setSearchText(const QString& text);
+    Q_INVOKABLE void moveSelection(qint64 step);
+    // Ranks the local hits again with the current usage counts, keeping the assistant's part.
+    Q_INVOKABLE void refreshUsageRanking();
+    Q_INVOKABLE void clearUsageHistory();
+
+    Q_INVOKABLE void toggleScope();
+    void selectScope(Scope scope);
+    // Space in an empty field: into Files, remembering the scope to return to. True when it acted.
+    Q_INVOKABLE bool enterFilesShortcut();
+    // Backspace in an empty field: back from the Files shortcut. True when it acted.
+    Q_INVOKABLE bool leaveFilesShortcut();
+
+signals:
+    void queryChanged();
+    void rowsChanged();
+    void selectionChanged();
+    void localTimeChanged();
+    void ovixChanged();
+    void commandCountChanged();
+    void focusTokenChanged();
+    void scopeChanged();
+    void fileShortcutPreviousScopeChanged();
+    void menuAppNameChanged();
+    void menuStateChanged();
+    void clipboardActionErrorChanged();
+    void copiedFileIDChanged();
+    void copiedFilePathChanged();
+    void fileFolderFailuresChanged();
+    void fileSelectionErrorChanged();
+    void isChoosingFileFoldersChanged();
+    void isIndexingFilesChanged();
+
+private:
+    using PartialHandler = SemanticRanker::PartialHandler;
+    // Asks about a question text (on a worker thread) and may report partial answers first.
+    using RankCallback = std::function<SemanticResult(const std::string& query, std::stop_token stop,
+                                                      const PartialHandler& onPartial)>;
+
+    // One assistant request: its debounce timer, then its work off the main thread.
+    struct SemanticTask {
+        std::stop_source stop{std::nostopstate};
+        Scheduler::Token timer;
+        TaskHandle work;
+    };
+
+    template <typename T>
+    void assign(T& field, T value, void (SearchModel::*changed)()) {
+        if (field == value) return;
+        field = std::move(value);
+        (this->*changed)();
+    }
+    void setResultRows(std::vector<ResultRow> rows);
+    void setClipboardRow(std::optional<ResultRow> row);
+    void setOvix(OvixState state);
+    void setSelection(qint64 selection) { assign(selection_, selection, &SearchModel::selectionChanged); }
+
+    const Source& source() const;
+    OvixQuestions::Scope requestScope() const;
+    const UsageCounts& usageCounts() const;
+    void installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index);
+    void finishReload();
+    void warmUp(std::shared_ptr<const SemanticRanker> ranker);
+    void prepareFiles();
+
+    std::vector<ResultRow> merged(const std::optional<SemanticResult>& answer, bool isStale) const;
+    void apply(const SemanticResult& result, bool complete);
+    void keepingSelection(const std::function<void()>& change);
+    void showFilesUnavailable();
+
+    void askOvix(const std::string& text, RankCallback rank, const std::string& offReason, Seconds debounce,
+                 bool keepsRowsOnFailure);
+    void sendRequest(std::stop_source stop, const std::string& text, RankCallback rank,
+                     const OvixQuestions::Scope& scope, bool keepsRowsOnFailure);
+    void finishRequest(const SemanticResult& result, const OvixQuestions::Scope& scope);
+    void failRequest(const std::string& message, bool keepsRowsOnFailure);
+    void applyPartial(const SemanticResult& partial, const std::string& text, const OvixQuestions::Scope& scope,
+                      std::stop_token stop);
+    void cancelSemanticTask();
+
+    void findClipboardItem(const std::string& text);
+    void changeScope(Scope scope);
+
+    QString qmlQuery() const { return QString::fromStdString(query_); }
+    double qmlLocalTime() const { return std::chrono::duration<double>(localTime_).count(); }
+    QString qmlOvixKind() const;
+    QString qmlOvixText() const { return QString::fromStdString(ovix_.text()); }
+    QString qmlScope() const;
+    QString qmlFileShortcutPreviousScope() const;
+    QString qmlMenuAppName() const { return QString::fromStdString(menuAppName_); }
+    QString qmlMenuState() const;
+    QString qmlClipboardActionError() const;
+    QString qmlCopiedFileID() const;
+    QVariantMap qmlFileFolderFailures() const;
+    QString qmlFileSelectionError() const;
+
+    Services services_;
+
+    std::string query_;
+    std::vector<ResultRow> resultRows_;
+    std::optional<ResultRow> clipboardRow_;
+    TaskHandle clipboardTask_;
+    std::optional<std::string> clipboardActionError_;
+    qint64 selection_ = 0;
+    std::optional<std::string> copiedFileID_;
+    bool copiedFilePath_ = false;
+    Clock::Duration localTime_{};
+    OvixState ovix_;
+    qint64 commandCount_ = 0;
+    qint64 focusToken_ = 0;
+    Scope scope_ = Scope::menus;
+    std::optional<Scope> fileShortcutPreviousScope_;
+    std::optional<RunningApplication> menuApp_;
+    std::string menuAppName_;
+    MenuState menuState_ = MenuState::unavailable();
+    Source mac_;
+    Source menus_;
+    std::map<std::string, std::string> fileFolderFailures_;
+    std::optional<std::string> fileSelectionError_;
+    bool isChoosingFileFolders_ = false;
+    bool isIndexingFiles_ = false;
+    TaskHandle iconTask_;
+    std::int64_t commandIndexRevision_ = 0;
+    std::vector<LocalHit> local_;
+    ParsedQuery parsed_;
+    AnswerCache answers_;
+    std::shared_ptr<const AssistantClient> backend_;
+    SemanticTask semanticTask_;
+    bool userMovedSelection_ = false;
+};
+
+} // namespace kivo

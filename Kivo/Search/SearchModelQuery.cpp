@@ -1,0 +1,142 @@
+// The query pipeline: from a typed text to the rows, and the selection that follows the user.
+#include "Kivo/Search/SearchModel.h"
+
+#include "KivoCore/Actions/ParameterParser.h"
+#include "KivoCore/Commands/ResultMerger.h"
+#include "KivoCore/Commands/SelectionRule.h"
+#include "KivoCore/Commands/WebSearch.h"
+#include "Platform/Text.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kivo {
+
+namespace {
+
+constexpr int localHitLimit = 8;
+
+TelemetryService::Feature feature(KivoPreferences::Scope scope) {
+    switch (scope) {
+    case KivoPreferences::Scope::menus: return TelemetryService::Feature::menuActions;
+    case KivoPreferences::Scope::commands: return TelemetryService::Feature::macActions;
+    case KivoPreferences::Scope::files: return TelemetryService::Feature::fileSearch;
+    }
+    return TelemetryService::Feature::macActions;
+}
+
+} // namespace
+
+void SearchModel::setQuery(std::string text) {
+    if (services_.telemetry && !text::trimmed(text).empty()) services_.telemetry->featureUsed(feature(scope_));
+    assign(copiedFileID_, std::optional<std::string>(), &SearchModel::copiedFileIDChanged);
+    assign(clipboardActionError_, std::optional<std::string>(), &SearchModel::clipboardActionErrorChanged);
+    assign(query_, std::move(text), &SearchModel::queryChanged);
+    cancelSemanticTask();
+    setSelection(0);
+    userMovedSelection_ = false;
+    const auto start = services_.clock.now();
+    parsed_ = ParameterParser::parse(query_);
+    findClipboardItem(query_);
+    if (scope_ == Scope::files) {
+        showFilesUnavailable();
+        return;
+    }
+
+    const Source& current = source();
+    local_ = current.index->search(query_, usageCounts(), localHitLimit);
+    assign(localTime_, services_.clock.now() - start, &SearchModel::localTimeChanged);
+
+    RankCallback rank;
+    if (current.ranker)
+        // Command ranking has no partial answers.
+        rank = [ranker = current.ranker](const std::string& question, std::stop_token stop, const PartialHandler&) {
+            return ranker->rank(question, OvixQuestions::minimumProbability, stop, {});
+        };
+    const std::string offReason =
+        scope_ == Scope::menus && menuState_.is<MenuState::Reading>() ? "reading the menus" : current.offReason;
+    askOvix(query_, std::move(rank), offReason, OvixQuestions::debounce, false);
+}
+
+void SearchModel::showFilesUnavailable() {
+    setResultRows({});
+    local_.clear();
+    const auto& preferences = services_.preferences;
+    if (!preferences.fileSearchSetupCompleted() || preferences.fileSearchPaths().empty())
+        setOvix(OvixState::off("choose search folders"));
+    else if (isIndexingFiles_)
+        setOvix(OvixState::off("indexing files"));
+    else
+        setOvix(OvixState::off("review search folders"));
+}
+
+std::vector<ResultRow> SearchModel::merged(const std::optional<SemanticResult>& answer, bool isStale) const {
+    std::optional<ResultRow> web;
+    if (scope_ == Scope::commands)
+        if (auto hit = WebSearch::hit(query_, answer, isStale)) web = ResultRow::web(*hit, query_);
+    const std::optional<int> limit =
+        scope_ == Scope::files ? std::nullopt : std::optional<int>(ResultMerger::maxRows);
+    return ResultMerger::merge(local_, answer, web, isStale, parsed_, !query_.empty(), services_.resolverContext(),
+                               limit);
+}
+
+void SearchModel::keepingSelection(const std::function<void()>& change) {
+    const auto before = rows();
+    const auto selected = selection_;
+    const bool moved = userMovedSelection_;
+    change();
+    const auto kept = SelectionRule::keptIndex(
+        before, static_cast<int>(std::clamp<qint64>(selected, -1, std::numeric_limits<int>::max())), rows(), moved);
+    setSelection(kept.value_or(0));
+    userMovedSelection_ = kept.has_value();
+}
+
+void SearchModel::apply(const SemanticResult& result, bool complete) {
+    auto next = merged(result, false);
+    const auto current = rows();
+    // A file the user moved onto stays listed while answers stream in.
+    if (userMovedSelection_ && selection_ >= 0 && selection_ < static_cast<qint64>(current.size())) {
+        const ResultRow& chosen = current[static_cast<std::size_t>(selection_)];
+        const auto id = chosen.id();
+        const bool listed = std::any_of(next.begin(), next.end(), [&](const ResultRow& row) { return row.id() == id; });
+        if (chosen.command.isFileResult() && !listed) {
+            if (scope_ != Scope::files && next.size() == static_cast<std::size_t>(ResultMerger::maxRows))
+                next.pop_back();
+            next.push_back(chosen);
+        }
+    }
+    keepingSelection([&] {
+        setOvix(complete ? OvixState::answered(result, false) : OvixState::waiting());
+        setResultRows(std::move(next));
+    });
+}
+
+void SearchModel::moveSelection(qint64 step) {
+    const auto count = static_cast<qint64>(rows().size());
+    if (count == 0) return;
+    qint64 sum = 0;
+    if (__builtin_add_overflow(selection_, step, &sum))
+        sum = step > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    setSelection(std::clamp<qint64>(sum, 0, count - 1));
+    userMovedSelection_ = true;
+}
+
+void SearchModel::refreshUsageRanking() {
+    if (scope_ == Scope::files) return;
+    local_ = source().index->search(query_, usageCounts(), localHitLimit);
+    keepingSelection([&] {
+        if (ovix_.getIf<OvixState::Waiting>())
+            setResultRows(merged(answers_.staleAnswer(query_), true));
+        else if (const auto* answered = ovix_.getIf<OvixState::Answered>())
+            setResultRows(merged(answered->result, false));
+        else
+            setResultRows(merged(std::nullopt, false));
+    });
+}
+
+void SearchModel::clearUsageHistory() {
+    services_.usage.clear();
+    refreshUsageRanking();
+}
+
+} // namespace kivo
