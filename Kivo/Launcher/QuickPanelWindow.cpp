@@ -1,0 +1,127 @@
+#include "Kivo/Launcher/QuickPanelWindow.h"
+
+#include "Kivo/Launcher/LauncherPanel.h"
+
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QQmlEngine>
+#include <QSurfaceFormat>
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
+
+} // namespace
+
+QuickPanelWindow::QuickPanelWindow(const QUrl& source) {
+    // Transparency needs an alpha channel in every window the scene graph creates.
+    QQuickWindow::setDefaultAlphaBuffer(true);
+    view_ = std::make_unique<QQuickView>();
+    view_->setFlags(windowFlags);
+    view_->setColor(Qt::transparent);
+    QSurfaceFormat format = view_->format();
+    format.setAlphaBufferSize(8);
+    view_->setFormat(format);
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    view_->setTitle(QStringLiteral("Kivo"));
+    view_->installEventFilter(this);
+    view_->setInitialProperties({{QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject*>(this))}});
+    view_->setSource(source);
+
+    fade_.setStartValue(0.0);
+    fade_.setEndValue(1.0);
+    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& progress) {
+        apply(VisibilityAnimation::interpolated(fadeShape_.from, fadeShape_.to, progress.toDouble()));
+    });
+    resize_.setDuration(milliseconds(resizeDuration));
+    resize_.setEasingCurve(VisibilityAnimation::easing(VisibilityAnimation::Curve::easeOut));
+    connect(&resize_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& geometry) { view_->setGeometry(geometry.toRect()); });
+}
+
+QuickPanelWindow::~QuickPanelWindow() {
+    fade_.stop();
+    resize_.stop();
+    view_->removeEventFilter(this);
+}
+
+double QuickPanelWindow::margin() const { return LauncherPanel::margin; }
+
+void QuickPanelWindow::startUserMove() {
+    if (willMoveByUser_) willMoveByUser_();
+    view_->startSystemMove();
+}
+
+bool QuickPanelWindow::isVisible() const { return view_->isVisible(); }
+
+QRectF QuickPanelWindow::frame() const {
+    // While a resize runs the window is already where it is going.
+    const QRect geometry = resize_.state() == QAbstractAnimation::Running ? resize_.endValue().toRect()
+                                                                         : view_->geometry();
+    return screens_.flipped(QRectF(geometry));
+}
+
+void QuickPanelWindow::setFrame(const QRectF& frame, bool animated) {
+    const QRect target = screens_.flipped(frame).toRect();
+    resize_.stop();
+    if (!animated) {
+        view_->setGeometry(target);
+        return;
+    }
+    resize_.setStartValue(view_->geometry());
+    resize_.setEndValue(target);
+    resize_.start();
+}
+
+void QuickPanelWindow::makeKeyAndOrderFront() {
+    view_->show();
+    view_->raise();
+    view_->requestActivate();
+}
+
+void QuickPanelWindow::orderOut() { view_->hide(); }
+
+void QuickPanelWindow::setIgnoresMouseEvents(bool ignores) { view_->setFlag(Qt::WindowTransparentForInput, ignores); }
+
+bool QuickPanelWindow::hasPresentationLayer() const {
+    return view_->status() == QQuickView::Ready && view_->rootObject() != nullptr;
+}
+
+void QuickPanelWindow::setAppearance(const PanelAppearance& appearance) {
+    fade_.stop();
+    apply(appearance);
+}
+
+void QuickPanelWindow::animateAppearance(const VisibilityAnimation& animation) {
+    fade_.stop();
+    fadeShape_ = animation;
+    fade_.setDuration(milliseconds(animation.duration.count()));
+    fade_.setEasingCurve(VisibilityAnimation::easing(animation.curve));
+    apply(animation.from);
+    fade_.start();
+}
+
+bool QuickPanelWindow::isLeftMouseButtonDown() const {
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+void QuickPanelWindow::observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) {
+    willMoveByUser_ = std::move(willMoveByUser);
+    didMove_ = std::move(didMove);
+}
+
+bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.get() && event->type() == QEvent::Move && didMove_) didMove_();
+    return QObject::eventFilter(watched, event);
+}
+
+void QuickPanelWindow::apply(const PanelAppearance& appearance) {
+    if (appearance == appearance_) return;
+    appearance_ = appearance;
+    emit appearanceChanged();
+}
+
+} // namespace kivo

@@ -1,0 +1,81 @@
+#pragma once
+// The launcher panel's real window: a frameless, always-on-top tool window with a transparent
+// background, whose QML content draws the panel surface inside the transparent margin. The
+// fade and glide are properties the QML root binds to; frame changes are converted from the
+// panel's y-up coordinates to Qt's.
+#include "Kivo/Launcher/PanelSurface.h"
+#include "Kivo/Launcher/PanelWindow.h"
+#include "Kivo/Launcher/QtScreens.h"
+
+#include <QObject>
+#include <QQuickView>
+#include <QUrl>
+#include <QVariantAnimation>
+#include <memory>
+
+namespace kivo {
+
+class QuickPanelWindow final : public QObject, public PanelWindow {
+    Q_OBJECT
+    Q_PROPERTY(double contentOpacity READ contentOpacity NOTIFY appearanceChanged)
+    // Vertical offset of the content from its resting place in points, y up.
+    Q_PROPERTY(double contentOffset READ contentOffset NOTIFY appearanceChanged)
+    Q_PROPERTY(double margin READ margin CONSTANT)
+    // The surface drawn inside the margin.
+    Q_PROPERTY(double cornerRadius READ cornerRadius CONSTANT)
+    Q_PROPERTY(double borderWidth READ borderWidth CONSTANT)
+    Q_PROPERTY(QColor borderTop READ borderTop CONSTANT)
+    Q_PROPERTY(QColor borderBottom READ borderBottom CONSTANT)
+
+public:
+    static constexpr const char* defaultSource = "qrc:/qt/qml/Kivo/qml/LauncherPanel.qml";
+    static constexpr Qt::WindowFlags windowFlags =
+        Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool;
+
+    explicit QuickPanelWindow(const QUrl& source = QUrl(QString::fromLatin1(defaultSource)));
+    ~QuickPanelWindow() override;
+
+    QQuickView& view() { return *view_; }
+    double contentOpacity() const { return appearance_.opacity; }
+    double contentOffset() const { return appearance_.offset; }
+    double margin() const;
+    double cornerRadius() const { return PanelSurface::panelCornerRadius; }
+    double borderWidth() const { return PanelSurface::borderWidth; }
+    QColor borderTop() const { return PanelSurface::borderTop(); }
+    QColor borderBottom() const { return PanelSurface::borderBottom(); }
+
+    // Starts a window move driven by the window manager, as a press on the background asks.
+    Q_INVOKABLE void startUserMove();
+
+    bool isVisible() const override;
+    QRectF frame() const override;
+    void setFrame(const QRectF& frame, bool animated) override;
+    void makeKeyAndOrderFront() override;
+    void orderOut() override;
+    void setIgnoresMouseEvents(bool ignores) override;
+    bool hasPresentationLayer() const override;
+    void setAppearance(const PanelAppearance& appearance) override;
+    void animateAppearance(const VisibilityAnimation& animation) override;
+    bool isLeftMouseButtonDown() const override;
+    void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override;
+
+signals:
+    void appearanceChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply(const PanelAppearance& appearance);
+
+    QtScreens screens_;
+    std::unique_ptr<QQuickView> view_;
+    QVariantAnimation fade_;
+    VisibilityAnimation fadeShape_;
+    QVariantAnimation resize_;
+    PanelAppearance appearance_;
+    std::function<void()> willMoveByUser_;
+    std::function<void()> didMove_;
+};
+
+} // namespace kivo

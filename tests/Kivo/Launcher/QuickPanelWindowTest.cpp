@@ -1,0 +1,51 @@
+#include "Kivo/Launcher/QuickPanelWindow.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+TEST(QuickPanelWindow, IsAFramelessTransparentToolWindowOnTopOfOthers) {
+    QuickPanelWindow window;
+    QQuickView& view = window.view();
+    EXPECT_TRUE(view.flags().testFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool));
+    EXPECT_EQ(view.color(), QColor(Qt::transparent));
+    EXPECT_EQ(view.requestedFormat().alphaBufferSize(), 8);
+
+    window.setIgnoresMouseEvents(true);
+    EXPECT_TRUE(view.flags().testFlag(Qt::WindowTransparentForInput));
+    window.setIgnoresMouseEvents(false);
+    EXPECT_FALSE(view.flags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(view.flags().testFlag(Qt::Tool));
+}
+
+TEST(QuickPanelWindow, ItsContentDrawsTheSurfaceInsideTheMarginAndFollowsTheAppearance) {
+    QuickPanelWindow window;
+    ASSERT_TRUE(window.hasPresentationLayer()) << "the QML content loads";
+    // As the view sizes its root once the window is on screen.
+    QQuickItem* root = window.view().rootObject();
+    root->setSize(QSizeF(880, 300));
+    auto* content = root->findChild<QQuickItem*>(QStringLiteral("content"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->width(), 760);
+    EXPECT_EQ(content->height(), 180);
+
+    window.setAppearance({0.25, -6});
+    EXPECT_EQ(content->opacity(), 0.25);
+    EXPECT_EQ(content->mapToScene(QPointF(0, 0)), QPointF(60, 66)) << "a negative offset lies below";
+}
+
+TEST(QuickPanelWindow, FramesAreYUpDesktopCoordinates) {
+    QuickPanelWindow window;
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    window.setFrame(QRectF(10, 20, 880, 300), false);
+    EXPECT_EQ(window.view().geometry(), QRect(10, primary.y() + primary.height() - 320, 880, 300));
+    EXPECT_EQ(window.frame(), QRectF(10, 20, 880, 300));
+}
+
+TEST(QuickPanelWindow, ContentThatFailsToLoadLeavesNoLayerToFade) {
+    QuickPanelWindow window(QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/Missing.qml")));
+    EXPECT_FALSE(window.hasPresentationLayer());
+}

@@ -1,0 +1,127 @@
+#include "Kivo/Shell/AppDelegate.h"
+
+#include "Kivo/Launcher/LauncherPosition.h"
+#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Kivo/Launcher/MemoryScreens.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "tests/Kivo/Launcher/RecordingPanelWindow.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using kivo::testing::RecordingPanelWindow;
+using Kind = OpeningAction::Kind;
+
+namespace {
+
+Screen laptop() { return {QStringLiteral("A"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}; }
+Screen monitor() { return {QStringLiteral("B"), QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1055)}; }
+
+class KeyCounter final : public QObject {
+public:
+    int keys = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++keys;
+        return QObject::event(event);
+    }
+};
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
+        auto delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
+            .defaults = defaults,
+            .scheduler = scheduler,
+            .clock = clock,
+            .accessibility = accessibility,
+            .screens = screens,
+            .logSink = std::make_shared<MemoryLogSink>(),
+            .mouseLocation = [this] { return mouse; },
+            .arguments = std::move(arguments),
+            .testHost = testHost,
+            .makePanelWindow =
+                [this] {
+                    auto made = std::make_unique<RecordingPanelWindow>();
+                    window = made.get();
+                    return made;
+                },
+        });
+        delegate->applicationDidFinishLaunching();
+        return delegate;
+    }
+
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    MemoryAccessibilitySettings accessibility;
+    MemoryScreens screens{{laptop(), monitor()}};
+    // Kivo has welcomed the user before, unless a test says otherwise.
+    MemoryUserDefaults defaults{{{"welcomeShown", true}}};
+    QPointF mouse{2000, 500};
+    RecordingPanelWindow* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(AppDelegateTest, UnderATestHostOnlyTheInputGuardExists) {
+    defaults.remove("welcomeShown");
+    auto delegate = launch({"kivo", "--show", "--welcome"}, true);
+
+    EXPECT_TRUE(delegate->isGuardingTestHost());
+    EXPECT_EQ(delegate->panel(), nullptr);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_FALSE(delegate->launchArguments());
+    EXPECT_FALSE(defaults.get("welcomeShown")) << "the launch ends before the welcome decision";
+
+    KeyCounter receiver;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&receiver, &key);
+    EXPECT_EQ(receiver.keys, 0);
+}
+
+TEST_F(AppDelegateTest, TheFirstLaunchChoosesTheWelcomeAndLaterLaunchesOpenNothing) {
+    defaults.remove("welcomeShown");
+    {
+        auto first = launch({"kivo"});
+        EXPECT_EQ(first->openingAction(), (OpeningAction{Kind::welcome, std::nullopt}));
+        EXPECT_EQ(defaults.boolean("welcomeShown"), true);
+    }
+    auto later = launch({"kivo", "--query", "safari"});
+    EXPECT_EQ(later->openingAction(), OpeningAction{});
+    ASSERT_NE(later->panel(), nullptr);
+    EXPECT_FALSE(later->panel()->isPresented());
+    EXPECT_FALSE(window->visible);
+}
+
+TEST_F(AppDelegateTest, ShowOpensTheEmptyLauncherWhereItBelongsOnTheDisplayUnderThePointer) {
+    auto delegate = launch({"kivo", "--show", "--query", "safari"});
+    EXPECT_EQ(delegate->openingAction(), (OpeningAction{Kind::launcher, "safari"}));
+    LauncherPanel* panel = delegate->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isPresented());
+    EXPECT_TRUE(panel->allowsBackgroundDragging);
+
+    const QSizeF size(880, 113.5 + 120);
+    EXPECT_EQ(window->currentFrame, QRectF(LauncherPosition::origin(monitor(), size, defaults), size));
+}
+
+TEST_F(AppDelegateTest, ClipboardWinsOverShowAndOpensTheHistoryWithoutBackgroundDragging) {
+    auto delegate = launch({"kivo", "--show", "--clipboard"});
+    EXPECT_EQ(delegate->openingAction(), (OpeningAction{Kind::clipboard, std::nullopt}));
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_FALSE(delegate->panel()->allowsBackgroundDragging);
+    EXPECT_EQ(window->currentFrame.height(), 660);
+}
+
+TEST_F(AppDelegateTest, WithNoDisplayUnderThePointerThePanelOpensWhereItWas) {
+    mouse = QPointF(-5000, -5000);
+    auto delegate = launch({"kivo", "--show"});
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_EQ(window->currentFrame.topLeft(), QPointF(0, 566 - 233.5)) << "only the height changed, below its top";
+}

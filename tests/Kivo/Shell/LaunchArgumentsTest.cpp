@@ -1,0 +1,92 @@
+#include "Kivo/Shell/LaunchArguments.h"
+#include "Kivo/Shell/OpeningAction.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+LaunchArguments expected(bool show, bool clipboard, bool welcome, std::optional<std::string> query = std::nullopt) {
+    LaunchArguments arguments;
+    arguments.show = show;
+    arguments.clipboard = clipboard;
+    arguments.welcome = welcome;
+    arguments.query = std::move(query);
+    return arguments;
+}
+
+struct ArgumentsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    LaunchArguments expected;
+};
+
+class LaunchArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
+
+} // namespace
+
+TEST_P(LaunchArgumentsTest, Parses) {
+    EXPECT_EQ(LaunchArguments(GetParam().arguments), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchArgumentsTest,
+    ::testing::Values(
+        ArgumentsCase{"None", {"kivo"}, expected(false, false, false)},
+        ArgumentsCase{"Show", {"kivo", "--show"}, expected(true, false, false)},
+        ArgumentsCase{"Clipboard", {"kivo", "--clipboard"}, expected(false, true, false)},
+        ArgumentsCase{"Welcome", {"kivo", "--welcome"}, expected(false, false, true)},
+        ArgumentsCase{"AllFlags", {"kivo", "--welcome", "--clipboard", "--show"}, expected(true, true, true)},
+        ArgumentsCase{"ShowWithQuery", {"kivo", "--show", "--query", "safari"}, expected(true, false, false, "safari")},
+        ArgumentsCase{"QueryLastGivesNone", {"kivo", "--show", "--query"}, expected(true, false, false)},
+        ArgumentsCase{"QueryTakesAFollowingFlag", {"kivo", "--query", "--show"}, expected(true, false, false, "--show")},
+        ArgumentsCase{"QueryTakesOneElementOnly", {"kivo", "--query", "system", "settings"},
+                      expected(false, false, false, "system")},
+        ArgumentsCase{"QueryWithSpacesInOneElement", {"kivo", "--query", "system settings"},
+                      expected(false, false, false, "system settings")},
+        ArgumentsCase{"EmptyQuery", {"kivo", "--query", ""}, expected(false, false, false, "")},
+        ArgumentsCase{"FirstQueryWins", {"kivo", "--query", "a", "--query", "b"}, expected(false, false, false, "a")},
+        ArgumentsCase{"LetterCaseDiffers", {"kivo", "--Show", "--CLIPBOARD", "--Query", "x"},
+                      expected(false, false, false)},
+        ArgumentsCase{"ValueAfterEqualsSign", {"kivo", "--show=1", "--query=x", "--welcome="},
+                      expected(false, false, false)},
+        ArgumentsCase{"LongerWord", {"kivo", "--shows", "-show", "show"}, expected(false, false, false)},
+        ArgumentsCase{"ExecutablePathTakesPart", {"--show"}, expected(true, false, false)},
+        ArgumentsCase{"EmptyVector", {}, expected(false, false, false)}),
+    [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return info.param.name; });
+
+namespace {
+
+using Kind = OpeningAction::Kind;
+
+struct OpeningCase {
+    const char* name;
+    bool welcomeDue;
+    std::vector<std::string> arguments;
+    OpeningAction expected;
+};
+
+class OpeningActionTest : public ::testing::TestWithParam<OpeningCase> {};
+
+} // namespace
+
+TEST_P(OpeningActionTest, TheFirstRuleThatAppliesWins) {
+    EXPECT_EQ(OpeningAction::choose(GetParam().welcomeDue, LaunchArguments(GetParam().arguments)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpeningActionTest,
+    ::testing::Values(
+        OpeningCase{"NothingAsked", false, {"kivo"}, {Kind::nothing, std::nullopt}},
+        OpeningCase{"WelcomeDueOnItsOwn", true, {"kivo"}, {Kind::welcome, std::nullopt}},
+        OpeningCase{"WelcomeWinsOverShowAndClipboard", true, {"kivo", "--show", "--clipboard"},
+                    {Kind::welcome, std::nullopt}},
+        OpeningCase{"ClipboardWinsOverShow", false, {"kivo", "--show", "--clipboard", "--query", "x"},
+                    {Kind::clipboard, std::nullopt}},
+        OpeningCase{"ShowOpensTheLauncher", false, {"kivo", "--show"}, {Kind::launcher, std::nullopt}},
+        OpeningCase{"ShowTypesTheQuery", false, {"kivo", "--show", "--query", "safari"}, {Kind::launcher, "safari"}},
+        OpeningCase{"QueryWithoutShowDoesNothing", false, {"kivo", "--query", "safari"},
+                    {Kind::nothing, std::nullopt}},
+        OpeningCase{"QueryOfShowAlsoShows", false, {"kivo", "--query", "--show"}, {Kind::launcher, "--show"}}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
