@@ -5,7 +5,6 @@
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Search/SearchModel.h"
-#include "Kivo/Shell/NoTelemetryService.h"
 #include "KivoCore/Catalog/Catalog.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Memory/ManualClock.h"
@@ -90,7 +89,6 @@ struct Launcher {
     ManualScheduler scheduler{manualClock};
     ManualExecutor executor;
     ManualMainQueue main;
-    NoTelemetryService telemetry;
     std::unique_ptr<SearchModel> model;
 
     Launcher() {
@@ -105,7 +103,6 @@ struct Launcher {
             .scheduler = scheduler,
             .clock = clock,
             .ovixLog = {},
-            .telemetry = &telemetry,
             .preloadIcons = {},
             .resolverContext = {},
             .assistantClient = {},

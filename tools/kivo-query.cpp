@@ -10,7 +10,6 @@
 #include "Kivo/Runner/ProcessStarter.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Search/SearchModel.h"
-#include "Kivo/Shell/NoTelemetryService.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
@@ -188,7 +187,6 @@ int main(int argc, char** argv) {
     ThreadPoolExecutor executor;
     auto sink = std::make_shared<MemoryLogSink>();
     Log log(sink);
-    NoTelemetryService telemetry;
 
     std::unique_ptr<UserDefaults> defaults;
     if (options->defaults) defaults = std::make_unique<PlistUserDefaults>(*options->defaults);
@@ -241,7 +239,6 @@ int main(int argc, char** argv) {
         .scheduler = scheduler,
         .clock = clock,
         .ovixLog = log.ovix,
-        .telemetry = &telemetry,
         .preloadIcons = {},
         .resolverContext =
             [&clock, &keepAwake] {

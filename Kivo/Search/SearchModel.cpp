@@ -35,13 +35,13 @@ SearchModel::SearchModel(Services services, QObject* parent)
     connect(this, &SearchModel::selectionChanged, this, &SearchModel::selectionCanRunChanged);
 }
 
-TelemetryService::Feature SearchModel::feature(Scope scope) {
+UsageSignals::Feature SearchModel::feature(Scope scope) {
     switch (scope) {
-    case Scope::menus: return TelemetryService::Feature::menuActions;
-    case Scope::commands: return TelemetryService::Feature::macActions;
-    case Scope::files: return TelemetryService::Feature::fileSearch;
+    case Scope::menus: return UsageSignals::Feature::menuActions;
+    case Scope::commands: return UsageSignals::Feature::macActions;
+    case Scope::files: return UsageSignals::Feature::fileSearch;
     }
-    return TelemetryService::Feature::macActions;
+    return UsageSignals::Feature::macActions;
 }
 
 std::vector<ResultRow> SearchModel::rows() const {

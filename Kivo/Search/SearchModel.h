@@ -8,7 +8,7 @@
 #include "Kivo/Guide/SettingsGuide.h"
 #include "Kivo/Search/MenuState.h"
 #include "Kivo/Search/OvixState.h"
-#include "Kivo/Shell/TelemetryService.h"
+#include "KivoCore/Telemetry/UsageSignals.h"
 #include "KivoCore/Actions/ParsedQuery.h"
 #include "KivoCore/Actions/ResolverContext.h"
 #include "KivoCore/Assistant/AnswerCache.h"
@@ -86,7 +86,7 @@ public:
         Scheduler& scheduler;
         const Clock& clock;
         Logger ovixLog;                          // assistant failures
-        TelemetryService* telemetry = nullptr;   // none: no usage signals
+        UsageSignals* telemetry = nullptr;   // none: no usage signals
         // Warms the icons of the rows (IconCache::preload); none: icons are not warmed.
         std::function<TaskHandle(std::vector<Command>)> preloadIcons;
         // Default: the clock's wall time, this machine's calendar and locale, no keep-awake period.
@@ -282,7 +282,7 @@ private:
     void findClipboardItem(const std::string& text);
     void useClipboardItem(Uuid id, const std::string& rowID, bool copy);
     void cancelCopyFeedback();
-    static TelemetryService::Feature feature(Scope scope);
+    static UsageSignals::Feature feature(Scope scope);
     void changeScope(Scope scope);
 
     QString qmlQuery() const { return QString::fromStdString(query_); }

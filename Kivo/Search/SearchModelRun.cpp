@@ -11,9 +11,9 @@ namespace kivo {
 
 namespace {
 
-TelemetryService::Interaction interaction(const Command& command, bool alternate) {
-    if (!command.isFileResult()) return TelemetryService::Interaction::run;
-    return alternate ? TelemetryService::Interaction::open : TelemetryService::Interaction::reveal;
+UsageSignals::Interaction interaction(const Command& command, bool alternate) {
+    if (!command.isFileResult()) return UsageSignals::Interaction::run;
+    return alternate ? UsageSignals::Interaction::open : UsageSignals::Interaction::reveal;
 }
 
 } // namespace

@@ -112,7 +112,7 @@ public:
     }
 };
 
-class RecordingTelemetry final : public TelemetryService {
+class RecordingTelemetry final : public UsageSignals {
 public:
     struct Action {
         Feature feature;

@@ -17,7 +17,7 @@ TEST_F(SearchModelTest, AQueryOfSpacesIsStoredAndSearchedButSendsNoTelemetry) {
 
     model->setQuery(" ma ");
     EXPECT_EQ(model->query(), " ma ");
-    EXPECT_EQ(telemetry.features, std::vector<TelemetryService::Feature>{TelemetryService::Feature::macActions});
+    EXPECT_EQ(telemetry.features, std::vector<UsageSignals::Feature>{UsageSignals::Feature::macActions});
 }
 
 TEST_F(SearchModelTest, TheSameTextTwiceRunsThePipelineTwice) {

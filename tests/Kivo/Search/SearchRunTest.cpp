@@ -10,8 +10,8 @@
 
 using namespace kivo;
 using namespace kivo::searchtest;
-using Interaction = TelemetryService::Interaction;
-using Feature = TelemetryService::Feature;
+using Interaction = UsageSignals::Interaction;
+using Feature = UsageSignals::Feature;
 
 namespace {
 
