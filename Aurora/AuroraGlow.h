@@ -25,13 +25,6 @@ public:
         Palette() = default;
         Palette(Color base, std::vector<Color> anchors) : base(base), anchors(std::move(anchors)) {}
 
-        // The glow's colours when nobody chose any.
-        static const Palette& appleIntelligence() {
-            static const Palette palette({0, 0.588f, 1},
-                                         {{0.983f, 0.392f, 1}, {1, 0.145f, 0.333f}, {1, 0.577f, 0}, {0, 0.588f, 1}});
-            return palette;
-        }
-
         Color base;
         std::vector<Color> anchors;
         friend bool operator==(const Palette&, const Palette&) = default;
@@ -70,7 +63,8 @@ private:
     }
 
     Style style_;
-    Palette palette_ = Palette::appleIntelligence();
+    // The effects module brings its own preset palettes; callers here always choose one.
+    Palette palette_;
     double cornerRadius_ = 55;
     IntroStyle introStyle_ = IntroStyle::borderFill;
     float introDuration_ = 0.5f;

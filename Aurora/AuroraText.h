@@ -32,7 +32,7 @@ public:
 
 private:
     std::string content_;
-    AuroraGlow::Palette palette_ = AuroraGlow::Palette::appleIntelligence();
+    AuroraGlow::Palette palette_;
     double speed_ = 0.12;
 };
 

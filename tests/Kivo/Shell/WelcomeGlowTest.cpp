@@ -250,7 +250,7 @@ TEST(AuroraGlow, SettingsReturnChangedCopiesAndLeaveTheOriginalAlone) {
     EXPECT_EQ(glow.cornerRadius(), 55);
     EXPECT_FALSE(hidden.isVisible());
     EXPECT_EQ(hidden.cornerRadius(), 3);
-    EXPECT_EQ(hidden.palette(), AuroraGlow::Palette::appleIntelligence());
+    EXPECT_EQ(hidden.style(), AuroraGlow::Style::subtle);
 }
 
 TEST(QuickWelcomeWindow, CoversTheDisplayClickThroughWithoutFocusAndLoadsItsContent) {
