@@ -1,0 +1,39 @@
+#pragma once
+// The settings of a text drawn with a moving colour shimmer: its content, colours and speed.
+// Font, shadow, opacity, scale and blur come from the item that shows it, as for any text.
+#include "Aurora/AuroraGlow.h"
+
+#include <string>
+#include <utility>
+
+namespace kivo {
+
+class AuroraText {
+public:
+    explicit AuroraText(std::string content) : content_(std::move(content)) {}
+
+    // Each setting returns a copy with that one setting changed.
+    AuroraText palette(AuroraGlow::Palette value) const {
+        AuroraText copy = *this;
+        copy.palette_ = std::move(value);
+        return copy;
+    }
+    AuroraText speed(double value) const {
+        AuroraText copy = *this;
+        copy.speed_ = value;
+        return copy;
+    }
+
+    const std::string& content() const { return content_; }
+    const AuroraGlow::Palette& palette() const { return palette_; }
+    double speed() const { return speed_; }
+
+    friend bool operator==(const AuroraText&, const AuroraText&) = default;
+
+private:
+    std::string content_;
+    AuroraGlow::Palette palette_;
+    double speed_ = 0.12;
+};
+
+} // namespace kivo

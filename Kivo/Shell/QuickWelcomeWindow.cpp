@@ -1,0 +1,33 @@
+#include "Kivo/Shell/QuickWelcomeWindow.h"
+
+#include "Kivo/Launcher/QtScreens.h"
+#include "Kivo/Shell/WelcomeGlowView.h"
+
+#include <QSurfaceFormat>
+
+namespace kivo {
+
+QuickWelcomeWindow::QuickWelcomeWindow(const QUrl& source) : source_(source), view_(std::make_unique<QQuickView>()) {
+    view_->setFlags(windowFlags);
+    view_->setColor(Qt::transparent);
+    QSurfaceFormat format = view_->format();
+    format.setAlphaBufferSize(8);
+    view_->setFormat(format);
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    view_->setTitle(QStringLiteral("Kivo"));
+    // Shown like a notification: the app in front keeps its focus.
+    view_->setProperty("_q_showWithoutActivating", true);
+}
+
+QuickWelcomeWindow::~QuickWelcomeWindow() = default;
+
+void QuickWelcomeWindow::show(const QRectF& frame, WelcomeGlowView& view) {
+    view_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(&view))}});
+    view_->setSource(source_);
+    view_->setGeometry(QtScreens().flipped(frame).toRect());
+    view_->show();
+}
+
+void QuickWelcomeWindow::orderOut() { view_->hide(); }
+
+} // namespace kivo
