@@ -27,6 +27,21 @@ SearchModel::SearchModel(Services services, QObject* parent)
     if (!services_.assistantClient) services_.assistantClient = [] { return nullptr; };
     if (!services_.commandList) services_.commandList = [] { return CommandIndex(); };
     if (!services_.isMenuData) services_.isMenuData = [](const Command&) { return true; };
+    if (!services_.runRow) services_.runRow = [](const ResultRow&) {};
+    if (!services_.runFile) services_.runFile = [](const Url&, bool) {};
+    if (!services_.hasAccessibilityPermission) services_.hasAccessibilityPermission = [] { return false; };
+    // Computed from both, so it may change with either.
+    connect(this, &SearchModel::rowsChanged, this, &SearchModel::selectionCanRunChanged);
+    connect(this, &SearchModel::selectionChanged, this, &SearchModel::selectionCanRunChanged);
+}
+
+TelemetryService::Feature SearchModel::feature(Scope scope) {
+    switch (scope) {
+    case Scope::menus: return TelemetryService::Feature::menuActions;
+    case Scope::commands: return TelemetryService::Feature::macActions;
+    case Scope::files: return TelemetryService::Feature::fileSearch;
+    }
+    return TelemetryService::Feature::macActions;
 }
 
 std::vector<ResultRow> SearchModel::rows() const {

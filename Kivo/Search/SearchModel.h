@@ -5,6 +5,7 @@
 // operations, the shell sets its callbacks and tells it when the panel opens and closes.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
+#include "Kivo/Guide/SettingsGuide.h"
 #include "Kivo/Search/MenuState.h"
 #include "Kivo/Search/OvixState.h"
 #include "Kivo/Shell/TelemetryService.h"
@@ -22,6 +23,7 @@
 #include "Platform/Logger.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Scheduler.h"
+#include "Platform/Url.h"
 #include "Platform/Uuid.h"
 
 #include <QObject>
@@ -59,6 +61,7 @@ class SearchModel : public QObject {
     Q_PROPERTY(QString fileSelectionError READ qmlFileSelectionError NOTIFY fileSelectionErrorChanged)
     Q_PROPERTY(bool isChoosingFileFolders READ isChoosingFileFolders NOTIFY isChoosingFileFoldersChanged)
     Q_PROPERTY(bool isIndexingFiles READ isIndexingFiles NOTIFY isIndexingFilesChanged)
+    Q_PROPERTY(bool selectionCanRun READ selectionCanRun NOTIFY selectionCanRunChanged)
 
 public:
     using Scope = KivoPreferences::Scope;
@@ -95,10 +98,25 @@ public:
         // Whether a menu item shows the user's data. Default: every item does, so that without
         // rules no menu item reaches the assistant while "hideMenuData" is on.
         std::function<bool(const Command&)> isMenuData;
+        // Hands a row to the command runner (CommandRunner::run). Default: nothing runs.
+        std::function<void(const ResultRow&)> runRow;
+        // Opens a file or folder with its app (true) or reveals it in the file manager (false), as
+        // CommandRunner::run(file, open). Default: nothing happens.
+        std::function<void(const Url& file, bool open)> runFile;
+        // Whether Kivo is trusted for Accessibility. Default: it is not.
+        std::function<bool()> hasAccessibilityPermission;
+        // Takes the settings rows the assistant ranked; none: they run like any other row.
+        SettingsGuide* settingsGuide = nullptr;
     };
 
     // The off reason while there is no assistant client.
     static constexpr std::string_view noClientReason = "not configured";
+    // Lets the panel go before a capture starts, so it is not in the picture.
+    static constexpr Seconds screenshotPause{0.15};
+    // Lets the panel give the focus back before the other app's menu item is pressed.
+    static constexpr Seconds menuPressPause{0.08};
+    // How long a copied row shows its marker.
+    static constexpr Seconds copiedMarkerDuration{1.5};
 
     explicit SearchModel(Services services, QObject* parent = nullptr);
 
@@ -137,6 +155,10 @@ public:
     const std::optional<std::string>& fileSelectionError() const { return fileSelectionError_; }
     bool isChoosingFileFolders() const { return isChoosingFileFolders_; }
     bool isIndexingFiles() const { return isIndexingFiles_; }
+    // True when no row is selected (also on an empty list), else whether the selected row can run.
+    bool selectionCanRun() const;
+    // The local search's hits for the query on screen, best first.
+    const std::vector<LocalHit>& localHits() const { return local_; }
 
     // Loads the assistant client and the command list, then runs the query again; `done` runs on
     // the main thread once that is over.
@@ -174,6 +196,15 @@ public:
     // Backspace in an empty field: back from the Files shortcut. True when it acted.
     Q_INVOKABLE bool leaveFilesShortcut();
 
+    // Runs one row: a row that still needs a value is completed into the query, a clipboard row
+    // is pasted, anything else is counted, dismisses the panel and is handed on. `alternate`
+    // opens a file row instead of revealing it.
+    void run(ResultRow row, bool alternate);
+    // Runs the selected row; nothing happens while no row is selected.
+    Q_INVOKABLE void runSelected(bool alternate);
+    // Copies the selected clipboard row; true when a copy started.
+    Q_INVOKABLE bool copySelectedClipboardItem();
+
 signals:
     void queryChanged();
     void rowsChanged();
@@ -193,12 +224,19 @@ signals:
     void fileSelectionErrorChanged();
     void isChoosingFileFoldersChanged();
     void isIndexingFilesChanged();
+    void selectionCanRunChanged();
 
 private:
     using PartialHandler = SemanticRanker::PartialHandler;
     // Asks about a question text (on a worker thread) and may report partial answers first.
     using RankCallback = std::function<SemanticResult(const std::string& query, std::stop_token stop,
                                                       const PartialHandler& onPartial)>;
+
+    // A paste or copy of a clipboard entry, then the timer of its copied marker.
+    struct CopyFeedbackTask {
+        std::stop_source stop{std::nostopstate};
+        Scheduler::Token timer;
+    };
 
     // One assistant request: its debounce timer, then its work off the main thread.
     struct SemanticTask {
@@ -242,6 +280,9 @@ private:
     void cancelSemanticTask();
 
     void findClipboardItem(const std::string& text);
+    void useClipboardItem(Uuid id, const std::string& rowID, bool copy);
+    void cancelCopyFeedback();
+    static TelemetryService::Feature feature(Scope scope);
     void changeScope(Scope scope);
 
     QString qmlQuery() const { return QString::fromStdString(query_); }
@@ -264,6 +305,7 @@ private:
     std::optional<ResultRow> clipboardRow_;
     TaskHandle clipboardTask_;
     std::optional<std::string> clipboardActionError_;
+    CopyFeedbackTask copyFeedbackTask_;
     qint64 selection_ = 0;
     std::optional<std::string> copiedFileID_;
     bool copiedFilePath_ = false;

@@ -16,19 +16,11 @@ namespace {
 
 constexpr int localHitLimit = 8;
 
-TelemetryService::Feature feature(KivoPreferences::Scope scope) {
-    switch (scope) {
-    case KivoPreferences::Scope::menus: return TelemetryService::Feature::menuActions;
-    case KivoPreferences::Scope::commands: return TelemetryService::Feature::macActions;
-    case KivoPreferences::Scope::files: return TelemetryService::Feature::fileSearch;
-    }
-    return TelemetryService::Feature::macActions;
-}
-
 } // namespace
 
 void SearchModel::setQuery(std::string text) {
     if (services_.telemetry && !text::trimmed(text).empty()) services_.telemetry->featureUsed(feature(scope_));
+    cancelCopyFeedback();
     assign(copiedFileID_, std::optional<std::string>(), &SearchModel::copiedFileIDChanged);
     assign(clipboardActionError_, std::optional<std::string>(), &SearchModel::clipboardActionErrorChanged);
     assign(query_, std::move(text), &SearchModel::queryChanged);

@@ -114,9 +114,26 @@ public:
 
 class RecordingTelemetry final : public TelemetryService {
 public:
+    struct Action {
+        Feature feature;
+        Interaction interaction;
+        friend bool operator==(const Action&, const Action&) = default;
+    };
     std::vector<Feature> features;
+    std::vector<Action> actions;
     void featureUsed(Feature feature) override { features.push_back(feature); }
-    void actionInvoked(Feature, Interaction) override {}
+    void actionInvoked(Feature feature, Interaction interaction) override { actions.push_back({feature, interaction}); }
+};
+
+// Stands in for the command runner: records what reached it.
+struct RecordingRunner {
+    struct FileRun {
+        Url file;
+        bool open;
+        friend bool operator==(const FileRun&, const FileRun&) = default;
+    };
+    std::vector<ResultRow> rows;
+    std::vector<FileRun> files;
 };
 
 class RecordingIcons {
@@ -150,6 +167,9 @@ protected:
     std::vector<Command> macCommands{app("Mail"), app("Maps"), app("Music"), app("Messages"),
                                      app("Safari"), app("Calendar"), app("Calculator"), keepAwake()};
     std::function<bool(const Command&)> isMenuData;
+    RecordingRunner runner;
+    bool accessibilityTrusted = false;
+    SettingsGuide* settingsGuide = nullptr;
     std::unique_ptr<SearchModel> model;
 
     SearchModel& make() {
@@ -167,6 +187,10 @@ protected:
             .assistantClient = [this] { return std::shared_ptr<const AssistantClient>(client); },
             .commandList = [this] { return CommandIndex(macCommands); },
             .isMenuData = isMenuData,
+            .runRow = [this](const ResultRow& row) { runner.rows.push_back(row); },
+            .runFile = [this](const Url& file, bool open) { runner.files.push_back({file, open}); },
+            .hasAccessibilityPermission = [this] { return accessibilityTrusted; },
+            .settingsGuide = settingsGuide,
         });
         return *model;
     }

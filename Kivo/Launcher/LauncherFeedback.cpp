@@ -1,0 +1,67 @@
+#include "Kivo/Launcher/LauncherFeedback.h"
+
+#include "Kivo/Launcher/LauncherHeader.h"
+#include "Kivo/Search/SearchModel.h"
+
+namespace kivo {
+
+LauncherFeedback::Inputs LauncherFeedback::inputs(const SearchModel& model, const KivoPreferences& preferences,
+                                                  bool canSearchFilesWithOvix) {
+    Inputs inputs;
+    inputs.query = model.query();
+    inputs.rowCount = model.resultRows().size() + (model.clipboardRow() ? 1 : 0);
+    inputs.scope = model.scope();
+    inputs.menuState = model.menuState();
+    inputs.menuAppName = model.menuAppName();
+    inputs.isIndexingFiles = model.isIndexingFiles();
+    inputs.hasFileFolderFailures = !model.fileFolderFailures().empty();
+    inputs.ovixWaiting = model.ovix().getIf<OvixState::Waiting>() != nullptr;
+    inputs.fileSearchSetupCompleted = preferences.fileSearchSetupCompleted();
+    inputs.hasFileSearchPaths = !preferences.fileSearchPaths().empty();
+    inputs.offersFileSearch = inputs.fileSearchSetupCompleted && inputs.hasFileSearchPaths &&
+                              !inputs.isIndexingFiles && canSearchFilesWithOvix &&
+                              !preferences.searchFilesWithOvix();
+    return inputs;
+}
+
+std::optional<LauncherFeedback::Kind> LauncherFeedback::launcherFeedback(const Inputs& inputs) {
+    if (inputs.shownRowCount() > 0) return std::nullopt;
+    switch (inputs.scope) {
+    case Scope::menus:
+        if (inputs.menuState.is<MenuState::NeedsPermission>()) return Kind::permission;
+        if (!inputs.menuState.is<MenuState::Ready>()) return std::nullopt;
+        break;
+    case Scope::files:
+        // These banners stand for the whole scope, so they show over an empty query too.
+        if (!inputs.fileSearchSetupCompleted || !inputs.hasFileSearchPaths) return Kind::fileSetup;
+        if (inputs.isIndexingFiles) return std::nullopt;
+        if (inputs.hasFileFolderFailures) return Kind::fileAccess;
+        if (inputs.offersFileSearch) return Kind::fileSearch;
+        break;
+    case Scope::commands: break;
+    }
+    if (inputs.query.empty()) return std::nullopt;
+    // The progress line speaks while the assistant may still find something.
+    if (inputs.ovixWaiting) return std::nullopt;
+    return Kind::noMatches;
+}
+
+std::optional<QString> LauncherFeedback::launcherMessage(const Inputs& inputs) {
+    if (inputs.shownRowCount() > 0 || inputs.scope != Scope::menus) return std::nullopt;
+    if (inputs.menuState.is<MenuState::Unavailable>()) return QStringLiteral("No app to read menus from");
+    if (inputs.menuState.is<MenuState::Reading>() && !inputs.query.empty())
+        return QStringLiteral("Reading the menus of ") + QString::fromStdString(inputs.menuAppName) +
+               QStringLiteral("\u2026");
+    return std::nullopt;
+}
+
+FeedbackBanner LauncherFeedback::banner(Kind kind, const Inputs& inputs,
+                                        const std::optional<std::string>& fileSelectionError) {
+    const QString appName = QString::fromStdString(inputs.menuAppName);
+    const QString destination = LauncherHeader::scopeName(LauncherHeader::nextScope(inputs.scope), appName);
+    std::optional<QString> detail;
+    if (kind == Kind::fileSetup && fileSelectionError) detail = QString::fromStdString(*fileSelectionError);
+    return FeedbackBanner::make(kind, appName, inputs.scope, destination, detail);
+}
+
+} // namespace kivo

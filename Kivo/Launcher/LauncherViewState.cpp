@@ -1,0 +1,207 @@
+#include "Kivo/Launcher/LauncherViewState.h"
+
+#include "Kivo/Launcher/LauncherHeader.h"
+#include "Kivo/Launcher/LauncherPresentation.h"
+#include "Kivo/Search/SearchModel.h"
+
+#include <QMetaEnum>
+#include <QPointer>
+#include <QStringList>
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+using Kind = FeedbackBanner::Kind;
+using Scope = KivoPreferences::Scope;
+using PreferenceKey = KivoPreferences::Key;
+
+const ResultRow* rowAt(const std::vector<ResultRow>& rows, qint64 index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return nullptr;
+    return &rows[static_cast<std::size_t>(index)];
+}
+
+QString caseName(Kind kind) {
+    return QString::fromLatin1(QMetaEnum::fromType<Kind>().valueToKey(static_cast<int>(kind)));
+}
+
+} // namespace
+
+LauncherViewState::LauncherViewState(SearchModel& model, KivoPreferences& preferences, MainQueue& main,
+                                     QObject* parent)
+    : QObject(parent), model_(model), preferences_(preferences), main_(main) {
+    for (const auto signal :
+         {&SearchModel::queryChanged, &SearchModel::rowsChanged, &SearchModel::selectionChanged,
+          &SearchModel::ovixChanged, &SearchModel::focusTokenChanged, &SearchModel::scopeChanged,
+          &SearchModel::menuAppNameChanged, &SearchModel::menuStateChanged, &SearchModel::clipboardActionErrorChanged,
+          &SearchModel::fileFolderFailuresChanged, &SearchModel::fileSelectionErrorChanged,
+          &SearchModel::isIndexingFilesChanged})
+        connect(&model_, signal, this, &LauncherViewState::scheduleRefresh);
+    observer_ = preferences_.addObserver([this](PreferenceKey key) {
+        if (key == PreferenceKey::fileSearchSetupCompleted || key == PreferenceKey::fileSearchPaths ||
+            key == PreferenceKey::searchFilesWithOvix)
+            scheduleRefresh();
+    });
+    state_ = compute();
+}
+
+LauncherViewState::~LauncherViewState() { preferences_.removeObserver(observer_); }
+
+LauncherFeedback::Inputs LauncherViewState::inputs() const {
+    return LauncherFeedback::inputs(model_, preferences_, canSearchFilesWithOvix());
+}
+
+LauncherViewState::State LauncherViewState::compute() const {
+    const LauncherFeedback::Inputs in = inputs();
+    const std::vector<ResultRow> rows = model_.rows();
+    const std::size_t shown = in.shownRowCount();
+    const QString appName = QString::fromStdString(in.menuAppName);
+
+    State state;
+    state.feedback = LauncherFeedback::launcherFeedback(in);
+    state.message = LauncherFeedback::launcherMessage(in);
+    state.height = LauncherPresentation::launcherHeight(state.feedback.has_value(), shown, state.message.has_value());
+    if (state.feedback) {
+        state.banner = LauncherFeedback::banner(*state.feedback, in, model_.fileSelectionError());
+        state.bannerIdentity = QStringList{caseName(*state.feedback), QString::fromUtf8(rawValue(in.scope)), appName,
+                                           QString::number(model_.focusToken())}
+                                   .join(u'-');
+    }
+
+    const ResultRow* selected = rowAt(rows, model_.selection());
+    if (selected && static_cast<std::size_t>(model_.selection()) < shown) state.selectedKind = selected->command.kind();
+    if (selected)
+        if (const auto* file = selected->command.target().getIf<Command::Target::File>()) state.previewFile = file->url;
+
+    state.footer = LauncherFooter::make({
+        .feedback = state.feedback,
+        .scope = in.scope,
+        .queryIsEmpty = in.query.empty(),
+        .shownRowCount = shown,
+        .selectedKind = state.selectedKind,
+        .selectionCanRun = !selected || selected->canRun(),
+        .hasPreviewFile = state.previewFile.has_value(),
+        .hasFileFolderFailures = in.hasFileFolderFailures,
+        .clipboardActionError = model_.clipboardActionError(),
+    });
+    state.prompt = LauncherHeader::prompt(in.scope, appName);
+    state.searchLabel = LauncherHeader::searchAccessibilityLabel(in.scope, appName);
+    state.showsFileResults = in.scope == Scope::files && shown > 0;
+    return state;
+}
+
+void LauncherViewState::scheduleRefresh() {
+    if (std::exchange(refreshScheduled_, true)) return;
+    main_.post([self = QPointer<LauncherViewState>(this)] {
+        if (self && self->refreshScheduled_) self->refresh();
+    });
+}
+
+void LauncherViewState::refresh() {
+    refreshScheduled_ = false;
+    State next = compute();
+    std::swap(state_, next);
+    const State& old = next;
+    if (state_.height != old.height) emit heightChanged();
+    if (state_.feedback != old.feedback || state_.banner != old.banner || state_.bannerIdentity != old.bannerIdentity)
+        emit feedbackChanged();
+    if (state_.message != old.message) emit messageChanged();
+    if (state_.selectedKind != old.selectedKind) emit selectedKindChanged();
+    if (state_.footer != old.footer) emit footerChanged();
+    if (state_.prompt != old.prompt || state_.searchLabel != old.searchLabel) emit headerChanged();
+    if (state_.showsFileResults != old.showsFileResults) emit showsFileResultsChanged();
+    if (state_.previewFile != old.previewFile) emit previewFileChanged();
+}
+
+bool LauncherViewState::keyPressed(const KeyEvent& event) { return HeaderKeyHandler(*this).keyPressed(event); }
+
+bool LauncherViewState::keyPressed(int key, int modifiers, const QString& text, bool isAutoRepeat) {
+    return keyPressed(KeyEvent::fromQt(key, Qt::KeyboardModifiers(modifiers), text, isAutoRepeat));
+}
+
+void LauncherViewState::submit() { HeaderKeyHandler(*this).submit(); }
+
+void LauncherViewState::runFeedback(Kind kind) {
+    switch (kind) {
+    case Kind::permission:
+        // The system's prompt and settings come up in front, so the launcher gets out of the way first.
+        onClose();
+        onOpenMenuSettings();
+        break;
+    case Kind::fileSetup: onChooseFileFolders(); break;
+    case Kind::fileAccess: onReviewFileAccess(); break;
+    case Kind::fileSearch:
+        preferences_.setSearchFilesWithOvix(true);
+        onPrepareFiles();
+        model_.setQuery(model_.query());
+        emit searchFocusRequested();
+        break;
+    case Kind::noMatches:
+        model_.toggleScope();
+        emit searchFocusRequested();
+        break;
+    }
+}
+
+void LauncherViewState::feedbackEscape() {
+    emit searchFocusRequested();
+    if (!model_.query().empty())
+        model_.setQuery("");
+    else
+        onClose();
+}
+
+void LauncherViewState::clickRow(qint64 index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= shownRowCount()) return;
+    const ResultRow row = model_.rows()[static_cast<std::size_t>(index)];
+    onRun(row, row.command.kind() == Command::Kind::folder);
+}
+
+QString LauncherViewState::qmlSelectedKind() const {
+    return state_.selectedKind ? QString::fromUtf8(rawValue(*state_.selectedKind)) : QString();
+}
+
+QVariantList LauncherViewState::qmlHints() const {
+    QVariantList hints;
+    for (const KeyHint& hint : state_.footer.hints) hints.append(QVariant::fromValue(hint));
+    return hints;
+}
+
+QString LauncherViewState::qmlPreviewFile() const {
+    return state_.previewFile ? QString::fromStdString(state_.previewFile->string()) : QString();
+}
+
+bool LauncherViewState::queryIsEmpty() const { return model_.query().empty(); }
+
+std::size_t LauncherViewState::shownRowCount() const { return inputs().shownRowCount(); }
+
+Scope LauncherViewState::scope() const { return model_.scope(); }
+
+std::optional<Kind> LauncherViewState::feedback() const { return LauncherFeedback::launcherFeedback(inputs()); }
+
+void LauncherViewState::moveSelection(int step) { model_.moveSelection(step); }
+
+void LauncherViewState::runSelected(bool alternate) {
+    const std::vector<ResultRow> rows = model_.rows();
+    if (const ResultRow* row = rowAt(rows, model_.selection())) onRun(*row, alternate);
+}
+
+void LauncherViewState::runShownRow(std::size_t index, bool alternate) {
+    const std::vector<ResultRow> rows = model_.rows();
+    if (index < shownRowCount()) onRun(rows[index], alternate);
+}
+
+void LauncherViewState::toggleScope() { model_.toggleScope(); }
+
+bool LauncherViewState::enterFilesShortcut() { return model_.enterFilesShortcut(); }
+
+void LauncherViewState::clearQuery() { model_.setQuery(""); }
+
+bool LauncherViewState::closePreview() { return onClosePreview(); }
+
+void LauncherViewState::close() { onClose(); }
+
+void LauncherViewState::focusFeedback() { emit feedbackFocusRequested(); }
+
+} // namespace kivo

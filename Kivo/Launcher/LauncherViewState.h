@@ -1,0 +1,154 @@
+#pragma once
+// Every decision the launcher view shows, computed from the search model: the content height,
+// the banner or status message, the selected row's kind, the footer and the header's texts, and
+// the keys of the search field. It follows the model's and the preferences' changes and tells
+// the view only what changed. Main thread only.
+#include "Kivo/Async/MainQueue.h"
+#include "Kivo/Launcher/FeedbackBanner.h"
+#include "Kivo/Launcher/HeaderKeyHandler.h"
+#include "Kivo/Launcher/LauncherFeedback.h"
+#include "Kivo/Launcher/LauncherFooter.h"
+#include "KivoCore/Commands/ResultRow.h"
+#include "KivoCore/Preferences/KivoPreferences.h"
+#include "Platform/Url.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace kivo {
+
+class SearchModel;
+
+class LauncherViewState : public QObject, private HeaderKeyTarget {
+    Q_OBJECT
+    Q_PROPERTY(double height READ height NOTIFY heightChanged)
+    Q_PROPERTY(bool hasFeedback READ hasFeedback NOTIFY feedbackChanged)
+    Q_PROPERTY(kivo::FeedbackBanner banner READ banner NOTIFY feedbackChanged)
+    Q_PROPERTY(QString bannerIdentity READ bannerIdentity NOTIFY feedbackChanged)
+    Q_PROPERTY(QString message READ qmlMessage NOTIFY messageChanged)
+    Q_PROPERTY(QString selectedKind READ qmlSelectedKind NOTIFY selectedKindChanged)
+    Q_PROPERTY(QVariantList hints READ qmlHints NOTIFY footerChanged)
+    Q_PROPERTY(QString footerError READ qmlFooterError NOTIFY footerChanged)
+    Q_PROPERTY(bool showsReviewAccess READ showsReviewAccess NOTIFY footerChanged)
+    Q_PROPERTY(QString prompt READ prompt NOTIFY headerChanged)
+    Q_PROPERTY(QString searchAccessibilityLabel READ searchAccessibilityLabel NOTIFY headerChanged)
+    Q_PROPERTY(bool showsFileResults READ showsFileResults NOTIFY showsFileResultsChanged)
+    Q_PROPERTY(QString previewFile READ qmlPreviewFile NOTIFY previewFileChanged)
+
+public:
+    // The model, the preferences and the queue must outlive the state.
+    LauncherViewState(SearchModel& model, KivoPreferences& preferences, MainQueue& main, QObject* parent = nullptr);
+    ~LauncherViewState() override;
+
+    // Callback slots the shell sets once; they start inert.
+    std::function<void()> onClose = [] {};
+    // True when a preview was open and is now closed.
+    std::function<bool()> onClosePreview = [] { return false; };
+    // Runs a row; `alternate` opens a file or folder row instead of revealing it.
+    std::function<void(const ResultRow&, bool alternate)> onRun = [](const ResultRow&, bool) {};
+    std::function<void()> onOpenMenuSettings = [] {};
+    std::function<void()> onChooseFileFolders = [] {};
+    std::function<void()> onReviewFileAccess = [] {};
+    std::function<void()> onPrepareFiles = [] {};
+    // Whether a file index and an assistant client both exist. Call refresh() when that changes.
+    std::function<bool()> canSearchFilesWithOvix = [] { return false; };
+
+    // The values as of the last refresh. The model changes several properties in one operation,
+    // so its signals schedule one refresh on the main queue rather than showing each step.
+    double height() const { return state_.height; }
+    std::optional<FeedbackBanner::Kind> feedbackKind() const { return state_.feedback; }
+    bool hasFeedback() const { return state_.feedback.has_value(); }
+    // Meaningful only while there is feedback.
+    const FeedbackBanner& banner() const { return state_.banner; }
+    // Changes whenever the banner must be built afresh, at every opening included.
+    const QString& bannerIdentity() const { return state_.bannerIdentity; }
+    const std::optional<QString>& message() const { return state_.message; }
+    std::optional<Command::Kind> selectedKind() const { return state_.selectedKind; }
+    const LauncherFooter& footer() const { return state_.footer; }
+    bool showsReviewAccess() const { return state_.footer.showsReviewAccess; }
+    const QString& prompt() const { return state_.prompt; }
+    const QString& searchAccessibilityLabel() const { return state_.searchLabel; }
+    // File rows are on screen: the shell then lets the keys move through them.
+    bool showsFileResults() const { return state_.showsFileResults; }
+    // The selected row's file, for the preview.
+    const std::optional<Url>& previewFile() const { return state_.previewFile; }
+
+    // A key press in the search field; true when consumed.
+    bool keyPressed(const KeyEvent& event);
+    Q_INVOKABLE bool keyPressed(int key, int modifiers, const QString& text, bool isAutoRepeat);
+    // Return in the field.
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void runFeedback(kivo::FeedbackBanner::Kind kind) override;
+    // Escape while the banner's button has focus.
+    Q_INVOKABLE void feedbackEscape();
+    // A click on the shown row at `index`: folders open, files show in the file manager.
+    Q_INVOKABLE void clickRow(qint64 index);
+    Q_INVOKABLE void reviewFileAccess() { onReviewFileAccess(); }
+    // Brings every value up to date at once, announcing what changed.
+    void refresh();
+
+signals:
+    void heightChanged();
+    void feedbackChanged();
+    void messageChanged();
+    void selectedKindChanged();
+    void footerChanged();
+    void headerChanged();
+    void showsFileResultsChanged();
+    void previewFileChanged();
+    // The view moves keyboard focus to the search field, or to the banner's button.
+    void searchFocusRequested();
+    void feedbackFocusRequested();
+
+private:
+    struct State {
+        double height = 0;
+        std::optional<FeedbackBanner::Kind> feedback;
+        FeedbackBanner banner;
+        QString bannerIdentity;
+        std::optional<QString> message;
+        std::optional<Command::Kind> selectedKind;
+        LauncherFooter footer;
+        QString prompt;
+        QString searchLabel;
+        bool showsFileResults = false;
+        std::optional<Url> previewFile;
+    };
+
+    void scheduleRefresh();
+    LauncherFeedback::Inputs inputs() const;
+    State compute() const;
+
+    QString qmlMessage() const { return state_.message.value_or(QString()); }
+    QString qmlSelectedKind() const;
+    QVariantList qmlHints() const;
+    QString qmlFooterError() const { return state_.footer.error.value_or(QString()); }
+    QString qmlPreviewFile() const;
+
+    // The search field's keys act through these.
+    bool queryIsEmpty() const override;
+    std::size_t shownRowCount() const override;
+    KivoPreferences::Scope scope() const override;
+    std::optional<FeedbackBanner::Kind> feedback() const override;
+    void moveSelection(int step) override;
+    void runSelected(bool alternate) override;
+    void runShownRow(std::size_t index, bool alternate) override;
+    void toggleScope() override;
+    bool enterFilesShortcut() override;
+    void clearQuery() override;
+    bool closePreview() override;
+    void close() override;
+    void focusFeedback() override;
+
+    SearchModel& model_;
+    KivoPreferences& preferences_;
+    MainQueue& main_;
+    KivoPreferences::ObserverToken observer_;
+    bool refreshScheduled_ = false;
+    State state_;
+};
+
+} // namespace kivo

@@ -1,0 +1,135 @@
+// kivo-query over an empty app folder and a fresh defaults file: the rows it prints and what a
+// run hands to the recording stand-ins.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+    int status = -1;
+    std::vector<std::string> lines;
+
+    // The printed rows, each split at its tabs.
+    std::vector<std::vector<std::string>> rows() const {
+        std::vector<std::vector<std::string>> result;
+        for (const auto& line : lines) {
+            if (line.empty() || line.front() == '#' || line.find('\t') == std::string::npos) continue;
+            std::vector<std::string> fields;
+            std::stringstream stream(line);
+            for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
+            result.push_back(fields);
+        }
+        return result;
+    }
+    bool has(const std::string& line) const {
+        for (const auto& l : lines)
+            if (l == line) return true;
+        return false;
+    }
+};
+
+std::string quoted(const std::string& argument) {
+    std::string result = "'";
+    for (char c : argument) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+class KivoQueryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kivo-query-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        fs::create_directory(folder / "Applications");
+        std::ofstream(folder / "defaults.plist").close();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    Output query(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.end(), {"--apps", (folder / "Applications").string(), "--defaults",
+                                           (folder / "defaults.plist").string()});
+        std::string command = quoted(KIVO_QUERY);
+        for (const auto& argument : arguments) command += " " + quoted(argument);
+        Output output;
+        FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+        if (!pipe) return output;
+        std::string text;
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        const int status = pclose(pipe);
+        output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::stringstream stream(text);
+        for (std::string line; std::getline(stream, line);) output.lines.push_back(line);
+        return output;
+    }
+
+    fs::path folder;
+};
+
+} // namespace
+
+TEST_F(KivoQueryTest, AKeepAwakeQueryListsTheKeepAwakeRowsForThatSpan) {
+    const Output output = query({"keep awake 2 hours"});
+
+    ASSERT_EQ(output.status, 0);
+    const auto rows = output.rows();
+    std::vector<std::string> ids;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 7u);
+        ids.push_back(row[1]);
+        EXPECT_EQ(row[2], "Action");
+        EXPECT_EQ(row[4].rfind("For 2 hours · until ", 0), 0u) << row[4];
+        EXPECT_EQ(row[6], "runnable");
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"action.Keep Awake#for.7200",
+                                             "action.Keep Mac Awake, Let Display Sleep#for.7200"}));
+    EXPECT_EQ(rows[0][0], "0");
+    EXPECT_EQ(rows[0][3], "Keep Awake");
+    EXPECT_EQ(rows[0][5], "score 1000");
+    EXPECT_TRUE(output.has("# assistant: off (not configured)"));
+}
+
+TEST_F(KivoQueryTest, RunningAVolumeRowReachesTheStandInAndItsLog) {
+    struct Case {
+        const char* name;
+        const char* row;
+        const char* title;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"output volume", "0", "Set Volume", "launched: /usr/bin/pactl set-sink-volume @DEFAULT_SINK@ 40%"},
+        {"alert volume, which has no tool here", "1", "Set Alert Volume",
+         "log: error [dev.mervato.kivo/run] Set Alert Volume did not start: this system has no tool for it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Output output = query({"volume 40%", "--run", c.row});
+
+        ASSERT_EQ(output.status, 0);
+        const auto rows = output.rows();
+        ASSERT_GT(rows.size(), static_cast<std::size_t>(std::atoi(c.row)));
+        EXPECT_EQ(rows[std::atoi(c.row)][3], c.title);
+        EXPECT_TRUE(output.has(c.expected));
+    }
+    // The output volume ran without a log line; its run was counted in the defaults file.
+    EXPECT_TRUE(query({"volume 40%", "--run", "0"}).has("log: (no lines)"));
+    EXPECT_GT(fs::file_size(folder / "defaults.plist"), 0u);
+}
+
+TEST_F(KivoQueryTest, ARowThatIsNotListedIsNotRun) {
+    const Output output = query({"volume 40%", "--run", "99"});
+
+    EXPECT_EQ(output.status, 1);
+    for (const auto& line : output.lines) EXPECT_EQ(line.rfind("launched:", 0), std::string::npos) << line;
+}

@@ -1,0 +1,304 @@
+// Drives the launcher's search model without a window: types one query into it, prints the rows
+// and, when asked, runs one of them through the command runner. By default every service that
+// would act on the machine is a recording stand-in, so nothing opens, sounds, locks or sleeps.
+#include "Kivo/Async/QtMainQueue.h"
+#include "Kivo/Async/QtScheduler.h"
+#include "Kivo/Async/ThreadPoolExecutor.h"
+#include "Kivo/Runner/CommandRunner.h"
+#include "Kivo/Runner/KeepAwake.h"
+#include "Kivo/Runner/Log.h"
+#include "Kivo/Runner/ProcessStarter.h"
+#include "Kivo/Runner/ToolTranslator.h"
+#include "Kivo/Search/SearchModel.h"
+#include "Kivo/Shell/NoTelemetryService.h"
+#include "KivoCore/AppleEvents/AppleEventSender.h"
+#include "KivoCore/Catalog/SystemSources.h"
+#include "Platform/Linux/LoginctlScreenLock.h"
+#include "Platform/Linux/NoScriptableAppsTransport.h"
+#include "Platform/Linux/PlistUserDefaults.h"
+#include "Platform/Linux/PosixProcessLauncher.h"
+#include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/MemoryScreenLock.h"
+#include "Platform/Memory/MemorySystemSound.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryWorkspace.h"
+#include "Platform/Memory/RecordingProcessLauncher.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace kivo;
+
+namespace {
+
+constexpr const char* usage =
+    "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
+    "                  [--defaults FILE] [--apps DIR]... [--assistant URL]\n"
+    "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
+    "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
+    "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n";
+
+// Work left running by a run (the capture pause, menu presses, Apple events) gets this long.
+constexpr int settleMilliseconds = 400;
+
+struct Options {
+    std::string text;
+    KivoPreferences::Scope scope = KivoPreferences::Scope::commands;
+    std::optional<std::size_t> run;
+    bool live = false;
+    std::optional<std::filesystem::path> defaults;
+    std::vector<std::filesystem::path> apps;
+    bool assistant = false;
+};
+
+std::optional<Options> parse(const std::vector<std::string>& arguments) {
+    Options options;
+    bool hasText = false;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        const bool hasValue = at + 1 < arguments.size();
+        if (argument == "--live") {
+            options.live = true;
+        } else if (argument == "--scope" && hasValue) {
+            const std::string& scope = arguments[++at];
+            if (scope == "mac") options.scope = KivoPreferences::Scope::commands;
+            else if (scope == "menus") options.scope = KivoPreferences::Scope::menus;
+            else if (scope == "files") options.scope = KivoPreferences::Scope::files;
+            else return std::nullopt;
+        } else if (argument == "--run" && hasValue) {
+            const std::string& number = arguments[++at];
+            std::size_t row = 0;
+            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), row);
+            if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+            options.run = row;
+        } else if (argument == "--defaults" && hasValue) {
+            options.defaults = arguments[++at];
+        } else if (argument == "--apps" && hasValue) {
+            options.apps.emplace_back(arguments[++at]);
+        } else if (argument == "--assistant" && hasValue) {
+            // The address is taken so scripts can pass it already; there is no client to give it to yet.
+            ++at;
+            options.assistant = true;
+        } else if (argument.starts_with("--") || hasText) {
+            return std::nullopt;
+        } else {
+            options.text = argument;
+            hasText = true;
+        }
+    }
+    if (!hasText) return std::nullopt;
+    return options;
+}
+
+// Passes every start on to another launcher and keeps the command lines, so a live run can
+// show what it started just as the recording stand-in does.
+class TracingLauncher final : public ProcessLauncher {
+public:
+    explicit TracingLauncher(ProcessLauncher& inner) : inner_(inner) {}
+
+    std::vector<std::string> started() const {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    bool terminate(std::int32_t pid) override { return inner_.terminate(pid); }
+
+protected:
+    Result launch(const std::string& executable, const std::vector<std::string>& arguments,
+                  const Environment& environment, TerminationHandler onTermination) override {
+        std::string line = executable;
+        for (const auto& argument : arguments) line += " " + argument;
+        {
+            std::lock_guard lock(mutex_);
+            started_.push_back(std::move(line));
+        }
+        return inner_.start(executable, arguments, environment, std::move(onTermination));
+    }
+
+private:
+    ProcessLauncher& inner_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> started_;
+};
+
+std::string levelName(LogLevel level) {
+    static constexpr const char* names[] = {"debug", "info", "notice", "error", "fault"};
+    return names[static_cast<int>(level)];
+}
+
+std::string score(const ResultRow& row, const std::vector<LocalHit>& hits) {
+    std::string result;
+    for (const auto& hit : hits)
+        if (hit.command.id() == row.command.id()) {
+            result = "score " + std::to_string(hit.score);
+            break;
+        }
+    if (row.probability) {
+        if (!result.empty()) result += " ";
+        result += "p " + std::to_string(*row.probability).substr(0, 4);
+    }
+    return result.empty() ? "-" : result;
+}
+
+void printRows(const SearchModel& model, bool assistantGiven) {
+    std::cout << "# scope: " << rawValue(model.scope()) << "\n";
+    std::cout << "# assistant: " << model.ovix().kind();
+    if (!model.ovix().text().empty()) std::cout << " (" << model.ovix().text() << ")";
+    std::cout << "\n";
+    if (assistantGiven) std::cout << "# assistant: no assistant client is configured; --assistant is not used\n";
+    if (model.scope() == KivoPreferences::Scope::menus) std::cout << "# menus: " << model.menuState().kind() << "\n";
+    const auto rows = model.rows();
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const ResultRow& row = rows[index];
+        std::cout << index << "\t" << row.id() << "\t" << rawValue(row.command.kind()) << "\t" << row.command.title()
+                  << "\t" << row.detail() << "\t" << score(row, model.localHits()) << "\t"
+                  << (row.canRun() ? "runnable" : "not runnable") << "\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::optional<Options> options = parse(arguments);
+    if (!options) {
+        std::cerr << usage;
+        return 2;
+    }
+
+    SystemClock clock;
+    QtMainQueue mainQueue;
+    QtScheduler scheduler;
+    ThreadPoolExecutor executor;
+    auto sink = std::make_shared<MemoryLogSink>();
+    Log log(sink);
+    NoTelemetryService telemetry;
+
+    std::unique_ptr<UserDefaults> defaults;
+    if (options->defaults) defaults = std::make_unique<PlistUserDefaults>(*options->defaults);
+    else defaults = std::make_unique<MemoryUserDefaults>();
+    KivoPreferences preferences(*defaults);
+    UsageStore usageStore(*defaults);
+
+    // The inert stand-ins, and the machine's own services for --live.
+    RecordingProcessLauncher recordingLauncher;
+    std::unique_ptr<PosixProcessLauncher> posixLauncher;
+    if (options->live) posixLauncher = std::make_unique<PosixProcessLauncher>();
+    TracingLauncher launcher(options->live ? static_cast<ProcessLauncher&>(*posixLauncher) : recordingLauncher);
+
+    MemoryWorkspace memoryWorkspace;
+    std::unique_ptr<XdgWorkspace> xdgWorkspace;
+    MemoryScreenLock memoryLock;
+    std::unique_ptr<LoginctlScreenLock> loginctlLock;
+    MemorySystemSound memorySound;
+    TerminalBell bell;
+    MemoryAppleEventHost appleEventHost;
+    NoScriptableAppsTransport noScriptableApps;
+    if (options->live) {
+        xdgWorkspace = std::make_unique<XdgWorkspace>(launcher, [] { return std::optional<std::int32_t>(); });
+        loginctlLock = std::make_unique<LoginctlScreenLock>(launcher);
+    }
+    Workspace& workspace = options->live ? static_cast<Workspace&>(*xdgWorkspace) : memoryWorkspace;
+    ScreenLock& screenLock = options->live ? static_cast<ScreenLock&>(*loginctlLock) : memoryLock;
+    SystemSound& sound = options->live ? static_cast<SystemSound&>(bell) : memorySound;
+    AppleEventTransport& transport =
+        options->live ? static_cast<AppleEventTransport&>(noScriptableApps) : appleEventHost;
+
+    ProcessStarter processes(launcher, mainQueue, log.run, &ToolTranslator::translate);
+    KeepAwake keepAwake(*defaults, processes, static_cast<std::int32_t>(getpid()));
+    AppleEventSender appleEvents(transport);
+    CommandRunner runner({workspace, processes, keepAwake, screenLock, sound, appleEvents, executor, mainQueue, clock,
+                          log.run});
+
+    SystemSources sources;
+    if (!options->apps.empty()) {
+        sources.applicationFolders.clear();
+        for (const auto& folder : options->apps)
+            sources.applicationFolders.push_back(Url::fileURL(std::filesystem::absolute(folder).string(), true));
+    }
+
+    SearchModel model(SearchModel::Services{
+        .preferences = preferences,
+        .usage = usageStore,
+        .executor = executor,
+        .main = mainQueue,
+        .scheduler = scheduler,
+        .clock = clock,
+        .ovixLog = log.ovix,
+        .telemetry = &telemetry,
+        .preloadIcons = {},
+        .resolverContext =
+            [&clock, &keepAwake] {
+                return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), keepAwake.until()};
+            },
+        .assistantClient = {},
+        .commandList = [sources] { return CommandIndex::system(sources); },
+        .isMenuData = {},
+        .runRow = [&runner](const ResultRow& row) { runner.run(row); },
+        .runFile = [&runner](const Url& file, bool open) { runner.run(file, open); },
+        .hasAccessibilityPermission = {},
+        .settingsGuide = nullptr,
+    });
+
+    int status = 0;
+    model.reload([&] {
+        if (model.scope() != options->scope) model.selectScope(options->scope);
+        model.setQuery(options->text);
+        printRows(model, options->assistant);
+        if (!options->run) {
+            application.quit();
+            return;
+        }
+        const auto rows = model.rows();
+        if (*options->run >= rows.size()) {
+            std::cerr << "kivo-query: there is no row " << *options->run << "\n";
+            status = 1;
+            application.quit();
+            return;
+        }
+        const ResultRow& row = rows[*options->run];
+        // The stand-in opens only the apps it was told about.
+        if (const auto* app = row.command.target().getIf<Command::Target::App>())
+            memoryWorkspace.setOpenApplicationResult(app->url, Workspace::OpenedApplication{});
+        std::cout << "# run " << *options->run << ": " << row.id() << (options->live ? " (live)" : " (stand-ins)")
+                  << "\n";
+        model.run(row, false);
+        QTimer::singleShot(settleMilliseconds, &application, [&] {
+            for (const auto& line : launcher.started()) std::cout << "launched: " << line << "\n";
+            for (const auto& call : memoryWorkspace.openedApplications())
+                std::cout << "opened app: " << call.bundle.string() << "\n";
+            for (const auto& url : memoryWorkspace.opened()) std::cout << "opened: " << url.string() << "\n";
+            for (const auto& files : memoryWorkspace.revealed())
+                for (const auto& url : files) std::cout << "revealed: " << url.string() << "\n";
+            for (const auto& url : appleEventHost.opened()) std::cout << "asked to start: " << url.string() << "\n";
+            for (std::size_t i = 0; i < appleEventHost.received().size(); ++i) std::cout << "apple event sent\n";
+            if (memoryLock.requests() > 0) std::cout << "screen lock requested\n";
+            if (memorySound.beeps() > 0) std::cout << "beeps: " << memorySound.beeps() << "\n";
+            const auto lines = sink->lines();
+            if (lines.empty()) std::cout << "log: (no lines)\n";
+            for (const auto& line : lines)
+                std::cout << "log: " << levelName(line.level) << " [" << line.subsystem << "/" << line.category
+                          << "] " << line.text << "\n";
+            application.quit();
+        });
+    });
+    const int loop = application.exec();
+    std::cout.flush();
+    return status != 0 ? status : loop;
+}
