@@ -10,8 +10,9 @@
 #include "Kivo/Launcher/IconCache.h"
 #include "Kivo/Launcher/IconImageProvider.h"
 #include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Kivo/Launcher/ScopeSwitcherModel.h"
+#include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Launcher/XdgIconProvider.h"
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
@@ -28,6 +29,7 @@
 #include <QPalette>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QTimer>
 #include <cstdio>
 
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
 
     XdgIconProvider::useInstalledThemeWhenUnset();
     if (!parser.isSet(light)) QApplication::setPalette(darkPalette());
+    // A steady caret, so every picture shows the focused field alike.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 
     MemoryUserDefaults defaults;
     KivoPreferences preferences(defaults);
@@ -136,9 +140,14 @@ int main(int argc, char** argv) {
         .assistantClient = {},
         .commandList = [] { return CommandIndex(galleryCommands()); },
         .isMenuData = {},
+        .runRow = {},
+        .runFile = {},
+        .hasAccessibilityPermission = {},
+        .settingsGuide = nullptr,
     });
     ResultRowsModel rows(model, preferences);
-    ScopeSwitcherModel switcher(model, [&icons] { return icons.menuIcon().has_value(); });
+    ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
+    LauncherViewState viewState(model, preferences, mainQueue);
 
     model.reload();
     settle();
@@ -151,7 +160,8 @@ int main(int argc, char** argv) {
     QuickPanelWindow window(PanelContent{
         .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&model))},
                        {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(&rows))},
-                       {QStringLiteral("scopeSwitcher"), QVariant::fromValue(static_cast<QObject*>(&switcher))}},
+                       {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(&scopeState))},
+                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(&viewState))}},
         .prepareEngine =
             [&](QQmlEngine& engine) {
                 engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),

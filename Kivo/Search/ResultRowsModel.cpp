@@ -103,13 +103,6 @@ std::optional<Command> ResultRowsModel::command(const std::string& rowID) const 
     return found->command;
 }
 
-void ResultRowsModel::activate(int index) {
-    if (index < 0 || index >= count()) return;
-    // Copied first: running may change the rows under us.
-    const ResultRow row = rows_[std::size_t(index)];
-    onRun(row, row.command.kind() == Command::Kind::folder);
-}
-
 QString ResultRowsModel::iconSource(const std::string& rowID) {
     const QByteArray encoded = QByteArray::fromStdString(rowID).toBase64(iconIDEncoding);
     return QStringLiteral("image://%1/row/%2").arg(QLatin1String(iconProviderName), QLatin1String(encoded));
@@ -130,7 +123,6 @@ void ResultRowsModel::refreshRows() {
     contents.reserve(next.size());
     for (const ResultRow& row : next) contents.push_back(ResultRowContent::make(row, preferences_.showResultShortcuts()));
 
-    const int oldSelected = selectedIndex();
     if (idsOf(next) == idsOf(rows_)) {
         // The same rows in the same places: views keep their delegates and only redraw.
         if (next == rows_) return;
@@ -145,7 +137,8 @@ void ResultRowsModel::refreshRows() {
     selection_ = model_.selection();
     endResetModel();
     emit countChanged();
-    if (selectedIndex() != oldSelected) emit selectedIndexChanged();
+    // Views may move their current row on a reset; the selection puts it back.
+    emit selectedIndexChanged();
     requestScroll();
 }
 

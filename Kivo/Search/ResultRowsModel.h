@@ -10,7 +10,6 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,11 +62,6 @@ public:
     const std::vector<ResultRow>& shownRows() const { return rows_; }
     // The command of a shown row, found by the row's id.
     std::optional<Command> command(const std::string& rowID) const;
-
-    // A click on a row: folders open, files are revealed, every other row runs.
-    Q_INVOKABLE void activate(int index);
-    // Runs a row; `alternate` picks the row's other action. Set once by the shell.
-    std::function<void(const ResultRow& row, bool alternate)> onRun = [](const ResultRow&, bool) {};
 
     // The image address of a row's icon, and the row id it stands for.
     static QString iconSource(const std::string& rowID);

@@ -59,10 +59,34 @@ void AppDelegate::makeLauncherModels() {
         .assistantClient = {},
         .commandList = services_.commandList,
         .isMenuData = {},
+        .runRow = {},
+        .runFile = {},
+        .hasAccessibilityPermission = {},
+        .settingsGuide = nullptr,
     });
     rows_ = std::make_unique<ResultRowsModel>(*model_, preferences_);
-    scopeSwitcher_ = std::make_unique<ScopeSwitcherModel>(
-        *model_, [icons = icons_.get()] { return icons->menuIcon().has_value(); });
+    scopeState_ = std::make_unique<ScopeState>(
+        *model_, ScopeState::Services{.hasAppIcon = [icons = icons_.get()] { return icons->menuIcon().has_value(); },
+                                      .systemAccent = {}});
+    viewState_ = std::make_unique<LauncherViewState>(*model_, preferences_, services_.mainQueue);
+
+    QPointer<AppDelegate> self(this);
+    viewState_->onRun = [self](const ResultRow& row, bool alternate) {
+        if (self) self->model_->run(row, alternate);
+    };
+    viewState_->onClose = [self] {
+        if (self) self->hideLauncher();
+    };
+    model_->onRun = [self] {
+        if (self) self->hideLauncher();
+    };
+}
+
+void AppDelegate::hideLauncher() {
+    QPointer<SearchModel> model(model_.get());
+    panel_->dismiss([model] {
+        if (model) model->panelDidClose();
+    });
 }
 
 PanelContent AppDelegate::launcherContent() {
@@ -70,8 +94,8 @@ PanelContent AppDelegate::launcherContent() {
     return PanelContent{
         .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(model_.get()))},
                        {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(rows_.get()))},
-                       {QStringLiteral("scopeSwitcher"),
-                        QVariant::fromValue(static_cast<QObject*>(scopeSwitcher_.get()))}},
+                       {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(scopeState_.get()))},
+                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))}},
         .prepareEngine =
             [icons = icons_.get(), rows = rows_.get()](QQmlEngine& engine) {
                 engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),

@@ -11,7 +11,8 @@
 #include "Kivo/Launcher/LauncherPanel.h"
 #include "Kivo/Launcher/PanelContent.h"
 #include "Kivo/Launcher/PanelWindow.h"
-#include "Kivo/Launcher/ScopeSwitcherModel.h"
+#include "Kivo/Launcher/LauncherViewState.h"
+#include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Launcher/Screens.h"
 #include "Kivo/Runner/Log.h"
 #include "Kivo/Search/ResultRowsModel.h"
@@ -77,6 +78,7 @@ public:
     LauncherPanel* panel() const { return panel_.get(); }
     SearchModel* model() const { return model_.get(); }
     ResultRowsModel* rows() const { return rows_.get(); }
+    LauncherViewState* viewState() const { return viewState_.get(); }
     bool isGuardingTestHost() const { return guard_ != nullptr; }
     const std::optional<LaunchArguments>& launchArguments() const { return launchArguments_; }
     const std::optional<OpeningAction>& openingAction() const { return openingAction_; }
@@ -87,6 +89,8 @@ private:
     // was hidden.
     void showPanel(double contentHeight, bool backgroundDragging);
     void makeLauncherModels();
+    // Hides the panel; the launcher content closes once it is off screen.
+    void hideLauncher();
     PanelContent launcherContent();
     // Types the launch's query once the command list has loaded.
     void typeWhenLoaded(std::string query);
@@ -102,7 +106,8 @@ private:
     std::unique_ptr<IconCache> icons_;
     std::unique_ptr<SearchModel> model_;
     std::unique_ptr<ResultRowsModel> rows_;
-    std::unique_ptr<ScopeSwitcherModel> scopeSwitcher_;
+    std::unique_ptr<ScopeState> scopeState_;
+    std::unique_ptr<LauncherViewState> viewState_;
     bool commandsLoaded_ = false;
     std::optional<std::string> pendingQuery_;
     // The models above outlive the window, whose QML reads them until it is gone.

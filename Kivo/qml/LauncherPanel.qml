@@ -11,10 +11,9 @@ Item {
     // The launcher's models; without them the surface stays empty.
     property QtObject model: null
     property QtObject rows: null
-    property QtObject scopeSwitcher: null
-    // Derived view values and the search field's key handling, when the shell provides them.
+    property QtObject scopeState: null
+    // What the launcher view shows beyond the rows, and its key handling (a LauncherViewState).
     property QtObject viewState: null
-    property QtObject keyHandler: null
 
     SystemPalette {
         id: palette
@@ -54,16 +53,15 @@ Item {
             id: launcher
             objectName: "launcher"
             anchors.fill: parent
-            active: root.model !== null && root.rows !== null && root.scopeSwitcher !== null
+            active: root.model !== null && root.rows !== null && root.scopeState !== null
             // The surface clips what is drawn on it to its rounded shape.
             layer.enabled: active
             layer.effect: OpacityMask { maskSource: surfaceShape }
             sourceComponent: LauncherView {
                 model: root.model
                 rows: root.rows
-                scopeSwitcher: root.scopeSwitcher
+                scopeState: root.scopeState
                 viewState: root.viewState
-                keyHandler: root.keyHandler
                 reduceMotion: root.panel.reduceMotion
                 onHeightChange: (height, animated) => root.panel.reportContentHeight(height, animated)
                 onWindowDragRequested: root.panel.startUserMove()

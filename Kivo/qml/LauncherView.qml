@@ -5,22 +5,17 @@ import Kivo
 // The launcher's search body on the panel surface: the header with the search field and the
 // scope switcher, the assistant's progress line, the results (a feedback banner or the rows
 // with their sliding selection) and the footer, over a glow in the scope's colour. It decides
-// nothing: the models and the optional view state say what to show, and it reports the height
-// it wants.
-//
-// The view state, when the shell sets one, is read for: accent, accentGradientStart,
-// accentGradientEnd, glowColor, prompt, searchAccessibilityLabel, feedbackBanner (a
-// FeedbackBanner, or nothing), launcherMessage, footerHints (KeyHint values), footerStatus (a
-// FooterStatusLabel, or nothing), showsReviewAccess; and called for runFeedback() and
-// reviewFileAccess(). The model's launcherHeight, when it has one, is the height reported.
+// nothing: the search model, the shown rows, the scope state and the view state say what to
+// show, and every key, click and banner action goes back to them.
 Item {
     id: view
 
     required property QtObject model
     required property QtObject rows
-    required property QtObject scopeSwitcher
+    required property QtObject scopeState
+    // A LauncherViewState: the height, banner, message, footer, header texts and key handling.
+    // Without one the view shows the rows with a bare header and footer.
     property QtObject viewState: null
-    property QtObject keyHandler: null
     property bool reduceMotion: false
 
     // The content height wanted, without the panel's margins, and whether to animate to it.
@@ -35,12 +30,9 @@ Item {
 
     readonly property color primaryColor: palette.windowText
     readonly property color secondaryColor: Qt.rgba(primaryColor.r, primaryColor.g, primaryColor.b, 0.55)
-    readonly property color accent: viewState ? viewState.accent : palette.highlight
-    readonly property color accentGradientStart: viewState ? viewState.accentGradientStart : accent
-    readonly property color accentGradientEnd: viewState ? viewState.accentGradientEnd : accent
-    readonly property color glowColor: viewState ? viewState.glowColor : accent
-    readonly property var feedbackBanner: viewState && viewState.feedbackBanner ? viewState.feedbackBanner : null
-    readonly property string launcherMessage: viewState && viewState.launcherMessage ? viewState.launcherMessage : ""
+    readonly property color accent: scopeState.accent
+    readonly property bool hasFeedback: viewState !== null && viewState.hasFeedback
+    readonly property string launcherMessage: viewState ? viewState.message : ""
 
     // A new opening shows its fresh state at once, as does a panel that is not on screen.
     property bool freshOpening: true
@@ -48,7 +40,7 @@ Item {
 
     readonly property real naturalHeight: header.implicitHeight + progress.implicitHeight
                                           + results.naturalHeight + footer.implicitHeight
-    readonly property real reportedHeight: model.launcherHeight !== undefined ? model.launcherHeight : naturalHeight
+    readonly property real reportedHeight: viewState ? viewState.height : naturalHeight
     onReportedHeightChanged: heightChange(reportedHeight, !reduceMotion)
     Component.onCompleted: {
         heightChange(reportedHeight, !reduceMotion)
@@ -63,6 +55,15 @@ Item {
         function onFocusTokenChanged() {
             view.freshOpening = true
             Qt.callLater(header.focusField)
+        }
+    }
+
+    Connections {
+        target: view.viewState
+        function onSearchFocusRequested() { header.focusField() }
+        function onFeedbackFocusRequested() {
+            if (bannerRepeater.count > 0)
+                bannerRepeater.itemAt(0).button.forceActiveFocus()
         }
     }
 
@@ -83,7 +84,10 @@ Item {
         horizontalRadius: width * 0.75
         verticalRadius: height * 0.75
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(view.glowColor.r, view.glowColor.g, view.glowColor.b, 0.30) }
+            GradientStop {
+                position: 0
+                color: Qt.rgba(view.scopeState.glowColor.r, view.scopeState.glowColor.g, view.scopeState.glowColor.b, 0.30)
+            }
             GradientStop { position: 0.5; color: Qt.rgba(view.accent.r, view.accent.g, view.accent.b, 0.14) }
             GradientStop { position: 1; color: "transparent" }
         }
@@ -97,8 +101,8 @@ Item {
             width: parent.width
             height: implicitHeight
             model: view.model
-            scopeSwitcher: view.scopeSwitcher
-            keyHandler: view.keyHandler
+            scopeState: view.scopeState
+            keyHandler: view.viewState
             prompt: view.viewState ? view.viewState.prompt : ""
             accessibleName: view.viewState ? view.viewState.searchAccessibilityLabel : ""
             accent: view.accent
@@ -119,7 +123,7 @@ Item {
         Item {
             id: results
 
-            readonly property real naturalHeight: view.feedbackBanner !== null ? banner.implicitHeight
+            readonly property real naturalHeight: view.hasFeedback ? bannerColumn.implicitHeight
                                                   : list.count > 0 || view.launcherMessage !== ""
                                                     ? list.contentHeight + list.topMargin + list.bottomMargin : 0
 
@@ -129,19 +133,27 @@ Item {
 
             Flickable {
                 anchors.fill: parent
-                visible: view.feedbackBanner !== null
-                contentHeight: banner.implicitHeight
+                visible: view.hasFeedback
+                contentHeight: bannerColumn.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
 
-                Loader {
-                    id: banner
+                Column {
+                    id: bannerColumn
                     width: parent.width
-                    active: view.feedbackBanner !== null
-                    sourceComponent: FeedbackBannerView {
-                        banner: view.feedbackBanner
-                        accent: view.accent
-                        reduceMotion: view.reduceMotion
-                        onActionTriggered: if (view.viewState) view.viewState.runFeedback()
+
+                    // One banner per identity: a new kind, scope, app or opening builds it afresh.
+                    Repeater {
+                        id: bannerRepeater
+                        model: view.hasFeedback ? [view.viewState.bannerIdentity] : []
+
+                        delegate: FeedbackBannerView {
+                            width: bannerColumn.width
+                            banner: view.viewState.banner
+                            accent: view.accent
+                            reduceMotion: view.reduceMotion
+                            onActionTriggered: view.viewState.runFeedback(view.viewState.banner.kind)
+                            button.Keys.onEscapePressed: view.viewState.feedbackEscape()
+                        }
                     }
                 }
             }
@@ -150,7 +162,7 @@ Item {
                 id: list
                 objectName: "resultList"
                 anchors.fill: parent
-                visible: view.feedbackBanner === null
+                visible: !view.hasFeedback
                 model: view.rows
                 spacing: 3
                 topMargin: 8
@@ -168,7 +180,7 @@ Item {
                     height: 50
                     primaryColor: view.primaryColor
                     secondaryColor: view.secondaryColor
-                    onActivated: (index) => view.rows.activate(index)
+                    onActivated: (index) => { if (view.viewState) view.viewState.clickRow(index) }
                 }
 
                 footer: Text {
@@ -211,7 +223,6 @@ Item {
                         SpringAnimation {
                             spring: Chrome.selectionAnimation.spring
                             damping: Chrome.selectionAnimation.damping
-                            mass: Chrome.selectionAnimation.mass
                             epsilon: Chrome.selectionAnimation.epsilon
                         }
                     }
@@ -230,8 +241,8 @@ Item {
                         start: Qt.point(0, 0)
                         end: Qt.point(width, height)
                         gradient: Gradient {
-                            GradientStop { position: 0; color: view.accentGradientStart }
-                            GradientStop { position: 1; color: view.accentGradientEnd }
+                            GradientStop { position: 0; color: view.scopeState.accentGradientStart }
+                            GradientStop { position: 1; color: view.scopeState.accentGradientEnd }
                         }
                     }
 
@@ -262,8 +273,8 @@ Item {
                             start: Qt.point(0, 0)
                             end: Qt.point(width, height)
                             gradient: Gradient {
-                                GradientStop { position: 0; color: view.accentGradientStart }
-                                GradientStop { position: 1; color: view.accentGradientEnd }
+                                GradientStop { position: 0; color: view.scopeState.accentGradientStart }
+                                GradientStop { position: 1; color: view.scopeState.accentGradientEnd }
                             }
                         }
                     }
@@ -275,10 +286,9 @@ Item {
             id: footer
             width: parent.width
             height: implicitHeight
-            hints: view.viewState && view.viewState.footerHints ? view.viewState.footerHints : []
-            status: view.viewState && view.viewState.footerStatus ? view.viewState.footerStatus : null
-            errorText: view.model.clipboardActionError
-            showsReviewAccess: view.viewState ? view.viewState.showsReviewAccess === true : false
+            hints: view.viewState ? view.viewState.hints : []
+            errorText: view.viewState ? view.viewState.footerError : ""
+            showsReviewAccess: view.viewState ? view.viewState.showsReviewAccess : false
             reduceMotion: view.reduceMotion
             onReviewAccess: if (view.viewState) view.viewState.reviewFileAccess()
         }

@@ -43,7 +43,6 @@ Item {
             SpringAnimation {
                 spring: Chrome.scopeAnimation.spring
                 damping: Chrome.scopeAnimation.damping
-                mass: Chrome.scopeAnimation.mass
                 epsilon: Chrome.scopeAnimation.epsilon
             }
         }
@@ -52,7 +51,6 @@ Item {
             SpringAnimation {
                 spring: Chrome.scopeAnimation.spring
                 damping: Chrome.scopeAnimation.damping
-                mass: Chrome.scopeAnimation.mass
                 epsilon: Chrome.scopeAnimation.epsilon
             }
         }
@@ -113,6 +111,8 @@ Item {
 
                 required property var modelData
                 readonly property color foreground: modelData.isSelected ? root.primaryColor : root.secondaryColor
+                // A symbol takes the text's size.
+                readonly property real iconWidth: modelData.iconSize > 0 ? modelData.iconSize : 12
 
                 width: Math.min(label.implicitWidth + 22, 130)
                 height: 26
@@ -123,15 +123,14 @@ Item {
                 Row {
                     id: label
                     x: 11
-                    width: Math.min(implicitWidth, segment.width - 22)
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 5
 
                     Image {
                         visible: segment.modelData.icon === "appIcon"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: visible ? 16 : 0
-                        height: 16
+                        width: visible ? segment.iconWidth : 0
+                        height: segment.iconWidth
                         source: visible ? "image://kivoicon/menu-app" : ""
                         sourceSize: Qt.size(32, 32)
                         cache: false
@@ -140,16 +139,16 @@ Item {
                     KivoGlyphView {
                         visible: segment.modelData.icon === "glyph"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: visible ? 13 : 0
-                        height: 13
+                        width: visible ? segment.iconWidth : 0
+                        height: segment.iconWidth
                         startColor: segment.foreground
                     }
 
                     SymbolIcon {
                         visible: segment.modelData.icon === "symbol"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: visible ? 12 : 0
-                        size: 12
+                        width: visible ? segment.iconWidth : 0
+                        size: segment.iconWidth
                         name: segment.modelData.symbol
                         color: segment.foreground
                     }
@@ -157,7 +156,7 @@ Item {
                     Text {
                         id: segmentText
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, 130 - 22 - 5 - 16)
+                        width: Math.min(implicitWidth, 130 - 22 - label.spacing - segment.iconWidth)
                         text: segment.modelData.text
                         textFormat: Text.PlainText
                         font.pixelSize: 12

@@ -10,9 +10,9 @@ Item {
     id: root
 
     required property QtObject model
-    required property QtObject scopeSwitcher
-    // Consumes a key press by answering true from handle(event), the QML KeyEvent; none: every
-    // key reaches the field.
+    required property QtObject scopeState
+    // Consumes a key press by answering true from keyPressed(key, modifiers, text, isAutoRepeat);
+    // none: every key reaches the field.
     property QtObject keyHandler: null
     property string prompt: ""
     property string accessibleName: ""
@@ -45,10 +45,10 @@ Item {
             Image {
                 id: appIcon
                 anchors.fill: parent
-                source: root.scopeSwitcher.scopeIcon === "appIcon" ? "image://kivoicon/menu-app" : ""
+                source: root.scopeState.scopeIcon === "appIcon" ? "image://kivoicon/menu-app" : ""
                 sourceSize: Qt.size(68, 68)
                 cache: false
-                state: root.scopeSwitcher.scopeIcon === "appIcon" ? "shown" : ""
+                state: root.scopeState.scopeIcon === "appIcon" ? "shown" : ""
                 opacity: 0
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: appIcon; opacity: 1; scale: 1 } }
@@ -61,7 +61,7 @@ Item {
                 size: 24
                 name: "folder.fill"
                 color: root.accent
-                state: root.scopeSwitcher.scopeIcon === "folder" ? "shown" : ""
+                state: root.scopeState.scopeIcon === "folder" ? "shown" : ""
                 opacity: 0
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: folderIcon; opacity: 1; scale: 1 } }
@@ -80,7 +80,7 @@ Item {
                 anchors.centerIn: parent
                 width: 30
                 height: 30
-                state: root.scopeSwitcher.scopeIcon === "glyph" ? "shown" : ""
+                state: root.scopeState.scopeIcon === "glyph" ? "shown" : ""
                 opacity: 0
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: glyphIcon; opacity: 1; scale: 1 } }
@@ -114,7 +114,6 @@ Item {
                     properties: "opacity,scale"
                     spring: Chrome.scopeAnimation.spring
                     damping: Chrome.scopeAnimation.damping
-                    mass: Chrome.scopeAnimation.mass
                     epsilon: 0.005
                 }
             }
@@ -161,7 +160,8 @@ Item {
 
                 onTextEdited: root.model.setSearchText(text)
                 Keys.onPressed: (event) => {
-                    event.accepted = root.keyHandler !== null && root.keyHandler.handle(event) === true
+                    event.accepted = root.keyHandler !== null
+                                     && root.keyHandler.keyPressed(event.key, event.modifiers, event.text, event.isAutoRepeat)
                 }
             }
         }
@@ -169,7 +169,7 @@ Item {
         ScopeSwitcherView {
             id: switcher
             anchors.verticalCenter: parent.verticalCenter
-            switcher: root.scopeSwitcher
+            switcher: root.scopeState
             primaryColor: root.primaryColor
             secondaryColor: Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.55)
             animates: root.animates

@@ -170,7 +170,8 @@ TEST_F(AppDelegateTest, ThePanelContentCarriesTheModelsAndSizesThePanel) {
     auto delegate = launch({"kivo", "--show"});
     EXPECT_EQ(content.properties.value("model").value<QObject*>(), delegate->model());
     EXPECT_EQ(content.properties.value("rows").value<QObject*>(), delegate->rows());
-    EXPECT_NE(content.properties.value("scopeSwitcher").value<QObject*>(), nullptr);
+    EXPECT_NE(content.properties.value("scopeState").value<QObject*>(), nullptr);
+    EXPECT_EQ(content.properties.value("viewState").value<QObject*>(), delegate->viewState());
     EXPECT_EQ(content.accessibility, &accessibility);
     ASSERT_TRUE(content.onHeightChange);
     ASSERT_TRUE(content.prepareEngine);
@@ -179,4 +180,12 @@ TEST_F(AppDelegateTest, ThePanelContentCarriesTheModelsAndSizesThePanel) {
     content.onHeightChange(300, false);
     EXPECT_EQ(window->currentFrame.height(), 420);
     EXPECT_EQ(window->currentFrame.top() + window->currentFrame.height(), top) << "the top edge stays";
+}
+
+TEST_F(AppDelegateTest, ClosingTheLauncherFromItsViewHidesThePanel) {
+    auto delegate = launch({"kivo", "--show"});
+    settle();
+    ASSERT_TRUE(delegate->panel()->isPresented());
+    delegate->viewState()->onClose();
+    EXPECT_FALSE(delegate->panel()->isPresented());
 }
