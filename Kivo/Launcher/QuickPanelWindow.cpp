@@ -1,6 +1,7 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 
 #include "Kivo/Launcher/LauncherPanel.h"
+#include "Kivo/Launcher/QmlTypes.h"
 
 #include <QGuiApplication>
 #include <QMoveEvent>
@@ -16,7 +17,10 @@ int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds *
 
 } // namespace
 
-QuickPanelWindow::QuickPanelWindow(const QUrl& source) {
+QuickPanelWindow::QuickPanelWindow(const QUrl& source) : QuickPanelWindow(PanelContent{}, source) {}
+
+QuickPanelWindow::QuickPanelWindow(PanelContent content, const QUrl& source) : content_(std::move(content)) {
+    registerQmlTypes();
     // Transparency needs an alpha channel in every window the scene graph creates.
     QQuickWindow::setDefaultAlphaBuffer(true);
     view_ = std::make_unique<QQuickView>();
@@ -28,7 +32,10 @@ QuickPanelWindow::QuickPanelWindow(const QUrl& source) {
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->setTitle(QStringLiteral("Kivo"));
     view_->installEventFilter(this);
-    view_->setInitialProperties({{QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject*>(this))}});
+    if (content_.prepareEngine) content_.prepareEngine(*view_->engine());
+    QVariantMap properties = content_.properties;
+    properties.insert(QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject*>(this)));
+    view_->setInitialProperties(properties);
     view_->setSource(source);
 
     fade_.setStartValue(0.0);
@@ -53,6 +60,10 @@ double QuickPanelWindow::margin() const { return LauncherPanel::margin; }
 void QuickPanelWindow::startUserMove() {
     if (willMoveByUser_) willMoveByUser_();
     view_->startSystemMove();
+}
+
+void QuickPanelWindow::reportContentHeight(double height, bool animated) {
+    if (content_.onHeightChange) content_.onHeightChange(height, animated);
 }
 
 bool QuickPanelWindow::isVisible() const { return view_->isVisible(); }

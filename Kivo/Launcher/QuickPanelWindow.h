@@ -3,6 +3,7 @@
 // background, whose QML content draws the panel surface inside the transparent margin. The
 // fade and glide are properties the QML root binds to; frame changes are converted from the
 // panel's y-up coordinates to Qt's.
+#include "Kivo/Launcher/PanelContent.h"
 #include "Kivo/Launcher/PanelSurface.h"
 #include "Kivo/Launcher/PanelWindow.h"
 #include "Kivo/Launcher/QtScreens.h"
@@ -26,6 +27,8 @@ class QuickPanelWindow final : public QObject, public PanelWindow {
     Q_PROPERTY(double borderWidth READ borderWidth CONSTANT)
     Q_PROPERTY(QColor borderTop READ borderTop CONSTANT)
     Q_PROPERTY(QColor borderBottom READ borderBottom CONSTANT)
+    // Read again with every change of the appearance, so each showing sees the current setting.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY appearanceChanged)
 
 public:
     static constexpr const char* defaultSource = "qrc:/qt/qml/Kivo/qml/LauncherPanel.qml";
@@ -33,6 +36,7 @@ public:
         Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool;
 
     explicit QuickPanelWindow(const QUrl& source = QUrl(QString::fromLatin1(defaultSource)));
+    explicit QuickPanelWindow(PanelContent content, const QUrl& source = QUrl(QString::fromLatin1(defaultSource)));
     ~QuickPanelWindow() override;
 
     QQuickView& view() { return *view_; }
@@ -43,9 +47,12 @@ public:
     double borderWidth() const { return PanelSurface::borderWidth; }
     QColor borderTop() const { return PanelSurface::borderTop(); }
     QColor borderBottom() const { return PanelSurface::borderBottom(); }
+    bool reduceMotion() const { return content_.accessibility && content_.accessibility->reduceMotion(); }
 
     // Starts a window move driven by the window manager, as a press on the background asks.
     Q_INVOKABLE void startUserMove();
+    // The content's height changed: passed on to the content's height callback.
+    Q_INVOKABLE void reportContentHeight(double height, bool animated);
 
     bool isVisible() const override;
     QRectF frame() const override;
@@ -68,6 +75,7 @@ protected:
 private:
     void apply(const PanelAppearance& appearance);
 
+    PanelContent content_;
     QtScreens screens_;
     std::unique_ptr<QQuickView> view_;
     QVariantAnimation fade_;

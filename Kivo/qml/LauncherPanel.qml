@@ -2,11 +2,18 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 
 // The launcher panel's content: the rounded surface inside the window's transparent margin,
-// faded and glided as the panel shows and hides. Pressing its background moves the window.
+// faded and glided as the panel shows and hides, with the launcher view on it once its models
+// are given. Pressing its background moves the window.
 Item {
     id: root
 
     required property QtObject panel
+    // The launcher's models; without them the surface stays empty.
+    property QtObject model: null
+    property QtObject rows: null
+    property QtObject scopeState: null
+    // What the launcher view shows beyond the rows, and its key handling (a LauncherViewState).
+    property QtObject viewState: null
 
     SystemPalette {
         id: palette
@@ -27,11 +34,47 @@ Item {
             anchors.fill: parent
             radius: root.panel.cornerRadius
             color: Qt.rgba(palette.window.r, palette.window.g, palette.window.b, 0.94)
+            layer.enabled: true
+            layer.effect: DropShadow {
+                verticalOffset: 12
+                radius: 18
+                samples: 37
+                color: Qt.rgba(0, 0, 0, 0.27)
+                transparentBorder: true
+            }
         }
 
         MouseArea {
             anchors.fill: parent
             onPressed: root.panel.startUserMove()
+        }
+
+        Loader {
+            id: launcher
+            objectName: "launcher"
+            anchors.fill: parent
+            active: root.model !== null && root.rows !== null && root.scopeState !== null
+            // The surface clips what is drawn on it to its rounded shape.
+            layer.enabled: active
+            layer.effect: OpacityMask { maskSource: surfaceShape }
+            sourceComponent: LauncherView {
+                model: root.model
+                rows: root.rows
+                scopeState: root.scopeState
+                viewState: root.viewState
+                reduceMotion: root.panel.reduceMotion
+                onHeightChange: (height, animated) => root.panel.reportContentHeight(height, animated)
+                onWindowDragRequested: root.panel.startUserMove()
+            }
+        }
+
+        Rectangle {
+            id: surfaceShape
+            width: content.width
+            height: content.height
+            radius: root.panel.cornerRadius
+            visible: false
+            layer.enabled: true
         }
 
         // The rim's shape; the gradient below paints it light along the top, fading downwards.

@@ -1,13 +1,17 @@
 #include "Kivo/Shell/AppDelegate.h"
 
+#include "Kivo/Async/ManualExecutor.h"
+#include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Launcher/LauncherPosition.h"
 #include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Kivo/Launcher/MemoryIconProvider.h"
 #include "Kivo/Launcher/MemoryScreens.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "tests/Kivo/Launcher/RecordingPanelWindow.h"
+#include "tests/KivoCore/Commands/RowTestSupport.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -40,14 +44,19 @@ protected:
             .defaults = defaults,
             .scheduler = scheduler,
             .clock = clock,
+            .executor = executor,
+            .mainQueue = mainQueue,
+            .iconProvider = icons,
             .accessibility = accessibility,
             .screens = screens,
             .logSink = std::make_shared<MemoryLogSink>(),
             .mouseLocation = [this] { return mouse; },
             .arguments = std::move(arguments),
             .testHost = testHost,
+            .commandList = [] { return CommandIndex({rows::app("Safari"), rows::app("Mail")}); },
             .makePanelWindow =
-                [this] {
+                [this](PanelContent given) {
+                    content = std::move(given);
                     auto made = std::make_unique<RecordingPanelWindow>();
                     window = made.get();
                     return made;
@@ -57,14 +66,23 @@ protected:
         return delegate;
     }
 
+    // Runs the background work of the launch and its replies on the main thread.
+    void settle() {
+        while (executor.runAll() + mainQueue.drain() > 0) {}
+    }
+
     ManualClock clock;
     ManualScheduler scheduler{clock};
+    ManualExecutor executor;
+    ManualMainQueue mainQueue;
+    MemoryIconProvider icons;
     MemoryAccessibilitySettings accessibility;
     MemoryScreens screens{{laptop(), monitor()}};
     // Kivo has welcomed the user before, unless a test says otherwise.
     MemoryUserDefaults defaults{{{"welcomeShown", true}}};
     QPointF mouse{2000, 500};
     RecordingPanelWindow* window = nullptr;
+    PanelContent content;
 };
 
 } // namespace
@@ -124,4 +142,50 @@ TEST_F(AppDelegateTest, WithNoDisplayUnderThePointerThePanelOpensWhereItWas) {
     auto delegate = launch({"kivo", "--show"});
     EXPECT_TRUE(delegate->panel()->isPresented());
     EXPECT_EQ(window->currentFrame.topLeft(), QPointF(0, 566 - 233.5)) << "only the height changed, below its top";
+}
+
+TEST_F(AppDelegateTest, TheLaunchQueryIsTypedOnlyOnceTheCommandsHaveLoaded) {
+    auto delegate = launch({"kivo", "--show", "--query", "safari"});
+    SearchModel* model = delegate->model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->query(), "") << "the command list is still loading";
+    EXPECT_EQ(model->focusToken(), 1) << "the launcher opened";
+
+    settle();
+    EXPECT_EQ(model->commandCount(), 2);
+    EXPECT_EQ(model->query(), "safari");
+    ASSERT_EQ(delegate->rows()->count(), 1);
+    EXPECT_EQ(delegate->rows()->shownRows().front().command.title(), "Safari");
+}
+
+TEST_F(AppDelegateTest, WithoutShowTheCommandsLoadButNothingIsTyped) {
+    auto delegate = launch({"kivo", "--query", "safari"});
+    settle();
+    EXPECT_EQ(delegate->model()->commandCount(), 2);
+    EXPECT_EQ(delegate->model()->query(), "");
+    EXPECT_EQ(delegate->model()->focusToken(), 0);
+}
+
+TEST_F(AppDelegateTest, ThePanelContentCarriesTheModelsAndSizesThePanel) {
+    auto delegate = launch({"kivo", "--show"});
+    EXPECT_EQ(content.properties.value("model").value<QObject*>(), delegate->model());
+    EXPECT_EQ(content.properties.value("rows").value<QObject*>(), delegate->rows());
+    EXPECT_NE(content.properties.value("scopeState").value<QObject*>(), nullptr);
+    EXPECT_EQ(content.properties.value("viewState").value<QObject*>(), delegate->viewState());
+    EXPECT_EQ(content.accessibility, &accessibility);
+    ASSERT_TRUE(content.onHeightChange);
+    ASSERT_TRUE(content.prepareEngine);
+
+    const double top = window->currentFrame.top() + window->currentFrame.height();
+    content.onHeightChange(300, false);
+    EXPECT_EQ(window->currentFrame.height(), 420);
+    EXPECT_EQ(window->currentFrame.top() + window->currentFrame.height(), top) << "the top edge stays";
+}
+
+TEST_F(AppDelegateTest, ClosingTheLauncherFromItsViewHidesThePanel) {
+    auto delegate = launch({"kivo", "--show"});
+    settle();
+    ASSERT_TRUE(delegate->panel()->isPresented());
+    delegate->viewState()->onClose();
+    EXPECT_FALSE(delegate->panel()->isPresented());
 }

@@ -1,0 +1,77 @@
+#include "Kivo/Launcher/ScopeState.h"
+
+#include <QGuiApplication>
+#include <QMetaEnum>
+#include <QPalette>
+#include <QPointer>
+
+namespace kivo {
+
+ScopeState::ScopeState(SearchModel& model, Services services, QObject* parent)
+    : QObject(parent), model_(model), services_(std::move(services)) {
+    if (!services_.hasAppIcon) services_.hasAppIcon = [] { return false; };
+    if (!services_.systemAccent)
+        services_.systemAccent = [] { return QGuiApplication::palette().color(QPalette::Highlight); };
+    connect(&model_, &SearchModel::scopeChanged, this, &ScopeState::changed);
+    connect(&model_, &SearchModel::menuAppNameChanged, this, &ScopeState::changed);
+}
+
+void ScopeState::setAppColors(std::optional<QColor> menuAppColor, std::optional<QColor> filesAppColor) {
+    if (menuAppColor == menuAppColor_ && filesAppColor == filesAppColor_) return;
+    menuAppColor_ = std::move(menuAppColor);
+    filesAppColor_ = std::move(filesAppColor);
+    emit changed();
+}
+
+QColor ScopeState::accent() const {
+    switch (model_.scope()) {
+    case Scope::menus: return menuAppColor_.value_or(services_.systemAccent());
+    case Scope::commands: return Design::macColor();
+    case Scope::files: return filesAppColor_.value_or(services_.systemAccent());
+    }
+    return services_.systemAccent();
+}
+
+QColor ScopeState::glowColor() const {
+    return model_.scope() == Scope::commands ? Design::macHighlight() : accent();
+}
+
+QString ScopeState::scopeIcon() const {
+    if (model_.scope() == Scope::menus && services_.hasAppIcon()) return QStringLiteral("appIcon");
+    if (model_.scope() == Scope::files) return QStringLiteral("folder");
+    return QStringLiteral("glyph");
+}
+
+ScopeSwitcher ScopeState::switcher() const {
+    QPointer<SearchModel> model(&model_);
+    return ScopeSwitcher(model_.scope(), QString::fromStdString(model_.menuAppName()), services_.hasAppIcon(),
+                         accent(), [model](Scope scope) {
+                             if (model) model->selectScope(scope);
+                         });
+}
+
+QVariantList ScopeState::segments() const {
+    const QMetaEnum icons = QMetaEnum::fromType<ScopeSegment::Icon>();
+    QVariantList result;
+    for (const ScopeSegment& segment : switcher().segments())
+        result.append(QVariantMap{{QStringLiteral("scope"), segment.scopeName()},
+                                  {QStringLiteral("text"), segment.text},
+                                  {QStringLiteral("icon"), QString::fromLatin1(icons.valueToKey(int(segment.icon)))},
+                                  {QStringLiteral("symbol"), segment.symbol},
+                                  {QStringLiteral("iconSize"), segment.iconSize},
+                                  {QStringLiteral("isSelected"), segment.isSelected}});
+    return result;
+}
+
+int ScopeState::selectedIndex() const {
+    const auto all = switcher().segments();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].isSelected) return static_cast<int>(i);
+    return -1;
+}
+
+void ScopeState::select(const QString& scope) {
+    if (auto chosen = fromRaw<Scope>(scope.toStdString())) switcher().click(*chosen);
+}
+
+} // namespace kivo

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kivo
+
+// The launcher's footer: the key hints that fit the current state, or a clipboard error in
+// their place, an optional status label, and the "Review Access" button.
+Rectangle {
+    id: root
+
+    // KeyHint values, in order.
+    property var hints: []
+    // A FooterStatusLabel, or nothing.
+    property var status: null
+    property string errorText: ""
+    property bool showsReviewAccess: false
+    property bool reduceMotion: false
+    signal reviewAccess()
+
+    implicitHeight: 40
+    color: Qt.rgba(0, 0, 0, 0.07)
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        spacing: 16
+
+        Text {
+            id: error
+            visible: root.errorText !== ""
+            Layout.fillWidth: true
+            text: root.errorText
+            color: "orange"
+            font: Design.footerFont
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            ToolTip.text: root.errorText
+            ToolTip.visible: errorHover.hovered
+
+            HoverHandler { id: errorHover }
+        }
+
+        FooterStatusLabelView {
+            visible: !error.visible && root.status !== null && root.status !== undefined
+            status: root.status
+            reduceMotion: root.reduceMotion
+        }
+
+        Text {
+            visible: !error.visible && root.showsReviewAccess
+            text: "Review Access"
+            font: Design.footerFont
+            color: Design.footerText
+            ToolTip.text: "Some search folders need attention"
+            ToolTip.visible: reviewHover.hovered
+
+            HoverHandler { id: reviewHover }
+            TapHandler { onTapped: root.reviewAccess() }
+        }
+
+        Item {
+            visible: !error.visible
+            Layout.fillWidth: true
+        }
+
+        Repeater {
+            model: error.visible ? [] : root.hints
+            delegate: KeyHintView {
+                required property var modelData
+                hint: modelData
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Shapes
+import Kivo
+
+// One key drawn as a small rounded cap: its text, or the return or tab arrow.
+Rectangle {
+    id: root
+
+    property string key
+    property color capColor: Chrome.hintCapColor
+    readonly property var cap: Chrome.keycap(key, capColor)
+    readonly property string arrowPath: Chrome.keycapArrowPath(key, 14)
+
+    implicitWidth: cap.width
+    implicitHeight: Chrome.keycapHeight
+    radius: Chrome.keycapCornerRadius
+    color: Chrome.keycapFill
+    border.color: Chrome.keycapBorder
+    border.width: 1
+
+    Text {
+        visible: root.arrowPath === ""
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: root.cap.verticalOffset
+        text: root.key
+        color: root.capColor
+        font.pixelSize: Math.max(1, root.cap.fontSize)
+        font.weight: Font.Medium
+    }
+
+    Shape {
+        visible: root.arrowPath !== ""
+        anchors.centerIn: parent
+        width: 14
+        height: 14
+        layer.enabled: true
+        layer.samples: 4
+
+        ShapePath {
+            strokeColor: root.capColor
+            strokeWidth: 1.4
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+
+            PathSvg { path: root.arrowPath }
+        }
+    }
+}

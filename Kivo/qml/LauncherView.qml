@@ -1,0 +1,296 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Kivo
+
+// The launcher's search body on the panel surface: the header with the search field and the
+// scope switcher, the assistant's progress line, the results (a feedback banner or the rows
+// with their sliding selection) and the footer, over a glow in the scope's colour. It decides
+// nothing: the search model, the shown rows, the scope state and the view state say what to
+// show, and every key, click and banner action goes back to them.
+Item {
+    id: view
+
+    required property QtObject model
+    required property QtObject rows
+    required property QtObject scopeState
+    // A LauncherViewState: the height, banner, message, footer, header texts and key handling.
+    // Without one the view shows the rows with a bare header and footer.
+    property QtObject viewState: null
+    property bool reduceMotion: false
+
+    // The content height wanted, without the panel's margins, and whether to animate to it.
+    signal heightChange(real height, bool animated)
+    // The scope icon was pressed to drag the window.
+    signal windowDragRequested()
+
+    SystemPalette {
+        id: palette
+        colorGroup: SystemPalette.Active
+    }
+
+    readonly property color primaryColor: palette.windowText
+    readonly property color secondaryColor: Qt.rgba(primaryColor.r, primaryColor.g, primaryColor.b, 0.55)
+    readonly property color accent: scopeState.accent
+    readonly property bool hasFeedback: viewState !== null && viewState.hasFeedback
+    readonly property string launcherMessage: viewState ? viewState.message : ""
+
+    // A new opening shows its fresh state at once, as does a panel that is not on screen.
+    property bool freshOpening: true
+    readonly property bool animates: !reduceMotion && !freshOpening && Window.window !== null && Window.window.visible
+
+    readonly property real naturalHeight: header.implicitHeight + progress.implicitHeight
+                                          + results.naturalHeight + footer.implicitHeight
+    readonly property real reportedHeight: viewState ? viewState.height : naturalHeight
+    onReportedHeightChanged: heightChange(reportedHeight, !reduceMotion)
+    Component.onCompleted: {
+        heightChange(reportedHeight, !reduceMotion)
+        header.focusField()
+    }
+
+    implicitWidth: 760
+    implicitHeight: naturalHeight
+
+    Connections {
+        target: view.model
+        function onFocusTokenChanged() {
+            view.freshOpening = true
+            Qt.callLater(header.focusField)
+        }
+    }
+
+    Connections {
+        target: view.viewState
+        function onSearchFocusRequested() { header.focusField() }
+        function onFeedbackFocusRequested() {
+            if (bannerRepeater.count > 0)
+                bannerRepeater.itemAt(0).button.forceActiveFocus()
+        }
+    }
+
+    Connections {
+        target: view.Window.window
+        enabled: view.freshOpening
+        function onFrameSwapped() { view.freshOpening = false }
+    }
+
+    // The glow behind the header and the first rows.
+    RadialGradient {
+        id: glow
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 230
+        verticalOffset: -height / 2
+        horizontalRadius: width * 0.75
+        verticalRadius: height * 0.75
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: Qt.rgba(view.scopeState.glowColor.r, view.scopeState.glowColor.g, view.scopeState.glowColor.b, 0.30)
+            }
+            GradientStop { position: 0.5; color: Qt.rgba(view.accent.r, view.accent.g, view.accent.b, 0.14) }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+
+    Column {
+        anchors.fill: parent
+
+        SearchHeader {
+            id: header
+            width: parent.width
+            height: implicitHeight
+            model: view.model
+            scopeState: view.scopeState
+            keyHandler: view.viewState
+            prompt: view.viewState ? view.viewState.prompt : ""
+            accessibleName: view.viewState ? view.viewState.searchAccessibilityLabel : ""
+            accent: view.accent
+            primaryColor: view.primaryColor
+            animates: view.animates
+            onWindowDragRequested: view.windowDragRequested()
+        }
+
+        OvixProgressLineView {
+            id: progress
+            width: parent.width
+            height: implicitHeight
+            isActive: view.model.ovixKind === "waiting"
+            color: view.accent
+            reduceMotion: view.reduceMotion
+        }
+
+        Item {
+            id: results
+
+            readonly property real naturalHeight: view.hasFeedback ? bannerColumn.implicitHeight
+                                                  : list.count > 0 || view.launcherMessage !== ""
+                                                    ? list.contentHeight + list.topMargin + list.bottomMargin : 0
+
+            width: parent.width
+            height: Math.max(0, parent.height - header.height - progress.height - footer.height)
+            clip: true
+
+            Flickable {
+                anchors.fill: parent
+                visible: view.hasFeedback
+                contentHeight: bannerColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+
+                Column {
+                    id: bannerColumn
+                    width: parent.width
+
+                    // One banner per identity: a new kind, scope, app or opening builds it afresh.
+                    Repeater {
+                        id: bannerRepeater
+                        model: view.hasFeedback ? [view.viewState.bannerIdentity] : []
+
+                        delegate: FeedbackBannerView {
+                            width: bannerColumn.width
+                            banner: view.viewState.banner
+                            accent: view.accent
+                            reduceMotion: view.reduceMotion
+                            onActionTriggered: view.viewState.runFeedback(view.viewState.banner.kind)
+                            button.Keys.onEscapePressed: view.viewState.feedbackEscape()
+                        }
+                    }
+                }
+            }
+
+            ListView {
+                id: list
+                objectName: "resultList"
+                anchors.fill: parent
+                visible: !view.hasFeedback
+                model: view.rows
+                spacing: 3
+                topMargin: 8
+                bottomMargin: 9.5
+                leftMargin: 10
+                rightMargin: 10
+                boundsBehavior: Flickable.StopAtBounds
+                keyNavigationEnabled: false
+                currentIndex: view.rows.selectedIndex
+                highlightFollowsCurrentItem: false
+                highlight: selectionHighlight
+
+                delegate: ResultRowView {
+                    width: list.width - list.leftMargin - list.rightMargin
+                    height: 50
+                    primaryColor: view.primaryColor
+                    secondaryColor: view.secondaryColor
+                    onActivated: (index) => { if (view.viewState) view.viewState.clickRow(index) }
+                }
+
+                footer: Text {
+                    width: list.width - list.leftMargin - list.rightMargin
+                    height: view.launcherMessage !== "" ? 78 : 0
+                    visible: view.launcherMessage !== ""
+                    text: view.launcherMessage
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: view.secondaryColor
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                }
+
+                Connections {
+                    target: view.rows
+                    function onScrollToRow(index, toTop) {
+                        if (toTop)
+                            list.positionViewAtBeginning()
+                        else
+                            list.positionViewAtIndex(index, ListView.Contain)
+                    }
+                }
+            }
+
+            Component {
+                id: selectionHighlight
+
+                // Slides from row to row; one item, so the move is a glide rather than a swap.
+                Item {
+                    id: highlight
+                    width: list.width - list.leftMargin - list.rightMargin
+                    height: 50
+                    y: list.currentItem ? list.currentItem.y : 0
+                    visible: list.currentItem !== null
+
+                    Behavior on y {
+                        enabled: view.animates
+                        SpringAnimation {
+                            spring: Chrome.selectionAnimation.spring
+                            damping: Chrome.selectionAnimation.damping
+                            epsilon: Chrome.selectionAnimation.epsilon
+                        }
+                    }
+
+                    Rectangle {
+                        id: highlightShape
+                        anchors.fill: parent
+                        radius: 13
+                        visible: false
+                    }
+
+                    LinearGradient {
+                        anchors.fill: parent
+                        source: highlightShape
+                        opacity: 0.16
+                        start: Qt.point(0, 0)
+                        end: Qt.point(width, height)
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: view.scopeState.accentGradientStart }
+                            GradientStop { position: 1; color: view.scopeState.accentGradientEnd }
+                        }
+                    }
+
+                    Rectangle {
+                        id: rimShape
+                        anchors.fill: parent
+                        radius: 13
+                        color: "transparent"
+                        border.width: 1
+                        border.color: "white"
+                        visible: false
+                    }
+
+                    Item {
+                        anchors.fill: parent
+                        layer.enabled: true
+                        layer.effect: DropShadow {
+                            radius: 4
+                            samples: 9
+                            color: Qt.rgba(view.accent.r, view.accent.g, view.accent.b, 0.25)
+                            transparentBorder: true
+                        }
+
+                        LinearGradient {
+                            anchors.fill: parent
+                            source: rimShape
+                            opacity: 0.6
+                            start: Qt.point(0, 0)
+                            end: Qt.point(width, height)
+                            gradient: Gradient {
+                                GradientStop { position: 0; color: view.scopeState.accentGradientStart }
+                                GradientStop { position: 1; color: view.scopeState.accentGradientEnd }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        FooterBar {
+            id: footer
+            width: parent.width
+            height: implicitHeight
+            hints: view.viewState ? view.viewState.hints : []
+            errorText: view.viewState ? view.viewState.footerError : ""
+            showsReviewAccess: view.viewState ? view.viewState.showsReviewAccess : false
+            reduceMotion: view.reduceMotion
+            onReviewAccess: if (view.viewState) view.viewState.reviewFileAccess()
+        }
+    }
+}

@@ -1,0 +1,176 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Kivo
+
+// The capsule in the header that chooses where the launcher searches: one segment per scope
+// and a thumb behind the selected one, which glides to a newly selected segment. A click only
+// reports the segment's scope; the thumb moves once the model has switched.
+Item {
+    id: root
+
+    required property QtObject switcher
+    property color primaryColor: "white"
+    property color secondaryColor: "gray"
+    // The thumb glides only while this is on.
+    property bool animates: false
+
+    implicitWidth: segments.implicitWidth + 6
+    implicitHeight: 32
+    Accessible.name: "Search scope"
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Chrome.switcherFill
+        border.color: Chrome.switcherRim
+        border.width: 1
+    }
+
+    Item {
+        id: thumb
+
+        readonly property Item target: repeater.count > 0 && root.switcher.selectedIndex >= 0
+                                       ? repeater.itemAt(root.switcher.selectedIndex) : null
+
+        visible: target !== null
+        x: target ? segments.x + target.x : 0
+        y: 3
+        width: target ? target.width : 0
+        height: 26
+
+        Behavior on x {
+            enabled: root.animates
+            SpringAnimation {
+                spring: Chrome.scopeAnimation.spring
+                damping: Chrome.scopeAnimation.damping
+                epsilon: Chrome.scopeAnimation.epsilon
+            }
+        }
+        Behavior on width {
+            enabled: root.animates
+            SpringAnimation {
+                spring: Chrome.scopeAnimation.spring
+                damping: Chrome.scopeAnimation.damping
+                epsilon: Chrome.scopeAnimation.epsilon
+            }
+        }
+
+        Rectangle {
+            id: capsule
+            anchors.fill: parent
+            radius: height / 2
+            visible: false
+        }
+
+        Item {
+            id: fill
+            anchors.fill: parent
+            layer.enabled: true
+            layer.effect: DropShadow {
+                radius: 6
+                samples: 13
+                verticalOffset: 1
+                color: root.switcher.thumbShadow
+                transparentBorder: true
+            }
+
+            LinearGradient {
+                anchors.fill: parent
+                source: capsule
+                opacity: 0.55
+                start: Qt.point(0, 0)
+                end: Qt.point(width, height)
+                gradient: Gradient {
+                    GradientStop { position: 0; color: root.switcher.thumbStart }
+                    GradientStop { position: 1; color: root.switcher.thumbEnd }
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: "transparent"
+            border.color: Qt.rgba(1, 1, 1, 0.28)
+            border.width: 1
+        }
+    }
+
+    Row {
+        id: segments
+        x: 3
+        y: 3
+        spacing: 2
+
+        Repeater {
+            id: repeater
+            model: root.switcher.segments
+
+            delegate: Item {
+                id: segment
+
+                required property var modelData
+                readonly property color foreground: modelData.isSelected ? root.primaryColor : root.secondaryColor
+                // A symbol takes the text's size.
+                readonly property real iconWidth: modelData.iconSize > 0 ? modelData.iconSize : 12
+
+                width: Math.min(label.implicitWidth + 22, 130)
+                height: 26
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.text
+                Accessible.selected: modelData.isSelected
+
+                Row {
+                    id: label
+                    x: 11
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+
+                    Image {
+                        visible: segment.modelData.icon === "appIcon"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: visible ? segment.iconWidth : 0
+                        height: segment.iconWidth
+                        source: visible ? "image://kivoicon/menu-app" : ""
+                        sourceSize: Qt.size(32, 32)
+                        cache: false
+                    }
+
+                    KivoGlyphView {
+                        visible: segment.modelData.icon === "glyph"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: visible ? segment.iconWidth : 0
+                        height: segment.iconWidth
+                        startColor: segment.foreground
+                    }
+
+                    SymbolIcon {
+                        visible: segment.modelData.icon === "symbol"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: visible ? segment.iconWidth : 0
+                        size: segment.iconWidth
+                        name: segment.modelData.symbol
+                        color: segment.foreground
+                    }
+
+                    Text {
+                        id: segmentText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, 130 - 22 - label.spacing - segment.iconWidth)
+                        text: segment.modelData.text
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: segment.foreground
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+
+                TapHandler {
+                    onTapped: root.switcher.select(segment.modelData.scope)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,178 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Kivo
+
+// The launcher's header: the icon of the current scope, the search field and the scope
+// switcher. The field's text is the model's query and every edit goes to the model; its keys
+// go to the key handler first, which consumes the launcher's keys and lets the others type.
+Item {
+    id: root
+
+    required property QtObject model
+    required property QtObject scopeState
+    // Consumes a key press by answering true from keyPressed(key, modifiers, text, isAutoRepeat);
+    // none: every key reaches the field.
+    property QtObject keyHandler: null
+    property string prompt: ""
+    property string accessibleName: ""
+    property color accent: "white"
+    property color primaryColor: "white"
+    property bool animates: false
+    readonly property alias field: field
+    // The scope icon was pressed: the window follows the pointer.
+    signal windowDragRequested()
+
+    implicitHeight: 72
+
+    function focusField() {
+        field.forceActiveFocus()
+    }
+
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 22
+        anchors.rightMargin: 16
+        spacing: 14
+
+        // The scope icon; dragging it moves the window like the panel's background does.
+        Item {
+            id: scopeIcon
+            width: 34
+            height: 34
+            anchors.verticalCenter: parent.verticalCenter
+
+            Image {
+                id: appIcon
+                anchors.fill: parent
+                source: root.scopeState.scopeIcon === "appIcon" ? "image://kivoicon/menu-app" : ""
+                sourceSize: Qt.size(68, 68)
+                cache: false
+                state: root.scopeState.scopeIcon === "appIcon" ? "shown" : ""
+                opacity: 0
+                scale: 0.4
+                states: State { name: "shown"; PropertyChanges { target: appIcon; opacity: 1; scale: 1 } }
+                transitions: scopeIconTransition
+            }
+
+            SymbolIcon {
+                id: folderIcon
+                anchors.centerIn: parent
+                size: 24
+                name: "folder.fill"
+                color: root.accent
+                state: root.scopeState.scopeIcon === "folder" ? "shown" : ""
+                opacity: 0
+                scale: 0.4
+                states: State { name: "shown"; PropertyChanges { target: folderIcon; opacity: 1; scale: 1 } }
+                transitions: scopeIconTransition
+                layer.enabled: visible && opacity > 0
+                layer.effect: DropShadow {
+                    radius: 8
+                    samples: 17
+                    color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.4)
+                    transparentBorder: true
+                }
+            }
+
+            Item {
+                id: glyphIcon
+                anchors.centerIn: parent
+                width: 30
+                height: 30
+                state: root.scopeState.scopeIcon === "glyph" ? "shown" : ""
+                opacity: 0
+                scale: 0.4
+                states: State { name: "shown"; PropertyChanges { target: glyphIcon; opacity: 1; scale: 1 } }
+                transitions: scopeIconTransition
+                layer.enabled: opacity > 0
+                layer.effect: DropShadow {
+                    radius: 8
+                    samples: 17
+                    color: Qt.rgba(Design.macColor.r, Design.macColor.g, Design.macColor.b, 0.4)
+                    transparentBorder: true
+                }
+
+                KivoGlyphView {
+                    anchors.fill: parent
+                    startColor: Design.macHighlight
+                    endColor: Design.macColor
+                    layer.enabled: true
+                    layer.effect: DropShadow {
+                        radius: 4
+                        samples: 9
+                        color: Qt.rgba(Design.macHighlight.r, Design.macHighlight.g, Design.macHighlight.b, 0.5)
+                        transparentBorder: true
+                    }
+                }
+            }
+
+            Transition {
+                id: scopeIconTransition
+                enabled: root.animates
+                SpringAnimation {
+                    properties: "opacity,scale"
+                    spring: Chrome.scopeAnimation.spring
+                    damping: Chrome.scopeAnimation.damping
+                    epsilon: 0.005
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                Accessible.ignored: true
+                onPressed: root.windowDragRequested()
+            }
+        }
+
+        // The field group: the temporary file search marker, then the field.
+        Row {
+            width: parent.width - scopeIcon.width - switcher.width - 2 * parent.spacing
+            height: parent.height
+            spacing: 6
+
+            Text {
+                id: marker
+                visible: root.model.fileShortcutPreviousScope !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: "'"
+                font.pixelSize: 23
+                color: root.accent
+                Accessible.name: "Temporary file search"
+            }
+
+            TextField {
+                id: field
+                objectName: "searchField"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - (marker.visible ? marker.width + parent.spacing : 0)
+                background: null
+                padding: 0
+                text: root.model.query
+                placeholderText: root.prompt
+                placeholderTextColor: Chrome.placeholderColor
+                color: root.primaryColor
+                selectionColor: root.accent
+                font.pixelSize: 23
+                selectByMouse: true
+                focus: true
+                Accessible.name: root.accessibleName
+
+                onTextEdited: root.model.setSearchText(text)
+                Keys.onPressed: (event) => {
+                    event.accepted = root.keyHandler !== null
+                                     && root.keyHandler.keyPressed(event.key, event.modifiers, event.text, event.isAutoRepeat)
+                }
+            }
+        }
+
+        ScopeSwitcherView {
+            id: switcher
+            anchors.verticalCenter: parent.verticalCenter
+            switcher: root.scopeState
+            primaryColor: root.primaryColor
+            secondaryColor: Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.55)
+            animates: root.animates
+        }
+    }
+}

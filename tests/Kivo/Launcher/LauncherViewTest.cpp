@@ -1,0 +1,216 @@
+// The launcher's QML views loaded offscreen over real models: they build without a warning,
+// list the model's rows, and send typing and keys back to the models.
+#include "Kivo/Launcher/IconCache.h"
+#include "Kivo/Launcher/IconImageProvider.h"
+#include "Kivo/Launcher/LauncherViewState.h"
+#include "Kivo/Launcher/MemoryIconProvider.h"
+#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Kivo/Launcher/QmlTypes.h"
+#include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Launcher/ScopeState.h"
+#include "Kivo/Search/ResultRowsModel.h"
+#include "tests/Kivo/Search/SearchModelFixture.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::searchtest;
+
+namespace {
+
+QStringList messages;
+
+void recordMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) messages << message;
+}
+
+class LauncherViewTest : public SearchModelTest {
+protected:
+    MemoryIconProvider iconProvider;
+    std::unique_ptr<IconCache> icons;
+    std::unique_ptr<ResultRowsModel> rows;
+    std::unique_ptr<ScopeState> scopeState;
+    std::unique_ptr<LauncherViewState> viewState;
+    std::unique_ptr<QQmlEngine> engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> view;
+    QList<QQmlError> errors;
+    QtMessageHandler previousHandler = nullptr;
+
+    void SetUp() override {
+        messages.clear();
+        previousHandler = qInstallMessageHandler(recordMessage);
+        openInMac();
+        icons = std::make_unique<IconCache>(iconProvider, main);
+        rows = std::make_unique<ResultRowsModel>(*model, preferences);
+        scopeState = std::make_unique<ScopeState>(*model, ScopeState::Services{});
+        viewState = std::make_unique<LauncherViewState>(*model, preferences, main);
+        registerQmlTypes();
+        engine = std::make_unique<QQmlEngine>();
+        engine->setOutputWarningsToStandardError(false);
+        QObject::connect(engine.get(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& warnings) { errors += warnings; });
+        engine->addImageProvider(ResultRowsModel::iconProviderName,
+                                 new IconImageProvider(*icons, [this](const std::string& id) {
+                                     return rows->command(id);
+                                 }));
+        window.resize(760, 500);
+    }
+
+    void TearDown() override {
+        view.reset();
+        engine.reset();
+        qInstallMessageHandler(previousHandler);
+    }
+
+    QQuickItem* load(bool withViewState) {
+        QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/LauncherView.qml")));
+        QVariantMap properties{{"model", QVariant::fromValue<QObject*>(model.get())},
+                               {"rows", QVariant::fromValue<QObject*>(rows.get())},
+                               {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())}};
+        if (withViewState) properties.insert("viewState", QVariant::fromValue<QObject*>(viewState.get()));
+        QObject* made = component.createWithInitialProperties(properties);
+        EXPECT_TRUE(made) << component.errorString().toStdString();
+        view.reset(qobject_cast<QQuickItem*>(made));
+        if (!view) return nullptr;
+        view->setParentItem(window.contentItem());
+        view->setSize(QSizeF(760, 500));
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        return view.get();
+    }
+
+    template <typename T = QQuickItem>
+    T* child(const char* name) {
+        return view->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    int listedRows() {
+        auto* list = child("resultList");
+        if (!list) return -1;
+        QMetaObject::invokeMethod(list, "forceLayout");
+        return list->property("count").toInt();
+    }
+
+    void type(const std::string& text) {
+        model->setQuery(text);
+        settle();
+        QCoreApplication::processEvents();
+    }
+
+    QStringList problems() const {
+        QStringList all = messages;
+        for (const QQmlError& error : errors) all << error.toString();
+        return all;
+    }
+};
+
+} // namespace
+
+TEST_F(LauncherViewTest, LoadsWithoutWarningsAndListsTheModelsRows) {
+    ASSERT_TRUE(load(false));
+    EXPECT_EQ(listedRows(), 0);
+
+    type("ma");
+    ASSERT_EQ(rows->count(), 3);
+    EXPECT_EQ(listedRows(), rows->count());
+
+    type("mai");
+    ASSERT_EQ(rows->count(), 1);
+    EXPECT_EQ(listedRows(), rows->count());
+
+    type("");
+    EXPECT_EQ(listedRows(), 0);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(LauncherViewTest, WithTheViewStateItShowsItsTextsAndReportsItsHeight) {
+    QQuickItem* launcher = load(true);
+    ASSERT_TRUE(launcher);
+    QSignalSpy heights(launcher, SIGNAL(heightChange(double, bool)));
+    auto* field = child("searchField");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->property("placeholderText").toString(), viewState->prompt());
+    EXPECT_EQ(viewState->prompt(), "Apps and Mac commands");
+
+    type("ma");
+    EXPECT_EQ(listedRows(), 3);
+    ASSERT_GE(heights.count(), 1);
+    EXPECT_EQ(heights.last().at(0).toDouble(), viewState->height());
+    EXPECT_TRUE(heights.last().at(1).toBool()) << "animated while motion is not reduced";
+    EXPECT_EQ(field->property("text").toString(), "ma");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(LauncherViewTest, TypingAndKeysInTheFieldGoToTheModels) {
+    ASSERT_TRUE(load(true));
+    auto* field = child("searchField");
+    ASSERT_TRUE(field);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->forceActiveFocus();
+
+    QTest::keyClick(&window, 'm');
+    QTest::keyClick(&window, 'a');
+    settle();
+    EXPECT_EQ(model->query(), "ma");
+    EXPECT_EQ(listedRows(), 3);
+
+    QTest::keyClick(&window, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(model->selection(), 1) << "the view state consumed the arrow";
+    EXPECT_EQ(field->property("text").toString(), "ma");
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(model->query(), "") << "escape clears the query first";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(LauncherViewTest, ThePanelShowsTheLauncherOnlyWithItsModels) {
+    QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/LauncherPanel.qml")));
+    QObject panel;
+    panel.setProperty("margin", 60);
+    std::unique_ptr<QObject> bare(component.createWithInitialProperties({{"panel", QVariant::fromValue(&panel)}}));
+    ASSERT_TRUE(bare) << component.errorString().toStdString();
+    auto* launcher = bare->findChild<QObject*>("launcher");
+    ASSERT_TRUE(launcher);
+    EXPECT_FALSE(launcher->property("active").toBool());
+}
+
+TEST_F(LauncherViewTest, ThePanelHostsTheLauncherWithItsModelsAndPassesItsHeightOn) {
+    MemoryAccessibilitySettings accessibility;
+    accessibility.setReduceMotion(true);
+    std::vector<std::pair<double, bool>> heights;
+    QuickPanelWindow panel(PanelContent{
+        .properties = {{"model", QVariant::fromValue<QObject*>(model.get())},
+                       {"rows", QVariant::fromValue<QObject*>(rows.get())},
+                       {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())},
+                       {"viewState", QVariant::fromValue<QObject*>(viewState.get())}},
+        .prepareEngine = [this](QQmlEngine& panelEngine) {
+            panelEngine.addImageProvider(ResultRowsModel::iconProviderName,
+                                         new IconImageProvider(*icons, [this](const std::string& id) {
+                                             return rows->command(id);
+                                         }));
+        },
+        .accessibility = &accessibility,
+        .onHeightChange = [&](double height, bool animated) { heights.emplace_back(height, animated); },
+    });
+    ASSERT_TRUE(panel.hasPresentationLayer());
+    EXPECT_TRUE(panel.reduceMotion());
+    auto* launcher = panel.view().rootObject()->findChild<QObject*>("launcher");
+    ASSERT_TRUE(launcher);
+    EXPECT_TRUE(launcher->property("active").toBool());
+    ASSERT_FALSE(heights.empty()) << "the launcher reports its height as it comes up";
+    EXPECT_EQ(heights.back(), std::make_pair(viewState->height(), false)) << "never animated with reduced motion";
+
+    type("ma");
+    EXPECT_EQ(heights.back().first, viewState->height());
+    EXPECT_GT(viewState->height(), heights.front().first);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}

@@ -1,0 +1,123 @@
+// The current scope as the views draw it, over a real search model.
+#include "Kivo/Launcher/ScopeState.h"
+#include "tests/Kivo/Search/SearchModelFixture.h"
+
+#include <QSignalSpy>
+
+using namespace kivo;
+using namespace kivo::searchtest;
+
+namespace {
+
+const QColor systemAccent(200, 80, 40);
+
+class ScopeStateTest : public SearchModelTest {
+protected:
+    bool hasAppIcon = false;
+    std::unique_ptr<ScopeState> state;
+
+    ScopeState& makeState() {
+        state = std::make_unique<ScopeState>(
+            *model, ScopeState::Services{.hasAppIcon = [this] { return hasAppIcon; },
+                                         .systemAccent = [] { return systemAccent; }});
+        return *state;
+    }
+
+    QColor faded(QColor color, float factor) {
+        color.setAlphaF(color.alphaF() * factor);
+        return color;
+    }
+};
+
+} // namespace
+
+TEST_F(ScopeStateTest, TheAccentGradientAndGlowFollowTheScope) {
+    openInMac();
+    makeState();
+    struct Case {
+        const char* name;
+        Scope scope;
+        QColor accent;
+        QColor gradientStart;
+        QColor gradientEnd;
+        QColor glow;
+        QString icon;
+    };
+    const QColor ocean(20, 90, 200);
+    const Case cases[] = {
+        {"mac", Scope::commands, Design::macColor(), Design::macHighlight(), Design::macColor(), Design::macHighlight(),
+         "glyph"},
+        {"filesWithoutAColour", Scope::files, systemAccent, systemAccent, faded(systemAccent, 0.7f), systemAccent,
+         "folder"},
+        {"menusWithoutAnApp", Scope::menus, systemAccent, systemAccent, faded(systemAccent, 0.7f), systemAccent,
+         "glyph"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->selectScope(c.scope);
+        EXPECT_EQ(state->accent(), c.accent);
+        EXPECT_EQ(state->accentGradientStart(), c.gradientStart);
+        EXPECT_EQ(state->accentGradientEnd(), c.gradientEnd);
+        EXPECT_EQ(state->glowColor(), c.glow);
+        EXPECT_EQ(state->scopeIcon(), c.icon);
+        EXPECT_EQ(state->thumbShadow(), faded(c.accent, 0.5f)) << "the Mac thumb casts the accent's shadow too";
+    }
+
+    state->setAppColors(ocean, QColor(Qt::green));
+    model->selectScope(Scope::menus);
+    EXPECT_EQ(state->accent(), ocean);
+    model->selectScope(Scope::files);
+    EXPECT_EQ(state->accent(), QColor(Qt::green));
+    model->selectScope(Scope::commands);
+    EXPECT_EQ(state->accent(), Design::macColor()) << "the Mac keeps its own colour";
+}
+
+TEST_F(ScopeStateTest, TheMenusIconIsTheAppsOnceItIsKnown) {
+    openInMac();
+    makeState();
+    model->selectScope(Scope::menus);
+    EXPECT_EQ(state->scopeIcon(), "glyph");
+    hasAppIcon = true;
+    EXPECT_EQ(state->scopeIcon(), "appIcon");
+    EXPECT_EQ(state->segments().front().toMap().value("icon"), "appIcon");
+}
+
+TEST_F(ScopeStateTest, SegmentsAreMenusMacAndFilesWithTheSelectedOneMarked) {
+    openInMac();
+    makeState();
+    const QVariantList segments = state->segments();
+    ASSERT_EQ(segments.size(), 3);
+    QStringList scopes, texts, icons;
+    for (const QVariant& segment : segments) {
+        scopes << segment.toMap().value("scope").toString();
+        texts << segment.toMap().value("text").toString();
+        icons << segment.toMap().value("icon").toString();
+    }
+    EXPECT_EQ(scopes, (QStringList{"menus", "commands", "files"}));
+    EXPECT_EQ(texts, (QStringList{"Menus", "Mac", "Files"}));
+    EXPECT_EQ(icons, (QStringList{"symbol", "glyph", "symbol"}));
+    EXPECT_EQ(segments[2].toMap().value("symbol"), "folder.fill");
+    EXPECT_EQ(state->selectedIndex(), 1);
+}
+
+TEST_F(ScopeStateTest, AClickSwitchesTheModelAndReselectingOnlyEndsATemporaryFileSearch) {
+    openInMac();
+    makeState();
+    QSignalSpy changes(state.get(), &ScopeState::changed);
+
+    state->select("files");
+    EXPECT_EQ(model->scope(), Scope::files);
+    EXPECT_EQ(state->selectedIndex(), 2);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(defaults.string("lastUsedScope"), "files") << "the choice is remembered";
+
+    model->selectScope(Scope::commands);
+    ASSERT_TRUE(model->enterFilesShortcut());
+    ASSERT_TRUE(model->fileShortcutPreviousScope());
+    state->select("files");
+    EXPECT_EQ(model->scope(), Scope::files);
+    EXPECT_FALSE(model->fileShortcutPreviousScope()) << "the marker goes; the scope stays";
+
+    state->select("nonsense");
+    EXPECT_EQ(model->scope(), Scope::files);
+}

@@ -1,0 +1,191 @@
+// kivo-gallery: renders one of Kivo's views with fixed state into a PNG, for the README and for
+// checking the views by eye. The state is a real search model over a fixed command list, with
+// background work, timers and the clock all driven by hand, so a picture depends only on the
+// arguments (and on the icon theme and fonts installed).
+//
+//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--light] --out FILE
+#include "Kivo/Async/ManualExecutor.h"
+#include "Kivo/Async/ManualMainQueue.h"
+#include "Kivo/Launcher/DesktopEntries.h"
+#include "Kivo/Launcher/IconCache.h"
+#include "Kivo/Launcher/IconImageProvider.h"
+#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Kivo/Launcher/LauncherViewState.h"
+#include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Launcher/ScopeState.h"
+#include "Kivo/Launcher/XdgIconProvider.h"
+#include "Kivo/Search/ResultRowsModel.h"
+#include "Kivo/Search/SearchModel.h"
+#include "KivoCore/Catalog/Catalog.h"
+#include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QPalette>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QStyleHints>
+#include <QTimer>
+#include <cstdio>
+
+using namespace kivo;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Friday 14 June 2024, 14:00 UTC: dates in rows never change between runs.
+const auto fixedDate = std::chrono::sys_days{std::chrono::year{2024} / std::chrono::June / 14} + 14h;
+
+Command app(const std::string& name, const std::string& desktopFile, const std::string& hint) {
+    const Url url = Url::fileURL("/usr/share/applications/" + desktopFile, false);
+    return Command("app." + url.path(), name, Command::Kind::app, hint, "", "", Command::Target::app(url),
+                   std::nullopt);
+}
+
+std::vector<Command> galleryCommands() {
+    std::vector<Command> commands{
+        app("Files", "org.gnome.Nautilus.desktop", "file manager folders"),
+        app("Terminal", "org.gnome.Terminal.desktop", "shell console"),
+        app("Text Editor", "org.gnome.TextEditor.desktop", "notes text"),
+        app("Calculator", "org.gnome.Calculator.desktop", "math"),
+        app("Web Browser", "firefox-esr.desktop", "internet web"),
+    };
+    for (const auto* group : {&Catalog::settings(), &Catalog::actions()})
+        commands.insert(commands.end(), group->begin(), group->end());
+    return commands;
+}
+
+// The colours of a dark desktop, which the launcher's chrome is drawn for.
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(34, 37, 42));
+    palette.setColor(QPalette::WindowText, QColor(240, 243, 245));
+    palette.setColor(QPalette::Base, QColor(28, 30, 34));
+    palette.setColor(QPalette::Text, QColor(240, 243, 245));
+    palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+// Lets the window come up and draw a few frames.
+void spin(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kivo-gallery"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher."));
+    const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
+    const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
+                                   QStringLiteral("scope"), QStringLiteral("commands"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG to write."), QStringLiteral("file"));
+    const QCommandLineOption light(QStringLiteral("light"), QStringLiteral("Use the desktop's own colours."));
+    parser.addOptions({query, scope, out, light});
+    parser.process(application);
+    const QStringList views = parser.positionalArguments();
+    const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
+    if (views != QStringList{QStringLiteral("launcher")} || !parser.isSet(out) || !chosenScope) {
+        std::fputs(qPrintable(parser.helpText()), stderr);
+        return 2;
+    }
+
+    XdgIconProvider::useInstalledThemeWhenUnset();
+    if (!parser.isSet(light)) QApplication::setPalette(darkPalette());
+    // A steady caret, so every picture shows the focused field alike.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+
+    MemoryUserDefaults defaults;
+    KivoPreferences preferences(defaults);
+    UsageStore usage(defaults);
+    ManualClock clock(fixedDate);
+    ManualScheduler scheduler(clock);
+    ManualExecutor executor;
+    ManualMainQueue mainQueue;
+    MemoryAccessibilitySettings accessibility;
+    DirectoryBundle bundle(DirectoryBundle::executableDirectory());
+    XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
+    IconCache icons(iconProvider, mainQueue);
+    auto settle = [&] {
+        while (executor.runAll() + mainQueue.drain() > 0) {}
+    };
+
+    SearchModel model(SearchModel::Services{
+        .preferences = preferences,
+        .usage = usage,
+        .executor = executor,
+        .main = mainQueue,
+        .scheduler = scheduler,
+        .clock = clock,
+        .ovixLog = Logger(std::make_shared<MemoryLogSink>(), "dev.mervato.kivo", "ovix"),
+        .telemetry = nullptr,
+        .preloadIcons = {},
+        .resolverContext = [] {
+            return ResolverContext{fixedDate, *Calendar::withTimeZone("UTC"), Locale("en_US"), std::nullopt};
+        },
+        .assistantClient = {},
+        .commandList = [] { return CommandIndex(galleryCommands()); },
+        .isMenuData = {},
+        .runRow = {},
+        .runFile = {},
+        .hasAccessibilityPermission = {},
+        .settingsGuide = nullptr,
+    });
+    ResultRowsModel rows(model, preferences);
+    ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
+    LauncherViewState viewState(model, preferences, mainQueue);
+
+    model.reload();
+    settle();
+    model.panelDidOpen(std::nullopt);
+    model.selectScope(*chosenScope);
+    if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());
+    settle();
+
+    double contentHeight = 0;
+    QuickPanelWindow window(PanelContent{
+        .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&model))},
+                       {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(&rows))},
+                       {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(&scopeState))},
+                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(&viewState))}},
+        .prepareEngine =
+            [&](QQmlEngine& engine) {
+                engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),
+                                        new IconImageProvider(icons, [&rows](const std::string& id) {
+                                            return rows.command(id);
+                                        }));
+            },
+        .accessibility = &accessibility,
+        .onHeightChange = [&contentHeight](double height, bool) { contentHeight = height; },
+    });
+    if (!window.hasPresentationLayer()) {
+        std::fputs("kivo-gallery: the view did not load\n", stderr);
+        return 1;
+    }
+    window.setAppearance({1, 0});
+    window.setFrame(QRectF(100, 100, 880, contentHeight + 2 * window.margin()), false);
+    window.makeKeyAndOrderFront();
+    spin(1200);
+
+    const QImage image = window.view().grabWindow();
+    if (image.isNull() || !image.save(parser.value(out), "PNG")) {
+        std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(parser.value(out)));
+        return 1;
+    }
+    std::printf("%s: %d x %d, %d rows\n", qPrintable(parser.value(out)), image.width(), image.height(), rows.count());
+    return 0;
+}
