@@ -51,7 +51,6 @@ void AppDelegate::makeLauncherModels() {
         .scheduler = services_.scheduler,
         .clock = services_.clock,
         .ovixLog = log_.ovix,
-        .telemetry = &telemetry_,
         .preloadIcons = [icons = icons_.get()](std::vector<Command> commands) {
             return icons->preload(std::move(commands));
         },

@@ -18,7 +18,6 @@
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Shell/LaunchArguments.h"
-#include "Kivo/Shell/NoTelemetryService.h"
 #include "Kivo/Shell/OpeningAction.h"
 #include "Kivo/Shell/TestHostGuard.h"
 #include "KivoCore/Commands/CommandIndex.h"
@@ -102,7 +101,6 @@ private:
     std::optional<LaunchArguments> launchArguments_;
     std::optional<OpeningAction> openingAction_;
     UsageStore usage_;
-    NoTelemetryService telemetry_;
     std::unique_ptr<IconCache> icons_;
     std::unique_ptr<SearchModel> model_;
     std::unique_ptr<ResultRowsModel> rows_;
