@@ -1,0 +1,136 @@
+#include "Kivo/Shell/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+
+#include <cerrno>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivo {
+
+namespace {
+
+constexpr std::string_view request(SingleInstance::showRequest);
+constexpr const char* requestProperty = "kivoRequest";
+constexpr const char* doneProperty = "kivoDone";
+
+QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// A folder of ours that nobody else can write to, created owner-only when missing. `privateOnly`
+// also refuses one that others may read or enter, and narrows our own folder to owner-only.
+bool ownedFolder(const std::filesystem::path& path, bool privateOnly) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+    const mode_t forbidden = privateOnly ? 077 : 022;
+    if ((info.st_mode & forbidden) == 0) return true;
+    return privateOnly && ::chmod(path.c_str(), 0700) == 0;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(std::filesystem::path runtimeFolder, QObject* parent)
+    : QObject(parent), runtimeFolder_(std::move(runtimeFolder)) {}
+
+// Closing the server removes its socket file, so the next launch listens at once.
+SingleInstance::~SingleInstance() = default;
+
+std::filesystem::path SingleInstance::runtimeFolder(const std::optional<std::string>& xdgRuntimeDir) {
+    if (xdgRuntimeDir && std::filesystem::path(*xdgRuntimeDir).is_absolute()) return *xdgRuntimeDir;
+    return std::filesystem::path(QDir::tempPath().toStdString()) / ("kivo-" + std::to_string(::geteuid()));
+}
+
+std::filesystem::path SingleInstance::folder() const { return runtimeFolder_ / folderName; }
+
+SingleInstance::Outcome SingleInstance::start() {
+    if (outcome_) return *outcome_;
+    if (!makePrivateFolder()) return *(outcome_ = Outcome::unavailable);
+
+    // Two launches at the same moment must not both take a silent socket for stale and remove
+    // each other's; the lock lets one decide at a time and is freed when its holder dies.
+    QLockFile lock(qtPath(folder() / "instance.lock"));
+    lock.tryLock(static_cast<int>(answerTimeout.count()));
+
+    if (askRunning()) return *(outcome_ = Outcome::askedRunning);
+    return *(outcome_ = listen() ? Outcome::listening : Outcome::unavailable);
+}
+
+bool SingleInstance::makePrivateFolder() const {
+    return ownedFolder(runtimeFolder_, false) && ownedFolder(folder(), true);
+}
+
+bool SingleInstance::askRunning() const {
+    QLocalSocket socket;
+    socket.connectToServer(qtPath(socketPath()));
+    const int timeout = static_cast<int>(answerTimeout.count());
+    if (!socket.waitForConnected(timeout)) return false;
+    const auto size = static_cast<qint64>(request.size());
+    if (socket.write(request.data(), size) != size) return false;
+    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeout)) return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeout);
+    return true;
+}
+
+bool SingleInstance::listen() {
+    const QString path = qtPath(socketPath());
+    // Nobody answered on it, so a socket file left there belongs to a Kivo that ended without closing.
+    QLocalServer::removeServer(path);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        delete server;
+        return false;
+    }
+    server_ = server;
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    return true;
+}
+
+void SingleInstance::accept() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finish(socket); });
+        // A sender that neither finishes nor goes away is let go.
+        QTimer::singleShot(answerTimeout, socket, [socket] {
+            socket->setProperty(doneProperty, true);
+            socket->abort();
+            socket->deleteLater();
+        });
+        // A quick sender may have written and closed before we took the connection.
+        read(socket);
+        if (socket->state() == QLocalSocket::UnconnectedState) finish(socket);
+    }
+}
+
+void SingleInstance::read(QLocalSocket* socket) {
+    if (socket->property(doneProperty).toBool()) return;
+    QByteArray received = socket->property(requestProperty).toByteArray();
+    // Never more than the request itself is kept, whatever the sender writes.
+    received += socket->read(static_cast<qint64>(request.size()) - received.size() + 1);
+    if (!request.starts_with(std::string_view(received.constData(), static_cast<std::size_t>(received.size())))) {
+        socket->setProperty(doneProperty, true);
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    socket->setProperty(requestProperty, received);
+}
+
+void SingleInstance::finish(QLocalSocket* socket) {
+    if (socket->property(doneProperty).toBool()) return;
+    read(socket);
+    if (socket->property(doneProperty).toBool()) return;
+    socket->setProperty(doneProperty, true);
+    const QByteArray received = socket->property(requestProperty).toByteArray();
+    socket->deleteLater();
+    if (std::string_view(received.constData(), static_cast<std::size_t>(received.size())) == request)
+        onShowRequested();
+}
+
+} // namespace kivo

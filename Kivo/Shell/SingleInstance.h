@@ -1,0 +1,64 @@
+#pragma once
+// Keeps Kivo to one process per user. The first launch listens on a local socket in an
+// owner-only folder of the user's runtime folder; a later launch finds it there, asks it to show
+// itself and ends. The listener takes no other request. Main thread only.
+#include <QObject>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace kivo {
+
+class SingleInstance final : public QObject {
+public:
+    enum class Outcome {
+        listening,     // this is the first Kivo: it now answers later launches
+        askedRunning,  // another Kivo runs and was asked to show itself: this launch should end
+        unavailable,   // no private socket could be made; Kivo runs on without the guard
+    };
+
+    // The whole request, sent once by a later launch; its end is the sender closing.
+    static constexpr char showRequest[] = "show";
+    static constexpr std::string_view folderName = "Kivo";
+    static constexpr std::string_view socketName = "instance.socket";
+    // How long a launch waits for the running Kivo, and a connection may take to send its request.
+    static constexpr std::chrono::milliseconds answerTimeout{2000};
+
+    // `runtimeFolder` is the user's runtime folder ($XDG_RUNTIME_DIR); see runtimeFolder().
+    explicit SingleInstance(std::filesystem::path runtimeFolder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // $XDG_RUNTIME_DIR when it is an absolute path, else the temporary folder, where a per-user
+    // folder name keeps users apart.
+    static std::filesystem::path runtimeFolder(const std::optional<std::string>& xdgRuntimeDir);
+
+    // Called when a later launch asked to be shown.
+    std::function<void()> onShowRequested = [] {};
+
+    // Decides once which process this is; a second call answers as the first did.
+    Outcome start();
+
+    // The folder that holds the socket.
+    std::filesystem::path folder() const;
+    std::filesystem::path socketPath() const { return folder() / socketName; }
+
+private:
+    bool makePrivateFolder() const;
+    bool askRunning() const;
+    bool listen();
+    void accept();
+    void read(QLocalSocket* socket);
+    void finish(QLocalSocket* socket);
+
+    std::filesystem::path runtimeFolder_;
+    std::optional<Outcome> outcome_;
+    QLocalServer* server_ = nullptr;
+};
+
+} // namespace kivo
