@@ -17,11 +17,29 @@ LauncherPanel::LauncherPanel(Services services)
       defaults_(services.defaults) {
     window_.setFrame(QRectF(0, 0, width, initialHeight), false);
     window_.observeMoves([this] { willMoveByUser(); }, [this] { didMove(); });
+    window_.observeKey([this] { resignKeyWindow(); });
 }
 
 LauncherPanel::~LauncherPanel() {
     if (visibilityCompletion_) scheduler_.cancel(visibilityCompletion_);
+    if (focusCheck_) scheduler_.cancel(focusCheck_);
     window_.observeMoves({}, {});
+    window_.observeKey({});
+}
+
+void LauncherPanel::resignKeyWindow() {
+    if (focusCheck_) scheduler_.cancel(focusCheck_);
+    // The focus may be on its way to the preview or a dialog of ours; look once it has arrived.
+    focusCheck_ = scheduler_.schedule(Seconds(0), [this] {
+        focusCheck_ = {};
+        checkFocusAfterTransition();
+    });
+}
+
+void LauncherPanel::checkFocusAfterTransition() {
+    if (!isPresented_ || isRequestingFileAccess || activeFileDragSource || window_.isKeyWindow()) return;
+    if (previewPanel && previewPanel->isActive()) return;
+    onResignKey();
 }
 
 void LauncherPanel::present() {

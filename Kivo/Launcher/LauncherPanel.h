@@ -77,6 +77,9 @@ public:
     // reaching below the visible frame. A request during a fade-out is kept for present().
     void resize(double contentHeight, bool animated);
     void setFrameOrigin(QPointF origin);
+    // The window lost the keyboard focus: once that change has settled, the shell hears of it
+    // unless a preview, a picker or dialog of Kivo, or a file drag holds the panel.
+    void resignKeyWindow();
 
     bool isPresented() const { return isPresented_; }
     bool isVisible() const { return window_.isVisible(); }
@@ -118,6 +121,7 @@ private:
     PanelAppearance hiddenAppearance() const;
     void willMoveByUser();
     void didMove();
+    void checkFocusAfterTransition();
 
     PanelWindow& window_;
     Scheduler& scheduler_;
@@ -131,6 +135,7 @@ private:
     std::function<void(bool)> pasteDismissal_;
     // Ends the running show or hide; a hide orders the window out.
     Scheduler::Token visibilityCompletion_;
+    Scheduler::Token focusCheck_;
     std::optional<VisibilityAnimation> animation_;
     PanelAppearance resting_;
     // The last height asked for during a fade-out, applied when the panel comes back.

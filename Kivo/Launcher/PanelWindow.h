@@ -36,6 +36,10 @@ public:
     // `willMoveByUser` runs when the user starts to drag the window, `didMove` after every move
     // of the window, by the user or by the program. Empty functions stop the calls.
     virtual void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) = 0;
+    // Whether the window has the keyboard focus.
+    virtual bool isKeyWindow() const { return isVisible(); }
+    // `didResignKey` runs each time the window loses the keyboard focus; an empty function stops it.
+    virtual void observeKey(std::function<void()> didResignKey) { (void)didResignKey; }
 };
 
 } // namespace kivo

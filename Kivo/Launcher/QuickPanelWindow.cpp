@@ -124,8 +124,13 @@ void QuickPanelWindow::observeMoves(std::function<void()> willMoveByUser, std::f
     didMove_ = std::move(didMove);
 }
 
+bool QuickPanelWindow::isKeyWindow() const { return view_->isActive(); }
+
+void QuickPanelWindow::observeKey(std::function<void()> didResignKey) { didResignKey_ = std::move(didResignKey); }
+
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_.get() && event->type() == QEvent::Move && didMove_) didMove_();
+    if (watched == view_.get() && event->type() == QEvent::FocusOut && didResignKey_) didResignKey_();
     return QObject::eventFilter(watched, event);
 }
 

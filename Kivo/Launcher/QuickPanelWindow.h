@@ -65,6 +65,8 @@ public:
     void animateAppearance(const VisibilityAnimation& animation) override;
     bool isLeftMouseButtonDown() const override;
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override;
+    bool isKeyWindow() const override;
+    void observeKey(std::function<void()> didResignKey) override;
 
 signals:
     void appearanceChanged();
@@ -84,6 +86,7 @@ private:
     PanelAppearance appearance_;
     std::function<void()> willMoveByUser_;
     std::function<void()> didMove_;
+    std::function<void()> didResignKey_;
 };
 
 } // namespace kivo
