@@ -60,7 +60,11 @@ protected:
             .mouseLocation = [this] { return mouse; },
             .arguments = std::move(arguments),
             .testHost = testHost,
-            .commandList = [] { return CommandIndex({rows::app("Safari"), rows::app("Mail"), rows::keepAwake()}); },
+            .commandList =
+                [] {
+                    return CommandIndex({rows::app("Safari"), rows::app("Mail"),
+                                         rows::action("Keep Awake", ActionDefinition::keepAwake(AwakeScope::macAndDisplay))});
+                },
             .makePanelWindow =
                 [this](PanelContent given) {
                     content = std::move(given);
