@@ -18,6 +18,7 @@ LauncherPanel::LauncherPanel(Services services)
     window_.setFrame(QRectF(0, 0, width, initialHeight), false);
     window_.observeMoves([this] { willMoveByUser(); }, [this] { didMove(); });
     window_.observeKey([this] { resignKeyWindow(); });
+    routeKeys();
 }
 
 LauncherPanel::~LauncherPanel() {
@@ -25,6 +26,34 @@ LauncherPanel::~LauncherPanel() {
     if (focusCheck_) scheduler_.cancel(focusCheck_);
     window_.observeMoves({}, {});
     window_.observeKey({});
+    window_.observeKeyPresses({});
+}
+
+void LauncherPanel::routeKeys() {
+    // The slots are read when a key arrives, since the shell sets them after construction.
+    routes_ = PanelKeyRouter::Callbacks{
+        .emptyFieldBackspace = [this] { return onEmptyFieldBackspace(); },
+        .copySelectedFilePath = [this] { return onCopySelectedFilePath(); },
+        .copySelectedClipboard = [this] { return onCopySelectedClipboard(); },
+        .copySelectedFile = [this] { return onCopySelectedFile(); },
+        .clipboardKey = [this](const KeyEvent&) { return routedKey_ && onClipboardKey(*routedKey_); },
+        .fileReturn = [this] { return onFileReturn(); },
+        .showFileInFinder = [this] { return onShowFileInFinder(); },
+        .previewRun = [this](bool alternate) { onPreviewRun(alternate); },
+        .previewMove = [this](int rows) { onPreviewMove(rows); },
+        .restoreSearchFocus = [] {},
+        .collapseFieldSelection = [] {},
+    };
+    window_.observeKeyPresses([this](const QKeyEvent& event, const PanelKeyRouter::Focus& given) {
+        PanelKeyRouter::Focus focus = given;
+        focus.routing = routesLauncherEvents && !isRequestingFileAccess;
+        // Focus in the file results is not a mode of this panel yet.
+        focus.inFileResults = false;
+        routedKey_ = &event;
+        const bool consumed = router_.keyPressed(KeyEvent::fromQt(event), focus);
+        routedKey_ = nullptr;
+        return consumed;
+    });
 }
 
 void LauncherPanel::resignKeyWindow() {

@@ -5,6 +5,7 @@
 // drags it on each display. Its callback slots start inert; the shell sets them at launch.
 // Main thread only.
 #include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Kivo/Launcher/PanelKeyRouter.h"
 #include "Kivo/Launcher/PanelWindow.h"
 #include "Kivo/Launcher/Screens.h"
 #include "Kivo/Launcher/VisibilityAnimation.h"
@@ -122,6 +123,7 @@ private:
     void willMoveByUser();
     void didMove();
     void checkFocusAfterTransition();
+    void routeKeys();
 
     PanelWindow& window_;
     Scheduler& scheduler_;
@@ -140,6 +142,10 @@ private:
     PanelAppearance resting_;
     // The last height asked for during a fade-out, applied when the panel comes back.
     std::optional<double> pendingContentHeight_;
+    // Routes presses to the slots above before the focused item sees them.
+    const QKeyEvent* routedKey_ = nullptr;
+    PanelKeyRouter::Callbacks routes_;
+    PanelKeyRouter router_{routes_};
 };
 
 } // namespace kivo

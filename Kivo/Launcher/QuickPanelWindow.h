@@ -67,6 +67,7 @@ public:
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override;
     bool isKeyWindow() const override;
     void observeKey(std::function<void()> didResignKey) override;
+    void observeKeyPresses(KeyObserver keyPressed) override;
 
 signals:
     void appearanceChanged();
@@ -87,6 +88,7 @@ private:
     std::function<void()> willMoveByUser_;
     std::function<void()> didMove_;
     std::function<void()> didResignKey_;
+    KeyObserver keyPressed_;
 };
 
 } // namespace kivo
