@@ -51,6 +51,9 @@ public:
     void animateAppearance(const VisibilityAnimation& animation) override { animations.push_back(animation); }
     bool isLeftMouseButtonDown() const override { return leftButtonDown; }
     bool isKeyWindow() const override { return visible && hasKey; }
+    void observeKeyPresses(KeyObserver observer) override { keyPressed = std::move(observer); }
+    // What the window hands each key press to, as the panel set it.
+    KeyObserver keyPressed;
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override {
         willMoveByUser_ = std::move(willMoveByUser);
         didMove_ = std::move(didMove);

@@ -343,3 +343,26 @@ TEST_F(AppDelegateTest, AKeepAwakePeriodStoredByTheLastRunIsTakenUpAtLaunch) {
     EXPECT_EQ(launcher.launches().size(), 1u);
     EXPECT_TRUE(delegate->keepAwake()->process());
 }
+
+TEST_F(AppDelegateTest, TheWindowsKeyPressesReachThePanelsSlotsUnlessAPickerIsUp) {
+    auto delegate = launch({"kivo", "--show"});
+    LauncherPanel* panel = delegate->panel();
+    int fileReturns = 0;
+    panel->onFileReturn = [&] { return ++fileReturns > 0; };
+    ASSERT_TRUE(window->keyPressed);
+
+    const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 4,
+                                      .selectionLength = 0, .inFileResults = false};
+    EXPECT_TRUE(window->keyPressed(returnKey, field));
+    EXPECT_EQ(fileReturns, 1);
+
+    panel->isRequestingFileAccess = true;
+    EXPECT_FALSE(window->keyPressed(returnKey, field));
+    EXPECT_EQ(fileReturns, 1);
+
+    const QKeyEvent shiftAlone(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    panel->isRequestingFileAccess = false;
+    EXPECT_FALSE(window->keyPressed(shiftAlone, field));
+    EXPECT_EQ(fileReturns, 1);
+}
