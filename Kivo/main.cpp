@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         .keyboardLayout = *keyboardLayout,
         .ownPid = ownPid,
         .translateTool = &ToolTranslator::translate,
+        .makeWelcomeWindow = {},
     });
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     application.exec();

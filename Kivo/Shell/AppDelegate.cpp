@@ -2,6 +2,7 @@
 
 #include "Kivo/Launcher/IconImageProvider.h"
 #include "Kivo/Launcher/LauncherPosition.h"
+#include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
 #include <QPointer>
@@ -11,7 +12,13 @@ namespace kivo {
 
 AppDelegate::AppDelegate(Services services)
     : services_(std::move(services)), preferences_(services_.defaults), log_(services_.logSink),
-      usage_(services_.defaults) {}
+      usage_(services_.defaults),
+      welcome_({services_.scheduler, services_.accessibility, services_.screens,
+                services_.makeWelcomeWindow ? services_.makeWelcomeWindow
+                                            : [] { return std::unique_ptr<WelcomeWindow>(
+                                                       std::make_unique<QuickWelcomeWindow>()); },
+                // This desktop has no named system sounds; the overlay plays silently.
+                [](std::string_view) {}}) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -85,6 +92,10 @@ void AppDelegate::wirePanel() {
     QPointer<AppDelegate> self(this);
     panel_->onResignKey = [self] {
         if (self) self->hide();
+    };
+    // Files cannot be copied from the launcher yet, so Command-C falls through to the clipboard row.
+    panel_->onCopySelectedFile = [self] {
+        return self && self->content_ == Content::launcher && self->model_->copySelectedClipboardItem();
     };
     panel_->onEmptyFieldBackspace = [self] {
         return self && self->content_ == Content::launcher && self->model_->leaveFilesShortcut();
@@ -234,8 +245,14 @@ void AppDelegate::open(const OpeningAction& action) {
     switch (action.kind) {
     case OpeningAction::Kind::nothing:
         return;
-    // The welcome overlay ends by opening the launcher; without the overlay it opens at once.
-    case OpeningAction::Kind::welcome:
+    // The launcher opens when the overlay reaches its hold point.
+    case OpeningAction::Kind::welcome: {
+        QPointer<AppDelegate> self(this);
+        welcome_.play(screenContaining(services_.screens.screens(), services_.mouseLocation()), true, [self] {
+            if (self) self->show(Content::launcher);
+        });
+        return;
+    }
     case OpeningAction::Kind::launcher:
         show(Content::launcher);
         if (action.query) typeWhenLoaded(*action.query);

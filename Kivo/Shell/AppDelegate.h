@@ -21,6 +21,7 @@
 #include "Kivo/Runner/ProcessStarter.h"
 #include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/ShortcutController.h"
+#include "Kivo/Shell/WelcomeGlow.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
@@ -89,6 +90,8 @@ public:
         std::int32_t ownPid = 0;
         // Turns stored tool calls into this system's; none runs each call as it stands.
         ProcessStarter::Translation translateTool;
+        // The welcome overlay's window; none makes the real one.
+        std::function<std::unique_ptr<WelcomeWindow>()> makeWelcomeWindow;
     };
 
     // What the panel shows.
@@ -116,6 +119,7 @@ public:
     ShortcutController* shortcuts() const { return shortcuts_.get(); }
     ShortcutController* clipboardShortcuts() const { return clipboardShortcuts_.get(); }
     Content content() const { return content_; }
+    WelcomeGlow& welcome() { return welcome_; }
     // The app in front when the panel last opened from hidden: where pastes go.
     const std::optional<RunningApplication>& launcherApp() const { return launcherApp_; }
 
@@ -169,6 +173,7 @@ private:
     std::optional<RunningApplication> launcherApp_;
     // The last other app found in front: the target when Kivo itself is in front.
     std::optional<RunningApplication> lastApp_;
+    WelcomeGlow welcome_;
     // The models above outlive the window, whose QML reads them until it is gone.
     // Declared before the panel, which talks to it until the panel is destroyed.
     std::unique_ptr<PanelWindow> panelWindow_;

@@ -86,6 +86,7 @@ protected:
             .keyboardLayout = layout,
             .ownPid = 1,
             .translateTool = &ToolTranslator::translate,
+            .makeWelcomeWindow = {},
         });
         delegate->applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->commandCount() == 1; }, 5000));

@@ -44,6 +44,12 @@ protected:
     }
 };
 
+class NoWelcomeWindow final : public WelcomeWindow {
+public:
+    void show(const QRectF&, WelcomeGlowView&) override {}
+    void orderOut() override {}
+};
+
 class AppDelegateTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
@@ -81,6 +87,10 @@ protected:
             .keyboardLayout = layout,
             .ownPid = ownPid,
             .translateTool = {},
+            .makeWelcomeWindow = [this] {
+                ++welcomeWindows;
+                return std::make_unique<NoWelcomeWindow>();
+            },
         });
         delegate->applicationDidFinishLaunching();
         return delegate;
@@ -109,6 +119,7 @@ protected:
     MemoryHotKeyCenter hotKeyCenter;
     MemoryKeyboardLayout layout;
     std::int32_t ownPid = 4242;
+    int welcomeWindows = 0;
     QPointF mouse{2000, 500};
     RecordingPanelWindow* window = nullptr;
     PanelContent content;
@@ -138,6 +149,10 @@ TEST_F(AppDelegateTest, TheFirstLaunchChoosesTheWelcomeAndLaterLaunchesOpenNothi
         auto first = launch({"kivo"});
         EXPECT_EQ(first->openingAction(), (OpeningAction{Kind::welcome, std::nullopt}));
         EXPECT_EQ(defaults.boolean("welcomeShown"), true);
+        EXPECT_EQ(welcomeWindows, 1) << "the overlay plays";
+        EXPECT_FALSE(first->panel()->isPresented()) << "the launcher waits for the overlay's hold point";
+        scheduler.advance(Seconds(10));
+        EXPECT_TRUE(first->panel()->isPresented());
     }
     auto later = launch({"kivo", "--query", "safari"});
     EXPECT_EQ(later->openingAction(), OpeningAction{});
