@@ -8,18 +8,33 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/SystemAccessibilitySettings.h"
 #include "Kivo/Launcher/XdgIconProvider.h"
+#include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Shell/AppDelegate.h"
 #include "Kivo/Shell/TestHostGuard.h"
+#include "Kivo/Shell/X11ActiveProcess.h"
+#include "Kivo/Shell/X11HotKeyFilter.h"
+#include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "KivoCore/Commands/CommandIndex.h"
 #include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Linux/LoginctlScreenLock.h"
+#include "Platform/Linux/NoScriptableAppsTransport.h"
 #include "Platform/Linux/PlistUserDefaults.h"
+#include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SyslogSink.h"
 #include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XcbHotKeyCenter.h"
+#include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Linux/XkbKeyboardLayout.h"
+#include "Platform/Memory/MemoryHotKeyCenter.h"
+#include "Platform/Memory/MemoryKeyboardLayout.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <cstdlib>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     using namespace kivo;
@@ -44,6 +59,37 @@ int main(int argc, char** argv) {
     XdgIconProvider icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
     const char* testHost = std::getenv(TestHostGuard::environmentKey);
 
+    // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads; elsewhere
+    // (offscreen, Wayland) nothing can be grabbed and the shortcuts stay unregistered in memory.
+    xcb_connection_t* x11 = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    if (auto* native = application.nativeInterface<QNativeInterface::QX11Application>()) {
+        x11 = native->connection();
+        if (x11) root = xcb_setup_roots_iterator(xcb_get_setup(x11)).data->root;
+    }
+    std::unique_ptr<HotKeyCenter> hotKeyCenter;
+    std::unique_ptr<X11HotKeyFilter> hotKeyFilter;
+    if (x11) {
+        auto center = std::make_unique<XcbHotKeyCenter>(x11, root);
+        hotKeyFilter = std::make_unique<X11HotKeyFilter>(*center);
+        application.installNativeEventFilter(hotKeyFilter.get());
+        hotKeyCenter = std::move(center);
+    } else {
+        hotKeyCenter = std::make_unique<MemoryHotKeyCenter>();
+    }
+    std::unique_ptr<KeyboardLayout> keyboardLayout;
+    if (x11) keyboardLayout = XkbKeyboardLayout::fromConnection(x11);
+    if (!keyboardLayout) keyboardLayout = XkbKeyboardLayout::fromNames();
+    if (!keyboardLayout) keyboardLayout = std::make_unique<MemoryKeyboardLayout>();
+
+    const std::int32_t ownPid = static_cast<std::int32_t>(getpid());
+    PosixProcessLauncher processLauncher;
+    XdgWorkspace workspace(processLauncher, [x11, root] { return X11ActiveProcess::read(x11, root); });
+    LoginctlScreenLock screenLock(processLauncher);
+    TerminalBell bell;
+    NoScriptableAppsTransport appleEventTransport;
+    AppleEventSender appleEvents(appleEventTransport);
+
     AppDelegate delegate(AppDelegate::Services{
         .defaults = defaults,
         .scheduler = scheduler,
@@ -59,8 +105,19 @@ int main(int argc, char** argv) {
         .testHost = TestHostGuard::requested(testHost ? std::optional<std::string>(testHost) : std::nullopt),
         .commandList = [] { return CommandIndex::system(); },
         .makePanelWindow = [](PanelContent content) { return std::make_unique<QuickPanelWindow>(std::move(content)); },
+        .workspace = workspace,
+        .processLauncher = processLauncher,
+        .screenLock = screenLock,
+        .sound = bell,
+        .appleEvents = appleEvents,
+        .hotKeyCenter = *hotKeyCenter,
+        .keyboardLayout = *keyboardLayout,
+        .ownPid = ownPid,
+        .translateTool = &ToolTranslator::translate,
+        .makeWelcomeWindow = {},
     });
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     application.exec();
+    if (hotKeyFilter) application.removeNativeEventFilter(hotKeyFilter.get());
     return 0;
 }

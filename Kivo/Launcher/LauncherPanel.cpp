@@ -17,11 +17,58 @@ LauncherPanel::LauncherPanel(Services services)
       defaults_(services.defaults) {
     window_.setFrame(QRectF(0, 0, width, initialHeight), false);
     window_.observeMoves([this] { willMoveByUser(); }, [this] { didMove(); });
+    window_.observeKey([this] { resignKeyWindow(); });
+    routeKeys();
 }
 
 LauncherPanel::~LauncherPanel() {
     if (visibilityCompletion_) scheduler_.cancel(visibilityCompletion_);
+    if (focusCheck_) scheduler_.cancel(focusCheck_);
     window_.observeMoves({}, {});
+    window_.observeKey({});
+    window_.observeKeyPresses({});
+}
+
+void LauncherPanel::routeKeys() {
+    // The slots are read when a key arrives, since the shell sets them after construction.
+    routes_ = PanelKeyRouter::Callbacks{
+        .emptyFieldBackspace = [this] { return onEmptyFieldBackspace(); },
+        .copySelectedFilePath = [this] { return onCopySelectedFilePath(); },
+        .copySelectedClipboard = [this] { return onCopySelectedClipboard(); },
+        .copySelectedFile = [this] { return onCopySelectedFile(); },
+        .clipboardKey = [this](const KeyEvent&) { return routedKey_ && onClipboardKey(*routedKey_); },
+        .fileReturn = [this] { return onFileReturn(); },
+        .showFileInFinder = [this] { return onShowFileInFinder(); },
+        .previewRun = [this](bool alternate) { onPreviewRun(alternate); },
+        .previewMove = [this](int rows) { onPreviewMove(rows); },
+        .restoreSearchFocus = [] {},
+        .collapseFieldSelection = [] {},
+    };
+    window_.observeKeyPresses([this](const QKeyEvent& event, const PanelKeyRouter::Focus& given) {
+        PanelKeyRouter::Focus focus = given;
+        focus.routing = routesLauncherEvents && !isRequestingFileAccess;
+        // Focus in the file results is not a mode of this panel yet.
+        focus.inFileResults = false;
+        routedKey_ = &event;
+        const bool consumed = router_.keyPressed(KeyEvent::fromQt(event), focus);
+        routedKey_ = nullptr;
+        return consumed;
+    });
+}
+
+void LauncherPanel::resignKeyWindow() {
+    if (focusCheck_) scheduler_.cancel(focusCheck_);
+    // The focus may be on its way to the preview or a dialog of ours; look once it has arrived.
+    focusCheck_ = scheduler_.schedule(Seconds(0), [this] {
+        focusCheck_ = {};
+        checkFocusAfterTransition();
+    });
+}
+
+void LauncherPanel::checkFocusAfterTransition() {
+    if (!isPresented_ || isRequestingFileAccess || activeFileDragSource || window_.isKeyWindow()) return;
+    if (previewPanel && previewPanel->isActive()) return;
+    onResignKey();
 }
 
 void LauncherPanel::present() {

@@ -5,6 +5,7 @@
 // drags it on each display. Its callback slots start inert; the shell sets them at launch.
 // Main thread only.
 #include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Kivo/Launcher/PanelKeyRouter.h"
 #include "Kivo/Launcher/PanelWindow.h"
 #include "Kivo/Launcher/Screens.h"
 #include "Kivo/Launcher/VisibilityAnimation.h"
@@ -77,6 +78,9 @@ public:
     // reaching below the visible frame. A request during a fade-out is kept for present().
     void resize(double contentHeight, bool animated);
     void setFrameOrigin(QPointF origin);
+    // The window lost the keyboard focus: once that change has settled, the shell hears of it
+    // unless a preview, a picker or dialog of Kivo, or a file drag holds the panel.
+    void resignKeyWindow();
 
     bool isPresented() const { return isPresented_; }
     bool isVisible() const { return window_.isVisible(); }
@@ -118,6 +122,8 @@ private:
     PanelAppearance hiddenAppearance() const;
     void willMoveByUser();
     void didMove();
+    void checkFocusAfterTransition();
+    void routeKeys();
 
     PanelWindow& window_;
     Scheduler& scheduler_;
@@ -131,10 +137,15 @@ private:
     std::function<void(bool)> pasteDismissal_;
     // Ends the running show or hide; a hide orders the window out.
     Scheduler::Token visibilityCompletion_;
+    Scheduler::Token focusCheck_;
     std::optional<VisibilityAnimation> animation_;
     PanelAppearance resting_;
     // The last height asked for during a fade-out, applied when the panel comes back.
     std::optional<double> pendingContentHeight_;
+    // Routes presses to the slots above before the focused item sees them.
+    const QKeyEvent* routedKey_ = nullptr;
+    PanelKeyRouter::Callbacks routes_;
+    PanelKeyRouter router_{routes_};
 };
 
 } // namespace kivo

@@ -2,10 +2,13 @@
 // The window the launcher panel drives: shown and hidden, placed and sized, and a content
 // layer that carries the fade and glide. Geometry is in y-up desktop coordinates (Screens.h).
 // The app's window is QuickPanelWindow; tests drive the panel through a recording one.
+#include "Kivo/Launcher/PanelKeyRouter.h"
 #include "Kivo/Launcher/VisibilityAnimation.h"
 
 #include <QRectF>
 #include <functional>
+
+class QKeyEvent;
 
 namespace kivo {
 
@@ -36,6 +39,14 @@ public:
     // `willMoveByUser` runs when the user starts to drag the window, `didMove` after every move
     // of the window, by the user or by the program. Empty functions stop the calls.
     virtual void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) = 0;
+    // Whether the window has the keyboard focus.
+    virtual bool isKeyWindow() const { return isVisible(); }
+    // `didResignKey` runs each time the window loses the keyboard focus; an empty function stops it.
+    virtual void observeKey(std::function<void()> didResignKey) { (void)didResignKey; }
+    // `keyPressed` sees every key press before the focused item, with the state of the text field
+    // that has the focus (`routing` and `inFileResults` are left to the panel); true consumes it.
+    using KeyObserver = std::function<bool(const QKeyEvent&, const PanelKeyRouter::Focus&)>;
+    virtual void observeKeyPresses(KeyObserver keyPressed) { (void)keyPressed; }
 };
 
 } // namespace kivo

@@ -3,6 +3,8 @@
 #include "Kivo/Launcher/LauncherPanel.h"
 #include "Kivo/Launcher/QmlTypes.h"
 
+#include <QQuickItem>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QQmlEngine>
@@ -124,8 +126,27 @@ void QuickPanelWindow::observeMoves(std::function<void()> willMoveByUser, std::f
     didMove_ = std::move(didMove);
 }
 
+bool QuickPanelWindow::isKeyWindow() const { return view_->isActive(); }
+
+void QuickPanelWindow::observeKey(std::function<void()> didResignKey) { didResignKey_ = std::move(didResignKey); }
+
+void QuickPanelWindow::observeKeyPresses(KeyObserver keyPressed) { keyPressed_ = std::move(keyPressed); }
+
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.get() && event->type() == QEvent::KeyPress && keyPressed_) {
+        QQuickItem* item = view_->activeFocusItem();
+        PanelKeyRouter::Focus focus;
+        // The search field is the one text input of the panel.
+        focus.inSearchField = item && item->inherits("QQuickTextInput");
+        if (focus.inSearchField) {
+            focus.markedText = !item->property("preeditText").toString().isEmpty();
+            focus.fieldLength = static_cast<int>(item->property("text").toString().size());
+            focus.selectionLength = static_cast<int>(item->property("selectedText").toString().size());
+        }
+        if (keyPressed_(*static_cast<QKeyEvent*>(event), focus)) return true;
+    }
     if (watched == view_.get() && event->type() == QEvent::Move && didMove_) didMove_();
+    if (watched == view_.get() && event->type() == QEvent::FocusOut && didResignKey_) didResignKey_();
     return QObject::eventFilter(watched, event);
 }
 

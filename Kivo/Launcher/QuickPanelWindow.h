@@ -65,6 +65,9 @@ public:
     void animateAppearance(const VisibilityAnimation& animation) override;
     bool isLeftMouseButtonDown() const override;
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override;
+    bool isKeyWindow() const override;
+    void observeKey(std::function<void()> didResignKey) override;
+    void observeKeyPresses(KeyObserver keyPressed) override;
 
 signals:
     void appearanceChanged();
@@ -84,6 +87,8 @@ private:
     PanelAppearance appearance_;
     std::function<void()> willMoveByUser_;
     std::function<void()> didMove_;
+    std::function<void()> didResignKey_;
+    KeyObserver keyPressed_;
 };
 
 } // namespace kivo

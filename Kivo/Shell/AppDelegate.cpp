@@ -2,6 +2,7 @@
 
 #include "Kivo/Launcher/IconImageProvider.h"
 #include "Kivo/Launcher/LauncherPosition.h"
+#include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
 #include <QPointer>
@@ -11,7 +12,13 @@ namespace kivo {
 
 AppDelegate::AppDelegate(Services services)
     : services_(std::move(services)), preferences_(services_.defaults), log_(services_.logSink),
-      usage_(services_.defaults) {}
+      usage_(services_.defaults),
+      welcome_({services_.scheduler, services_.accessibility, services_.screens,
+                services_.makeWelcomeWindow ? services_.makeWelcomeWindow
+                                            : [] { return std::unique_ptr<WelcomeWindow>(
+                                                       std::make_unique<QuickWelcomeWindow>()); },
+                // This desktop has no named system sounds; the overlay plays silently.
+                [](std::string_view) {}}) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -22,6 +29,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     launchArguments_ = LaunchArguments(services_.arguments);
+    makeRunner();
+    // A period that outlived the last run of Kivo is taken up before anything can start another.
+    keepAwake_->resume(services_.clock.wallNow());
     const bool welcomeDue = WelcomeFlag::takeDue(services_.defaults, launchArguments_->welcome);
 
     makeLauncherModels();
@@ -29,6 +39,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     panel_ = std::make_unique<LauncherPanel>(LauncherPanel::Services{
         *panelWindow_, services_.scheduler, services_.clock, services_.accessibility, services_.screens,
         services_.defaults});
+    wirePanel();
+    registerShortcuts();
 
     QPointer<AppDelegate> self(this);
     model_->reload([self] {
@@ -39,6 +51,61 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     openingAction_ = OpeningAction::choose(welcomeDue, *launchArguments_);
     open(*openingAction_);
+}
+
+void AppDelegate::makeRunner() {
+    processes_ = std::make_unique<ProcessStarter>(services_.processLauncher, services_.mainQueue, log_.run,
+                                                  services_.translateTool);
+    keepAwake_ = std::make_unique<KeepAwake>(services_.defaults, *processes_, services_.ownPid);
+    runner_ = std::make_unique<CommandRunner>(CommandRunner::Services{
+        .workspace = services_.workspace,
+        .processes = *processes_,
+        .keepAwake = *keepAwake_,
+        .screenLock = services_.screenLock,
+        .sound = services_.sound,
+        .appleEvents = services_.appleEvents,
+        .executor = services_.executor,
+        .mainQueue = services_.mainQueue,
+        .clock = services_.clock,
+        .log = log_.run,
+    });
+}
+
+void AppDelegate::registerShortcuts() {
+    hotKeys_ = std::make_unique<HotKeys>(services_.hotKeyCenter);
+    QPointer<AppDelegate> self(this);
+    shortcuts_ = std::make_unique<ShortcutController>(preferences_, ShortcutController::KeyPath::launcherShortcut,
+                                                      *hotKeys_, services_.keyboardLayout);
+    shortcuts_->action = [self] {
+        if (self) self->toggle();
+    };
+    shortcuts_->restore();
+    clipboardShortcuts_ = std::make_unique<ShortcutController>(
+        preferences_, ShortcutController::KeyPath::clipboardShortcut, *hotKeys_, services_.keyboardLayout);
+    clipboardShortcuts_->action = [self] {
+        if (self) self->showClipboard();
+    };
+    clipboardShortcuts_->restore();
+}
+
+void AppDelegate::wirePanel() {
+    QPointer<AppDelegate> self(this);
+    panel_->onResignKey = [self] {
+        if (self) self->hide();
+    };
+    // Files cannot be copied from the launcher yet, so Command-C falls through to the clipboard row.
+    panel_->onCopySelectedFile = [self] {
+        return self && self->content_ == Content::launcher && self->model_->copySelectedClipboardItem();
+    };
+    panel_->onEmptyFieldBackspace = [self] {
+        return self && self->content_ == Content::launcher && self->model_->leaveFilesShortcut();
+    };
+    panel_->onPreviewMove = [self](int delta) {
+        if (self) self->model_->moveSelection(delta);
+    };
+    panel_->onPreviewRun = [self](bool alternate) {
+        if (self) self->model_->runSelected(alternate);
+    };
 }
 
 void AppDelegate::makeLauncherModels() {
@@ -58,8 +125,8 @@ void AppDelegate::makeLauncherModels() {
         .assistantClient = {},
         .commandList = services_.commandList,
         .isMenuData = {},
-        .runRow = {},
-        .runFile = {},
+        .runRow = [runner = runner_.get()](const ResultRow& row) { runner->run(row); },
+        .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
     });
@@ -74,18 +141,70 @@ void AppDelegate::makeLauncherModels() {
         if (self) self->model_->run(row, alternate);
     };
     viewState_->onClose = [self] {
-        if (self) self->hideLauncher();
+        if (self) self->hide();
     };
     model_->onRun = [self] {
-        if (self) self->hideLauncher();
+        if (self) self->hide();
     };
 }
 
-void AppDelegate::hideLauncher() {
-    QPointer<SearchModel> model(model_.get());
-    panel_->dismiss([model] {
-        if (model) model->panelDidClose();
+void AppDelegate::hide() {
+    if (!panel_) return;
+    QPointer<AppDelegate> self(this);
+    // The content is read when the fade ends: a switch during the fade closes what is shown then.
+    panel_->dismiss([self] {
+        if (self) self->closeContent(self->content_);
     });
+}
+
+void AppDelegate::toggle() {
+    if (panel_ && panel_->isPresented() && content_ == Content::launcher) return hide();
+    show(Content::launcher);
+}
+
+void AppDelegate::showClipboard() {
+    if (panel_ && panel_->isPresented() && content_ == Content::clipboard) return hide();
+    show(Content::clipboard);
+}
+
+std::optional<RunningApplication> AppDelegate::frontApp() {
+    std::optional<RunningApplication> front = services_.workspace.frontmostApplication();
+    if (front && front->processIdentifier != services_.ownPid) {
+        lastApp_ = front;
+        return front;
+    }
+    return lastApp_;
+}
+
+void AppDelegate::openContent(Content content) {
+    content_ = content;
+    if (content == Content::launcher) model_->panelDidOpen(launcherApp_);
+}
+
+// The clipboard history has nothing to close yet.
+void AppDelegate::closeContent(Content content) {
+    if (content == Content::launcher) model_->panelDidClose();
+}
+
+void AppDelegate::show(Content content) {
+    if (!panel_) return;
+    panel_->allowsBackgroundDragging = content == Content::launcher;
+    const auto height = [&] {
+        return content_ == Content::clipboard ? clipboardHeight : launcherHeight_;
+    };
+    if (!panel_->isVisible()) {
+        const std::optional<Screen> screen = screenContaining(services_.screens.screens(), services_.mouseLocation());
+        launcherApp_ = frontApp();
+        openContent(content);
+        panel_->resize(height(), false);
+        // Without a display under the pointer the panel opens where it was last.
+        if (screen) panel_->setFrameOrigin(LauncherPosition::origin(*screen, panel_->frame().size(), services_.defaults));
+    } else if (content_ != content) {
+        closeContent(content_);
+        openContent(content);
+        panel_->resize(height(), false);
+    }
+    panel_->present();
 }
 
 PanelContent AppDelegate::launcherContent() {
@@ -106,7 +225,10 @@ PanelContent AppDelegate::launcherContent() {
         // The content reports its first height while it loads, before there is a panel to size.
         .onHeightChange =
             [self](double height, bool animated) {
-                if (self && self->panel_) self->panel_->resize(height, animated);
+                if (!self) return;
+                self->launcherHeight_ = height;
+                // The clipboard history keeps its own height while the launcher view is hidden.
+                if (self->panel_ && self->content_ == Content::launcher) self->panel_->resize(height, animated);
             },
     };
 }
@@ -123,29 +245,22 @@ void AppDelegate::open(const OpeningAction& action) {
     switch (action.kind) {
     case OpeningAction::Kind::nothing:
         return;
-    // The welcome overlay ends by opening the launcher; without the overlay it opens at once.
-    case OpeningAction::Kind::welcome:
+    // The launcher opens when the overlay reaches its hold point.
+    case OpeningAction::Kind::welcome: {
+        QPointer<AppDelegate> self(this);
+        welcome_.play(screenContaining(services_.screens.screens(), services_.mouseLocation()), true, [self] {
+            if (self) self->show(Content::launcher);
+        });
+        return;
+    }
     case OpeningAction::Kind::launcher:
-        if (!panel_->isVisible()) model_->panelDidOpen(std::nullopt);
-        showPanel(emptyLauncherHeight, true);
+        show(Content::launcher);
         if (action.query) typeWhenLoaded(*action.query);
         return;
-    // The clipboard history brings its own drag handle.
     case OpeningAction::Kind::clipboard:
-        showPanel(clipboardHeight, false);
+        showClipboard();
         return;
     }
-}
-
-void AppDelegate::showPanel(double contentHeight, bool backgroundDragging) {
-    panel_->allowsBackgroundDragging = backgroundDragging;
-    if (!panel_->isVisible()) {
-        const std::optional<Screen> screen = screenContaining(services_.screens.screens(), services_.mouseLocation());
-        panel_->resize(contentHeight, false);
-        // Without a display under the pointer the panel opens where it was last.
-        if (screen) panel_->setFrameOrigin(LauncherPosition::origin(*screen, panel_->frame().size(), services_.defaults));
-    }
-    panel_->present();
 }
 
 } // namespace kivo

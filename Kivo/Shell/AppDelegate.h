@@ -1,8 +1,9 @@
 #pragma once
 // Owns every long-lived component of the application and runs the launch sequence: the
-// test-host guard, the launch arguments, the welcome decision, the preferences, the search
-// model with the launcher panel that shows it, the first load of the commands, and what the
-// launch opens. Main thread only; the app keeps one for the life of the process.
+// test-host guard, the launch arguments, the welcome decision, the preferences, the runner and
+// keep-awake period, the search model with the launcher panel that shows it, the two global
+// shortcuts, the first load of the commands, and what the launch opens; then shows, hides and
+// toggles the panel. Main thread only; the app keeps one for the life of the process.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Launcher/AccessibilitySettings.h"
@@ -14,7 +15,14 @@
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Launcher/Screens.h"
+#include "Kivo/Runner/CommandRunner.h"
+#include "Kivo/Runner/KeepAwake.h"
 #include "Kivo/Runner/Log.h"
+#include "Kivo/Runner/ProcessStarter.h"
+#include "Kivo/Shell/HotKeys.h"
+#include "Kivo/Shell/ShortcutController.h"
+#include "Kivo/Shell/WelcomeGlow.h"
+#include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Shell/LaunchArguments.h"
@@ -24,12 +32,20 @@
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "KivoCore/Preferences/UsageStore.h"
 #include "Platform/Clock.h"
+#include "Platform/HotKeyCenter.h"
+#include "Platform/KeyboardLayout.h"
+#include "Platform/ProcessLauncher.h"
+#include "Platform/RunningApplication.h"
+#include "Platform/ScreenLock.h"
+#include "Platform/SystemSound.h"
+#include "Platform/Workspace.h"
 #include "Platform/LogSink.h"
 #include "Platform/Scheduler.h"
 #include "Platform/UserDefaults.h"
 
 #include <QObject>
 #include <QPointF>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,7 +76,26 @@ public:
         // The Mac scope's commands, built off the main thread at every reload.
         std::function<CommandIndex()> commandList;
         std::function<std::unique_ptr<PanelWindow>(PanelContent)> makePanelWindow;
+        // What running a row reaches: apps, files and URLs, child processes, the screen lock, the
+        // beep after a failed Apple event, and the Apple events themselves.
+        Workspace& workspace;
+        ProcessLauncher& processLauncher;
+        ScreenLock& screenLock;
+        SystemSound& sound;
+        AppleEventSender& appleEvents;
+        // Where the two global shortcuts are registered, and the layout that names their keys.
+        HotKeyCenter& hotKeyCenter;
+        const KeyboardLayout& keyboardLayout;
+        // This process: the keep-awake tool watches it, and the front app is never this one.
+        std::int32_t ownPid = 0;
+        // Turns stored tool calls into this system's; none runs each call as it stands.
+        ProcessStarter::Translation translateTool;
+        // The welcome overlay's window; none makes the real one.
+        std::function<std::unique_ptr<WelcomeWindow>()> makeWelcomeWindow;
     };
+
+    // What the panel shows.
+    enum class Content { launcher, clipboard };
 
     // Content heights of the launcher before it lists anything, and of the clipboard history.
     static constexpr double emptyLauncherHeight = 113.5;
@@ -79,17 +114,35 @@ public:
     ResultRowsModel* rows() const { return rows_.get(); }
     LauncherViewState* viewState() const { return viewState_.get(); }
     bool isGuardingTestHost() const { return guard_ != nullptr; }
+    KeepAwake* keepAwake() const { return keepAwake_.get(); }
+    CommandRunner* runner() const { return runner_.get(); }
+    ShortcutController* shortcuts() const { return shortcuts_.get(); }
+    ShortcutController* clipboardShortcuts() const { return clipboardShortcuts_.get(); }
+    Content content() const { return content_; }
+    WelcomeGlow& welcome() { return welcome_; }
+    // The app in front when the panel last opened from hidden: where pastes go.
+    const std::optional<RunningApplication>& launcherApp() const { return launcherApp_; }
+
+    // Shows the panel with this content, or switches a visible panel to it.
+    void show(Content content);
+    // Fades the panel out; its content closes once it is off screen.
+    void hide();
+    // The launcher shortcut's action: hides a shown launcher, else shows the launcher.
+    void toggle();
+    // The clipboard shortcut's action, the same for the clipboard history.
+    void showClipboard();
     const std::optional<LaunchArguments>& launchArguments() const { return launchArguments_; }
     const std::optional<OpeningAction>& openingAction() const { return openingAction_; }
 
 private:
     void open(const OpeningAction& action);
-    // Opens the panel at the content height, placed for the display under the pointer when it
-    // was hidden.
-    void showPanel(double contentHeight, bool backgroundDragging);
     void makeLauncherModels();
-    // Hides the panel; the launcher content closes once it is off screen.
-    void hideLauncher();
+    void makeRunner();
+    void registerShortcuts();
+    void wirePanel();
+    void openContent(Content content);
+    void closeContent(Content content);
+    std::optional<RunningApplication> frontApp();
     PanelContent launcherContent();
     // Types the launch's query once the command list has loaded.
     void typeWhenLoaded(std::string query);
@@ -108,6 +161,19 @@ private:
     std::unique_ptr<LauncherViewState> viewState_;
     bool commandsLoaded_ = false;
     std::optional<std::string> pendingQuery_;
+    std::unique_ptr<ProcessStarter> processes_;
+    std::unique_ptr<KeepAwake> keepAwake_;
+    std::unique_ptr<CommandRunner> runner_;
+    std::unique_ptr<HotKeys> hotKeys_;
+    std::unique_ptr<ShortcutController> shortcuts_;
+    std::unique_ptr<ShortcutController> clipboardShortcuts_;
+    Content content_ = Content::launcher;
+    // The launcher's content height, as its view last reported it.
+    double launcherHeight_ = emptyLauncherHeight;
+    std::optional<RunningApplication> launcherApp_;
+    // The last other app found in front: the target when Kivo itself is in front.
+    std::optional<RunningApplication> lastApp_;
+    WelcomeGlow welcome_;
     // The models above outlive the window, whose QML reads them until it is gone.
     // Declared before the panel, which talks to it until the panel is destroyed.
     std::unique_ptr<PanelWindow> panelWindow_;

@@ -26,6 +26,8 @@ public:
     std::vector<PanelAppearance> appearancesSet;
     std::vector<VisibilityAnimation> animations;
     bool leftButtonDown = false;
+    // Whether the window keeps the keyboard while it is shown.
+    bool hasKey = true;
 
     bool isVisible() const override { return visible; }
     QRectF frame() const override { return currentFrame; }
@@ -48,6 +50,10 @@ public:
     void setAppearance(const PanelAppearance& appearance) override { appearancesSet.push_back(appearance); }
     void animateAppearance(const VisibilityAnimation& animation) override { animations.push_back(animation); }
     bool isLeftMouseButtonDown() const override { return leftButtonDown; }
+    bool isKeyWindow() const override { return visible && hasKey; }
+    void observeKeyPresses(KeyObserver observer) override { keyPressed = std::move(observer); }
+    // What the window hands each key press to, as the panel set it.
+    KeyObserver keyPressed;
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override {
         willMoveByUser_ = std::move(willMoveByUser);
         didMove_ = std::move(didMove);

@@ -8,8 +8,15 @@
 #include "Kivo/Launcher/MemoryScreens.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryHotKeyCenter.h"
+#include "Platform/Memory/MemoryKeyboardLayout.h"
 #include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/MemoryScreenLock.h"
+#include "Platform/Memory/MemorySystemSound.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryWorkspace.h"
+#include "Platform/Memory/RecordingProcessLauncher.h"
 #include "tests/Kivo/Launcher/RecordingPanelWindow.h"
 #include "tests/KivoCore/Commands/RowTestSupport.h"
 
@@ -37,6 +44,12 @@ protected:
     }
 };
 
+class NoWelcomeWindow final : public WelcomeWindow {
+public:
+    void show(const QRectF&, WelcomeGlowView&) override {}
+    void orderOut() override {}
+};
+
 class AppDelegateTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
@@ -53,7 +66,11 @@ protected:
             .mouseLocation = [this] { return mouse; },
             .arguments = std::move(arguments),
             .testHost = testHost,
-            .commandList = [] { return CommandIndex({rows::app("Safari"), rows::app("Mail")}); },
+            .commandList =
+                [] {
+                    return CommandIndex({rows::app("Safari"), rows::app("Mail"),
+                                         rows::action("Keep Awake", ActionDefinition::keepAwake(AwakeScope::macAndDisplay))});
+                },
             .makePanelWindow =
                 [this](PanelContent given) {
                     content = std::move(given);
@@ -61,6 +78,19 @@ protected:
                     window = made.get();
                     return made;
                 },
+            .workspace = workspace,
+            .processLauncher = launcher,
+            .screenLock = screenLock,
+            .sound = sound,
+            .appleEvents = appleEvents,
+            .hotKeyCenter = hotKeyCenter,
+            .keyboardLayout = layout,
+            .ownPid = ownPid,
+            .translateTool = {},
+            .makeWelcomeWindow = [this] {
+                ++welcomeWindows;
+                return std::make_unique<NoWelcomeWindow>();
+            },
         });
         delegate->applicationDidFinishLaunching();
         return delegate;
@@ -80,6 +110,16 @@ protected:
     MemoryScreens screens{{laptop(), monitor()}};
     // Kivo has welcomed the user before, unless a test says otherwise.
     MemoryUserDefaults defaults{{{"welcomeShown", true}}};
+    MemoryWorkspace workspace;
+    RecordingProcessLauncher launcher;
+    MemoryScreenLock screenLock;
+    MemorySystemSound sound;
+    MemoryAppleEventHost appleEventHost;
+    AppleEventSender appleEvents{appleEventHost};
+    MemoryHotKeyCenter hotKeyCenter;
+    MemoryKeyboardLayout layout;
+    std::int32_t ownPid = 4242;
+    int welcomeWindows = 0;
     QPointF mouse{2000, 500};
     RecordingPanelWindow* window = nullptr;
     PanelContent content;
@@ -109,6 +149,10 @@ TEST_F(AppDelegateTest, TheFirstLaunchChoosesTheWelcomeAndLaterLaunchesOpenNothi
         auto first = launch({"kivo"});
         EXPECT_EQ(first->openingAction(), (OpeningAction{Kind::welcome, std::nullopt}));
         EXPECT_EQ(defaults.boolean("welcomeShown"), true);
+        EXPECT_EQ(welcomeWindows, 1) << "the overlay plays";
+        EXPECT_FALSE(first->panel()->isPresented()) << "the launcher waits for the overlay's hold point";
+        scheduler.advance(Seconds(10));
+        EXPECT_TRUE(first->panel()->isPresented());
     }
     auto later = launch({"kivo", "--query", "safari"});
     EXPECT_EQ(later->openingAction(), OpeningAction{});
@@ -152,7 +196,7 @@ TEST_F(AppDelegateTest, TheLaunchQueryIsTypedOnlyOnceTheCommandsHaveLoaded) {
     EXPECT_EQ(model->focusToken(), 1) << "the launcher opened";
 
     settle();
-    EXPECT_EQ(model->commandCount(), 2);
+    EXPECT_EQ(model->commandCount(), 3);
     EXPECT_EQ(model->query(), "safari");
     ASSERT_EQ(delegate->rows()->count(), 1);
     EXPECT_EQ(delegate->rows()->shownRows().front().command.title(), "Safari");
@@ -161,7 +205,7 @@ TEST_F(AppDelegateTest, TheLaunchQueryIsTypedOnlyOnceTheCommandsHaveLoaded) {
 TEST_F(AppDelegateTest, WithoutShowTheCommandsLoadButNothingIsTyped) {
     auto delegate = launch({"kivo", "--query", "safari"});
     settle();
-    EXPECT_EQ(delegate->model()->commandCount(), 2);
+    EXPECT_EQ(delegate->model()->commandCount(), 3);
     EXPECT_EQ(delegate->model()->query(), "");
     EXPECT_EQ(delegate->model()->focusToken(), 0);
 }
@@ -188,4 +232,152 @@ TEST_F(AppDelegateTest, ClosingTheLauncherFromItsViewHidesThePanel) {
     ASSERT_TRUE(delegate->panel()->isPresented());
     delegate->viewState()->onClose();
     EXPECT_FALSE(delegate->panel()->isPresented());
+}
+
+namespace {
+
+// The hot keys' default combinations: Space and V with Command (Ctrl on Linux), V also with Shift.
+constexpr int spaceKey = 49, vKey = 9, command = 0x100, shift = 0x200;
+
+RunningApplication app(std::string name, std::int32_t pid) {
+    return {.bundleIdentifier = "", .localizedName = std::move(name), .processIdentifier = pid, .bundleURL = {},
+            .isActive = true};
+}
+
+} // namespace
+
+TEST_F(AppDelegateTest, BothShortcutsAreRegisteredAtLaunchAndTheLauncherOneTogglesThePanel) {
+    auto delegate = launch({"kivo"});
+    settle();
+    EXPECT_TRUE(hotKeyCenter.idFor(spaceKey, command));
+    EXPECT_TRUE(hotKeyCenter.idFor(vKey, command | shift));
+    LauncherPanel* panel = delegate->panel();
+    ASSERT_FALSE(panel->isPresented());
+
+    ASSERT_TRUE(hotKeyCenter.trigger(spaceKey, command));
+    EXPECT_TRUE(panel->isPresented());
+    EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
+
+    ASSERT_TRUE(hotKeyCenter.trigger(spaceKey, command));
+    EXPECT_FALSE(panel->isPresented());
+    scheduler.advance(Seconds(1));
+    EXPECT_FALSE(window->visible) << "ordered out after the fade";
+}
+
+TEST_F(AppDelegateTest, APressDuringTheFadeOutBringsThePanelBackWithItsQuery) {
+    auto delegate = launch({"kivo", "--show"});
+    settle();
+    delegate->model()->setQuery("saf");
+    delegate->toggle();
+    ASSERT_FALSE(delegate->panel()->isPresented());
+    delegate->toggle();
+    scheduler.advance(Seconds(1));
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_EQ(delegate->model()->query(), "saf") << "the launcher content was never closed";
+}
+
+TEST_F(AppDelegateTest, TheClipboardShortcutSwitchesAShownLauncherInsteadOfHidingIt) {
+    auto delegate = launch({"kivo", "--show"});
+    settle();
+    ASSERT_TRUE(hotKeyCenter.trigger(vKey, command | shift));
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_EQ(delegate->content(), AppDelegate::Content::clipboard);
+    EXPECT_FALSE(delegate->panel()->allowsBackgroundDragging);
+    EXPECT_EQ(window->currentFrame.height(), 660);
+
+    ASSERT_TRUE(hotKeyCenter.trigger(spaceKey, command));
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
+
+    ASSERT_TRUE(hotKeyCenter.trigger(vKey, command | shift));
+    ASSERT_TRUE(hotKeyCenter.trigger(vKey, command | shift));
+    EXPECT_FALSE(delegate->panel()->isPresented()) << "a second press hides the shown history";
+}
+
+TEST_F(AppDelegateTest, TheTargetIsTheFrontAppUnlessThatIsKivoItself) {
+    auto delegate = launch({"kivo"});
+    settle();
+    workspace.setRunningApplications({app("Editor", 77)});
+    delegate->toggle();
+    ASSERT_TRUE(delegate->launcherApp());
+    EXPECT_EQ(delegate->launcherApp()->processIdentifier, 77);
+
+    delegate->hide();
+    scheduler.advance(Seconds(1));
+    workspace.setRunningApplications({app("Kivo", ownPid)});
+    delegate->toggle();
+    ASSERT_TRUE(delegate->launcherApp());
+    EXPECT_EQ(delegate->launcherApp()->processIdentifier, 77) << "the last other app";
+}
+
+TEST_F(AppDelegateTest, HidingAHiddenPanelDoesNothing) {
+    auto delegate = launch({"kivo"});
+    settle();
+    delegate->hide();
+    scheduler.advance(Seconds(1));
+    EXPECT_EQ(window->orderOutCount, 0);
+    EXPECT_FALSE(delegate->panel()->isPresented());
+}
+
+TEST_F(AppDelegateTest, LosingTheKeyboardToAnotherAppHidesThePanelUnlessAPickerHoldsIt) {
+    auto delegate = launch({"kivo", "--show"});
+    settle();
+    LauncherPanel* panel = delegate->panel();
+    window->hasKey = false;
+
+    panel->isRequestingFileAccess = true;
+    panel->resignKeyWindow();
+    scheduler.advance(Seconds(0));
+    EXPECT_TRUE(panel->isPresented());
+
+    panel->isRequestingFileAccess = false;
+    panel->resignKeyWindow();
+    EXPECT_TRUE(panel->isPresented()) << "the check waits for the focus change to settle";
+    scheduler.advance(Seconds(0));
+    EXPECT_FALSE(panel->isPresented());
+}
+
+TEST_F(AppDelegateTest, ReturnOnTheKeepAwakeRowStartsTheKeepAwakeToolAndHidesThePanel) {
+    auto delegate = launch({"kivo", "--show", "--query", "keep awake"});
+    settle();
+    ASSERT_GE(delegate->rows()->count(), 1);
+    EXPECT_EQ(delegate->rows()->shownRows().front().command.title(), "Keep Awake");
+
+    delegate->viewState()->submit();
+    settle();
+    const auto launches = launcher.launches();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_NE(launches.front().executable.find("caffeinate"), std::string::npos) << launches.front().executable;
+    EXPECT_TRUE(delegate->keepAwake()->until());
+    EXPECT_FALSE(delegate->panel()->isPresented());
+}
+
+TEST_F(AppDelegateTest, AKeepAwakePeriodStoredByTheLastRunIsTakenUpAtLaunch) {
+    defaults.set(KeepAwake::untilKey, clock.wallNow() + std::chrono::hours(1));
+    auto delegate = launch({"kivo"});
+    EXPECT_EQ(launcher.launches().size(), 1u);
+    EXPECT_TRUE(delegate->keepAwake()->process());
+}
+
+TEST_F(AppDelegateTest, TheWindowsKeyPressesReachThePanelsSlotsUnlessAPickerIsUp) {
+    auto delegate = launch({"kivo", "--show"});
+    LauncherPanel* panel = delegate->panel();
+    int fileReturns = 0;
+    panel->onFileReturn = [&] { return ++fileReturns > 0; };
+    ASSERT_TRUE(window->keyPressed);
+
+    const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 4,
+                                      .selectionLength = 0, .inFileResults = false};
+    EXPECT_TRUE(window->keyPressed(returnKey, field));
+    EXPECT_EQ(fileReturns, 1);
+
+    panel->isRequestingFileAccess = true;
+    EXPECT_FALSE(window->keyPressed(returnKey, field));
+    EXPECT_EQ(fileReturns, 1);
+
+    const QKeyEvent shiftAlone(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    panel->isRequestingFileAccess = false;
+    EXPECT_FALSE(window->keyPressed(shiftAlone, field));
+    EXPECT_EQ(fileReturns, 1);
 }

@@ -1,0 +1,147 @@
+// The launcher on a real X server: the shortcut grabbed on Qt's connection, pressed by a
+// second client through XTest, and a row typed for and run from the panel that it opens.
+#include "Kivo/Async/QtMainQueue.h"
+#include "Kivo/Async/QtScheduler.h"
+#include "Kivo/Async/ThreadPoolExecutor.h"
+#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Kivo/Launcher/MemoryIconProvider.h"
+#include "Kivo/Launcher/QtScreens.h"
+#include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Runner/ToolTranslator.h"
+#include "Kivo/Shell/AppDelegate.h"
+#include "Kivo/Shell/X11HotKeyFilter.h"
+#include "KivoCore/AppleEvents/AppleEventSender.h"
+#include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/XTestEventPoster.h"
+#include "Platform/Linux/XcbHotKeyCenter.h"
+#include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryKeyboardLayout.h"
+#include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/MemoryScreenLock.h"
+#include "Platform/Memory/MemorySystemSound.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryWorkspace.h"
+#include "Platform/Memory/RecordingProcessLauncher.h"
+#include "tests/PlatformX11/X11Session.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+// Mac key codes of what the test types, and the Command bit, which is Ctrl here.
+constexpr int spaceKey = 49, returnKey = 36, command = 0x100;
+constexpr std::pair<char, int> letters[] = {{'k', 40}, {'e', 14}, {'p', 35}, {' ', 49}, {'a', 0}, {'w', 13}};
+
+int keyCodeOf(char letter) {
+    for (const auto& [character, code] : letters)
+        if (character == letter) return code;
+    return -1;
+}
+
+class HotKeyLaunchTest : public kivo::testing::X11Session {
+protected:
+    void SetUp() override {
+        X11Session::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        ASSERT_NE(x11, nullptr) << "the tests run on the xcb platform";
+        xcb_connection_t* connection = x11->connection();
+        center = std::make_unique<XcbHotKeyCenter>(connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
+        filter = std::make_unique<X11HotKeyFilter>(*center);
+        qApp->installNativeEventFilter(filter.get());
+        poster = std::make_unique<XTestEventPoster>(other);
+
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
+            .defaults = defaults,
+            .scheduler = scheduler,
+            .clock = clock,
+            .executor = executor,
+            .mainQueue = mainQueue,
+            .iconProvider = icons,
+            .accessibility = accessibility,
+            .screens = screens,
+            .logSink = std::make_shared<MemoryLogSink>(),
+            .mouseLocation = [this] { return screens.flipped(QPointF(QCursor::pos())); },
+            .arguments = {"kivo"},
+            .testHost = false,
+            .commandList =
+                [] {
+                    using Target = Command::Target;
+                    return CommandIndex({Command("action.Keep Awake", "Keep Awake", Command::Kind::action, "", "", "",
+                                                 Target::definition(ActionDefinition::keepAwake(AwakeScope::macAndDisplay)),
+                                                 std::nullopt)});
+                },
+            .makePanelWindow = [](PanelContent content) { return std::make_unique<QuickPanelWindow>(std::move(content)); },
+            .workspace = workspace,
+            .processLauncher = launcher,
+            .screenLock = screenLock,
+            .sound = sound,
+            .appleEvents = appleEvents,
+            .hotKeyCenter = *center,
+            .keyboardLayout = layout,
+            .ownPid = 1,
+            .translateTool = &ToolTranslator::translate,
+            .makeWelcomeWindow = {},
+        });
+        delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->commandCount() == 1; }, 5000));
+    }
+
+    void TearDown() override {
+        delegate.reset();
+        if (filter) qApp->removeNativeEventFilter(filter.get());
+        poster.reset();
+        center.reset();
+        X11Session::TearDown();
+    }
+
+    MemoryUserDefaults defaults{{{"welcomeShown", true}}};
+    SystemClock clock;
+    QtScheduler scheduler;
+    QtMainQueue mainQueue;
+    ThreadPoolExecutor executor;
+    MemoryIconProvider icons;
+    MemoryAccessibilitySettings accessibility;
+    QtScreens screens;
+    MemoryWorkspace workspace;
+    RecordingProcessLauncher launcher;
+    MemoryScreenLock screenLock;
+    MemorySystemSound sound;
+    MemoryAppleEventHost appleEventHost;
+    AppleEventSender appleEvents{appleEventHost};
+    MemoryKeyboardLayout layout;
+    std::unique_ptr<XcbHotKeyCenter> center;
+    std::unique_ptr<X11HotKeyFilter> filter;
+    std::unique_ptr<XTestEventPoster> poster;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace
+
+TEST_F(HotKeyLaunchTest, CtrlSpaceIsGrabbedOnTheServer) {
+    ASSERT_TRUE(delegate->shortcuts()->hotKey());
+    EXPECT_TRUE(delegate->clipboardShortcuts()->hotKey());
+    EXPECT_FALSE(grabAsOther(keycodeOf(0x20 /* space */), XCB_MOD_MASK_CONTROL)) << "Kivo holds Ctrl+Space";
+}
+
+TEST_F(HotKeyLaunchTest, CtrlSpaceOpensThePanelAndTypingThenReturnRunsKeepAwake) {
+    ASSERT_TRUE(poster->postKeystroke(spaceKey, command));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isPresented(); }, 5000));
+
+    // Typing starts once the panel has the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isVisible(); }, 5000));
+    QTest::qWait(300);
+    for (char letter : std::string("keep awake")) ASSERT_TRUE(poster->postKeystroke(keyCodeOf(letter), 0));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->query() == "keep awake"; }, 5000))
+        << "typed: " << delegate->model()->query();
+
+    ASSERT_TRUE(poster->postKeystroke(returnKey, 0));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !launcher.launches().empty(); }, 5000));
+    EXPECT_TRUE(delegate->keepAwake()->until());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !delegate->panel()->isPresented(); }, 5000)) << "running hides the panel";
+}
