@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace kivo {
@@ -28,6 +29,16 @@ template <typename T>
 void hashAppend(std::size_t& seed, const std::vector<T>& values) {
     hashCombine(seed, values.size());
     for (const auto& value : values) hashAppend(seed, value);
+}
+
+// The case's index first, so that cases holding equal fields hash apart; `appendCase(seed, c)`
+// adds the fields of whichever case `value` holds.
+template <typename... Cases, typename AppendCase>
+std::size_t hashVariant(const std::variant<Cases...>& value, AppendCase appendCase) {
+    std::size_t seed = 0;
+    hashAppend(seed, value.index());
+    std::visit([&](const auto& c) { appendCase(seed, c); }, value);
+    return seed;
 }
 
 } // namespace kivo

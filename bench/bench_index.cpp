@@ -1,39 +1,19 @@
 // The local search as it runs on every keystroke: one index of 10,000 commands (apps and menu-like
 // titles, scriptable-app capabilities, built-in actions) searched with the user's usage counts.
 #include "KivoCore/Commands/CommandIndex.h"
+#include "AllocationCounter.h"
 #include "TitleGenerator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Counts every allocation so the benchmark can show that search does not allocate per command.
-std::atomic<std::size_t> allocations{0};
-
-} // namespace
-
-// GCC sees malloc in the replacement new and free in the replacement delete and calls them mismatched.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
-
 using namespace kivo;
+using kivo::bench::allocations;
 using Kind = Command::Kind;
 using Target = Command::Target;
 

@@ -1,36 +1,16 @@
 // Scoring one prepared query against every prepared title, as the index does on each keystroke.
 #include "KivoCore/Matching/FuzzyMatcher.h"
+#include "AllocationCounter.h"
 #include "TitleGenerator.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <map>
-#include <new>
-
-namespace {
-
-// Counts every allocation so the benchmark can show that scoring makes none.
-std::atomic<std::size_t> allocations{0};
-
-} // namespace
-
-// GCC sees malloc in the replacement new and free in the replacement delete and calls them mismatched.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
 using kivo::MatchTarget;
+using kivo::bench::allocations;
 namespace FuzzyMatcher = kivo::FuzzyMatcher;
 
 const char* const queries[] = {"sav", "sse", "exportpdf", "wifi"};

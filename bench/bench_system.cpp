@@ -4,7 +4,7 @@
 #include "KivoCore/Catalog/AppScan.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "KivoCore/Commands/CommandIndex.h"
-#include "tests/KivoCore/TempFolder.h"
+#include "tests/Support/TempFolder.h"
 #include "tests/fixtures/FakeAppBundles.h"
 
 #include <benchmark/benchmark.h>

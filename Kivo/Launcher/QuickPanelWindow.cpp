@@ -2,13 +2,13 @@
 
 #include "Kivo/Launcher/LauncherPanel.h"
 #include "Kivo/Launcher/QmlTypes.h"
+#include "Kivo/Launcher/TransparentView.h"
 
 #include <QQuickItem>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QQmlEngine>
-#include <QSurfaceFormat>
 #include <cmath>
 
 namespace kivo {
@@ -26,13 +26,7 @@ QuickPanelWindow::QuickPanelWindow(PanelContent content, const QUrl& source) : c
     // Transparency needs an alpha channel in every window the scene graph creates.
     QQuickWindow::setDefaultAlphaBuffer(true);
     view_ = std::make_unique<QQuickView>();
-    view_->setFlags(windowFlags);
-    view_->setColor(Qt::transparent);
-    QSurfaceFormat format = view_->format();
-    format.setAlphaBufferSize(8);
-    view_->setFormat(format);
-    view_->setResizeMode(QQuickView::SizeRootObjectToView);
-    view_->setTitle(QStringLiteral("Kivo"));
+    makeTransparentView(*view_, windowFlags);
     view_->installEventFilter(this);
     if (content_.prepareEngine) content_.prepareEngine(*view_->engine());
     QVariantMap properties = content_.properties;

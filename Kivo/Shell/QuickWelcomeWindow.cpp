@@ -1,20 +1,13 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 
 #include "Kivo/Launcher/QtScreens.h"
+#include "Kivo/Launcher/TransparentView.h"
 #include "Kivo/Shell/WelcomeGlowView.h"
-
-#include <QSurfaceFormat>
 
 namespace kivo {
 
 QuickWelcomeWindow::QuickWelcomeWindow(const QUrl& source) : source_(source), view_(std::make_unique<QQuickView>()) {
-    view_->setFlags(windowFlags);
-    view_->setColor(Qt::transparent);
-    QSurfaceFormat format = view_->format();
-    format.setAlphaBufferSize(8);
-    view_->setFormat(format);
-    view_->setResizeMode(QQuickView::SizeRootObjectToView);
-    view_->setTitle(QStringLiteral("Kivo"));
+    makeTransparentView(*view_, windowFlags);
     // Shown like a notification: the app in front keeps its focus.
     view_->setProperty("_q_showWithoutActivating", true);
 }

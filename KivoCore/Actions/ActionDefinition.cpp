@@ -17,10 +17,7 @@ void appendCase(std::size_t& seed, const ActionDefinition::Capability& c) { hash
 } // namespace
 
 std::size_t ActionDefinition::hash() const {
-    std::size_t seed = 0;
-    hashAppend(seed, value_.index());
-    std::visit([&](const auto& c) { appendCase(seed, c); }, value_);
-    return seed;
+    return hashVariant(value_, [](std::size_t& seed, const auto& c) { appendCase(seed, c); });
 }
 
 } // namespace kivo

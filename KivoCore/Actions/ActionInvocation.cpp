@@ -29,10 +29,7 @@ void appendCase(std::size_t& seed, const Invocation::AppleEvent& c) { hashAppend
 
 template <typename Variant>
 std::size_t hashCase(const Variant& value) {
-    std::size_t seed = 0;
-    hashAppend(seed, value.index());
-    std::visit([&](const auto& c) { appendCase(seed, c); }, value);
-    return seed;
+    return hashVariant(value, [](std::size_t& seed, const auto& c) { appendCase(seed, c); });
 }
 
 } // namespace

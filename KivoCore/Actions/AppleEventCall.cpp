@@ -14,10 +14,7 @@ void appendCase(std::size_t&, const AppleEventCall::Value::Flipped&) {}
 } // namespace
 
 std::size_t AppleEventCall::Value::hash() const {
-    std::size_t seed = 0;
-    hashAppend(seed, value_.index());
-    std::visit([&](const auto& c) { appendCase(seed, c); }, value_);
-    return seed;
+    return hashVariant(value_, [](std::size_t& seed, const auto& c) { appendCase(seed, c); });
 }
 
 std::size_t AppleEventCall::hash() const {

@@ -13,10 +13,8 @@ std::string_view rawValue(ScreenshotMode mode) {
 
 template <>
 std::optional<ScreenshotMode> fromRaw<ScreenshotMode>(std::string_view raw) {
-    for (auto mode : {ScreenshotMode::selection, ScreenshotMode::window, ScreenshotMode::screen}) {
-        if (rawValue(mode) == raw) return mode;
-    }
-    return std::nullopt;
+    return fromRawAmong<ScreenshotMode>({ScreenshotMode::selection, ScreenshotMode::window, ScreenshotMode::screen},
+                                        raw);
 }
 
 } // namespace kivo

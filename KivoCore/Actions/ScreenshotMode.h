@@ -2,8 +2,6 @@
 // What a screenshot captures: a dragged-out rectangle, a clicked window or the main display.
 #include "Platform/RawValue.h"
 
-#include <functional>
-#include <string>
 #include <string_view>
 
 namespace kivo {
@@ -18,6 +16,4 @@ std::optional<ScreenshotMode> fromRaw<ScreenshotMode>(std::string_view raw);
 
 // By the raw text: the external name is the identity.
 template <>
-struct std::hash<kivo::ScreenshotMode> {
-    std::size_t operator()(kivo::ScreenshotMode mode) const { return std::hash<std::string_view>{}(rawValue(mode)); }
-};
+struct std::hash<kivo::ScreenshotMode> : kivo::RawValueHash<kivo::ScreenshotMode> {};

@@ -13,10 +13,7 @@ std::string_view rawValue(VolumeChannel channel) {
 
 template <>
 std::optional<VolumeChannel> fromRaw<VolumeChannel>(std::string_view raw) {
-    for (auto channel : {VolumeChannel::output, VolumeChannel::alert, VolumeChannel::input}) {
-        if (rawValue(channel) == raw) return channel;
-    }
-    return std::nullopt;
+    return fromRawAmong<VolumeChannel>({VolumeChannel::output, VolumeChannel::alert, VolumeChannel::input}, raw);
 }
 
 } // namespace kivo

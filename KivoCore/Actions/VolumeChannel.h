@@ -2,8 +2,6 @@
 // Which volume a set-volume action changes: sound output, alert sounds, or microphone input.
 #include "Platform/RawValue.h"
 
-#include <functional>
-#include <string>
 #include <string_view>
 
 namespace kivo {
@@ -18,8 +16,4 @@ std::optional<VolumeChannel> fromRaw<VolumeChannel>(std::string_view raw);
 
 // By the raw text: the external name is the identity.
 template <>
-struct std::hash<kivo::VolumeChannel> {
-    std::size_t operator()(kivo::VolumeChannel channel) const {
-        return std::hash<std::string_view>{}(rawValue(channel));
-    }
-};
+struct std::hash<kivo::VolumeChannel> : kivo::RawValueHash<kivo::VolumeChannel> {};

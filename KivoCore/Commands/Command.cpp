@@ -56,10 +56,7 @@ std::optional<Command::Kind> fromRaw<Command::Kind>(std::string_view raw) {
 }
 
 std::size_t Command::Target::hash() const {
-    std::size_t seed = 0;
-    hashAppend(seed, value_.index());
-    std::visit([&](const auto& c) { appendCase(seed, c); }, value_);
-    return seed;
+    return hashVariant(value_, [](std::size_t& seed, const auto& c) { appendCase(seed, c); });
 }
 
 Command::Command(std::string id, std::string title, Kind kind, std::string hint, std::string detail,

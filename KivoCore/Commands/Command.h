@@ -138,9 +138,7 @@ std::optional<Command::Kind> fromRaw<Command::Kind>(std::string_view raw);
 } // namespace kivo
 
 template <>
-struct std::hash<kivo::Command::Kind> {
-    std::size_t operator()(kivo::Command::Kind kind) const { return std::hash<std::string_view>{}(rawValue(kind)); }
-};
+struct std::hash<kivo::Command::Kind> : kivo::RawValueHash<kivo::Command::Kind> {};
 template <>
 struct std::hash<kivo::Command::Target> {
     std::size_t operator()(const kivo::Command::Target& target) const { return target.hash(); }

@@ -333,10 +333,7 @@ std::string_view rawValue(KivoPreferences::Scope scope) {
 
 template <>
 std::optional<KivoPreferences::Scope> fromRaw<KivoPreferences::Scope>(std::string_view raw) {
-    for (Scope scope : KivoPreferences::allScopes) {
-        if (rawValue(scope) == raw) return scope;
-    }
-    return std::nullopt;
+    return fromRawAmong<Scope>(KivoPreferences::allScopes, raw);
 }
 
 std::string_view shownName(KivoPreferences::Scope scope) {
@@ -359,10 +356,7 @@ std::string_view rawValue(KivoPreferences::OpeningScope scope) {
 
 template <>
 std::optional<KivoPreferences::OpeningScope> fromRaw<KivoPreferences::OpeningScope>(std::string_view raw) {
-    for (OpeningScope scope : KivoPreferences::allOpeningScopes) {
-        if (rawValue(scope) == raw) return scope;
-    }
-    return std::nullopt;
+    return fromRawAmong<OpeningScope>(KivoPreferences::allOpeningScopes, raw);
 }
 
 } // namespace kivo

@@ -127,9 +127,7 @@ std::string_view rawValue(TelemetryService::Feature feature) {
 
 template <>
 std::optional<TelemetryService::Feature> fromRaw<TelemetryService::Feature>(std::string_view raw) {
-    for (auto feature : TelemetryService::allFeatures)
-        if (rawValue(feature) == raw) return feature;
-    return std::nullopt;
+    return fromRawAmong<TelemetryService::Feature>(TelemetryService::allFeatures, raw);
 }
 
 std::string_view rawValue(TelemetryService::Interaction interaction) {
@@ -149,9 +147,7 @@ std::string_view rawValue(TelemetryService::Interaction interaction) {
 
 template <>
 std::optional<TelemetryService::Interaction> fromRaw<TelemetryService::Interaction>(std::string_view raw) {
-    for (auto interaction : TelemetryService::allInteractions)
-        if (rawValue(interaction) == raw) return interaction;
-    return std::nullopt;
+    return fromRawAmong<TelemetryService::Interaction>(TelemetryService::allInteractions, raw);
 }
 
 } // namespace kivo

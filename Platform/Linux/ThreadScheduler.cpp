@@ -1,7 +1,5 @@
 #include "Platform/Linux/ThreadScheduler.h"
 
-#include <algorithm>
-
 namespace kivo {
 
 ThreadScheduler::ThreadScheduler() : worker_([this](std::stop_token stop) { run(stop); }) {}
@@ -12,26 +10,19 @@ ThreadScheduler::~ThreadScheduler() {
 }
 
 Scheduler::Token ThreadScheduler::schedule(Seconds delay, Callback callback) {
-    Clock::TimePoint due =
-        std::chrono::steady_clock::now() + std::max(Clock::duration(delay), Clock::Duration::zero());
-    std::uint64_t id;
+    Clock::TimePoint due = CallbackQueue::dueAfter(std::chrono::steady_clock::now(), delay);
+    Token token;
     {
         std::lock_guard lock(mutex_);
-        id = ++lastId_;
-        queue_.emplace(Key{due, id}, std::move(callback));
-        dueById_.emplace(id, due);
+        token = queue_.add(due, std::move(callback));
     }
     wake_.notify_one();
-    return Token{id};
+    return token;
 }
 
 bool ThreadScheduler::cancel(Token token) {
     std::lock_guard lock(mutex_);
-    auto found = dueById_.find(token.value);
-    if (found == dueById_.end()) return false;
-    queue_.erase(Key{found->second, token.value});
-    dueById_.erase(found);
-    return true;
+    return queue_.cancel(token);
 }
 
 void ThreadScheduler::run(std::stop_token stop) {
@@ -41,15 +32,14 @@ void ThreadScheduler::run(std::stop_token stop) {
             wake_.wait(lock, stop, [this] { return !queue_.empty(); });
             continue;
         }
-        Key head = queue_.begin()->first;
+        CallbackQueue::Key head = queue_.front();
         if (std::chrono::steady_clock::now() < head.first) {
             // Wakes early when an earlier callback is scheduled or the head is cancelled.
             wake_.wait_until(lock, stop, head.first,
-                             [&] { return queue_.empty() || queue_.begin()->first != head; });
+                             [&] { return queue_.empty() || queue_.front() != head; });
             continue;
         }
-        Callback callback = std::move(queue_.extract(queue_.begin()).mapped());
-        dueById_.erase(head.second);
+        Callback callback = queue_.pop().second;
         lock.unlock();
         if (callback) callback();
         callback = nullptr;  // its captures may schedule in their destructors: not under the lock

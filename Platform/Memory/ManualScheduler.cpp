@@ -1,31 +1,24 @@
 #include "Platform/Memory/ManualScheduler.h"
 
-#include <algorithm>
+#include <tuple>
 
 namespace kivo {
 
 ManualScheduler::ManualScheduler(ManualClock& clock) : clock_(clock) {}
 
 Scheduler::Token ManualScheduler::schedule(Seconds delay, Callback callback) {
-    Clock::TimePoint due = clock_.now() + std::max(Clock::duration(delay), Clock::Duration::zero());
+    Clock::TimePoint due = CallbackQueue::dueAfter(clock_.now(), delay);
     std::lock_guard lock(mutex_);
-    std::uint64_t id = ++lastId_;
-    queue_.emplace(Key{due, id}, std::move(callback));
-    dueById_.emplace(id, due);
-    return Token{id};
+    return queue_.add(due, std::move(callback));
 }
 
 bool ManualScheduler::cancel(Token token) {
     std::lock_guard lock(mutex_);
-    auto found = dueById_.find(token.value);
-    if (found == dueById_.end()) return false;
-    queue_.erase(Key{found->second, token.value});
-    dueById_.erase(found);
-    return true;
+    return queue_.cancel(token);
 }
 
 void ManualScheduler::advance(Seconds by) {
-    runUntil(clock_.now() + std::max(Clock::duration(by), Clock::Duration::zero()));
+    runUntil(CallbackQueue::dueAfter(clock_.now(), by));
 }
 
 void ManualScheduler::runDue() { runUntil(clock_.now()); }
@@ -41,11 +34,8 @@ void ManualScheduler::runUntil(Clock::TimePoint until) {
         Clock::TimePoint due;
         {
             std::lock_guard lock(mutex_);
-            if (queue_.empty() || queue_.begin()->first.first > until) break;
-            auto node = queue_.extract(queue_.begin());
-            due = node.key().first;
-            dueById_.erase(node.key().second);
-            callback = std::move(node.mapped());
+            if (queue_.empty() || queue_.front().first > until) break;
+            std::tie(due, callback) = queue_.pop();
         }
         // The lock is released so that the callback may schedule and cancel.
         if (due > clock_.now()) clock_.advanceTo(due);

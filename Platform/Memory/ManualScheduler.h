@@ -1,13 +1,11 @@
 #pragma once
 // A scheduler on a ManualClock: nothing runs until the test moves time through advance()
 // (or moves the clock itself and calls runDue()), so debounces and waits need no sleeping.
+#include "Platform/CallbackQueue.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Scheduler.h"
 
-#include <map>
 #include <mutex>
-#include <unordered_map>
-#include <utility>
 
 namespace kivo {
 
@@ -27,14 +25,11 @@ public:
     std::size_t pendingCount() const;
 
 private:
-    using Key = std::pair<Clock::TimePoint, std::uint64_t>;  // due time, then scheduling order
     void runUntil(Clock::TimePoint until);
 
     ManualClock& clock_;
     mutable std::mutex mutex_;
-    std::uint64_t lastId_ = 0;
-    std::map<Key, Callback> queue_;
-    std::unordered_map<std::uint64_t, Clock::TimePoint> dueById_;
+    CallbackQueue queue_;
 };
 
 } // namespace kivo

@@ -1,12 +1,15 @@
 #include "Platform/Bytes.h"
 #include "Platform/Linux/AtomicFileWriter.h"
-#include "TemporaryFolder.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using kivo::AtomicFileWriter;
+using kivo::test::TempFolder;
+using kivo::test::readFile;
+using kivo::test::writeFile;
 
 namespace {
 
@@ -20,36 +23,36 @@ std::vector<std::string> entries(const std::filesystem::path& folder) {
 } // namespace
 
 TEST(AtomicFileWriter, ReplacesTheFileAndLeavesNothingElseBehind) {
-    TemporaryFolder folder;
+    TempFolder folder;
     auto path = folder / "state";
-    TemporaryFolder::write(path, "old content that is longer");
+    writeFile(path, "old content that is longer");
     EXPECT_TRUE(AtomicFileWriter().write(path, kivo::bytesOf("new")));
-    EXPECT_EQ(TemporaryFolder::read(path), "new");
+    EXPECT_EQ(readFile(path), "new");
     EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"state"});
 }
 
 TEST(AtomicFileWriter, CreatesMissingFolders) {
-    TemporaryFolder folder;
+    TempFolder folder;
     auto path = folder.path() / "a" / "b" / "state";
     EXPECT_TRUE(AtomicFileWriter().write(path, kivo::bytesOf("x")));
-    EXPECT_EQ(TemporaryFolder::read(path), "x");
+    EXPECT_EQ(readFile(path), "x");
 }
 
 TEST(AtomicFileWriter, AWriteFailingMidwayKeepsTheOldFileAndRemovesItsTemporaryFile) {
-    TemporaryFolder folder;
+    TempFolder folder;
     auto path = folder / "state";
-    TemporaryFolder::write(path, "old");
+    writeFile(path, "old");
     AtomicFileWriter failing([](int descriptor, std::span<const std::uint8_t> bytes) {
         AtomicFileWriter::writeAll(descriptor, bytes.first(3));
         return false;
     });
     EXPECT_FALSE(failing.write(path, kivo::bytesOf("new content")));
-    EXPECT_EQ(TemporaryFolder::read(path), "old");
+    EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"state"});
 }
 
 TEST(AtomicFileWriter, FailsWhenTheTargetCannotBeReplaced) {
-    TemporaryFolder folder;
+    TempFolder folder;
     std::filesystem::create_directories(folder / "occupied" / "child");
     EXPECT_FALSE(AtomicFileWriter().write(folder / "occupied", kivo::bytesOf("x")));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "occupied" / "child"));

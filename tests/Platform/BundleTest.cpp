@@ -2,24 +2,25 @@
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Memory/MemoryBundle.h"
 #include "Platform/PropertyList.h"
-#include "TemporaryFolder.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using kivo::DefaultsValue;
 using kivo::DirectoryBundle;
+using kivo::test::TempFolder;
+using kivo::test::writeFile;
 
 namespace {
 
 void writePlist(const std::filesystem::path& path, DefaultsValue::Dictionary dictionary) {
-    std::filesystem::create_directories(path.parent_path());
-    TemporaryFolder::write(path, kivo::stringOf(kivo::PropertyList::xml(DefaultsValue(std::move(dictionary)))));
+    writeFile(path, kivo::stringOf(kivo::PropertyList::xml(DefaultsValue(std::move(dictionary)))));
 }
 
 } // namespace
 
 TEST(DirectoryBundle, TheUsersInfoKeysReplaceTheInstalledOnes) {
-    TemporaryFolder folder;
+    TempFolder folder;
     writePlist(folder / "app" / "Info.plist", {{"CFBundleShortVersionString", "1.4"},
                                                {"OvixBaseURL", "https://installed.example"},
                                                {"Nested", DefaultsValue::Dictionary{{"a", 1}, {"b", 2}}}});
@@ -36,8 +37,8 @@ TEST(DirectoryBundle, TheUsersInfoKeysReplaceTheInstalledOnes) {
 }
 
 TEST(DirectoryBundle, MissingOrBrokenInfoFilesAddNothing) {
-    TemporaryFolder folder;
-    TemporaryFolder::write(folder / "Info.plist", "<plist><dict><key>");
+    TempFolder folder;
+    writeFile(folder / "Info.plist", "<plist><dict><key>");
     writePlist(folder / "config" / "Info.plist", {{"OnlyHere", true}});
     EXPECT_EQ(DirectoryBundle(folder.path(), folder / "config" / "Info.plist").infoValue("OnlyHere"),
               DefaultsValue(true));
@@ -45,11 +46,11 @@ TEST(DirectoryBundle, MissingOrBrokenInfoFilesAddNothing) {
 }
 
 TEST(DirectoryBundle, FindsExistingResourcesByPlainFileNameOnly) {
-    TemporaryFolder folder;
+    TempFolder folder;
     std::filesystem::create_directories(folder / "app");
-    TemporaryFolder::write(folder / "app" / "auroraGlow.frag", "shader");
-    TemporaryFolder::write(folder / "app" / "LICENSE", "text");
-    TemporaryFolder::write(folder / "outside.txt", "not ours");
+    writeFile(folder / "app" / "auroraGlow.frag", "shader");
+    writeFile(folder / "app" / "LICENSE", "text");
+    writeFile(folder / "outside.txt", "not ours");
     DirectoryBundle bundle(folder / "app", folder / "none.plist");
 
     EXPECT_EQ(bundle.resourcePath("auroraGlow", "frag"), folder / "app" / "auroraGlow.frag");

@@ -1,7 +1,7 @@
 #include "Platform/Linux/CurlHttpClient.h"
 
 #include "LoopbackServer.h"
-#include "TemporaryFolder.h"
+#include "tests/Support/TempFolder.h"
 #include "TestCertificate.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@ using namespace kivo;
 using kivo::test::LoopbackServer;
 using kivo::test::TestCertificate;
 using Kind = HttpError::Kind;
+using kivo::test::TempFolder;
 
 namespace kivo {
 void PrintTo(HttpError::Kind kind, std::ostream* out) {
@@ -28,7 +29,7 @@ constexpr auto handlerLimit = std::chrono::seconds(2);
 
 class CurlHttpClientTest : public ::testing::Test {
 protected:
-    TemporaryFolder folder;
+    TempFolder folder;
     TestCertificate trusted = TestCertificate::make(folder.path(), "localhost", "DNS:localhost,IP:127.0.0.1");
     LoopbackServer server{trusted.certificate.string(), trusted.key.string()};
     CurlHttpClient client{trusted.certificate};
@@ -181,7 +182,7 @@ struct TlsCase {
 class CurlHttpClientTlsTest : public ::testing::TestWithParam<TlsCase> {};
 
 TEST_P(CurlHttpClientTlsTest, UnverifiableServerFailsWithTls) {
-    TemporaryFolder folder;
+    TempFolder folder;
     auto presented = TestCertificate::make(folder.path(), "presented", GetParam().serverAltNames);
     auto other = TestCertificate::make(folder.path(), "other", "DNS:localhost,IP:127.0.0.1");
     LoopbackServer server(presented.certificate.string(), presented.key.string());

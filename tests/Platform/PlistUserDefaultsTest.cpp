@@ -1,7 +1,7 @@
 #include "DefaultsValuePrinter.h"
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/PropertyList.h"
-#include "TemporaryFolder.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -12,6 +12,8 @@ using namespace std::chrono;
 using kivo::AtomicFileWriter;
 using kivo::DefaultsValue;
 using kivo::PlistUserDefaults;
+using kivo::test::TempFolder;
+using kivo::test::writeFile;
 
 namespace {
 
@@ -46,7 +48,7 @@ DefaultsValue::Dictionary everyType() {
 } // namespace
 
 TEST(PlistUserDefaults, EveryValueTypeSurvivesAFreshInstanceReadingTheFile) {
-    TemporaryFolder folder;
+    TempFolder folder;
     auto path = folder / "Kivo" / "defaults.plist";  // the folder is made on the first write
     {
         PlistUserDefaults defaults(path);
@@ -62,7 +64,7 @@ TEST(PlistUserDefaults, EveryValueTypeSurvivesAFreshInstanceReadingTheFile) {
 }
 
 TEST(PlistUserDefaults, RemoveIsWrittenToo) {
-    TemporaryFolder folder;
+    TempFolder folder;
     auto path = folder / "defaults.plist";
     {
         PlistUserDefaults defaults(path);
@@ -74,9 +76,9 @@ TEST(PlistUserDefaults, RemoveIsWrittenToo) {
 }
 
 TEST(PlistUserDefaults, ReadsXmlListsAsWell) {
-    TemporaryFolder folder;
+    TempFolder folder;
     auto path = folder / "defaults.plist";
-    TemporaryFolder::write(path, R"(<?xml version="1.0" encoding="UTF-8"?>
+    writeFile(path, R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict>
   <key>limit</key><integer>-20</integer>
@@ -100,20 +102,20 @@ TEST(PlistUserDefaults, UnreadableFilesStartEmptyAndAreReplacedOnTheFirstWrite) 
         {"emptyFile", ""},
     };
     for (const auto& [name, content] : cases) {
-        TemporaryFolder folder;
+        TempFolder folder;
         auto path = folder / "defaults.plist";
-        TemporaryFolder::write(path, content);
+        writeFile(path, content);
         PlistUserDefaults defaults(path);
         EXPECT_TRUE(defaults.keys().empty()) << name;
         defaults.set("fresh", 1);
         EXPECT_EQ(PlistUserDefaults(path).integer("fresh"), 1) << name;
     }
-    TemporaryFolder folder;
+    TempFolder folder;
     EXPECT_TRUE(PlistUserDefaults(folder / "missing.plist").keys().empty());
 }
 
 TEST(PlistUserDefaults, AFailedWriteLeavesThePreviousFileAndKeepsTheValueForTheNextWrite) {
-    TemporaryFolder folder;
+    TempFolder folder;
     auto path = folder / "defaults.plist";
     bool failing = false;
     AtomicFileWriter writer([&](int descriptor, std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,6 @@
 #include "KivoCore/Capabilities/CapabilityCatalog.h"
 
-#include "tests/KivoCore/TempFolder.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

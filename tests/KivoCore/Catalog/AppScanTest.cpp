@@ -4,7 +4,7 @@
 #include "KivoCore/Catalog/Catalog.h"
 #include "KivoCore/Commands/CommandIndex.h"
 #include "Platform/Linux/XdgDirectories.h"
-#include "tests/KivoCore/TempFolder.h"
+#include "tests/Support/TempFolder.h"
 #include "tests/fixtures/FakeAppBundles.h"
 
 #include <gtest/gtest.h>

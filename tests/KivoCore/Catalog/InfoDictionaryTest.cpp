@@ -1,6 +1,6 @@
 #include "KivoCore/Catalog/InfoDictionary.h"
 
-#include "tests/KivoCore/TempFolder.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>

@@ -2,7 +2,7 @@
 
 #include "RecordingDefaults.h"
 #include "tests/Platform/DefaultsValuePrinter.h"
-#include "tests/Platform/TemporaryFolder.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@ using Key = KivoPreferences::Key;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
+using kivo::test::TempFolder;
+using kivo::test::writeFile;
 
 namespace {
 
@@ -32,7 +34,7 @@ public:
     void SetUp() override {
         home = folder.path() / "home";
         for (const char* name : {"Projects", "Notes", "Photos"}) fs::create_directories(home / name);
-        TemporaryFolder::write(home / "todo.txt", "milk");
+        writeFile(home / "todo.txt", "milk");
         environment.homeFolder = home.string();
         environment.isReadable = [](const std::string&) { return true; };
     }
@@ -55,7 +57,7 @@ public:
                      {"fileSearchBookmarks", Dictionary{{path("Projects"), Bytes{1}}, {path("Notes"), Bytes{2}}}}});
     }
 
-    TemporaryFolder folder;
+    TempFolder folder;
     fs::path home;
     kivo::FileFolderAccess::Environment environment;
     std::unique_ptr<RecordingDefaults> defaults;
