@@ -10,11 +10,13 @@
 #include "Kivo/Launcher/XdgIconProvider.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Shell/AppDelegate.h"
+#include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
 #include "Kivo/Shell/X11ActiveProcess.h"
 #include "Kivo/Shell/X11HotKeyFilter.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "KivoCore/Commands/CommandIndex.h"
+#include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/NoScriptableAppsTransport.h"
@@ -33,6 +35,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QSystemTrayIcon>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -47,6 +50,14 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     XdgIconProvider::useInstalledThemeWhenUnset();
 
+    const char* testHost = std::getenv(TestHostGuard::environmentKey);
+    const bool isTestHost = TestHostGuard::requested(testHost ? std::optional<std::string>(testHost) : std::nullopt);
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    SingleInstance instance(SingleInstance::runtimeFolder(runtimeDir ? std::optional<std::string>(runtimeDir)
+                                                                     : std::nullopt));
+    // A second launch only brings the running Kivo forward.
+    if (!isTestHost && instance.start() == SingleInstance::Outcome::askedRunning) return 0;
+
     PlistUserDefaults defaults;
     SystemClock clock;
     QtScheduler scheduler;
@@ -57,7 +68,6 @@ int main(int argc, char** argv) {
     QtScreens screens;
     DirectoryBundle bundle(DirectoryBundle::executableDirectory());
     XdgIconProvider icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
-    const char* testHost = std::getenv(TestHostGuard::environmentKey);
 
     // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads; elsewhere
     // (offscreen, Wayland) nothing can be grabbed and the shortcuts stay unregistered in memory.
@@ -102,7 +112,7 @@ int main(int argc, char** argv) {
         .logSink = std::make_shared<SyslogSink>(),
         .mouseLocation = [&screens] { return screens.flipped(QPointF(QCursor::pos())); },
         .arguments = std::move(arguments),
-        .testHost = TestHostGuard::requested(testHost ? std::optional<std::string>(testHost) : std::nullopt),
+        .testHost = isTestHost,
         .commandList = [] { return CommandIndex::system(); },
         .makePanelWindow = [](PanelContent content) { return std::make_unique<QuickPanelWindow>(std::move(content)); },
         .workspace = workspace,
@@ -115,7 +125,11 @@ int main(int argc, char** argv) {
         .ownPid = ownPid,
         .translateTool = &ToolTranslator::translate,
         .makeWelcomeWindow = {},
+        .bundle = bundle,
+        .http = std::make_shared<CurlHttpClient>(),
+        .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
     });
+    instance.onShowRequested = [&delegate] { delegate.show(AppDelegate::Content::launcher); };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     application.exec();
     if (hotKeyFilter) application.removeNativeEventFilter(hotKeyFilter.get());

@@ -5,6 +5,8 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -29,10 +31,21 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     launchArguments_ = LaunchArguments(services_.arguments);
+    makeTelemetry();
+    telemetry_->start();
     makeRunner();
     // A period that outlived the last run of Kivo is taken up before anything can start another.
     keepAwake_->resume(services_.clock.wallNow());
     const bool welcomeDue = WelcomeFlag::takeDue(services_.defaults, launchArguments_->welcome);
+
+    QPointer<AppDelegate> self(this);
+    // Written again once the launch has returned, as the menu would show a build updated meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && self->statusItem_) self->statusItem_->refreshVersionTitle(AppBuildInfo::fromBundle(self->services_.bundle));
+        },
+        Qt::QueuedConnection);
 
     makeLauncherModels();
     panelWindow_ = services_.makePanelWindow(launcherContent());
@@ -41,8 +54,10 @@ void AppDelegate::applicationDidFinishLaunching() {
         services_.defaults});
     wirePanel();
     registerShortcuts();
+    makeUpdater();
+    // After the updater: the menu offers the update check only when there is one.
+    installStatusItem();
 
-    QPointer<AppDelegate> self(this);
     model_->reload([self] {
         if (!self) return;
         self->commandsLoaded_ = true;
@@ -79,6 +94,9 @@ void AppDelegate::registerShortcuts() {
     shortcuts_->action = [self] {
         if (self) self->toggle();
     };
+    shortcuts_->onChange = [self] {
+        if (self && self->statusItem_) self->statusItem_->setShortcutLabel(self->shortcuts_->label());
+    };
     shortcuts_->restore();
     clipboardShortcuts_ = std::make_unique<ShortcutController>(
         preferences_, ShortcutController::KeyPath::clipboardShortcut, *hotKeys_, services_.keyboardLayout);
@@ -88,8 +106,75 @@ void AppDelegate::registerShortcuts() {
     clipboardShortcuts_->restore();
 }
 
+void AppDelegate::makeTelemetry() {
+    Executor& executor = services_.executor;
+    auto client = std::make_shared<TelemetryClient>(services_.http, services_.bundle,
+                                                    [&executor](std::function<void()> work) {
+                                                        executor.run(TaskPriority::utility,
+                                                                     [work = std::move(work)](std::stop_token) { work(); });
+                                                    });
+    Clock& clock = services_.clock;
+    telemetry_ = std::make_unique<TelemetryService>(TelemetryService::bundleAppID(services_.bundle), services_.defaults,
+                                                    false, [&clock] { return clock.wallNow(); },
+                                                    TelemetryService::SDK::live(std::move(client)));
+}
+
+void AppDelegate::makeUpdater() {
+    updater_ = Updater::fromBundle(services_.bundle, services_.http,
+                                   {services_.executor, services_.mainQueue, services_.scheduler});
+    if (!updater_) return;
+    QPointer<AppDelegate> self(this);
+    updater_->onNotice = [self](const Updater::Notice& notice) {
+        if (self) self->tell(notice);
+    };
+    updater_->start();
+}
+
+void AppDelegate::tell(const Updater::Notice& notice) {
+    const QString title = QString::fromStdString(notice.title);
+    QString message = QString::fromStdString(notice.message);
+    if (notice.link) message += QStringLiteral("\n\n") + QString::fromStdString(notice.link->string());
+    if (notice.userInitiated) {
+        // Not modal: a nested event loop here would stall the panel and the hot keys behind it.
+        auto* box = new QMessageBox(notice.kind == Updater::Notice::Kind::failed ? QMessageBox::Warning
+                                                                                 : QMessageBox::Information,
+                                    title, message);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+        box->show();
+        return;
+    }
+    if (QSystemTrayIcon* tray = statusItem_ ? statusItem_->trayIcon() : nullptr) {
+        tray->showMessage(title, message);
+        return;
+    }
+    log_.run.notice("%{public}s: %{public}s", notice.title, message.toStdString());
+}
+
+void AppDelegate::installStatusItem() {
+    statusItem_ = std::make_unique<StatusItem>(services_.bundle, shortcuts_->label(), updater_ != nullptr,
+                                               services_.trayAvailable);
+    QPointer<AppDelegate> self(this);
+    // Unlike the hot key, the menu never hides a panel that is already shown.
+    statusItem_->onShowLauncher = [self] {
+        if (self) self->show(Content::launcher);
+    };
+    // The settings window does not exist yet; the item stays without effect until it does.
+    statusItem_->onSettings = [] {};
+    statusItem_->onCheckForUpdates = [self] {
+        if (self && self->updater_) self->updater_->checkForUpdates();
+    };
+    statusItem_->onQuit = [] { QCoreApplication::quit(); };
+}
+
 void AppDelegate::wirePanel() {
     QPointer<AppDelegate> self(this);
+    panel_->onPresent = [self] {
+        if (self) self->telemetry_->launcherOpened();
+    };
+    panel_->onDismiss = [self] {
+        if (self) self->telemetry_->setIsLauncherOpen(false);
+    };
     panel_->onResignKey = [self] {
         if (self) self->hide();
     };
@@ -118,6 +203,7 @@ void AppDelegate::makeLauncherModels() {
         .scheduler = services_.scheduler,
         .clock = services_.clock,
         .ovixLog = log_.ovix,
+        .telemetry = telemetry_.get(),
         .preloadIcons = [icons = icons_.get()](std::vector<Command> commands) {
             return icons->preload(std::move(commands));
         },

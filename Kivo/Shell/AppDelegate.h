@@ -21,6 +21,8 @@
 #include "Kivo/Runner/ProcessStarter.h"
 #include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/ShortcutController.h"
+#include "Kivo/Shell/StatusItem.h"
+#include "Kivo/Shell/Updater.h"
 #include "Kivo/Shell/WelcomeGlow.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "Kivo/Search/ResultRowsModel.h"
@@ -31,8 +33,11 @@
 #include "KivoCore/Commands/CommandIndex.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "KivoCore/Preferences/UsageStore.h"
+#include "KivoCore/Telemetry/TelemetryService.h"
+#include "Platform/Bundle.h"
 #include "Platform/Clock.h"
 #include "Platform/HotKeyCenter.h"
+#include "Platform/HttpClient.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/ProcessLauncher.h"
 #include "Platform/RunningApplication.h"
@@ -92,6 +97,12 @@ public:
         ProcessStarter::Translation translateTool;
         // The welcome overlay's window; none makes the real one.
         std::function<std::unique_ptr<WelcomeWindow>()> makeWelcomeWindow;
+        // The app's own bundle: its version, tray image, update feed and analytics settings.
+        const Bundle& bundle;
+        // Reaches the update feed and the analytics endpoint.
+        std::shared_ptr<HttpClient> http;
+        // Whether the desktop has a tray to show the status item in.
+        bool trayAvailable = false;
     };
 
     // What the panel shows.
@@ -118,6 +129,10 @@ public:
     CommandRunner* runner() const { return runner_.get(); }
     ShortcutController* shortcuts() const { return shortcuts_.get(); }
     ShortcutController* clipboardShortcuts() const { return clipboardShortcuts_.get(); }
+    // None when the bundle names no update feed.
+    Updater* updater() const { return updater_.get(); }
+    StatusItem* statusItem() const { return statusItem_.get(); }
+    TelemetryService* telemetry() const { return telemetry_.get(); }
     Content content() const { return content_; }
     WelcomeGlow& welcome() { return welcome_; }
     // The app in front when the panel last opened from hidden: where pastes go.
@@ -140,6 +155,10 @@ private:
     void makeRunner();
     void registerShortcuts();
     void wirePanel();
+    void makeTelemetry();
+    void makeUpdater();
+    void installStatusItem();
+    void tell(const Updater::Notice& notice);
     void openContent(Content content);
     void closeContent(Content content);
     std::optional<RunningApplication> frontApp();
@@ -154,6 +173,8 @@ private:
     std::optional<LaunchArguments> launchArguments_;
     std::optional<OpeningAction> openingAction_;
     UsageStore usage_;
+    // Before the search model, which reports usage to it.
+    std::unique_ptr<TelemetryService> telemetry_;
     std::unique_ptr<IconCache> icons_;
     std::unique_ptr<SearchModel> model_;
     std::unique_ptr<ResultRowsModel> rows_;
@@ -167,6 +188,8 @@ private:
     std::unique_ptr<HotKeys> hotKeys_;
     std::unique_ptr<ShortcutController> shortcuts_;
     std::unique_ptr<ShortcutController> clipboardShortcuts_;
+    std::unique_ptr<Updater> updater_;
+    std::unique_ptr<StatusItem> statusItem_;
     Content content_ = Content::launcher;
     // The launcher's content height, as its view last reported it.
     double launcherHeight_ = emptyLauncherHeight;

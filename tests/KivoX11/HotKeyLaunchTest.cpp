@@ -15,6 +15,7 @@
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryBundle.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryScreenLock.h"
@@ -22,6 +23,7 @@
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
+#include "Platform/Memory/ScriptedHttpClient.h"
 #include "tests/PlatformX11/X11Session.h"
 
 #include <QCursor>
@@ -87,6 +89,8 @@ protected:
             .ownPid = 1,
             .translateTool = &ToolTranslator::translate,
             .makeWelcomeWindow = {},
+            .bundle = bundle,
+            .http = std::make_shared<ScriptedHttpClient>(),
         });
         delegate->applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->commandCount() == 1; }, 5000));
@@ -114,6 +118,7 @@ protected:
     MemorySystemSound sound;
     MemoryAppleEventHost appleEventHost;
     AppleEventSender appleEvents{appleEventHost};
+    MemoryBundle bundle{{}};
     MemoryKeyboardLayout layout;
     std::unique_ptr<XcbHotKeyCenter> center;
     std::unique_ptr<X11HotKeyFilter> filter;

@@ -8,6 +8,7 @@
 #include "Kivo/Launcher/MemoryScreens.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryBundle.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
@@ -17,11 +18,16 @@
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
+#include "Platform/Memory/ScriptedHttpClient.h"
 #include "tests/Kivo/Launcher/RecordingPanelWindow.h"
 #include "tests/KivoCore/Commands/RowTestSupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -91,6 +97,8 @@ protected:
                 ++welcomeWindows;
                 return std::make_unique<NoWelcomeWindow>();
             },
+            .bundle = *bundle,
+            .http = http,
         });
         delegate->applicationDidFinishLaunching();
         return delegate;
@@ -121,6 +129,10 @@ protected:
     std::int32_t ownPid = 4242;
     int welcomeWindows = 0;
     QPointF mouse{2000, 500};
+    // A build with a version and no update feed or analytics, unless a test says otherwise.
+    std::unique_ptr<MemoryBundle> bundle =
+        std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{{"CFBundleShortVersionString", "1.4"}});
+    std::shared_ptr<ScriptedHttpClient> http = std::make_shared<ScriptedHttpClient>();
     RecordingPanelWindow* window = nullptr;
     PanelContent content;
 };
@@ -380,4 +392,92 @@ TEST_F(AppDelegateTest, TheWindowsKeyPressesReachThePanelsSlotsUnlessAPickerIsUp
     panel->isRequestingFileAccess = false;
     EXPECT_FALSE(window->keyPressed(shiftAlone, field));
     EXPECT_EQ(fileReturns, 1);
+}
+
+namespace {
+
+QStringList menuTitles(const QMenu& menu) {
+    QStringList titles;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator()) titles << action->text();
+    return titles;
+}
+
+QMessageBox* shownMessageBox(const QString& title) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->windowTitle() == title) return box;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(AppDelegateTest, TheUpdateCheckIsOfferedOnlyWhenTheBundleNamesAFeed) {
+    auto plain = launch({"kivo"});
+    EXPECT_EQ(plain->updater(), nullptr);
+    ASSERT_NE(plain->statusItem(), nullptr);
+    EXPECT_EQ(plain->statusItem()->action(StatusMenuItem::Role::checkForUpdates), nullptr);
+    EXPECT_FALSE(menuTitles(plain->statusItem()->menu()).contains(QStringLiteral("Check for Updates…")));
+    plain.reset();
+
+    bundle = std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{
+        {"CFBundleShortVersionString", "1.4"}, {"KivoUpdateFeedURL", "https://updates.example/feed.json"}});
+    auto delegate = launch({"kivo"});
+    ASSERT_NE(delegate->updater(), nullptr);
+    EXPECT_TRUE(menuTitles(delegate->statusItem()->menu()).contains(QStringLiteral("Check for Updates…")));
+
+    // The user's check reaches the feed (unanswered here), and its failure is told in a message box.
+    delegate->statusItem()->action(StatusMenuItem::Role::checkForUpdates)->trigger();
+    settle();
+    ASSERT_EQ(http->requests().size(), 1u);
+    EXPECT_EQ(http->requests()[0].url.string(), "https://updates.example/feed.json");
+    QMessageBox* box = shownMessageBox(QString::fromUtf8(Updater::failedTitle.data(),
+                                                         static_cast<qsizetype>(Updater::failedTitle.size())));
+    ASSERT_NE(box, nullptr);
+    box->close();
+}
+
+TEST_F(AppDelegateTest, TheMenuShowsTheLauncherWithTheShortcutInItsTitleAndNeverHidesIt) {
+    auto delegate = launch({"kivo"});
+    QAction* show = delegate->statusItem()->action(StatusMenuItem::Role::showLauncher);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->text().toStdString(), StatusMenu::showTitle(delegate->shortcuts()->label()));
+
+    show->trigger();
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    show->trigger();
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
+
+    delegate->statusItem()->action(StatusMenuItem::Role::settings)->trigger();
+    EXPECT_TRUE(delegate->panel()->isPresented()) << "settings open no stand-in for the missing window";
+}
+
+TEST_F(AppDelegateTest, OpeningThePanelSendsTheLauncherSignalOncePerOpening) {
+    bundle = std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{
+        {"KivoTelemetryAppID", "3F2504E0-4F89-41D3-9A0C-0305E82C3301"}, {"KivoTelemetryEndpoint", "https://signals.example/v1"}});
+    auto delegate = launch({"kivo"});
+    settle();
+    const std::size_t atLaunch = http->requests().size();
+    const auto opened = [&] {
+        int count = 0;
+        for (const HttpRequest& request : http->requests()) {
+            const std::string body(request.body.begin(), request.body.end());
+            if (body.find("Launcher.opened") != std::string::npos) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(opened(), 0);
+
+    delegate->show(AppDelegate::Content::launcher);
+    delegate->show(AppDelegate::Content::clipboard);
+    settle();
+    EXPECT_GT(http->requests().size(), atLaunch);
+    EXPECT_EQ(opened(), 1) << "switching a shown panel is not another opening";
+
+    delegate->hide();
+    scheduler.advance(Seconds(1));
+    EXPECT_FALSE(delegate->telemetry()->isLauncherOpen());
+    delegate->show(AppDelegate::Content::launcher);
+    settle();
+    EXPECT_EQ(opened(), 2);
 }
