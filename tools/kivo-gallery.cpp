@@ -3,7 +3,8 @@
 // background work, timers and the clock all driven by hand, so a picture depends only on the
 // arguments (and on the icon theme and fonts installed).
 //
-//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--light] --out FILE
+//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N]
+//                         [--file-search-offer] [--light] --out FILE
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Launcher/DesktopEntries.h"
@@ -95,7 +96,12 @@ int main(int argc, char** argv) {
                                    QStringLiteral("scope"), QStringLiteral("commands"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG to write."), QStringLiteral("file"));
     const QCommandLineOption light(QStringLiteral("light"), QStringLiteral("Use the desktop's own colours."));
-    parser.addOptions({query, scope, out, light});
+    const QCommandLineOption select(QStringLiteral("select"), QStringLiteral("Moves the selection to row N (from 0)."),
+                                    QStringLiteral("n"), QStringLiteral("0"));
+    // Search folders set up and an assistant able to search them, so the Files scope offers that search.
+    const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
+                                             QStringLiteral("Set up file search and offer the assistant's search."));
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
@@ -148,6 +154,11 @@ int main(int argc, char** argv) {
     ResultRowsModel rows(model, preferences);
     ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
     LauncherViewState viewState(model, preferences, mainQueue);
+    if (parser.isSet(fileSearchOffer)) {
+        preferences.setFileSearchPaths({"/home/user/Documents"});
+        preferences.setFileSearchSetupCompleted(true);
+        viewState.canSearchFilesWithOvix = [] { return true; };
+    }
 
     model.reload();
     settle();
@@ -179,6 +190,10 @@ int main(int argc, char** argv) {
     window.setAppearance({1, 0});
     window.setFrame(QRectF(100, 100, 880, contentHeight + 2 * window.margin()), false);
     window.makeKeyAndOrderFront();
+    // Moved once the list is up: the list takes its first rows as selected when they arrive.
+    spin(300);
+    model.moveSelection(parser.value(select).toLongLong());
+    settle();
     spin(1200);
 
     const QImage image = window.view().grabWindow();
@@ -186,6 +201,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(parser.value(out)));
         return 1;
     }
-    std::printf("%s: %d x %d, %d rows\n", qPrintable(parser.value(out)), image.width(), image.height(), rows.count());
+    std::printf("%s: %d x %d, %d rows, row %lld selected\n", qPrintable(parser.value(out)), image.width(), image.height(),
+                rows.count(), static_cast<long long>(model.selection()));
     return 0;
 }
