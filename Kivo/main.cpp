@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
         .testHost = isTestHost,
         .commandList = [] { return CommandIndex::system(); },
         .makePanelWindow = [](PanelContent content) { return std::make_unique<QuickPanelWindow>(std::move(content)); },
+        .makePreviewWindow = {},
         .workspace = workspace,
         .processLauncher = processLauncher,
         .screenLock = screenLock,

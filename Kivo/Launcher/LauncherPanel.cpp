@@ -56,6 +56,28 @@ void LauncherPanel::routeKeys() {
     });
 }
 
+namespace {
+
+PanelKeyRouter::Focus outsideTextField(bool routing) {
+    return {.routing = routing, .inSearchField = false, .markedText = false, .fieldLength = 0,
+            .selectionLength = 0, .inFileResults = false};
+}
+
+} // namespace
+
+bool LauncherPanel::handleFileCopyShortcut(const QKeyEvent& event) {
+    return router_.handleFileCopyShortcut(KeyEvent::fromQt(event),
+                                          outsideTextField(routesLauncherEvents && !isRequestingFileAccess));
+}
+
+bool LauncherPanel::handleClipboardKey(const QKeyEvent& event) {
+    routedKey_ = &event;
+    const bool consumed = router_.handleClipboardKey(KeyEvent::fromQt(event),
+                                                     outsideTextField(routesLauncherEvents && !isRequestingFileAccess));
+    routedKey_ = nullptr;
+    return consumed;
+}
+
 void LauncherPanel::resignKeyWindow() {
     if (focusCheck_) scheduler_.cancel(focusCheck_);
     // The focus may be on its way to the preview or a dialog of ours; look once it has arrived.

@@ -82,6 +82,11 @@ public:
     // unless a preview, a picker or dialog of Kivo, or a file drag holds the panel.
     void resignKeyWindow();
 
+    // The panel's copy and clipboard-history handlers for a key pressed in another window of
+    // the launcher (the preview), where no text field has the focus. True when consumed.
+    bool handleFileCopyShortcut(const QKeyEvent& event);
+    bool handleClipboardKey(const QKeyEvent& event);
+
     bool isPresented() const { return isPresented_; }
     bool isVisible() const { return window_.isVisible(); }
     QRectF frame() const { return window_.frame(); }

@@ -1,5 +1,7 @@
 #include "Kivo/Launcher/PanelKeyRouter.h"
 
+#include "Kivo/Shell/EditMenu.h"
+
 namespace kivo {
 namespace {
 
@@ -17,8 +19,14 @@ bool PanelKeyRouter::keyPressed(const KeyEvent& event, const Focus& focus) const
         !focus.markedText && callbacks_.emptyFieldBackspace())
         return true;
     if (!focus.routing) return false;
-    return handleFileCopyShortcut(event, focus) || handleClipboardKey(event, focus) ||
-           handleFileResultKey(event, focus);
+    if (handleFileCopyShortcut(event, focus)) return true;
+    // Undo, cut, paste and select-all belong to the text field, which has no menu bar to reach it
+    // through; from the file results the field takes the focus back first.
+    if (EditMenu::isTextEditingKey(event)) {
+        if (focus.inFileResults) callbacks_.restoreSearchFocus();
+        return false;
+    }
+    return handleClipboardKey(event, focus) || handleFileResultKey(event, focus);
 }
 
 bool PanelKeyRouter::keyEquivalent(const KeyEvent& event, const Focus& focus) const {

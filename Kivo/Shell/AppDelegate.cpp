@@ -2,6 +2,8 @@
 
 #include "Kivo/Launcher/IconImageProvider.h"
 #include "Kivo/Launcher/LauncherPosition.h"
+#include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Launcher/QuickPreviewWindow.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 
 namespace kivo {
 
@@ -52,6 +55,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     panel_ = std::make_unique<LauncherPanel>(LauncherPanel::Services{
         *panelWindow_, services_.scheduler, services_.clock, services_.accessibility, services_.screens,
         services_.defaults});
+    makePreview();
+    makeDrags();
     wirePanel();
     registerShortcuts();
     makeUpdater();
@@ -173,7 +178,9 @@ void AppDelegate::wirePanel() {
         if (self) self->telemetry_->launcherOpened();
     };
     panel_->onDismiss = [self] {
-        if (self) self->telemetry_->setIsLauncherOpen(false);
+        if (!self) return;
+        self->telemetry_->setIsLauncherOpen(false);
+        self->preview_->closePreview(false);
     };
     panel_->onResignKey = [self] {
         if (self) self->hide();
@@ -191,6 +198,56 @@ void AppDelegate::wirePanel() {
     panel_->onPreviewRun = [self](bool alternate) {
         if (self) self->model_->runSelected(alternate);
     };
+}
+
+void AppDelegate::makePreview() {
+    previewWindow_ = services_.makePreviewWindow ? services_.makePreviewWindow()
+                                                 : std::make_unique<QuickPreviewWindow>();
+    preview_ = std::make_unique<PreviewController>(PreviewController::Services{
+        .panel = *panel_,
+        .panelWindow = *panelWindow_,
+        .window = *previewWindow_,
+        .screens = services_.screens,
+        .executor = services_.executor,
+        .mainQueue = services_.mainQueue,
+        .icons = services_.iconProvider,
+        .limits = {},
+    });
+    LauncherPanel* panel = panel_.get();
+    preview_->handleFileCopyShortcut = [panel](const QKeyEvent& event) { return panel->handleFileCopyShortcut(event); };
+    preview_->handleClipboardKey = [panel](const QKeyEvent& event) { return panel->handleClipboardKey(event); };
+    preview_->checkFocusAfterTransition = [panel] { panel->resignKeyWindow(); };
+
+    QPointer<AppDelegate> self(this);
+    QObject::connect(viewState_.get(), &LauncherViewState::previewFileChanged, this, [self] {
+        if (self) self->preview_->updatePreview(self->viewState_->previewFile());
+    });
+    viewState_->onClosePreview = [self] { return self && self->preview_->closePreview(true); };
+    panel_->onFileReturn = [self] {
+        if (!self || self->content_ != Content::launcher) return false;
+        const std::optional<Url>& file = self->viewState_->previewFile();
+        if (!file) return false;
+        if (self->preview_->togglePreview(*file)) self->panel_->onFilePreview();
+        return true;
+    };
+}
+
+void AppDelegate::makeDrags() {
+    auto* quickWindow = dynamic_cast<QuickPanelWindow*>(panelWindow_.get());
+    QPointer<AppDelegate> self(this);
+    drags_ = std::make_unique<DragSource>(DragSource::Services{
+        .panel = *panel_,
+        .panelWindow = *panelWindow_,
+        .icons = services_.iconProvider,
+        .startWindowMove = [quickWindow] {
+            if (quickWindow) quickWindow->startUserMove();
+        },
+        .closePreview = [self](bool restoreFocus) { return self && self->preview_->closePreview(restoreFocus); },
+        .performDrag = {},
+    });
+    // The content loaded with the window, before there was a drag source to give it.
+    if (QQuickItem* root = quickWindow ? quickWindow->view().rootObject() : nullptr)
+        root->setProperty("drags", QVariant::fromValue(static_cast<QObject*>(drags_.get())));
 }
 
 void AppDelegate::makeLauncherModels() {
@@ -275,6 +332,7 @@ void AppDelegate::closeContent(Content content) {
 void AppDelegate::show(Content content) {
     if (!panel_) return;
     panel_->allowsBackgroundDragging = content == Content::launcher;
+    drags_->updateBackgroundDragging();
     const auto height = [&] {
         return content_ == Content::clipboard ? clipboardHeight : launcherHeight_;
     };

@@ -7,12 +7,15 @@
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Kivo/Launcher/DragSource.h"
 #include "Kivo/Launcher/IconCache.h"
 #include "Kivo/Launcher/IconProvider.h"
 #include "Kivo/Launcher/LauncherPanel.h"
 #include "Kivo/Launcher/PanelContent.h"
 #include "Kivo/Launcher/PanelWindow.h"
 #include "Kivo/Launcher/LauncherViewState.h"
+#include "Kivo/Launcher/PreviewController.h"
+#include "Kivo/Launcher/PreviewWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Launcher/Screens.h"
 #include "Kivo/Runner/CommandRunner.h"
@@ -81,6 +84,8 @@ public:
         // The Mac scope's commands, built off the main thread at every reload.
         std::function<CommandIndex()> commandList;
         std::function<std::unique_ptr<PanelWindow>(PanelContent)> makePanelWindow;
+        // The file preview's window; none makes the real one.
+        std::function<std::unique_ptr<PreviewWindow>()> makePreviewWindow;
         // What running a row reaches: apps, files and URLs, child processes, the screen lock, the
         // beep after a failed Apple event, and the Apple events themselves.
         Workspace& workspace;
@@ -124,6 +129,8 @@ public:
     SearchModel* model() const { return model_.get(); }
     ResultRowsModel* rows() const { return rows_.get(); }
     LauncherViewState* viewState() const { return viewState_.get(); }
+    PreviewController* preview() const { return preview_.get(); }
+    DragSource* drags() const { return drags_.get(); }
     bool isGuardingTestHost() const { return guard_ != nullptr; }
     KeepAwake* keepAwake() const { return keepAwake_.get(); }
     CommandRunner* runner() const { return runner_.get(); }
@@ -155,6 +162,8 @@ private:
     void makeRunner();
     void registerShortcuts();
     void wirePanel();
+    void makePreview();
+    void makeDrags();
     void makeTelemetry();
     void makeUpdater();
     void installStatusItem();
@@ -201,6 +210,10 @@ private:
     // Declared before the panel, which talks to it until the panel is destroyed.
     std::unique_ptr<PanelWindow> panelWindow_;
     std::unique_ptr<LauncherPanel> panel_;
+    // These two work on the panel and go before it.
+    std::unique_ptr<PreviewWindow> previewWindow_;
+    std::unique_ptr<PreviewController> preview_;
+    std::unique_ptr<DragSource> drags_;
 };
 
 } // namespace kivo

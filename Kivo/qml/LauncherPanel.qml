@@ -14,6 +14,8 @@ Item {
     property QtObject scopeState: null
     // What the launcher view shows beyond the rows, and its key handling (a LauncherViewState).
     property QtObject viewState: null
+    // Decides whether a press moves the window or drags a file (a DragSource).
+    property QtObject drags: null
 
     SystemPalette {
         id: palette
@@ -46,7 +48,12 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            onPressed: root.panel.startUserMove()
+            onPressed: {
+                if (root.drags)
+                    root.drags.dragWindowByBackground()
+                else
+                    root.panel.startUserMove()
+            }
         }
 
         Loader {
@@ -64,7 +71,7 @@ Item {
                 viewState: root.viewState
                 reduceMotion: root.panel.reduceMotion
                 onHeightChange: (height, animated) => root.panel.reportContentHeight(height, animated)
-                onWindowDragRequested: root.panel.startUserMove()
+                onWindowDragRequested: root.drags ? root.drags.dragWindowByHandle() : root.panel.startUserMove()
             }
         }
 

@@ -79,6 +79,7 @@ protected:
                                                  std::nullopt)});
                 },
             .makePanelWindow = [](PanelContent content) { return std::make_unique<QuickPanelWindow>(std::move(content)); },
+            .makePreviewWindow = {},
             .workspace = workspace,
             .processLauncher = launcher,
             .screenLock = screenLock,

@@ -56,6 +56,20 @@ public:
     void orderOut() override {}
 };
 
+class HeldPreviewWindow final : public PreviewWindow {
+public:
+    bool visible = false;
+    std::vector<PreviewItem> shown;
+
+    bool isVisible() const override { return visible; }
+    bool isKey() const override { return false; }
+    void orderFront(const QRectF&) override { visible = true; }
+    void orderOut() override { visible = false; }
+    void display(const PreviewItem& item) override { shown.push_back(item); }
+    void setDelegate(PreviewWindowDelegate*) override {}
+    QWindow* handle() override { return nullptr; }
+};
+
 class AppDelegateTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
@@ -74,7 +88,7 @@ protected:
             .testHost = testHost,
             .commandList =
                 [] {
-                    return CommandIndex({rows::app("Safari"), rows::app("Mail"),
+                    return CommandIndex({rows::app("Safari"), rows::app("Mail"), rows::file("Quarterly Report"),
                                          rows::action("Keep Awake", ActionDefinition::keepAwake(AwakeScope::macAndDisplay))});
                 },
             .makePanelWindow =
@@ -82,6 +96,12 @@ protected:
                     content = std::move(given);
                     auto made = std::make_unique<RecordingPanelWindow>();
                     window = made.get();
+                    return made;
+                },
+            .makePreviewWindow =
+                [this] {
+                    auto made = std::make_unique<HeldPreviewWindow>();
+                    previewWindow = made.get();
                     return made;
                 },
             .workspace = workspace,
@@ -134,6 +154,7 @@ protected:
         std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{{"CFBundleShortVersionString", "1.4"}});
     std::shared_ptr<ScriptedHttpClient> http = std::make_shared<ScriptedHttpClient>();
     RecordingPanelWindow* window = nullptr;
+    HeldPreviewWindow* previewWindow = nullptr;
     PanelContent content;
 };
 
@@ -208,7 +229,7 @@ TEST_F(AppDelegateTest, TheLaunchQueryIsTypedOnlyOnceTheCommandsHaveLoaded) {
     EXPECT_EQ(model->focusToken(), 1) << "the launcher opened";
 
     settle();
-    EXPECT_EQ(model->commandCount(), 3);
+    EXPECT_EQ(model->commandCount(), 4);
     EXPECT_EQ(model->query(), "safari");
     ASSERT_EQ(delegate->rows()->count(), 1);
     EXPECT_EQ(delegate->rows()->shownRows().front().command.title(), "Safari");
@@ -217,7 +238,7 @@ TEST_F(AppDelegateTest, TheLaunchQueryIsTypedOnlyOnceTheCommandsHaveLoaded) {
 TEST_F(AppDelegateTest, WithoutShowTheCommandsLoadButNothingIsTyped) {
     auto delegate = launch({"kivo", "--query", "safari"});
     settle();
-    EXPECT_EQ(delegate->model()->commandCount(), 3);
+    EXPECT_EQ(delegate->model()->commandCount(), 4);
     EXPECT_EQ(delegate->model()->query(), "");
     EXPECT_EQ(delegate->model()->focusToken(), 0);
 }
@@ -392,6 +413,53 @@ TEST_F(AppDelegateTest, TheWindowsKeyPressesReachThePanelsSlotsUnlessAPickerIsUp
     panel->isRequestingFileAccess = false;
     EXPECT_FALSE(window->keyPressed(shiftAlone, field));
     EXPECT_EQ(fileReturns, 1);
+}
+
+TEST_F(AppDelegateTest, ReturnOnAFileOpensItsPreviewAndHidingThePanelClosesIt) {
+    auto delegate = launch({"kivo", "--show", "--query", "quarterly"});
+    settle();
+    ASSERT_TRUE(delegate->viewState()->previewFile());
+    const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 9,
+                                      .selectionLength = 0, .inFileResults = false};
+
+    EXPECT_TRUE(window->keyPressed(returnKey, field));
+    settle();
+    EXPECT_TRUE(delegate->preview()->isOpen());
+    EXPECT_TRUE(previewWindow->visible);
+    ASSERT_FALSE(previewWindow->shown.empty());
+    EXPECT_EQ(delegate->preview()->previewItemAt(0), delegate->viewState()->previewFile());
+    EXPECT_TRUE(delegate->panel()->isPresented()) << "the launcher stays up beside its preview";
+
+    delegate->hide();
+    EXPECT_FALSE(delegate->preview()->isOpen());
+    EXPECT_FALSE(previewWindow->visible);
+}
+
+TEST_F(AppDelegateTest, ReturnOnAnOpenPreviewClosesIt) {
+    auto delegate = launch({"kivo", "--show", "--query", "quarterly"});
+    settle();
+    const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 9,
+                                      .selectionLength = 0, .inFileResults = false};
+    ASSERT_TRUE(window->keyPressed(returnKey, field));
+    settle();
+    ASSERT_TRUE(delegate->preview()->isOpen());
+
+    EXPECT_TRUE(window->keyPressed(returnKey, field));
+    EXPECT_FALSE(delegate->preview()->isOpen());
+    EXPECT_FALSE(previewWindow->visible);
+}
+
+TEST_F(AppDelegateTest, ReturnOnAnAppRowIsNoPreview) {
+    auto delegate = launch({"kivo", "--show", "--query", "safari"});
+    settle();
+    ASSERT_FALSE(delegate->viewState()->previewFile());
+    const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 6,
+                                      .selectionLength = 0, .inFileResults = false};
+    EXPECT_FALSE(window->keyPressed(returnKey, field));
+    EXPECT_FALSE(delegate->preview()->isOpen());
 }
 
 namespace {
