@@ -15,6 +15,12 @@ std::vector<std::string> idsOf(const std::vector<ResultRow>& rows) {
     return ids;
 }
 
+QString fileUrl(const Command& command) {
+    if (!command.isFileResult()) return {};
+    const auto* file = command.target().getIf<Command::Target::File>();
+    return file ? qt(file->url.string()) : QString();
+}
+
 constexpr QByteArray::Base64Options iconIDEncoding =
     QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
@@ -68,6 +74,7 @@ QVariant ResultRowsModel::data(const QModelIndex& index, int role) const {
     case HasCopiedMarkerRole: return content.hasCopiedMarker;
     case ShowsCopiedRole: return model_.copiedFileID() == row.id();
     case CopiedTextRole: return ResultRowContent::copiedText(model_.copiedFilePath());
+    case FileUrlRole: return fileUrl(row.command);
     default: return {};
     }
 }
@@ -94,6 +101,7 @@ QHash<int, QByteArray> ResultRowsModel::roleNames() const {
         {HasCopiedMarkerRole, "hasCopiedMarker"},
         {ShowsCopiedRole, "showsCopied"},
         {CopiedTextRole, "copiedText"},
+        {FileUrlRole, "fileUrl"},
     };
 }
 

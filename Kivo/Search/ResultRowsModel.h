@@ -44,6 +44,8 @@ public:
         HasCopiedMarkerRole,
         ShowsCopiedRole,
         CopiedTextRole,
+        // The file URL a file row drags out; empty for every other row.
+        FileUrlRole,
     };
 
     // The image provider's name for row icons, as in "image://kivoicon/...".

@@ -69,6 +69,7 @@ Item {
                 rows: root.rows
                 scopeState: root.scopeState
                 viewState: root.viewState
+                drags: root.drags
                 reduceMotion: root.panel.reduceMotion
                 onHeightChange: (height, animated) => root.panel.reportContentHeight(height, animated)
                 onWindowDragRequested: root.drags ? root.drags.dragWindowByHandle() : root.panel.startUserMove()

@@ -16,6 +16,8 @@ Item {
     // A LauncherViewState: the height, banner, message, footer, header texts and key handling.
     // Without one the view shows the rows with a bare header and footer.
     property QtObject viewState: null
+    // Takes files out of file rows (a DragSource); without one the rows only click.
+    property QtObject drags: null
     property bool reduceMotion: false
 
     // The content height wanted, without the panel's margins, and whether to animate to it.
@@ -180,6 +182,7 @@ Item {
                     height: 50
                     primaryColor: view.primaryColor
                     secondaryColor: view.secondaryColor
+                    drags: view.drags
                     onActivated: (index) => { if (view.viewState) view.viewState.clickRow(index) }
                 }
 

@@ -24,9 +24,12 @@ Item {
     required property bool showsCopied
     required property string copiedText
     required property bool isSelected
+    required property string fileUrl
 
     property color primaryColor: "white"
     property color secondaryColor: "gray"
+    // Takes the file out of a file row (a DragSource).
+    property QtObject drags: null
     signal activated(int index)
 
     implicitHeight: 50
@@ -175,6 +178,19 @@ Item {
     }
 
     TapHandler {
+        enabled: fileDrag.item === null
         onTapped: root.activated(root.index)
+    }
+
+    // A file row's press may become a drag, so its clicks come through the drag source.
+    Loader {
+        id: fileDrag
+        anchors.fill: parent
+        active: root.drags !== null && root.fileUrl !== ""
+        sourceComponent: FileDragSource {
+            drags: root.drags
+            fileUrl: root.fileUrl
+            onActivated: root.activated(root.index)
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <map>
 
 using namespace kivo;
 using namespace kivo::searchtest;
@@ -74,6 +75,7 @@ TEST_F(ResultRowsModelTest, EachRowCarriesWhatItsViewDraws) {
     EXPECT_TRUE(value(0, Role::CanRunRole).toBool());
     EXPECT_FALSE(value(0, Role::DimsTitleRole).toBool());
     EXPECT_FALSE(value(0, Role::IsFileRole).toBool());
+    EXPECT_EQ(value(0, Role::FileUrlRole).toString(), "") << "only file rows drag out a file";
     EXPECT_FALSE(value(0, Role::HasCopiedMarkerRole).toBool());
     EXPECT_FALSE(value(0, Role::ProbabilityRole).isValid()) << "no assistant ranked it";
     EXPECT_TRUE(value(0, Role::IsSelectedRole).toBool());
@@ -83,6 +85,29 @@ TEST_F(ResultRowsModelTest, EachRowCarriesWhatItsViewDraws) {
     EXPECT_EQ(names.value(Role::IdRole), "rowId");
     EXPECT_EQ(names.value(Role::IconSourceRole), "iconSource");
     EXPECT_EQ(names.value(Role::IsSelectedRole), "isSelected");
+    EXPECT_EQ(names.value(Role::FileUrlRole), "fileUrl");
+}
+
+TEST_F(ResultRowsModelTest, FileAndFolderRowsCarryTheirFileURL) {
+    const auto fileRow = [](const std::string& path, Command::Kind kind) {
+        const bool folder = kind == Command::Kind::folder;
+        return Command("file." + path, path.substr(path.rfind('/') + 1), kind, "", "~", "",
+                       Command::Target::file(Url::fileURL(path, folder)), Command::FileDetail{"~", "", ""});
+    };
+    macCommands = {fileRow("/tmp/Plans 2026.pdf", Command::Kind::file),
+                   fileRow("/tmp/Plans folder", Command::Kind::folder)};
+    openInMac();
+    makeList();
+    query("plans");
+    ASSERT_EQ(list->rowCount(), 2);
+
+    std::map<QString, QString> urls;
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_TRUE(value(row, Role::IsFileRole).toBool());
+        urls[value(row, Role::IdRole).toString()] = value(row, Role::FileUrlRole).toString();
+    }
+    EXPECT_EQ(urls["file./tmp/Plans 2026.pdf"], "file:///tmp/Plans%202026.pdf");
+    EXPECT_EQ(urls["file./tmp/Plans folder"], QString::fromStdString(Url::fileURL("/tmp/Plans folder", true).string()));
 }
 
 TEST_F(ResultRowsModelTest, NewRowsResetTheListAndTheSameRowsOnlyChangeTheirData) {
