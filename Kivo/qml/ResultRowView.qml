@@ -188,6 +188,7 @@ Item {
         anchors.fill: parent
         active: root.drags !== null && root.fileUrl !== ""
         sourceComponent: FileDragSource {
+            objectName: "fileDragSource"
             drags: root.drags
             fileUrl: root.fileUrl
             onActivated: root.activated(root.index)

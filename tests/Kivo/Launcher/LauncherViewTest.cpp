@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace kivo;
 using namespace kivo::searchtest;
@@ -68,12 +69,13 @@ protected:
         qInstallMessageHandler(previousHandler);
     }
 
-    QQuickItem* load(bool withViewState) {
+    QQuickItem* load(bool withViewState, QObject* drags = nullptr) {
         QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/LauncherView.qml")));
         QVariantMap properties{{"model", QVariant::fromValue<QObject*>(model.get())},
                                {"rows", QVariant::fromValue<QObject*>(rows.get())},
                                {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())}};
         if (withViewState) properties.insert("viewState", QVariant::fromValue<QObject*>(viewState.get()));
+        if (drags) properties.insert("drags", QVariant::fromValue(drags));
         QObject* made = component.createWithInitialProperties(properties);
         EXPECT_TRUE(made) << component.errorString().toStdString();
         view.reset(qobject_cast<QQuickItem*>(made));
@@ -126,6 +128,31 @@ TEST_F(LauncherViewTest, LoadsWithoutWarningsAndListsTheModelsRows) {
 
     type("");
     EXPECT_EQ(listedRows(), 0);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(LauncherViewTest, OnlyFileRowsCarryADragSourceWithTheirFileURL) {
+    macCommands.push_back(Command("file./tmp/Mailing list.txt", "Mailing list.txt", Command::Kind::file, "", "~", "",
+                                  Command::Target::file(Url::fileURL("/tmp/Mailing list.txt")),
+                                  Command::FileDetail{"~", "", ""}));
+    model->reload();
+    settle();
+    QObject drags;
+    ASSERT_TRUE(load(false, &drags));
+    type("mail");
+    ASSERT_EQ(rows->count(), 2);
+    ASSERT_EQ(listedRows(), 2);
+
+    // List delegates are only visual children, so walk the item tree.
+    QList<QQuickItem*> sources;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("fileDragSource")) sources << item;
+        for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    collect(view.get());
+    ASSERT_EQ(sources.size(), 1) << "the app row has none";
+    EXPECT_EQ(sources[0]->property("fileUrl").toString(), "file:///tmp/Mailing%20list.txt");
+    EXPECT_EQ(sources[0]->property("drags").value<QObject*>(), &drags);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
