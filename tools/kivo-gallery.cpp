@@ -21,6 +21,9 @@
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Kivo/Launcher/MemoryScreens.h"
+#include "Kivo/Shell/QuickWelcomeWindow.h"
+#include "Kivo/Shell/WelcomeGlow.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 
@@ -83,6 +86,46 @@ void spin(int milliseconds) {
 
 } // namespace
 
+// The welcome overlay on a manual clock, grabbed mid-greeting.
+int renderWelcome(const QString& outPath) {
+    ManualClock clock(fixedDate);
+    ManualScheduler scheduler(clock);
+    MemoryAccessibilitySettings accessibility;
+    const QRectF frame(0, 0, 1280, 800);
+    MemoryScreens screens({Screen{.id = QStringLiteral("gallery"), .frame = frame, .visibleFrame = frame}});
+    QuickWelcomeWindow* shown = nullptr;
+    WelcomeGlow glow({
+        .scheduler = scheduler,
+        .accessibility = accessibility,
+        .screens = screens,
+        .makeWindow =
+            [&shown]() -> std::unique_ptr<WelcomeWindow> {
+                auto window = std::make_unique<QuickWelcomeWindow>();
+                shown = window.get();
+                return window;
+            },
+        .playSound = [](std::string_view) {},
+    });
+    glow.play(std::nullopt, true);
+    spin(300);
+    for (int step = 0; step < 24; ++step) {
+        scheduler.advance(std::chrono::milliseconds(50));
+        spin(20);
+    }
+    spin(300);
+    if (!shown || !shown->hasContent()) {
+        std::fputs("kivo-gallery: the welcome overlay did not load\n", stderr);
+        return 1;
+    }
+    const QImage image = shown->view().grabWindow();
+    if (image.isNull() || !image.save(outPath, "PNG")) {
+        std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));
+        return 1;
+    }
+    std::printf("%s: %d x %d\n", qPrintable(outPath), image.width(), image.height());
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kivo-gallery"));
@@ -90,7 +133,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher or welcome."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -104,6 +147,7 @@ int main(int argc, char** argv) {
     parser.addOptions({query, scope, out, light, select, fileSearchOffer});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
+    if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out));
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
     if (views != QStringList{QStringLiteral("launcher")} || !parser.isSet(out) || !chosenScope) {
         std::fputs(qPrintable(parser.helpText()), stderr);
