@@ -2,27 +2,14 @@
 
 #include "KivoCore/Catalog/CatalogTables.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include "Platform/Linux/XdgDirectories.h"
 
 namespace kivo {
 namespace {
 
-// The session's HOME wins, as it does for every other program the user runs; the password
-// database only covers a process started without one.
-std::string currentHomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr) {
-        return found->pw_dir;
-    }
-    return {};
+std::string homeDirectory() {
+    auto home = XdgDirectories::accountHome();
+    return home ? home->string() : std::string();
 }
 
 } // namespace
@@ -50,7 +37,7 @@ std::vector<Command> Catalog::actions(std::string_view homeDirectory) {
 }
 
 const std::vector<Command>& Catalog::actions() {
-    static const std::vector<Command> table = actions(currentHomeDirectory());
+    static const std::vector<Command> table = actions(homeDirectory());
     return table;
 }
 

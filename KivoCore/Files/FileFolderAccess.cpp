@@ -1,7 +1,8 @@
 #include "KivoCore/Files/FileFolderAccess.h"
 
+#include "Platform/Linux/XdgDirectories.h"
+
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,11 +35,9 @@ bool systemIsReadable(const std::string& path) {
 }
 
 std::optional<std::string> systemHomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home);
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') {
-        return std::string(entry->pw_dir);
-    }
-    return std::nullopt;
+    auto home = XdgDirectories::accountHome();
+    if (!home) return std::nullopt;
+    return home->string();
 }
 
 } // namespace

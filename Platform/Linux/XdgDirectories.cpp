@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <string>
 #include <unistd.h>
 
 namespace kivo {
@@ -16,12 +17,19 @@ std::filesystem::path fromEnvironment(const char* name, const std::filesystem::p
 
 } // namespace
 
-std::filesystem::path XdgDirectories::home() {
-    const char* value = std::getenv("HOME");
-    if (value && value[0] == '/') return value;
-    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir) return account->pw_dir;
-    return "/";
+std::optional<std::filesystem::path> XdgDirectories::accountHome() {
+    if (const char* value = std::getenv("HOME"); value && value[0] == '/') return value;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return std::nullopt;
 }
+
+std::filesystem::path XdgDirectories::home() { return accountHome().value_or("/"); }
 
 std::filesystem::path XdgDirectories::configHome() { return fromEnvironment("XDG_CONFIG_HOME", home() / ".config"); }
 
