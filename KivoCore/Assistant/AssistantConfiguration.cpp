@@ -118,13 +118,10 @@ std::shared_ptr<BackendClient> AssistantConfiguration::makeClient(std::string_vi
     }
 
     WipedText tokenText{readSecret(folder / tokenFileName)};
-    std::optional<std::string> token;
-    if (tokenText.text) {
-        std::string value = trimmed(*tokenText.text);
-        if (!value.empty()) token = std::move(value);
-    }
+    WipedText token{tokenText.text ? std::optional<std::string>(trimmed(*tokenText.text)) : std::nullopt};
+    if (token.text && token.text->empty()) token.text.reset();
     try {
-        auto client = BackendClient::make(*url, std::span(seed.data(), SigningKey::seedSize), std::move(token),
+        auto client = BackendClient::make(*url, std::span(seed.data(), SigningKey::seedSize), token.text,
                                           std::move(http), clock);
         sodium_memzero(seed.data(), seed.size());
         return client;
