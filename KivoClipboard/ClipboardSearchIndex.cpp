@@ -27,6 +27,21 @@ std::vector<std::string> keysOf(std::string_view term) {
     return keys;
 }
 
+std::uint64_t mixed(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+// FNV-1a over the two pieces, as if they were one string.
+std::uint64_t hashOf(std::string_view a, std::string_view b) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : a) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    for (char c : b) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return mixed(h);
+}
+
 bool hasDeletionKeys(std::string_view term) {
     // Every character takes at least one byte, so a short term needs no counting.
     return term.size() <= ClipboardSearchIndex::maximumEditTermLength ||
@@ -86,6 +101,44 @@ std::set<std::string> ClipboardSearchIndex::deletionKeys(std::string_view term) 
 
 bool ClipboardSearchIndex::isWordScalar(char32_t scalar) { return SearchText::isWordScalar(scalar); }
 
+std::vector<std::uint64_t> ClipboardSearchIndex::deletionHashes(std::string_view term) {
+    std::vector<std::uint64_t> hashes;
+    if (SearchText::isAscii(term)) {
+        hashes.reserve(term.size() + 1);
+        hashes.push_back(hashOf(term, {}));
+        for (std::size_t i = 0; i < term.size(); ++i) hashes.push_back(hashOf(term.substr(0, i), term.substr(i + 1)));
+    } else {
+        const auto chars = SearchText::characters(term);
+        hashes.reserve(chars.size() + 1);
+        hashes.push_back(hashOf(term, {}));
+        for (const auto& c : chars) {
+            const auto at = static_cast<std::size_t>(c.data() - term.data());
+            hashes.push_back(hashOf(term.substr(0, at), term.substr(at + c.size())));
+        }
+    }
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+std::uint64_t ClipboardSearchIndex::letterBit(char32_t c) {
+    if (c >= 'a' && c <= 'z') return std::uint64_t{1} << (c - 'a');
+    if (c >= '0' && c <= '9') return std::uint64_t{1} << (26 + c - '0');
+    return std::uint64_t{1} << (36 + c % 28);
+}
+
+ClipboardSearchIndex::LabelFilter ClipboardSearchIndex::labelFilter(std::u32string_view label) {
+    LabelFilter filter;
+    bool inWord = false;
+    for (char32_t c : label) {
+        filter.letters |= letterBit(c);
+        const bool word = SearchText::isWordScalar(c);
+        if (word && !inWord) filter.initials |= letterBit(c);
+        inWord = word;
+    }
+    return filter;
+}
+
 // MARK: Changes
 
 ClipboardSearchIndex::TermId ClipboardSearchIndex::termFor(const std::string& text) {
@@ -102,7 +155,7 @@ ClipboardSearchIndex::TermId ClipboardSearchIndex::termFor(const std::string& te
     termIds_.emplace(text, id);
     vocabularyChanged_ = true;
     if (hasDeletionKeys(text)) {
-        for (auto& key : keysOf(text)) deletions_[std::move(key)].push_back(id);
+        for (std::uint64_t hash : deletionHashes(text)) deletions_.insert(hash, id);
     }
     return id;
 }
@@ -110,13 +163,7 @@ ClipboardSearchIndex::TermId ClipboardSearchIndex::termFor(const std::string& te
 void ClipboardSearchIndex::releaseTerm(TermId id) {
     Term& term = termTable_[id];
     if (hasDeletionKeys(term.text)) {
-        for (const auto& key : keysOf(term.text)) {
-            auto found = deletions_.find(key);
-            if (found == deletions_.end()) continue;
-            auto& ids = found->second;
-            ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-            if (ids.empty()) deletions_.erase(found);
-        }
+        for (std::uint64_t hash : deletionHashes(term.text)) deletions_.erase(hash, id);
     }
     termIds_.erase(term.text);
     term.text.clear();
@@ -143,6 +190,7 @@ void ClipboardSearchIndex::insert(const ClipboardEntry& entry) {
     } else {
         slot = static_cast<Slot>(indexed_.size());
         indexed_.emplace_back();
+        labelFilters_.emplace_back();
     }
     slots_.emplace(entry.id, slot);
 
@@ -151,20 +199,20 @@ void ClipboardSearchIndex::insert(const ClipboardEntry& entry) {
     record.foldedTitle = SearchText::folded(entry.title);
     record.label = record.foldedTitle + " " + SearchText::folded(entry.sourceAppName);
     record.labelScalars = text::toScalars(record.label);
+    labelFilters_[slot] = labelFilter(record.labelScalars);
 
     std::vector<std::string> own = words(entry.title + " " + entry.text);
-    std::vector<std::string> all = own;
+    std::vector<std::string> all = own;  // own words first
     for (auto& word : words(entry.imageText.value_or("") + " " + entry.sourceAppName)) all.push_back(std::move(word));
     for (const auto& tagWord : tagWords(entry)) {
         for (auto& word : words(tagWord)) all.push_back(std::move(word));
     }
 
-    std::vector<TermId> ownIds, allIds;
-    ownIds.reserve(own.size());
+    std::vector<TermId> allIds;
     allIds.reserve(all.size());
-    for (const auto& word : own) ownIds.push_back(termFor(word));
     for (const auto& word : all) allIds.push_back(termFor(word));
-    record.ownTerms = sortedUnique(std::move(ownIds));
+    // The own words come first in `all`.
+    record.ownTerms = sortedUnique(std::vector<TermId>(allIds.begin(), allIds.begin() + static_cast<std::ptrdiff_t>(own.size())));
     record.terms = sortedUnique(std::move(allIds));
     for (TermId id : record.terms) termTable_[id].postings.push_back(slot);
 }
@@ -180,6 +228,7 @@ void ClipboardSearchIndex::remove(const Uuid& id) {
         if (postings.empty()) releaseTerm(term);
     }
     record = Indexed{};
+    labelFilters_[slot] = LabelFilter{};
     freeSlots_.push_back(slot);
     slots_.erase(found);
     entries_.erase(id);
@@ -223,10 +272,13 @@ std::map<std::string, std::set<Uuid>> ClipboardSearchIndex::postings() const {
 
 std::map<std::string, std::set<std::string>> ClipboardSearchIndex::deletions() const {
     std::map<std::string, std::set<std::string>> out;
-    for (const auto& [key, ids] : deletions_) {
-        auto& terms = out[key];
-        for (TermId id : ids) terms.insert(termTable_[id].text);
-    }
+    // Back from hashes to the keys of each stored term that have that hash.
+    deletions_.forAll([&](std::uint64_t hash, TermId id) {
+        const std::string& term = termTable_[id].text;
+        for (const auto& key : keysOf(term)) {
+            if (hashOf(key, {}) == hash) out[key].insert(term);
+        }
+    });
     return out;
 }
 

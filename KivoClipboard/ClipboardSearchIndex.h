@@ -5,6 +5,7 @@
 // which gives it exclusive access; it has no locks.
 #include "KivoClipboard/ClipboardEntry.h"
 #include "KivoClipboard/ClipboardFilter.h"
+#include "KivoClipboard/DeletionKeyTable.h"
 #include "Platform/Uuid.h"
 
 #include <cstdint>
@@ -88,21 +89,34 @@ private:
         std::vector<Slot> postings;
     };
 
+    // A label can only be abbreviated by letters it holds, starting with the first letter of one of
+    // its words: two masks check that before the label itself is read.
+    struct LabelFilter {
+        std::uint64_t letters = 0;
+        std::uint64_t initials = 0;
+    };
+
     TermId termFor(const std::string& text);
     void releaseTerm(TermId id);
     std::optional<TermId> termId(std::string_view text) const;
     void refreshVocabulary();
     void scoreWord(std::string_view word);
     static bool isAbbreviationOfScalars(std::u32string_view letters, std::u32string_view label);
+    static std::uint64_t letterBit(char32_t scalar);
+    static LabelFilter labelFilter(std::u32string_view label);
+    // Hashes of the deletion keys of a term, each once. Keys are kept by hash: a collision only adds
+    // a candidate that the one-edit test then turns down.
+    static std::vector<std::uint64_t> deletionHashes(std::string_view term);
 
     std::unordered_map<Uuid, ClipboardEntry> entries_;
     std::unordered_map<Uuid, Slot> slots_;
     std::vector<Indexed> indexed_;
+    std::vector<LabelFilter> labelFilters_;  // by slot, beside indexed_ so that a scan stays in cache
     std::vector<Slot> freeSlots_;
     TextMap<TermId> termIds_;
     std::vector<Term> termTable_;
     std::vector<TermId> freeTerms_;
-    TextMap<std::vector<TermId>> deletions_;
+    DeletionKeyTable deletions_;
     std::vector<TermId> vocabulary_;
     bool vocabularyChanged_ = false;
 

@@ -128,10 +128,8 @@ void ClipboardSearchIndex::scoreWord(std::string_view word) {
     const std::size_t length = SearchText::characterCount(word);
     if (length >= 3 && length <= maximumEditTermLength) {
         std::vector<TermId> candidates;
-        for (const auto& key : deletionKeys(word)) {
-            if (auto found = deletions_.find(key); found != deletions_.end()) {
-                candidates.insert(candidates.end(), found->second.begin(), found->second.end());
-            }
+        for (std::uint64_t hash : deletionHashes(word)) {
+            deletions_.forEach(hash, [&](TermId term) { candidates.push_back(term); });
         }
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -191,8 +189,14 @@ std::vector<ClipboardEntry> ClipboardSearchIndex::search(std::string_view query,
         for (char32_t c : text::toScalars(q)) {
             if (!text::isWhitespace(c)) letters.push_back(c);
         }
-        for (const auto& [id, slot] : slots_) {
-            if (combined[slot] == 0 && isAbbreviationOfScalars(letters, indexed_[slot].labelScalars)) {
+        std::uint64_t needed = 0;
+        for (char32_t c : letters) needed |= letterBit(c);
+        const std::uint64_t initial = letters.empty() ? 0 : letterBit(letters[0]);
+        for (Slot slot = 0; slot < indexed_.size(); ++slot) {
+            const LabelFilter& filter = labelFilters_[slot];
+            if ((filter.letters & needed) != needed || !(filter.initials & initial)) continue;
+            const Indexed& record = indexed_[slot];
+            if (record.entry && combined[slot] == 0 && isAbbreviationOfScalars(letters, record.labelScalars)) {
                 combined[slot] = abbreviationScore;
                 alive.push_back(slot);
             }

@@ -308,7 +308,10 @@ TEST(ClipboardSearchIndex, RandomChangesLeaveTheSameIndexAsBuildingAfresh) {
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     auto phrase = [&](std::size_t words) {
         std::string out;
-        for (std::size_t i = 0; i < words; ++i) out += pool[pick(pool.size())] + (pick(3) == 0 ? "-" : " ");
+        for (std::size_t i = 0; i < words; ++i) {
+            // Numbered words make the vocabulary large enough to grow and shrink the tables.
+            out += (pick(4) == 0 ? "t" + std::to_string(pick(400)) : pool[pick(pool.size())]) + (pick(3) == 0 ? "-" : " ");
+        }
         return out;
     };
     auto randomEntry = [&](std::uint8_t id) {
