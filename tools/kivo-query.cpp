@@ -48,7 +48,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
-    "                  [--defaults FILE] [--apps DIR]... [--assistant URL]\n"
+    "                  [--defaults FILE] [--apps DIR]... [--folder DIR]... [--assistant URL]\n"
+    "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
     "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n";
@@ -63,6 +64,7 @@ struct Options {
     bool live = false;
     std::optional<std::filesystem::path> defaults;
     std::vector<std::filesystem::path> apps;
+    std::vector<std::filesystem::path> folders;
     bool assistant = false;
 };
 
@@ -90,6 +92,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             options.defaults = arguments[++at];
         } else if (argument == "--apps" && hasValue) {
             options.apps.emplace_back(arguments[++at]);
+        } else if (argument == "--folder" && hasValue) {
+            options.folders.emplace_back(std::filesystem::absolute(arguments[++at]).lexically_normal());
         } else if (argument == "--assistant" && hasValue) {
             // The address is taken so scripts can pass it already; there is no client to give it to yet.
             ++at;
@@ -161,6 +165,8 @@ void printRows(const SearchModel& model, bool assistantGiven) {
     std::cout << "\n";
     if (assistantGiven) std::cout << "# assistant: no assistant client is configured; --assistant is not used\n";
     if (model.scope() == KivoPreferences::Scope::menus) std::cout << "# menus: " << model.menuState().kind() << "\n";
+    for (const auto& [path, message] : model.fileFolderFailures())
+        std::cout << "# folder failed: " << path << ": " << message << "\n";
     const auto rows = model.rows();
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const ResultRow& row = rows[index];
@@ -251,12 +257,41 @@ int main(int argc, char** argv) {
         .runFile = [&runner](const Url& file, bool open) { runner.run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
     });
 
     int status = 0;
+    std::function<void()> afterQuery;
+    // The Files scope answers after its typing pause; poll until its name search is over.
+    std::function<void()> whenSettled = [&] {
+        if (model.files().isSearching() || model.isIndexingFiles()) {
+            QTimer::singleShot(10, &application, whenSettled);
+            return;
+        }
+        afterQuery();
+    };
     model.reload([&] {
+        if (!options->folders.empty()) {
+            std::vector<Url> urls;
+            for (const auto& folder : options->folders) urls.push_back(Url::fileURL(folder.string(), true));
+            try {
+                model.acceptFileFolders(urls, std::nullopt);
+            } catch (const std::exception& error) {
+                std::cerr << "kivo-query: " << error.what() << "\n";
+                status = 1;
+                application.quit();
+                return;
+            }
+        }
         if (model.scope() != options->scope) model.selectScope(options->scope);
         model.setQuery(options->text);
+        whenSettled();
+    });
+    afterQuery = [&] {
+        // The index finished after the query was typed: the model typed it again, wait for that.
+        if (model.files().isSearching()) return whenSettled();
         printRows(model, options->assistant);
         if (!options->run) {
             application.quit();
@@ -294,7 +329,7 @@ int main(int argc, char** argv) {
                           << "] " << line.text << "\n";
             application.quit();
         });
-    });
+    };
     const int loop = application.exec();
     std::cout.flush();
     return status != 0 ? status : loop;
