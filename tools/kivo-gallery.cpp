@@ -3,7 +3,7 @@
 // background work, timers and the clock all driven by hand, so a picture depends only on the
 // arguments (and on the icon theme and fonts installed).
 //
-//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N]
+//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
 //                         [--file-search-offer] [--light] --out FILE
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
@@ -144,7 +144,9 @@ int main(int argc, char** argv) {
     // Search folders set up and an assistant able to search them, so the Files scope offers that search.
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer});
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Indexes DIR as a search folder."),
+                                    QStringLiteral("dir"));
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, folder});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out));
@@ -207,11 +209,18 @@ int main(int argc, char** argv) {
         viewState.canSearchFilesWithOvix = [] { return true; };
     }
 
+    if (parser.isSet(folder))
+        preferences.authorizeFileSearchFolders({Url::fileURL(parser.value(folder).toStdString(), true)}, std::nullopt);
+
     model.reload();
     settle();
     model.panelDidOpen(std::nullopt);
     model.selectScope(*chosenScope);
+    settle();
     if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());
+    settle();
+    // File names are searched after the typing pause.
+    scheduler.advance(OvixQuestions::fileDebounce);
     settle();
 
     double contentHeight = 0;
