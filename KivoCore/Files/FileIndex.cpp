@@ -75,21 +75,25 @@ FileIndex::~FileIndex() {
 }
 
 void FileIndex::waitForInitialScan(std::stop_token stop) {
+    // Each poll lets the library wait up to one interval itself, so a scan that ends is seen at
+    // once rather than after a whole sleep; a stop is still noticed within an interval.
+    constexpr auto interval = std::chrono::milliseconds(100);
     std::mutex sleepMutex;
     std::condition_variable_any sleeper;
     for (const Root& root : roots_) {
         while (!stop.stop_requested()) {
+            const auto started = std::chrono::steady_clock::now();
             bool ready;
             {
                 std::lock_guard lock(mutex_);
-                fff::Result result(fff_wait_for_scan(root.handle, 1));
+                fff::Result result(fff_wait_for_scan(root.handle, static_cast<uint64_t>(interval.count())));
                 if (!result || !result->success) break;
                 ready = result->int_value == 1;
             }
             if (ready) break;
-            // Other operations may run between polls; a stop ends the whole wait.
+            // A library that answers at once must not turn the poll into a busy loop.
             std::unique_lock lock(sleepMutex);
-            sleeper.wait_for(lock, stop, std::chrono::milliseconds(100), [] { return false; });
+            sleeper.wait_until(lock, stop, started + interval, [] { return false; });
             if (stop.stop_requested()) return;
         }
     }

@@ -91,8 +91,12 @@ std::vector<LocalHit> FileIndex::localHits(std::string_view query, int limit) {
 
 std::vector<std::string> FileIndex::namePatterns(std::string_view query) {
     std::vector<std::string> patterns;
-    for (const std::string& form : {text::nfc(query), text::nfd(query)}) {
-        const std::string base = patternBase(form);
+    const std::string composed = text::nfc(query);
+    const std::string decomposed = text::nfd(query);
+    // Equal forms would only find the same files a second time.
+    for (const std::string* form : {&composed, &decomposed}) {
+        if (form == &decomposed && decomposed == composed) break;
+        const std::string base = patternBase(*form);
         patterns.insert(patterns.end(), {base, base + ".*", base + "*"});
     }
     return patterns;

@@ -89,10 +89,11 @@ TEST_F(FileIndexTree, GlobsTheQueryLiterallyInBothNormalForms) {
 }
 
 TEST(FileIndexPatterns, EscapesAndCaseClassesPerScalar) {
-    EXPECT_THAT(FileIndex::namePatterns("a*1"),
-                ElementsAre("**/[aA]\\*1", "**/[aA]\\*1.*", "**/[aA]\\*1*", "**/[aA]\\*1", "**/[aA]\\*1.*", "**/[aA]\\*1*"));
+    // Equal forms are globbed once.
+    EXPECT_THAT(FileIndex::namePatterns("a*1"), ElementsAre("**/[aA]\\*1", "**/[aA]\\*1.*", "**/[aA]\\*1*"));
     const auto accented = FileIndex::namePatterns("\u00e9");
     EXPECT_EQ(accented[0], "**/[\u00e9\u00c9]");
+    ASSERT_EQ(accented.size(), 6u);
     EXPECT_EQ(accented[3], "**/[eE]\u0301");
     EXPECT_EQ(FileIndex::extensionPattern({{{"md", "PDF"}, 1}}), "**/*.{md,MD,pdf,PDF}");
 }
