@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QScreen>
@@ -18,16 +19,21 @@ namespace {
 class AppIconProvider final : public QQuickImageProvider {
 public:
     explicit AppIconProvider(std::function<QIcon()> icon)
-        : QQuickImageProvider(QQuickImageProvider::Pixmap), icon_(std::move(icon)) {}
+        : QQuickImageProvider(QQuickImageProvider::Image), icon_(std::move(icon)) {}
 
-    QPixmap requestPixmap(const QString&, QSize* size, const QSize& requestedSize) override {
+    QImage requestImage(const QString&, QSize* size, const QSize& requestedSize) override {
         const QSize wanted = requestedSize.isValid() ? requestedSize : QSize(256, 256);
         QIcon icon = icon_ ? icon_() : QIcon();
         // The page always shows an icon, drawn when the desktop offers none.
         if (icon.isNull()) icon = FallbackIcon::make(FallbackIcon::Shape::application);
-        QPixmap pixmap = icon.pixmap(wanted);
-        if (size) *size = pixmap.size();
-        return pixmap;
+        // Drawn into a cleared image: a pixmap of the display may keep stray pixels where it is clear.
+        QImage image(wanted, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon.paint(&painter, QRect(QPoint(), wanted));
+        painter.end();
+        if (size) *size = image.size();
+        return image;
     }
 
 private:

@@ -29,7 +29,7 @@ Item {
                 sourceSize: Qt.size(256, 256)
                 fillMode: Image.PreserveAspectFit
                 smooth: true
-                mipmap: true
+                mipmap: false
                 Accessible.ignored: true
             }
             Item { width: 1; height: 0 }
