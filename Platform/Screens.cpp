@@ -1,19 +1,18 @@
-#include "Kivo/Launcher/Screens.h"
+#include "Platform/Screens.h"
 
 namespace kivo {
 
-std::optional<Screen> screenContaining(const std::vector<Screen>& screens, QPointF point) {
+std::optional<Screen> screenContaining(const std::vector<Screen>& screens, Point point) {
     for (const Screen& screen : screens)
         if (screen.frame.contains(point)) return screen;
     return std::nullopt;
 }
 
-std::optional<Screen> screenWithMostArea(const std::vector<Screen>& screens, const QRectF& frame) {
+std::optional<Screen> screenWithMostArea(const std::vector<Screen>& screens, const Rect& frame) {
     std::optional<Screen> best;
-    qreal bestArea = 0;
+    double bestArea = 0;
     for (const Screen& screen : screens) {
-        const QRectF shared = screen.frame.intersected(frame);
-        const qreal area = shared.width() * shared.height();
+        const double area = screen.frame.overlapArea(frame);
         if (area > bestArea) {
             bestArea = area;
             best = screen;

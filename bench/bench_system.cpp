@@ -105,6 +105,7 @@ struct Installation {
              url("Home/Applications")},
             {url("CoreServices/Finder.app")},
             {url("CoreServices/System Events.app")},
+            (root / "Home").string(),
         };
     }
 };

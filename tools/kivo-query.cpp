@@ -18,6 +18,7 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryLogSink.h"
@@ -191,7 +192,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<UserDefaults> defaults;
     if (options->defaults) defaults = std::make_unique<PlistUserDefaults>(*options->defaults);
     else defaults = std::make_unique<MemoryUserDefaults>();
-    KivoPreferences preferences(*defaults);
+    const XdgUserFolders userFolders;
+    KivoPreferences preferences(*defaults, FileFolderAccess::Environment::current(userFolders));
     UsageStore usageStore(*defaults);
 
     // The inert stand-ins, and the machine's own services for --live.
@@ -224,7 +226,7 @@ int main(int argc, char** argv) {
     CommandRunner runner({workspace, processes, keepAwake, screenLock, sound, appleEvents, executor, mainQueue, clock,
                           log.run});
 
-    SystemSources sources;
+    SystemSources sources = SystemSources::of(userFolders);
     if (!options->apps.empty()) {
         sources.applicationFolders.clear();
         for (const auto& folder : options->apps)

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/AnimationTime.h"
+#include "Kivo/Design/AnimationTime.h"
 
 namespace kivo {
 

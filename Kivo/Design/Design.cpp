@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/Design.h"
+#include "Kivo/Design/Design.h"
 
 namespace kivo {
 

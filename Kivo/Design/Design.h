@@ -1,7 +1,7 @@
 #pragma once
 // The few visual constants the launcher, the clipboard history and the settings guide share,
 // so that they look and move alike. Each is built once on first use and never changes.
-#include "Kivo/Launcher/Spring.h"
+#include "Kivo/Design/Spring.h"
 
 #include <QColor>
 #include <QFont>

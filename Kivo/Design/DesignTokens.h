@@ -1,6 +1,6 @@
 #pragma once
 // The shared design constants for the QML views, to be registered as a singleton.
-#include "Kivo/Launcher/Design.h"
+#include "Kivo/Design/Design.h"
 
 #include <QObject>
 

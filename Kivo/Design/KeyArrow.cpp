@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/KeyArrow.h"
+#include "Kivo/Design/KeyArrow.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/Keycap.h"
+#include "Kivo/Design/Keycap.h"
 
 namespace kivo {
 

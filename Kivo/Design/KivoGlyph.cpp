@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/KivoGlyph.h"
+#include "Kivo/Design/KivoGlyph.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/Spring.h"
+#include "Kivo/Design/Spring.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/SpringAnimationParameters.h"
+#include "Kivo/Design/SpringAnimationParameters.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // fixed 16 ms steps: each step adds spring · distance − damping · velocity to the velocity and
 // then moves by velocity · 16 ms. The two values are chosen so that these steps decay and
 // oscillate at the rates of the design spring sampled every 16 ms.
-#include "Kivo/Launcher/Spring.h"
+#include "Kivo/Design/Spring.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/IconAccentColor.h"
+#include "Kivo/Icons/IconAccentColor.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/IconCache.h"
+#include "Kivo/Icons/IconCache.h"
 
 namespace kivo {
 

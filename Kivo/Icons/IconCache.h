@@ -4,7 +4,7 @@
 // other icon stays for the life of the cache. Main thread only.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
-#include "Kivo/Launcher/IconProvider.h"
+#include "Platform/Qt/IconProvider.h"
 #include "KivoCore/Commands/Command.h"
 
 #include <QCache>

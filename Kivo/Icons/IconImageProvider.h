@@ -3,7 +3,7 @@
 // the icon of the app whose menus the Menus scope lists as "image://kivoicon/menu-app". Icons
 // come from the icon cache, which lives on the main thread; a request from a loader thread is
 // answered there.
-#include "Kivo/Launcher/IconCache.h"
+#include "Kivo/Icons/IconCache.h"
 
 #include <QQuickImageProvider>
 #include <functional>

@@ -2,8 +2,8 @@
 // The application menu and the Edit menu as data: the window and editing commands with their
 // key equivalents. There is no menu bar to install them in; the text fields carry out the
 // editing keys themselves, and the panel uses this table to let those keys through to them.
-#include "Kivo/Launcher/KeyEvent.h"
-#include "Kivo/Shell/MenuKey.h"
+#include "Kivo/Keys/KeyEvent.h"
+#include "Kivo/Keys/MenuKey.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/KeyEvent.h"
+#include "Kivo/Keys/KeyEvent.h"
 
 #include "Platform/KeyCodes.h"
 

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/KeyHint.h"
+#include "Kivo/Keys/KeyHint.h"
 
 #include <QTextBoundaryFinder>
 

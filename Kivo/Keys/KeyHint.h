@@ -2,7 +2,7 @@
 // A key combination shown as a row of keycaps followed by a short label, such as the footer's
 // "esc" to close or ⌘↵ to run. Leading modifier glyphs get a cap each; the key after them is
 // one cap, unless it is a single character, in which case every character is its own cap.
-#include "Kivo/Launcher/Keycap.h"
+#include "Kivo/Design/Keycap.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Kivo/Shell/MenuKey.h"
+#include "Kivo/Keys/MenuKey.h"
 
 #include "Platform/KeyCodes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A menu item's key equivalent as the menus store it: one key character and a Carbon modifier
 // mask, so Command is Ctrl on this platform wherever the key is matched or shown.
-#include "Kivo/Launcher/KeyEvent.h"
+#include "Kivo/Keys/KeyEvent.h"
 
 #include <QKeySequence>
 #include <optional>

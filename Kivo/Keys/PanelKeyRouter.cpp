@@ -1,6 +1,6 @@
-#include "Kivo/Launcher/PanelKeyRouter.h"
+#include "Kivo/Keys/PanelKeyRouter.h"
 
-#include "Kivo/Shell/EditMenu.h"
+#include "Kivo/Keys/EditMenu.h"
 
 namespace kivo {
 namespace {

@@ -3,7 +3,7 @@
 // clipboard entry, the clipboard history's keys, Return and Option-Return on file results, and
 // moving through file results while their preview follows. A press it does not consume goes on
 // to the focused view (the search field and its header keys). Modifier-only presses pass untouched.
-#include "Kivo/Launcher/KeyEvent.h"
+#include "Kivo/Keys/KeyEvent.h"
 
 #include <functional>
 

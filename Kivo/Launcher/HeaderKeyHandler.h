@@ -4,7 +4,7 @@
 // Space in the empty field starts a temporary file search, Escape closes the preview, clears the
 // query or closes the launcher. Every other press goes on to the field.
 #include "Kivo/Launcher/HeaderKeyTarget.h"
-#include "Kivo/Launcher/KeyEvent.h"
+#include "Kivo/Keys/KeyEvent.h"
 
 namespace kivo {
 

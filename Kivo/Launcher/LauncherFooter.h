@@ -2,7 +2,7 @@
 // What the launcher's footer shows: the key hints that fit the current selection, scope and
 // banner, or the last clipboard error in their place, and whether search folders need review.
 #include "Kivo/Launcher/FeedbackBanner.h"
-#include "Kivo/Launcher/KeyHint.h"
+#include "Kivo/Keys/KeyHint.h"
 #include "KivoCore/Commands/Command.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 

@@ -1,6 +1,6 @@
 #include "Kivo/Launcher/QmlTypes.h"
 
-#include "Kivo/Launcher/DesignTokens.h"
+#include "Kivo/Design/DesignTokens.h"
 #include "Kivo/Launcher/QmlChrome.h"
 
 #include <QQmlEngine>

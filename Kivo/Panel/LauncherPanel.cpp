@@ -1,6 +1,8 @@
-#include "Kivo/Launcher/LauncherPanel.h"
+#include "Kivo/Panel/LauncherPanel.h"
 
-#include "Kivo/Launcher/LauncherPosition.h"
+#include "Platform/Qt/QtGeometry.h"
+
+#include "Kivo/Panel/LauncherPosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,8 +150,8 @@ void LauncherPanel::resize(double contentHeight, bool animated) {
     const double top = current.y() + current.height();
     double target = contentHeight + 2 * margin;
     if (visible || isPresented_) {
-        if (const std::optional<Screen> screen = screenWithMostArea(screens_.screens(), current)) {
-            const double lowestBottom = screen->visibleFrame.y() + bottomInset - margin;
+        if (const std::optional<Screen> screen = screenWithMostArea(screens_.screens(), toRect(current))) {
+            const double lowestBottom = screen->visibleFrame.y + bottomInset - margin;
             target = std::min(target, std::max(minimumCappedHeight, top - lowestBottom));
         }
     }

@@ -1,4 +1,6 @@
-#include "Kivo/Launcher/LauncherPosition.h"
+#include "Kivo/Panel/LauncherPosition.h"
+
+#include "Platform/Qt/QtGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +25,11 @@ struct Fractions {
 
 // The entry counts only as a whole: a single value that is not a number spoils it, as does a
 // missing key or a fraction outside 0...1 (a window dragged partly off screen).
-std::optional<Fractions> storedFractions(const std::optional<QString>& id, const UserDefaults& defaults) {
+std::optional<Fractions> storedFractions(const std::optional<std::string>& id, const UserDefaults& defaults) {
     if (!id) return std::nullopt;
     const std::optional<DefaultsValue::Dictionary> all = defaults.dictionary(LauncherPosition::defaultsKey);
     if (!all) return std::nullopt;
-    const auto found = all->find(id->toStdString());
+    const auto found = all->find(*id);
     if (found == all->end()) return std::nullopt;
     const DefaultsValue::Dictionary* entry = found->second.as<DefaultsValue::Dictionary>();
     if (!entry) return std::nullopt;
@@ -46,7 +48,7 @@ std::optional<Fractions> storedFractions(const std::optional<QString>& id, const
 } // namespace
 
 QPointF LauncherPosition::origin(const Screen& screen, QSizeF windowSize, const UserDefaults& defaults) {
-    const QRectF& visible = screen.visibleFrame;
+    const QRectF visible = toQRectF(screen.visibleFrame);
     double x = visible.center().x();
     double top = std::max(visible.y() + defaultTopFraction * visible.height(), visible.y() + minimumDefaultTop);
     if (const std::optional<Fractions> stored = storedFractions(screen.id, defaults)) {
@@ -69,12 +71,12 @@ QRectF LauncherPosition::constrained(const QRectF& frame, const QRectF& visibleF
 }
 
 void LauncherPosition::save(const QRectF& windowFrame, const Screens& screens, UserDefaults& defaults) {
-    const std::optional<Screen> screen = screenWithMostArea(screens.screens(), windowFrame);
+    const std::optional<Screen> screen = screenWithMostArea(screens.screens(), toRect(windowFrame));
     if (!screen || !screen->id) return;
-    const QRectF& visible = screen->visibleFrame;
+    const QRectF visible = toQRectF(screen->visibleFrame);
     if (!(visible.width() > 0) || !(visible.height() > 0)) return;
     DefaultsValue::Dictionary all = defaults.dictionary(defaultsKey).value_or(DefaultsValue::Dictionary{});
-    all.insert_or_assign(screen->id->toStdString(),
+    all.insert_or_assign(*screen->id,
                          DefaultsValue::Dictionary{
                              {"x", (windowFrame.center().x() - visible.x()) / visible.width()},
                              {"top", (windowFrame.y() + windowFrame.height() - windowMargin - visible.y()) /

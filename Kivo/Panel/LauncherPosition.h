@@ -3,7 +3,7 @@
 // as fractions of the display's visible frame so it survives resolution and panel changes,
 // else centred with its top at 78 % of the usable height. All geometry is in y-up desktop
 // coordinates (see Screens.h).
-#include "Kivo/Launcher/Screens.h"
+#include "Platform/Screens.h"
 #include "Platform/UserDefaults.h"
 
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/LauncherPresentation.h"
+#include "Kivo/Panel/LauncherPresentation.h"
 
 #include <algorithm>
 

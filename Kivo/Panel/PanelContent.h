@@ -1,7 +1,7 @@
 #pragma once
 // What the launcher panel's QML content is given beside the window itself: the models it shows,
 // the engine set-up they need, the reduce-motion setting and where its height requests go.
-#include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Platform/AccessibilitySettings.h"
 
 #include <QVariantMap>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/PanelSurface.h"
+#include "Kivo/Panel/PanelSurface.h"
 
 #include <algorithm>
 

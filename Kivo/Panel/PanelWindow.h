@@ -2,8 +2,8 @@
 // The window the launcher panel drives: shown and hidden, placed and sized, and a content
 // layer that carries the fade and glide. Geometry is in y-up desktop coordinates (Screens.h).
 // The app's window is QuickPanelWindow; tests drive the panel through a recording one.
-#include "Kivo/Launcher/PanelKeyRouter.h"
-#include "Kivo/Launcher/VisibilityAnimation.h"
+#include "Kivo/Keys/PanelKeyRouter.h"
+#include "Kivo/Panel/VisibilityAnimation.h"
 
 #include <QRectF>
 #include <functional>

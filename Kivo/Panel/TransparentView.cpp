@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/TransparentView.h"
+#include "Kivo/Panel/TransparentView.h"
 
 #include <QSurfaceFormat>
 

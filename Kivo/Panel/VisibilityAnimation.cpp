@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/VisibilityAnimation.h"
+#include "Kivo/Panel/VisibilityAnimation.h"
 
 #include <QPointF>
 #include <algorithm>

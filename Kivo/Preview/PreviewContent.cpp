@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/PreviewContent.h"
+#include "Kivo/Preview/PreviewContent.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,6 @@
-#include "Kivo/Launcher/PreviewController.h"
+#include "Kivo/Preview/PreviewController.h"
+
+#include "Platform/Qt/QtGeometry.h"
 
 #include <algorithm>
 #include <utility>
@@ -49,8 +51,8 @@ void PreviewController::showPreview(const std::vector<Url>& urls) {
     // The launcher keeps the keyboard focus, so its own keys go on moving the selection while
     // the preview follows.
     const QRectF panelFrame = panel_.frame();
-    const std::optional<Screen> screen = screenWithMostArea(screens_.screens(), panelFrame);
-    window_.orderFront(frameBeside(panelFrame, screen ? std::optional(screen->visibleFrame) : std::nullopt));
+    const std::optional<Screen> screen = screenWithMostArea(screens_.screens(), toRect(panelFrame));
+    window_.orderFront(frameBeside(panelFrame, screen ? std::optional(toQRectF(screen->visibleFrame)) : std::nullopt));
 }
 
 void PreviewController::updatePreview(const std::optional<Url>& url) {

@@ -7,11 +7,11 @@
 // Main thread only.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
-#include "Kivo/Launcher/IconProvider.h"
-#include "Kivo/Launcher/LauncherPanel.h"
-#include "Kivo/Launcher/PanelWindow.h"
-#include "Kivo/Launcher/PreviewWindow.h"
-#include "Kivo/Launcher/Screens.h"
+#include "Platform/Qt/IconProvider.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Panel/PanelWindow.h"
+#include "Kivo/Preview/PreviewWindow.h"
+#include "Platform/Screens.h"
 #include "Platform/Url.h"
 
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 // one item at a time and reports its keys and focus changes to its delegate, the launcher's
 // preview controller. Geometry is in y-up desktop coordinates (Screens.h). The app's window
 // is QuickPreviewWindow; tests drive the controller through a recording one.
-#include "Kivo/Launcher/PreviewContent.h"
+#include "Kivo/Preview/PreviewContent.h"
 
 #include <QIcon>
 #include <QRectF>

@@ -1,6 +1,6 @@
-#include "Kivo/Launcher/QuickPreviewWindow.h"
+#include "Kivo/Preview/QuickPreviewWindow.h"
 
-#include "Kivo/Launcher/QtScreens.h"
+#include "Platform/Qt/QtScreens.h"
 
 #include <QKeyEvent>
 #include <QMutex>

@@ -2,7 +2,7 @@
 // The preview's real window: a small always-on-top window beside the launcher that draws the
 // file in-process with QML (an image, plain text, or the icon and name) and hands its keys,
 // focus changes and closing to its delegate. Shown without taking the keyboard focus.
-#include "Kivo/Launcher/PreviewWindow.h"
+#include "Kivo/Preview/PreviewWindow.h"
 
 #include <QObject>
 #include <QQuickView>

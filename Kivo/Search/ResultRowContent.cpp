@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/ResultRowContent.h"
+#include "Kivo/Search/ResultRowContent.h"
 
 #include <QTextBoundaryFinder>
 

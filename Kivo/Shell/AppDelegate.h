@@ -6,18 +6,18 @@
 // toggles the panel. Main thread only; the app keeps one for the life of the process.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
-#include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Platform/AccessibilitySettings.h"
 #include "Kivo/Launcher/DragSource.h"
-#include "Kivo/Launcher/IconCache.h"
-#include "Kivo/Launcher/IconProvider.h"
-#include "Kivo/Launcher/LauncherPanel.h"
-#include "Kivo/Launcher/PanelContent.h"
-#include "Kivo/Launcher/PanelWindow.h"
+#include "Kivo/Icons/IconCache.h"
+#include "Platform/Qt/IconProvider.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Panel/PanelContent.h"
+#include "Kivo/Panel/PanelWindow.h"
 #include "Kivo/Launcher/LauncherViewState.h"
-#include "Kivo/Launcher/PreviewController.h"
-#include "Kivo/Launcher/PreviewWindow.h"
+#include "Kivo/Preview/PreviewController.h"
+#include "Kivo/Preview/PreviewWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
-#include "Kivo/Launcher/Screens.h"
+#include "Platform/Screens.h"
 #include "Kivo/Runner/CommandRunner.h"
 #include "Kivo/Runner/KeepAwake.h"
 #include "Kivo/Runner/Log.h"
@@ -50,6 +50,7 @@
 #include "Platform/LogSink.h"
 #include "Platform/Scheduler.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserFolders.h"
 
 #include <QObject>
 #include <QPointF>
@@ -66,6 +67,8 @@ class AppDelegate final : public QObject {
 public:
     struct Services {
         UserDefaults& defaults;
+        // The user's home folder, which may not be chosen for file search.
+        const UserFolders& userFolders;
         Scheduler& scheduler;
         Clock& clock;
         // Background work of the search model, and the way back to the main thread.

@@ -1,7 +1,7 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 
-#include "Kivo/Launcher/QtScreens.h"
-#include "Kivo/Launcher/TransparentView.h"
+#include "Platform/Qt/QtScreens.h"
+#include "Kivo/Panel/TransparentView.h"
 #include "Kivo/Shell/WelcomeGlowView.h"
 
 namespace kivo {

@@ -5,7 +5,7 @@
 // Main thread only.
 #include "Aurora/AuroraGlow.h"
 #include "Aurora/AuroraText.h"
-#include "Kivo/Launcher/VisibilityAnimation.h"
+#include "Kivo/Panel/VisibilityAnimation.h"
 #include "Platform/Scheduler.h"
 
 #include <QColor>

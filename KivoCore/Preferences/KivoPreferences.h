@@ -56,8 +56,7 @@ public:
     // Reads every setting, falling back to its default for anything missing or malformed; writes
     // nothing. The defaults must outlive the preferences; the environment decides which folders
     // may be authorized.
-    explicit KivoPreferences(UserDefaults& defaults,
-                             FileFolderAccess::Environment environment = FileFolderAccess::Environment::current());
+    KivoPreferences(UserDefaults& defaults, FileFolderAccess::Environment environment);
     KivoPreferences(const KivoPreferences&) = delete;
     KivoPreferences& operator=(const KivoPreferences&) = delete;
 

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/DesktopEntries.h"
+#include "Platform/Linux/DesktopEntries.h"
 
 #include "Platform/Linux/XdgDirectories.h"
 

@@ -2,7 +2,7 @@
 // The desktop's accessibility preferences. KIVO_REDUCE_MOTION and KIVO_REDUCE_TRANSPARENCY
 // ("1" or "0") decide first; without them the answer is no, because Qt offers neither setting
 // and asking the desktop's settings daemon on every frame is far too slow.
-#include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Platform/AccessibilitySettings.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Kivo/Shell/X11ActiveProcess.h"
+#include "Platform/Linux/X11ActiveProcess.h"
 
 #include <cstdlib>
 #include <cstring>

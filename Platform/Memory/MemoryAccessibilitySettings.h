@@ -1,6 +1,6 @@
 #pragma once
 // Accessibility preferences set by the caller, for tests and tools.
-#include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Platform/AccessibilitySettings.h"
 
 namespace kivo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Displays given by the caller, for tests and tools.
-#include "Kivo/Launcher/Screens.h"
+#include "Platform/Screens.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/FallbackIcon.h"
+#include "Platform/Qt/FallbackIcon.h"
 
 #include <QIconEngine>
 #include <QLinearGradient>

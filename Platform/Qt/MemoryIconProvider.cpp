@@ -1,6 +1,6 @@
-#include "Kivo/Launcher/MemoryIconProvider.h"
+#include "Platform/Qt/MemoryIconProvider.h"
 
-#include "Kivo/Launcher/NamedIcon.h"
+#include "Platform/Qt/NamedIcon.h"
 
 #include <numeric>
 

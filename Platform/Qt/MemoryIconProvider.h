@@ -2,7 +2,7 @@
 // Icons for tests: each icon is named after what was asked ("file:/path", "settings", "kivo",
 // "symbol:list.clipboard"), installed apps and the browser are given, and every look-up is
 // counted so a test sees what the cache asked again.
-#include "Kivo/Launcher/IconProvider.h"
+#include "Platform/Qt/IconProvider.h"
 
 #include <map>
 

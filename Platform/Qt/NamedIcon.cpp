@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/NamedIcon.h"
+#include "Platform/Qt/NamedIcon.h"
 
 #include <QIconEngine>
 

@@ -1,4 +1,6 @@
-#include "Kivo/Launcher/QtScreens.h"
+#include "Platform/Qt/QtScreens.h"
+
+#include "Platform/Qt/QtGeometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,8 +21,10 @@ std::vector<Screen> QtScreens::screens() const {
     const QRectF primary = primaryGeometry();
     const QScreen* primaryScreen = QGuiApplication::primaryScreen();
     for (const QScreen* screen : QGuiApplication::screens()) {
-        Screen entry{identifier(screen->serialNumber(), screen->name()), flipped(QRectF(screen->geometry()), primary),
-                     flipped(QRectF(screen->availableGeometry()), primary)};
+        const std::optional<QString> id = identifier(screen->serialNumber(), screen->name());
+        Screen entry{id ? std::optional<std::string>(id->toStdString()) : std::nullopt,
+                     toRect(flipped(QRectF(screen->geometry()), primary)),
+                     toRect(flipped(QRectF(screen->availableGeometry()), primary))};
         if (screen == primaryScreen)
             result.insert(result.begin(), std::move(entry));
         else

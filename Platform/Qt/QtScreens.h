@@ -2,7 +2,11 @@
 // The displays Qt knows of. A display is identified by its output's EDID serial, or by the
 // output's name when the monitor reports no serial; Qt's top-down coordinates are flipped
 // into the y-up desktop coordinates of Screens.
-#include "Kivo/Launcher/Screens.h"
+#include "Platform/Screens.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
 
 namespace kivo {
 

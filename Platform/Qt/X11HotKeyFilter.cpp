@@ -1,4 +1,4 @@
-#include "Kivo/Shell/X11HotKeyFilter.h"
+#include "Platform/Qt/X11HotKeyFilter.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "Kivo/Launcher/XdgIconProvider.h"
+#include "Platform/Qt/XdgIconProvider.h"
 
-#include "KivoCore/Catalog/InfoDictionary.h"
+#include "Platform/PropertyList.h"
 #include "Platform/Linux/XdgDirectories.h"
 
 #include <QDir>
@@ -67,8 +67,9 @@ Source XdgIconProvider::source(const std::string& path) {
         if (file.extension() == ".app") {
             Source source;
             source.fallback = Shape::application;
-            if (auto info = InfoDictionary::load(Url::fileURL(path, true)))
-                if (auto identifier = info->bundleIdentifier())
+            const auto info = PropertyList::readDictionary(file / "Contents" / "Info.plist");
+            if (auto found = info.find("CFBundleIdentifier"); found != info.end())
+                if (const auto* identifier = found->second.as<std::string>())
                     appendNameVariants(source.themeNames, QString::fromStdString(*identifier));
             appendNameVariants(source.themeNames, stem);
             appendOnce(source.themeNames, QStringLiteral("application-x-executable"));

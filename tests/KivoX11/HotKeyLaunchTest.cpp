@@ -3,13 +3,13 @@
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/MemoryIconProvider.h"
-#include "Kivo/Launcher/QtScreens.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/QtScreens.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Shell/AppDelegate.h"
-#include "Kivo/Shell/X11HotKeyFilter.h"
+#include "Platform/Qt/X11HotKeyFilter.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/XTestEventPoster.h"
@@ -21,6 +21,7 @@
 #include "Platform/Memory/MemoryScreenLock.h"
 #include "Platform/Memory/MemorySystemSound.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryUserFolders.h"
 #include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "Platform/Memory/ScriptedHttpClient.h"
@@ -60,6 +61,7 @@ protected:
 
         delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
             .defaults = defaults,
+            .userFolders = userFolders,
             .scheduler = scheduler,
             .clock = clock,
             .executor = executor,
@@ -106,6 +108,7 @@ protected:
     }
 
     MemoryUserDefaults defaults{{{"welcomeShown", true}}};
+    MemoryUserFolders userFolders{std::filesystem::path("/home/tester")};
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;

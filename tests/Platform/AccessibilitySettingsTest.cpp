@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/SystemAccessibilitySettings.h"
+#include "Platform/Linux/SystemAccessibilitySettings.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,6 +1,6 @@
-#include "Kivo/Launcher/DesktopEntries.h"
-#include "Kivo/Launcher/NamedIcon.h"
-#include "Kivo/Launcher/XdgIconProvider.h"
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Qt/NamedIcon.h"
+#include "Platform/Qt/XdgIconProvider.h"
 #include "Platform/Memory/MemoryBundle.h"
 
 #include <QCoreApplication>

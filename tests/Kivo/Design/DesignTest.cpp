@@ -1,5 +1,5 @@
-#include "Kivo/Launcher/DesignTokens.h"
-#include "Kivo/Launcher/KivoGlyph.h"
+#include "Kivo/Design/DesignTokens.h"
+#include "Kivo/Design/KivoGlyph.h"
 
 #include <QPainter>
 #include <QVariant>

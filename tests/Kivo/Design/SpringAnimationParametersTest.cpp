@@ -1,6 +1,6 @@
-#include "Kivo/Launcher/SpringAnimationParameters.h"
+#include "Kivo/Design/SpringAnimationParameters.h"
 
-#include "Kivo/Launcher/Design.h"
+#include "Kivo/Design/Design.h"
 
 #include <gtest/gtest.h>
 

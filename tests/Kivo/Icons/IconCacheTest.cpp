@@ -1,6 +1,6 @@
-#include "Kivo/Launcher/IconCache.h"
-#include "Kivo/Launcher/MemoryIconProvider.h"
-#include "Kivo/Launcher/NamedIcon.h"
+#include "Kivo/Icons/IconCache.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/NamedIcon.h"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/IconImageProvider.h"
+#include "Kivo/Icons/IconImageProvider.h"
 
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Search/ResultRowsModel.h"

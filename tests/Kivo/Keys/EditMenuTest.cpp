@@ -1,4 +1,4 @@
-#include "Kivo/Shell/EditMenu.h"
+#include "Kivo/Keys/EditMenu.h"
 
 #include "Platform/KeyCodes.h"
 

@@ -1,5 +1,5 @@
 // Key presses from Qt become Mac key codes and Carbon masks: Ctrl is Command, Super is Control.
-#include "Kivo/Launcher/KeyEvent.h"
+#include "Kivo/Keys/KeyEvent.h"
 #include "Platform/KeyCodes.h"
 
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
-#include "Kivo/Launcher/KeyArrow.h"
-#include "Kivo/Launcher/KeyHint.h"
+#include "Kivo/Design/KeyArrow.h"
+#include "Kivo/Keys/KeyHint.h"
 
 #include <gtest/gtest.h>
 

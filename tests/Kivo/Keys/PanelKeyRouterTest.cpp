@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/PanelKeyRouter.h"
+#include "Kivo/Keys/PanelKeyRouter.h"
 
 #include <gtest/gtest.h>
 

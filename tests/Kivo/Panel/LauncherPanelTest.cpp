@@ -1,11 +1,11 @@
-#include "Kivo/Launcher/LauncherPanel.h"
-#include "Kivo/Launcher/LauncherPosition.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/MemoryScreens.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Panel/LauncherPosition.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
-#include "tests/Kivo/Launcher/RecordingPanelWindow.h"
+#include "tests/Kivo/Panel/RecordingPanelWindow.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ using kivo::testing::RecordingPanelWindow;
 
 namespace {
 
-const QString laptopId = QStringLiteral("SERIAL-A");
+const std::string laptopId = "SERIAL-A";
 // A dock of 25 points along the bottom, so that the visible frame is not the frame.
-Screen laptop() { return {laptopId, QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 850)}; }
+Screen laptop() { return {laptopId, Rect{0, 0, 1440, 900}, Rect{0, 25, 1440, 850}}; }
 constexpr double visibleBottom = 25;
 
 // Frames are y-up: the top edge is the larger y.
@@ -395,13 +395,13 @@ TEST_F(LauncherPanelTest, ADragStoresThePositionWhileTheButtonIsDown) {
 
     const auto stored = defaults.dictionary(LauncherPosition::defaultsKey);
     ASSERT_TRUE(stored);
-    const auto& record = *stored->at(laptopId.toStdString()).as<DefaultsValue::Dictionary>();
+    const auto& record = *stored->at(laptopId).as<DefaultsValue::Dictionary>();
     EXPECT_DOUBLE_EQ(*record.at("x").as<double>(), (100 + 440) / 1440.0);
     EXPECT_DOUBLE_EQ(*record.at("top").as<double>(), (300 + 566 - 60 - visibleBottom) / 850.0);
 
     window.moveTo(QPointF(120, 300));
     EXPECT_DOUBLE_EQ(
-        *defaults.dictionary(LauncherPosition::defaultsKey)->at(laptopId.toStdString()).as<DefaultsValue::Dictionary>()
+        *defaults.dictionary(LauncherPosition::defaultsKey)->at(laptopId).as<DefaultsValue::Dictionary>()
              ->at("x")
              .as<double>(),
         (120 + 440) / 1440.0);

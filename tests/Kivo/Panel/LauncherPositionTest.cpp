@@ -1,5 +1,5 @@
-#include "Kivo/Launcher/LauncherPosition.h"
-#include "Kivo/Launcher/MemoryScreens.h"
+#include "Kivo/Panel/LauncherPosition.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -9,26 +9,26 @@ using namespace kivo;
 
 namespace {
 
-const QString laptopId = QStringLiteral("SERIAL-A");
-const QString monitorId = QStringLiteral("SERIAL-B");
+const std::string laptopId = "SERIAL-A";
+const std::string monitorId = "SERIAL-B";
 const QSizeF panel(880, 566);
 
-Screen laptop() { return {laptopId, QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}; }
-Screen monitor() { return {monitorId, QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1055)}; }
+Screen laptop() { return {laptopId, Rect{0, 0, 1440, 900}, Rect{0, 0, 1440, 875}}; }
+Screen monitor() { return {monitorId, Rect{1440, 0, 1920, 1080}, Rect{1440, 0, 1920, 1055}}; }
 
 DefaultsValue::Dictionary entry(DefaultsValue x, DefaultsValue top) { return {{"x", x}, {"top", top}}; }
 
 // The defaults' contents with one display's record.
-DefaultsValue::Dictionary storing(const QString& id, DefaultsValue record) {
-    return {{LauncherPosition::defaultsKey, DefaultsValue::Dictionary{{id.toStdString(), std::move(record)}}}};
+DefaultsValue::Dictionary storing(const std::string& id, DefaultsValue record) {
+    return {{LauncherPosition::defaultsKey, DefaultsValue::Dictionary{{id, std::move(record)}}}};
 }
 
 DefaultsValue::Dictionary stored(const MemoryUserDefaults& defaults) {
     return defaults.dictionary(LauncherPosition::defaultsKey).value_or(DefaultsValue::Dictionary{});
 }
 
-double fraction(const DefaultsValue::Dictionary& all, const QString& id, const std::string& key) {
-    const auto* record = all.at(id.toStdString()).as<DefaultsValue::Dictionary>();
+double fraction(const DefaultsValue::Dictionary& all, const std::string& id, const std::string& key) {
+    const auto* record = all.at(id).as<DefaultsValue::Dictionary>();
     return *record->at(key).as<double>();
 }
 
@@ -41,7 +41,7 @@ TEST(LauncherPosition, WithoutARecordOpensCentredWithItsTopAt78PercentOfTheVisib
 
 TEST(LauncherPosition, OnAShortDisplayTheDefaultTopIsAtLeast454AboveTheBottom) {
     MemoryUserDefaults defaults;
-    const Screen shortScreen{laptopId, QRectF(0, 0, 1000, 520), QRectF(0, 0, 1000, 500)};
+    const Screen shortScreen{laptopId, Rect{0, 0, 1000, 520}, Rect{0, 0, 1000, 500}};
     // top = max(390, 454); y = 454 + 60 - 400, well inside the allowed range.
     EXPECT_EQ(LauncherPosition::origin(shortScreen, QSizeF(880, 400), defaults), QPointF(60, 114));
 }
@@ -132,7 +132,7 @@ TEST(LauncherPosition, SavingOnOneDisplayKeepsTheOtherDisplaysEntry) {
     LauncherPosition::save(QRectF(100, 200, 880, 566), screens, defaults);
 
     const DefaultsValue::Dictionary all = stored(defaults);
-    EXPECT_EQ(all.at(monitorId.toStdString()), DefaultsValue(entry(0.25, 0.75)));
+    EXPECT_EQ(all.at(monitorId), DefaultsValue(entry(0.25, 0.75)));
     EXPECT_DOUBLE_EQ(fraction(all, laptopId, "x"), 540.0 / 1440);
     // The monitor's own record is read against its own visible frame: x = 1440 + 480, top = 791.25.
     EXPECT_EQ(LauncherPosition::origin(monitor(), panel, defaults), QPointF(1480, 285.25));
@@ -143,7 +143,7 @@ TEST(LauncherPosition, SavingUsesTheDisplayThatHoldsMostOfTheWindowAndReplacesIt
     // 300 points on the laptop, 580 on the monitor.
     LauncherPosition::save(QRectF(1140, 200, 880, 566), MemoryScreens({laptop(), monitor()}), defaults);
     const DefaultsValue::Dictionary all = stored(defaults);
-    EXPECT_EQ(all.count(laptopId.toStdString()), 0u);
+    EXPECT_EQ(all.count(laptopId), 0u);
     EXPECT_DOUBLE_EQ(fraction(all, monitorId, "x"), (1580.0 - 1440) / 1920);
 }
 
@@ -155,7 +155,7 @@ TEST(LauncherPosition, NothingIsStoredWithoutADisplayAnIdentifierOrAUsableVisibl
     Screen anonymous = laptop();
     anonymous.id.reset();
     Screen collapsed = laptop();
-    collapsed.visibleFrame = QRectF(0, 0, 1440, 0);
+    collapsed.visibleFrame = Rect{0, 0, 1440, 0};
     const Case cases[] = {
         {"windowOnNoDisplay", {monitor()}},
         {"displayWithoutIdentifier", {anonymous}},

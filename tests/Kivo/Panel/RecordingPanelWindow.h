@@ -1,7 +1,7 @@
 #pragma once
 // A panel window that only records what the panel asks of it, and lets a test play the user
 // dragging it around.
-#include "Kivo/Launcher/PanelWindow.h"
+#include "Kivo/Panel/PanelWindow.h"
 
 #include <optional>
 #include <vector>

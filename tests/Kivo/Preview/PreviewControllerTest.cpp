@@ -1,13 +1,13 @@
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/MemoryIconProvider.h"
-#include "Kivo/Launcher/MemoryScreens.h"
-#include "Kivo/Launcher/PreviewController.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Memory/MemoryScreens.h"
+#include "Kivo/Preview/PreviewController.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
-#include "tests/Kivo/Launcher/RecordingPanelWindow.h"
+#include "tests/Kivo/Panel/RecordingPanelWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,7 @@ public:
     QWindow* handle() override { return nullptr; }
 };
 
-const Screen laptop{QStringLiteral("A"), QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 850)};
+const Screen laptop{"A", Rect{0, 0, 1440, 900}, Rect{0, 25, 1440, 850}};
 
 class PreviewControllerTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/QuickPreviewWindow.h"
+#include "Kivo/Preview/QuickPreviewWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
 
 #include <QCoreApplication>

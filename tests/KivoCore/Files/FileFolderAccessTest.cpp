@@ -1,4 +1,5 @@
 #include "KivoCore/Files/FileFolderAccess.h"
+#include "Platform/Memory/MemoryUserFolders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -176,7 +177,8 @@ TEST_F(FileFolderAccessTest, BookmarkRefusesLocationsThatAreNotThere) {
 }
 
 TEST_F(FileFolderAccessTest, TheSystemReadabilityFollowsPermissions) {
-    const auto system = FileFolderAccess::Environment::current();
+    const auto system = FileFolderAccess::Environment::current(kivo::MemoryUserFolders(home));
+    EXPECT_EQ(system.homeFolder, home.string()) << "the folders' home is the one that may not be chosen";
     EXPECT_TRUE(system.isReadable(projects.string()));
     EXPECT_FALSE(system.isReadable((home / "Gone").string()));
     if (::geteuid() == 0) GTEST_SKIP() << "root reads folders whatever their permissions";
