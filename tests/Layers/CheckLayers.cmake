@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # interfaces into their backends, or a room of the app into a room above it.
 #   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 
-# The app's rooms, lowest first. The peers share the bottom layer: none of them needs another.
+# The app's rooms, lowest first; the peers share the bottom layer.
 set(rooms Async Runner Guide Design Keys Search Icons Panel Preview Launcher Shell)
 set(peers Async Runner Guide)
 
