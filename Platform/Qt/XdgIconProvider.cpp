@@ -171,7 +171,8 @@ QIcon XdgIconProvider::appIcon() {
 
 std::optional<QIcon> XdgIconProvider::symbol(std::string_view name) {
     QStringList names;
-    if (name == "list.clipboard") names = {QStringLiteral("edit-paste"), QStringLiteral("klipper")};
+    // Names from the icon naming rules, which every complete theme carries; no one desktop's app.
+    if (name == "list.clipboard") names = {QStringLiteral("edit-paste"), QStringLiteral("edit-copy")};
     QIcon icon = firstThemeIcon(names);
     if (icon.isNull()) return std::nullopt;
     return icon;

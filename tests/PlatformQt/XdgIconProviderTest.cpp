@@ -148,6 +148,8 @@ TEST_F(XdgIconProviderTest, TakesTheFirstNameTheThemeHasElseADrawnGlyph) {
     EXPECT_EQ(themed.appIcon().name(), "theme:system-run");
     EXPECT_EQ(themed.symbol("list.clipboard")->name(), "theme:edit-paste");
     EXPECT_FALSE(themed.symbol("no.such.symbol"));
+    XdgIconProvider copyOnly(bundle, entries(), [](const QString& name) { return themeKnowing({"edit-copy"}, name); });
+    EXPECT_EQ(copyOnly.symbol("list.clipboard")->name(), "theme:edit-copy") << "a theme without a paste sign";
 
     XdgIconProvider bare(bundle, entries(), [](const QString&) { return QIcon(); });
     EXPECT_EQ(bare.iconForFile((root / "Docs").string()).name(), FallbackIcon::name(FallbackIcon::Shape::folder));
