@@ -1,5 +1,7 @@
 // kivo-query over an empty app folder and a fresh defaults file: the rows it prints and what a
 // run hands to the recording stand-ins.
+#include "tests/Support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -48,14 +50,10 @@ std::string quoted(const std::string& argument) {
 class KivoQueryTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kivo-query-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = temp.path();
         fs::create_directory(folder / "Applications");
         std::ofstream(folder / "defaults.plist").close();
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     Output query(std::vector<std::string> arguments) const {
         arguments.insert(arguments.end(), {"--apps", (folder / "Applications").string(), "--defaults",
                                            (folder / "defaults.plist").string()});
@@ -74,6 +72,7 @@ protected:
         return output;
     }
 
+    kivo::test::TempFolder temp;
     fs::path folder;
 };
 

@@ -1,5 +1,6 @@
 #include "KivoCore/Files/FileFolderAccess.h"
 #include "Platform/Memory/MemoryUserFolders.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,9 +27,7 @@ namespace {
 class FileFolderAccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kivo-access-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = temp.path();
         home = root / "home";
         projects = home / "Projects";
         locked = home / "Locked";
@@ -42,8 +41,6 @@ protected:
         // Root reads every folder, so the locked one is locked by the environment.
         environment.isReadable = [this](const std::string& path) { return path != locked.string(); };
     }
-    void TearDown() override { fs::remove_all(root); }
-
     static Url folderUrl(const fs::path& path) { return Url::fileURL(path.string(), true); }
 
     std::optional<Kind> refusal(const Url& url) const {
@@ -71,6 +68,7 @@ protected:
         fs::rename(root / "next", folder);
     }
 
+    kivo::test::TempFolder temp;
     fs::path root, home, projects, locked, notes;
     FileFolderAccess::Environment environment;
 };
