@@ -6,6 +6,7 @@
 #include "Kivo/Panel/LauncherPosition.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
+#include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
@@ -253,6 +254,8 @@ void AppDelegate::makeDrags() {
 }
 
 void AppDelegate::makeLauncherModels() {
+    assistant_ = AssistantSetup::load(services_.bundle, AssistantSetup::settingsFolder(), services_.http,
+                                      services_.clock, log_.ovix);
     icons_ = std::make_unique<IconCache>(services_.iconProvider, services_.mainQueue);
     model_ = std::make_unique<SearchModel>(SearchModel::Services{
         .preferences = preferences_,
@@ -267,7 +270,7 @@ void AppDelegate::makeLauncherModels() {
             return icons->preload(std::move(commands));
         },
         .resolverContext = {},
-        .assistantClient = {},
+        .assistantClient = [assistant = assistant_] { return assistant; },
         .commandList = services_.commandList,
         .isMenuData = {},
         .runRow = [runner = runner_.get()](const ResultRow& row) { runner->run(row); },

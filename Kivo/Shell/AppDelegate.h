@@ -187,6 +187,8 @@ private:
     UsageStore usage_;
     // Before the search model, which reports usage to it.
     std::unique_ptr<TelemetryService> telemetry_;
+    // None when the assistant is not configured or its settings were refused.
+    std::shared_ptr<const AssistantClient> assistant_;
     std::unique_ptr<IconCache> icons_;
     std::unique_ptr<SearchModel> model_;
     std::unique_ptr<ResultRowsModel> rows_;
