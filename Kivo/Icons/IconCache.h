@@ -4,8 +4,8 @@
 // other icon stays for the life of the cache. Main thread only.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
-#include "Platform/Qt/IconProvider.h"
 #include "KivoCore/Commands/Command.h"
+#include "Platform/Qt/IconProvider.h"
 
 #include <QCache>
 #include <QIcon>

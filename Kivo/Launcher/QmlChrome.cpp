@@ -2,11 +2,11 @@
 
 #include "Kivo/Design/AnimationTime.h"
 #include "Kivo/Design/Design.h"
+#include "Kivo/Design/KeyArrow.h"
+#include "Kivo/Keys/KeyHint.h"
 #include "Kivo/Launcher/FeedbackBanner.h"
 #include "Kivo/Launcher/FeedbackButtonStyle.h"
 #include "Kivo/Launcher/FooterStatusLabel.h"
-#include "Kivo/Design/KeyArrow.h"
-#include "Kivo/Keys/KeyHint.h"
 #include "Kivo/Launcher/OvixProgressLine.h"
 #include "Kivo/Launcher/ScopeSwitcher.h"
 

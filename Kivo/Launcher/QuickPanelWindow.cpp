@@ -1,7 +1,7 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 
-#include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Launcher/QmlTypes.h"
+#include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Panel/TransparentView.h"
 
 #include <QQuickItem>

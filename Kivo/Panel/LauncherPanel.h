@@ -4,13 +4,13 @@
 // always comes, resized to its content within the display, and remembering where the user
 // drags it on each display. Its callback slots start inert; the shell sets them at launch.
 // Main thread only.
-#include "Platform/AccessibilitySettings.h"
 #include "Kivo/Keys/PanelKeyRouter.h"
 #include "Kivo/Panel/PanelWindow.h"
-#include "Platform/Screens.h"
 #include "Kivo/Panel/VisibilityAnimation.h"
+#include "Platform/AccessibilitySettings.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
+#include "Platform/Screens.h"
 #include "Platform/Url.h"
 #include "Platform/UserDefaults.h"
 

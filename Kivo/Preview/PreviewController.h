@@ -7,10 +7,10 @@
 // Main thread only.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
-#include "Platform/Qt/IconProvider.h"
 #include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Panel/PanelWindow.h"
 #include "Kivo/Preview/PreviewWindow.h"
+#include "Platform/Qt/IconProvider.h"
 #include "Platform/Screens.h"
 #include "Platform/Url.h"
 

@@ -3,8 +3,8 @@
 #include "Platform/Qt/QtGeometry.h"
 
 #include "Kivo/Icons/IconImageProvider.h"
-#include "Kivo/Panel/LauncherPosition.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Panel/LauncherPosition.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"

@@ -1,8 +1,8 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 
-#include "Platform/Qt/QtScreens.h"
 #include "Kivo/Panel/TransparentView.h"
 #include "Kivo/Shell/WelcomeGlowView.h"
+#include "Platform/Qt/QtScreens.h"
 
 namespace kivo {
 

@@ -3,11 +3,11 @@
 // under the pointer in which the glow runs along the edge and the greeting fades in and out.
 // It calls back at its hold point so that the launcher opens, then fades out and goes away.
 // The delegate keeps one for the life of the process. Main thread only.
-#include "Platform/AccessibilitySettings.h"
-#include "Platform/Screens.h"
 #include "Kivo/Shell/WelcomeGlowView.h"
 #include "Kivo/Shell/WelcomeWindow.h"
+#include "Platform/AccessibilitySettings.h"
 #include "Platform/Scheduler.h"
+#include "Platform/Screens.h"
 
 #include <functional>
 #include <memory>

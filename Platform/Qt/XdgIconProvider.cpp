@@ -1,7 +1,7 @@
 #include "Platform/Qt/XdgIconProvider.h"
 
-#include "Platform/PropertyList.h"
 #include "Platform/Linux/XdgDirectories.h"
+#include "Platform/PropertyList.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 // would use: a desktop entry's Icon, an app bundle's identifier and name, a program's name, the
 // file's MIME type and its generic type, then a stock name for its kind. When the theme has
 // none of them, a glyph drawn in code stands in, so a row never lacks an icon.
+#include "Platform/Bundle.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Qt/FallbackIcon.h"
 #include "Platform/Qt/IconProvider.h"
-#include "Platform/Bundle.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,7 +1,7 @@
 // kivo-query over an empty app folder and a fresh defaults file: the rows it prints and what a
 // run hands to the recording stand-ins.
-#include "tests/Support/TempFolder.h"
 #include "tests/Support/AssistantTestServer.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,12 +3,12 @@
 #include "Kivo/Icons/IconCache.h"
 #include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Launcher/LauncherViewState.h"
-#include "Platform/Qt/MemoryIconProvider.h"
-#include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Kivo/Launcher/QmlTypes.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Search/ResultRowsModel.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Search/SearchModelFixture.h"
 
 #include <QQmlComponent>

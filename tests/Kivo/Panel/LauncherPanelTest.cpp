@@ -1,9 +1,9 @@
 #include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Panel/LauncherPosition.h"
-#include "Platform/Memory/MemoryAccessibilitySettings.h"
-#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "tests/Kivo/Panel/RecordingPanelWindow.h"
 

@@ -1,12 +1,12 @@
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
-#include "Platform/Memory/MemoryAccessibilitySettings.h"
-#include "Platform/Qt/MemoryIconProvider.h"
-#include "Platform/Memory/MemoryScreens.h"
 #include "Kivo/Preview/PreviewController.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Panel/RecordingPanelWindow.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "Platform/Memory/MemoryAccessibilitySettings.h"
-#include "Platform/Memory/MemoryScreens.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeGlow.h"
-#include "Platform/Qt/QtGeometry.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryScreens.h"
+#include "Platform/Qt/QtGeometry.h"
 #include "tests/Kivo/QmlWarnings.h"
 
 #include <QQuickItem>

@@ -4,8 +4,8 @@
 #include "KivoCore/Catalog/Catalog.h"
 #include "KivoCore/Commands/CommandIndex.h"
 #include "Platform/Memory/MemoryUserFolders.h"
-#include "tests/Support/TempFolder.h"
 #include "tests/fixtures/FakeAppBundles.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
