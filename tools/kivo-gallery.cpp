@@ -4,7 +4,9 @@
 // arguments (and on the icon theme and fonts installed).
 //
 //   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N]
-//                         [--file-search-offer] [--light] --out FILE
+//                         [--file-search-offer] [--light] [--loading] --out FILE
+//   kivo-gallery welcome [--no-compositor] --out FILE
+#include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Icons/IconCache.h"
@@ -89,8 +91,9 @@ void spin(int milliseconds) {
 
 } // namespace
 
-// The welcome overlay on a manual clock, grabbed mid-greeting.
-int renderWelcome(const QString& outPath) {
+// The welcome overlay on a manual clock, grabbed mid-greeting; without a compositor it is the
+// small dark surface in the display's middle.
+int renderWelcome(const QString& outPath, bool compositing) {
     ManualClock clock(fixedDate);
     ManualScheduler scheduler(clock);
     MemoryAccessibilitySettings accessibility;
@@ -108,6 +111,8 @@ int renderWelcome(const QString& outPath) {
                 return window;
             },
         .playSound = [](std::string_view) {},
+        .clock = &clock,
+        .compositing = [compositing] { return compositing; },
     });
     glow.play(std::nullopt, true);
     spin(300);
@@ -145,12 +150,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption select(QStringLiteral("select"), QStringLiteral("Moves the selection to row N (from 0)."),
                                     QStringLiteral("n"), QStringLiteral("0"));
     // Search folders set up and an assistant able to search them, so the Files scope offers that search.
+    const QCommandLineOption loading(QStringLiteral("loading"),
+                                     QStringLiteral("Show the glow of the assistant working on an answer."));
+    const QCommandLineOption noCompositor(QStringLiteral("no-compositor"),
+                                          QStringLiteral("Draw the welcome overlay as without a compositor."));
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer});
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
-    if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out));
+    if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
     if (views != QStringList{QStringLiteral("launcher")} || !parser.isSet(out) || !chosenScope) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -170,6 +179,7 @@ int main(int argc, char** argv) {
     ManualExecutor executor;
     ManualMainQueue mainQueue;
     MemoryAccessibilitySettings accessibility;
+    AuroraLoadingGlow::useDefaultClock(&clock);
     DirectoryBundle bundle(DirectoryBundle::executableDirectory());
     XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
     IconCache icons(iconProvider, mainQueue);
@@ -241,6 +251,17 @@ int main(int argc, char** argv) {
     spin(300);
     model.moveSelection(parser.value(select).toLongLong());
     settle();
+    if (parser.isSet(loading)) {
+        // As while an answer is on its way; the glow's intro is over by the picture.
+        auto* glow = window.view().rootObject()->findChild<QObject*>(QStringLiteral("loadingGlow"));
+        if (!glow) {
+            std::fputs("kivo-gallery: the launcher has no loading glow\n", stderr);
+            return 1;
+        }
+        glow->setProperty("isLoading", true);
+        spin(100);
+        clock.advance(Seconds(1.5));
+    }
     spin(1200);
 
     const QImage image = window.view().grabWindow();

@@ -9,6 +9,7 @@
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
+#include "Platform/Linux/X11Compositing.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -26,7 +27,8 @@ AppDelegate::AppDelegate(Services services)
                                             : [] { return std::unique_ptr<WelcomeWindow>(
                                                        std::make_unique<QuickWelcomeWindow>()); },
                 // This desktop has no named system sounds; the overlay plays silently.
-                [](std::string_view) {}}) {}
+                [](std::string_view) {}, &services_.clock,
+                services_.compositing ? services_.compositing : x11CompositingManagerRunning}) {}
 
 AppDelegate::~AppDelegate() = default;
 

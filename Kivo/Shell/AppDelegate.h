@@ -105,6 +105,8 @@ public:
         ProcessStarter::Translation translateTool;
         // The welcome overlay's window; none makes the real one.
         std::function<std::unique_ptr<WelcomeWindow>()> makeWelcomeWindow;
+        // Whether see-through windows are composited; none asks the X server.
+        std::function<bool()> compositing;
         // The app's own bundle: its version, tray image, update feed and analytics settings.
         const Bundle& bundle;
         // Reaches the update feed and the analytics endpoint.

@@ -92,6 +92,7 @@ protected:
             .ownPid = 1,
             .translateTool = &ToolTranslator::translate,
             .makeWelcomeWindow = {},
+            .compositing = {},
             .bundle = bundle,
             .http = std::make_shared<ScriptedHttpClient>(),
         });

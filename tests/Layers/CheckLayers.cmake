@@ -1,5 +1,5 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when an include points up a layer: the engine into a backend or the app, the platform
+# Fails when an include points up a layer: the engines into a backend or the app, the platform
 # interfaces into their backends, or a room of the app into a room above it.
 #   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 
@@ -30,7 +30,8 @@ function(check file forbidden_regex)
   set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE engine ${SOURCE_DIR}/KivoCore/*.h ${SOURCE_DIR}/KivoCore/*.cpp)
+file(GLOB_RECURSE engine ${SOURCE_DIR}/KivoCore/*.h ${SOURCE_DIR}/KivoCore/*.cpp
+  ${SOURCE_DIR}/KivoClipboard/*.h ${SOURCE_DIR}/KivoClipboard/*.cpp)
 foreach(file IN LISTS engine)
   check(${file} "^(Kivo|Platform/Linux|Platform/Memory|Platform/Qt)/")
 endforeach()

@@ -119,6 +119,7 @@ protected:
                 ++welcomeWindows;
                 return std::make_unique<NoWelcomeWindow>();
             },
+            .compositing = [] { return true; },
             .bundle = *bundle,
             .http = http,
         });
