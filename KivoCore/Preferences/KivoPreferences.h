@@ -61,6 +61,8 @@ public:
     KivoPreferences& operator=(const KivoPreferences&) = delete;
 
     UserDefaults& defaults() const { return *defaults_; }
+    // What decides which folders may be authorized for file search.
+    const FileFolderAccess::Environment& folderEnvironment() const { return environment_; }
 
     // Each setter writes the stored form at once, even for an equal value, and tells the
     // observers only when the value changed.
