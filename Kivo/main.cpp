@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
     // A second launch only brings the running Kivo forward.
     if (!isTestHost && instance.start() == SingleInstance::Outcome::askedRunning) return 0;
 
-    PlistUserDefaults defaults;
+    auto logSink = std::make_shared<SyslogSink>();
+    PlistUserDefaults defaults(PlistUserDefaults::defaultPath(), AtomicFileWriter(),
+                               Logger(logSink, "dev.mervato.kivo", "defaults"));
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
         .iconProvider = icons,
         .accessibility = accessibility,
         .screens = screens,
-        .logSink = std::make_shared<SyslogSink>(),
+        .logSink = logSink,
         .mouseLocation = [&screens] { return screens.flipped(QPointF(QCursor::pos())); },
         .arguments = std::move(arguments),
         .testHost = isTestHost,
