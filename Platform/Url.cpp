@@ -285,8 +285,16 @@ Url Url::deletingPathExtension() const {
     std::string p = encodedPath();
     bool dir = !p.empty() && p.back() == '/';
     if (dir) p.pop_back();
-    std::string encodedExt = percentEncoded(ext, pathAllowed);
-    p.resize(p.size() - encodedExt.size() - 1);
+    // The extension was read from the decoded path, so count it off in decoded bytes: each
+    // escape is one byte, and a path that does not decode was read as it stands.
+    const bool decodes = percentDecoded(p).has_value();
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < p.size(); i += (decodes && p[i] == '%') ? 3 : 1) starts.push_back(i);
+    if (starts.size() < ext.size() + 1) return *this;
+    const std::size_t cut = starts[starts.size() - ext.size() - 1];
+    std::string_view removed = std::string_view(p).substr(cut);
+    if ((decodes ? percentDecoded(removed).value_or("") : std::string(removed)) != "." + ext) return *this;
+    p.resize(cut);
     if (dir) p += '/';
     return withPath(p);
 }
