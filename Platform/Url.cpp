@@ -283,8 +283,11 @@ Url Url::deletingPathExtension() const {
     std::string ext = pathExtension();
     if (ext.empty()) return *this;
     std::string p = encodedPath();
-    bool dir = !p.empty() && p.back() == '/';
-    if (dir) p.pop_back();
+    // The last component ends before any trailing slashes, however many there are.
+    const auto kept = p.find_last_not_of('/');
+    if (kept == std::string::npos) return *this;
+    const std::string slashes = p.substr(kept + 1);
+    p.resize(kept + 1);
     // The extension was read from the decoded path, so count it off in decoded bytes: each
     // escape is one byte, and a path that does not decode was read as it stands.
     const bool decodes = percentDecoded(p).has_value();
@@ -295,8 +298,7 @@ Url Url::deletingPathExtension() const {
     std::string_view removed = std::string_view(p).substr(cut);
     if ((decodes ? percentDecoded(removed).value_or("") : std::string(removed)) != "." + ext) return *this;
     p.resize(cut);
-    if (dir) p += '/';
-    return withPath(p);
+    return withPath(p + slashes);
 }
 
 Url Url::standardized() const { return withPath(normalizeSegments(encodedPath())); }

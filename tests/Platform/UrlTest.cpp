@@ -74,6 +74,7 @@ TEST(Url, DeletingPathExtensionCutsTheSpellingThePathHas) {
         {"EscapedDot", "file:///a/b%2Etxt", "file:///a/b"},
         {"EscapeBeforeTheDotKept", "file:///a/Caf%C3%A9.txt", "file:///a/Caf%C3%A9"},
         {"FolderKeepsItsSlash", "file:///a/b.app/", "file:///a/b/"},
+        {"DoubledSlashKept", "file:///a/b.app//", "file:///a/b//"},
         {"QueryKept", "https://example.com/a.html?x=1", "https://example.com/a?x=1"},
         {"UndecodablePathTakenAsWritten", "x:a.b[[", "x:a"},
         {"NoExtension", "file:///a/b", "file:///a/b"},
