@@ -75,6 +75,7 @@ TEST(Url, DeletingPathExtensionCutsTheSpellingThePathHas) {
         {"EscapeBeforeTheDotKept", "file:///a/Caf%C3%A9.txt", "file:///a/Caf%C3%A9"},
         {"FolderKeepsItsSlash", "file:///a/b.app/", "file:///a/b/"},
         {"DoubledSlashKept", "file:///a/b.app//", "file:///a/b//"},
+        {"EscapedSlashKept", "file:///a/b.app%2F/", "file:///a/b%2F/"},
         {"QueryKept", "https://example.com/a.html?x=1", "https://example.com/a?x=1"},
         {"UndecodablePathTakenAsWritten", "x:a.b[[", "x:a"},
         {"NoExtension", "file:///a/b", "file:///a/b"},
