@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
         .ownPid = ownPid,
         .translateTool = &ToolTranslator::translate,
         .makeWelcomeWindow = {},
+        .compositing = {},
         .bundle = bundle,
         .http = std::make_shared<CurlHttpClient>(),
         .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),

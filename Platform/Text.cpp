@@ -126,6 +126,21 @@ std::string prefixGraphemes(std::string_view utf8, std::size_t count) {
     return out;
 }
 
+std::vector<std::string> whitespaceSeparated(std::string_view utf8) {
+    std::vector<std::string> result;
+    std::string current;
+    for (auto& character : graphemes(utf8)) {
+        if (isWhitespace(toScalars(character).front())) {
+            if (!current.empty()) result.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += character;
+        }
+    }
+    if (!current.empty()) result.push_back(std::move(current));
+    return result;
+}
+
 std::vector<std::string> words(std::string_view utf8) {
     std::vector<std::string> out;
     icu::UnicodeString s = toIcu(utf8);

@@ -32,6 +32,10 @@ std::size_t graphemeCount(std::string_view utf8);
 // The first `count` user-perceived characters.
 std::string prefixGraphemes(std::string_view utf8, std::size_t count);
 
+// The query's words as a person reads them: split at whitespace characters, whole characters
+// at a time, so a space that carries a combining mark still separates; empty pieces dropped.
+std::vector<std::string> whitespaceSeparated(std::string_view utf8);
+
 // Words by ICU's word break rules: only the segments that hold a letter or a number.
 std::vector<std::string> words(std::string_view utf8);
 

@@ -3,8 +3,10 @@
 // background work, timers and the clock all driven by hand, so a picture depends only on the
 // arguments (and on the icon theme and fonts installed).
 //
-//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N]
-//                         [--file-search-offer] [--light] --out FILE
+//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
+//                         [--file-search-offer] [--light] [--loading] --out FILE
+//   kivo-gallery welcome [--no-compositor] --out FILE
+#include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Launcher/DesktopEntries.h"
@@ -86,8 +88,9 @@ void spin(int milliseconds) {
 
 } // namespace
 
-// The welcome overlay on a manual clock, grabbed mid-greeting.
-int renderWelcome(const QString& outPath) {
+// The welcome overlay on a manual clock, grabbed mid-greeting; without a compositor it is the
+// small dark surface in the display's middle.
+int renderWelcome(const QString& outPath, bool compositing) {
     ManualClock clock(fixedDate);
     ManualScheduler scheduler(clock);
     MemoryAccessibilitySettings accessibility;
@@ -105,6 +108,8 @@ int renderWelcome(const QString& outPath) {
                 return window;
             },
         .playSound = [](std::string_view) {},
+        .clock = &clock,
+        .compositing = [compositing] { return compositing; },
     });
     glow.play(std::nullopt, true);
     spin(300);
@@ -142,12 +147,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption select(QStringLiteral("select"), QStringLiteral("Moves the selection to row N (from 0)."),
                                     QStringLiteral("n"), QStringLiteral("0"));
     // Search folders set up and an assistant able to search them, so the Files scope offers that search.
+    const QCommandLineOption loading(QStringLiteral("loading"),
+                                     QStringLiteral("Show the glow of the assistant working on an answer."));
+    const QCommandLineOption noCompositor(QStringLiteral("no-compositor"),
+                                          QStringLiteral("Draw the welcome overlay as without a compositor."));
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer});
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Indexes DIR as a search folder."),
+                                    QStringLiteral("dir"));
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
-    if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out));
+    if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
     if (views != QStringList{QStringLiteral("launcher")} || !parser.isSet(out) || !chosenScope) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -167,6 +178,7 @@ int main(int argc, char** argv) {
     ManualExecutor executor;
     ManualMainQueue mainQueue;
     MemoryAccessibilitySettings accessibility;
+    AuroraLoadingGlow::useDefaultClock(&clock);
     DirectoryBundle bundle(DirectoryBundle::executableDirectory());
     XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
     IconCache icons(iconProvider, mainQueue);
@@ -194,6 +206,9 @@ int main(int argc, char** argv) {
         .runFile = {},
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
     });
     ResultRowsModel rows(model, preferences);
     ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
@@ -204,11 +219,18 @@ int main(int argc, char** argv) {
         viewState.canSearchFilesWithOvix = [] { return true; };
     }
 
+    if (parser.isSet(folder))
+        preferences.authorizeFileSearchFolders({Url::fileURL(parser.value(folder).toStdString(), true)}, std::nullopt);
+
     model.reload();
     settle();
     model.panelDidOpen(std::nullopt);
     model.selectScope(*chosenScope);
+    settle();
     if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());
+    settle();
+    // File names are searched after the typing pause.
+    scheduler.advance(OvixQuestions::fileDebounce);
     settle();
 
     double contentHeight = 0;
@@ -238,6 +260,17 @@ int main(int argc, char** argv) {
     spin(300);
     model.moveSelection(parser.value(select).toLongLong());
     settle();
+    if (parser.isSet(loading)) {
+        // As while an answer is on its way; the glow's intro is over by the picture.
+        auto* glow = window.view().rootObject()->findChild<QObject*>(QStringLiteral("loadingGlow"));
+        if (!glow) {
+            std::fputs("kivo-gallery: the launcher has no loading glow\n", stderr);
+            return 1;
+        }
+        glow->setProperty("isLoading", true);
+        spin(100);
+        clock.advance(Seconds(1.5));
+    }
     spin(1200);
 
     const QImage image = window.view().grabWindow();

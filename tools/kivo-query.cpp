@@ -10,8 +10,11 @@
 #include "Kivo/Runner/ProcessStarter.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Search/SearchModel.h"
+#include "Kivo/Shell/AssistantSetup.h"
+#include "KivoCore/Assistant/AssistantConfiguration.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "KivoCore/Catalog/SystemSources.h"
+#include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/NoScriptableAppsTransport.h"
 #include "Platform/Linux/PlistUserDefaults.h"
@@ -48,10 +51,17 @@ namespace {
 
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
-    "                  [--defaults FILE] [--apps DIR]... [--assistant URL]\n"
+    "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
+    "                  [--assistant URL [--assistant-ca FILE]]\n"
+    "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
+    "--assistant ranks through the service at URL, signed with the key and token files of\n"
+    "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
     "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n";
+
+// Longer than any assistant request may take, debounce included.
+constexpr int assistantWaitMilliseconds = 20000;
 
 // Work left running by a run (the capture pause, menu presses, Apple events) gets this long.
 constexpr int settleMilliseconds = 400;
@@ -63,7 +73,9 @@ struct Options {
     bool live = false;
     std::optional<std::filesystem::path> defaults;
     std::vector<std::filesystem::path> apps;
-    bool assistant = false;
+    std::vector<std::filesystem::path> folders;
+    std::optional<std::string> assistant;
+    std::optional<std::filesystem::path> assistantCA;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
@@ -90,10 +102,12 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             options.defaults = arguments[++at];
         } else if (argument == "--apps" && hasValue) {
             options.apps.emplace_back(arguments[++at]);
+        } else if (argument == "--folder" && hasValue) {
+            options.folders.emplace_back(std::filesystem::absolute(arguments[++at]).lexically_normal());
         } else if (argument == "--assistant" && hasValue) {
-            // The address is taken so scripts can pass it already; there is no client to give it to yet.
-            ++at;
-            options.assistant = true;
+            options.assistant = arguments[++at];
+        } else if (argument == "--assistant-ca" && hasValue) {
+            options.assistantCA = arguments[++at];
         } else if (argument.starts_with("--") || hasText) {
             return std::nullopt;
         } else {
@@ -101,7 +115,7 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             hasText = true;
         }
     }
-    if (!hasText) return std::nullopt;
+    if (!hasText || (options.assistantCA && !options.assistant)) return std::nullopt;
     return options;
 }
 
@@ -154,13 +168,14 @@ std::string score(const ResultRow& row, const std::vector<LocalHit>& hits) {
     return result.empty() ? "-" : result;
 }
 
-void printRows(const SearchModel& model, bool assistantGiven) {
+void printRows(const SearchModel& model) {
     std::cout << "# scope: " << rawValue(model.scope()) << "\n";
     std::cout << "# assistant: " << model.ovix().kind();
     if (!model.ovix().text().empty()) std::cout << " (" << model.ovix().text() << ")";
     std::cout << "\n";
-    if (assistantGiven) std::cout << "# assistant: no assistant client is configured; --assistant is not used\n";
     if (model.scope() == KivoPreferences::Scope::menus) std::cout << "# menus: " << model.menuState().kind() << "\n";
+    for (const auto& [path, message] : model.fileFolderFailures())
+        std::cout << "# folder failed: " << path << ": " << message << "\n";
     const auto rows = model.rows();
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const ResultRow& row = rows[index];
@@ -224,6 +239,18 @@ int main(int argc, char** argv) {
     CommandRunner runner({workspace, processes, keepAwake, screenLock, sound, appleEvents, executor, mainQueue, clock,
                           log.run});
 
+    std::shared_ptr<const AssistantClient> assistant;
+    if (options->assistant) {
+        try {
+            assistant = AssistantConfiguration::makeClient(*options->assistant, AssistantSetup::settingsFolder(),
+                                                           std::make_shared<CurlHttpClient>(options->assistantCA),
+                                                           clock);
+        } catch (const std::exception& error) {
+            std::cerr << "kivo-query: the assistant cannot be used: " << error.what() << "\n";
+            return 1;
+        }
+    }
+
     SystemSources sources;
     if (!options->apps.empty()) {
         sources.applicationFolders.clear();
@@ -244,20 +271,22 @@ int main(int argc, char** argv) {
             [&clock, &keepAwake] {
                 return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), keepAwake.until()};
             },
-        .assistantClient = {},
+        .assistantClient = [assistant] { return assistant; },
         .commandList = [sources] { return CommandIndex::system(sources); },
         .isMenuData = {},
         .runRow = [&runner](const ResultRow& row) { runner.run(row); },
         .runFile = [&runner](const Url& file, bool open) { runner.run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
     });
 
     int status = 0;
-    model.reload([&] {
-        if (model.scope() != options->scope) model.selectScope(options->scope);
-        model.setQuery(options->text);
-        printRows(model, options->assistant);
+    // Prints the rows once the assistant has answered (or was not asked), then runs a row.
+    const auto finish = [&] {
+        printRows(model);
         if (!options->run) {
             application.quit();
             return;
@@ -294,6 +323,43 @@ int main(int argc, char** argv) {
                           << "] " << line.text << "\n";
             application.quit();
         });
+    };
+    // Waits for the Files scope's index and typing pause, then for the assistant.
+    std::function<void()> whenTyped = [&] {
+        if (model.files().isSearching() || model.isIndexingFiles()) {
+            QTimer::singleShot(10, &application, whenTyped);
+            return;
+        }
+        if (model.ovix().kind() != "waiting") return finish();
+        QObject::connect(&model, &SearchModel::ovixChanged, &application, [&] {
+            if (model.ovix().kind() == "waiting" || status != 0) return;
+            QObject::disconnect(&model, &SearchModel::ovixChanged, &application, nullptr);
+            // The state changes before the rows that go with it: print once both are in.
+            QTimer::singleShot(0, &application, finish);
+        });
+        QTimer::singleShot(assistantWaitMilliseconds, &application, [&] {
+            if (model.ovix().kind() != "waiting") return;
+            std::cerr << "kivo-query: the assistant did not answer in time\n";
+            status = 1;
+            application.quit();
+        });
+    };
+    model.reload([&] {
+        if (!options->folders.empty()) {
+            std::vector<Url> urls;
+            for (const auto& folder : options->folders) urls.push_back(Url::fileURL(folder.string(), true));
+            try {
+                model.acceptFileFolders(urls, std::nullopt);
+            } catch (const std::exception& error) {
+                std::cerr << "kivo-query: " << error.what() << "\n";
+                status = 1;
+                application.quit();
+                return;
+            }
+        }
+        if (model.scope() != options->scope) model.selectScope(options->scope);
+        model.setQuery(options->text);
+        whenTyped();
     });
     const int loop = application.exec();
     std::cout.flush();

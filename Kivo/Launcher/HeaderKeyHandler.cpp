@@ -45,6 +45,19 @@ bool HeaderKeyHandler::keyPressed(const KeyEvent& event) const {
         target_.toggleScope();
         return true;
     }
+    // Escape and paging ignore modifiers, so they come before the Control letters that pass the rest on.
+    if (event.is(KeyEvent::escapeKey)) {
+        escape();
+        return true;
+    }
+    if (event.is(KeyEvent::pageDownKey)) {
+        target_.moveSelection(pageStep);
+        return true;
+    }
+    if (event.is(KeyEvent::pageUpKey)) {
+        target_.moveSelection(-pageStep);
+        return true;
+    }
     if (event.hasExactly(keycodes::controlKey)) {
         // Control-N and Control-P type U+000E and U+0010 where Control makes control characters.
         if (event.text == "n" || event.text == "\x0E") {
@@ -58,18 +71,6 @@ bool HeaderKeyHandler::keyPressed(const KeyEvent& event) const {
         return false;
     }
     if (event.hasExactly(keycodes::cmdKey) && runByPosition(event)) return true;
-    if (event.is(KeyEvent::escapeKey)) {
-        escape();
-        return true;
-    }
-    if (event.is(KeyEvent::pageDownKey)) {
-        target_.moveSelection(pageStep);
-        return true;
-    }
-    if (event.is(KeyEvent::pageUpKey)) {
-        target_.moveSelection(-pageStep);
-        return true;
-    }
     return false;
 }
 

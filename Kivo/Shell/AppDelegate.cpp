@@ -4,8 +4,11 @@
 #include "Kivo/Launcher/LauncherPosition.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/QuickPreviewWindow.h"
+#include "Kivo/Search/FolderDialog.h"
+#include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
+#include "Platform/Linux/X11Compositing.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -23,7 +26,8 @@ AppDelegate::AppDelegate(Services services)
                                             : [] { return std::unique_ptr<WelcomeWindow>(
                                                        std::make_unique<QuickWelcomeWindow>()); },
                 // This desktop has no named system sounds; the overlay plays silently.
-                [](std::string_view) {}}) {}
+                [](std::string_view) {}, &services_.clock,
+                services_.compositing ? services_.compositing : x11CompositingManagerRunning}) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -185,9 +189,13 @@ void AppDelegate::wirePanel() {
     panel_->onResignKey = [self] {
         if (self) self->hide();
     };
-    // Files cannot be copied from the launcher yet, so Command-C falls through to the clipboard row.
+    // A file row copies the file; any other row leaves Command-C to the clipboard row.
     panel_->onCopySelectedFile = [self] {
-        return self && self->content_ == Content::launcher && self->model_->copySelectedClipboardItem();
+        if (!self || self->content_ != Content::launcher) return false;
+        return self->model_->copySelectedFile(false) || self->model_->copySelectedClipboardItem();
+    };
+    panel_->onCopySelectedFilePath = [self] {
+        return self && self->content_ == Content::launcher && self->model_->copySelectedFile(true);
     };
     panel_->onEmptyFieldBackspace = [self] {
         return self && self->content_ == Content::launcher && self->model_->leaveFilesShortcut();
@@ -251,6 +259,8 @@ void AppDelegate::makeDrags() {
 }
 
 void AppDelegate::makeLauncherModels() {
+    assistant_ = AssistantSetup::load(services_.bundle, AssistantSetup::settingsFolder(), services_.http,
+                                      services_.clock, log_.ovix);
     icons_ = std::make_unique<IconCache>(services_.iconProvider, services_.mainQueue);
     model_ = std::make_unique<SearchModel>(SearchModel::Services{
         .preferences = preferences_,
@@ -265,13 +275,16 @@ void AppDelegate::makeLauncherModels() {
             return icons->preload(std::move(commands));
         },
         .resolverContext = {},
-        .assistantClient = {},
+        .assistantClient = [assistant = assistant_] { return assistant; },
         .commandList = services_.commandList,
         .isMenuData = {},
         .runRow = [runner = runner_.get()](const ResultRow& row) { runner->run(row); },
         .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = FolderDialog::picker(),
+        .copyFile = copyFileToClipboard,
+        .fileRanker = {},
     });
     rows_ = std::make_unique<ResultRowsModel>(*model_, preferences_);
     scopeState_ = std::make_unique<ScopeState>(
@@ -285,6 +298,13 @@ void AppDelegate::makeLauncherModels() {
     };
     viewState_->onClose = [self] {
         if (self) self->hide();
+    };
+    viewState_->onChooseFileFolders = [self] {
+        if (self) self->model_->chooseFileFolders();
+    };
+    // Without a settings window, reviewing the folders means choosing them again.
+    viewState_->onReviewFileAccess = [self] {
+        if (self) self->model_->chooseFileFolders();
     };
     model_->onRun = [self] {
         if (self) self->hide();

@@ -102,6 +102,8 @@ public:
         ProcessStarter::Translation translateTool;
         // The welcome overlay's window; none makes the real one.
         std::function<std::unique_ptr<WelcomeWindow>()> makeWelcomeWindow;
+        // Whether see-through windows are composited; none asks the X server.
+        std::function<bool()> compositing;
         // The app's own bundle: its version, tray image, update feed and analytics settings.
         const Bundle& bundle;
         // Reaches the update feed and the analytics endpoint.
@@ -184,6 +186,8 @@ private:
     UsageStore usage_;
     // Before the search model, which reports usage to it.
     std::unique_ptr<TelemetryService> telemetry_;
+    // None when the assistant is not configured or its settings were refused.
+    std::shared_ptr<const AssistantClient> assistant_;
     std::unique_ptr<IconCache> icons_;
     std::unique_ptr<SearchModel> model_;
     std::unique_ptr<ResultRowsModel> rows_;

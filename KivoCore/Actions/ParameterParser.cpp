@@ -88,43 +88,6 @@ std::optional<double> decimal(std::string_view text) {
     return value;
 }
 
-// Splits at every Unicode whitespace character; invalid UTF-8 bytes are kept inside words.
-Words split(std::string_view query) {
-    Words words;
-    std::size_t start = 0, i = 0;
-    auto cut = [&](std::size_t end, std::size_t next) {
-        if (end > start) words.emplace_back(query.substr(start, end - start));
-        start = next;
-    };
-    while (i < query.size()) {
-        auto byte = static_cast<unsigned char>(query[i]);
-        if (byte < 0x80) {
-            if (byte == ' ' || (byte >= '\t' && byte <= '\r')) cut(i, i + 1);
-            ++i;
-            continue;
-        }
-        std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        if (length == 1 || i + length > query.size()) {
-            ++i;
-            continue;
-        }
-        char32_t scalar = byte & (0x7F >> length);
-        bool valid = true;
-        for (std::size_t k = 1; k < length; ++k) {
-            auto continuation = static_cast<unsigned char>(query[i + k]);
-            if ((continuation & 0xC0) != 0x80) valid = false;
-            scalar = (scalar << 6) | (continuation & 0x3F);
-        }
-        if (!valid) {
-            ++i;
-            continue;
-        }
-        if (text::isWhitespace(scalar)) cut(i, i + length);
-        i += length;
-    }
-    cut(query.size(), query.size());
-    return words;
-}
 
 std::string normalize(std::string_view word) {
     bool ascii = true;
@@ -383,7 +346,7 @@ std::optional<Match> unled(const Words& words, std::size_t i) {
 } // namespace
 
 ParsedQuery ParameterParser::parse(std::string_view query) {
-    const Words typed = split(query);
+    const Words typed = text::whitespaceSeparated(query);
     Words words;
     words.reserve(typed.size());
     for (const auto& word : typed) words.push_back(normalize(word));

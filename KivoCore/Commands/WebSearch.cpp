@@ -74,22 +74,7 @@ const std::vector<SearchSite>& sites() {
     return table;
 }
 
-// Splits on whole characters, as a person reads them: a space that carries a combining mark
-// still separates, and a CR LF pair is one break.
-std::vector<std::string> words(std::string_view query) {
-    std::vector<std::string> result;
-    std::string current;
-    for (auto& character : text::graphemes(query)) {
-        if (text::isWhitespace(text::toScalars(character).front())) {
-            if (!current.empty()) result.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += character;
-        }
-    }
-    if (!current.empty()) result.push_back(std::move(current));
-    return result;
-}
+std::vector<std::string> words(std::string_view query) { return text::whitespaceSeparated(query); }
 
 std::string terms(const WebSearchHit& hit, std::string_view query) {
     const auto all = words(query);

@@ -73,6 +73,8 @@ const std::vector<Row> rows{
     {"OnlyMixedBlanks", " \t\n\u00A0\u3000 ", {}, ""},
     {"UnicodeBlanksSplitWords", "keep\u00A0awake\u2003for 2\u3000hours", {ParsedValue::duration(7200)}, "keep awake"},
     {"RunsOfBlanksCollapse", "  dark \t mode   off ", {ParsedValue::toggle(false)}, "dark mode"},
+    // Split as web search splits: a mark on a space belongs to the space, leaving no stray word.
+    {"MarkOnASpaceSeparates", "volume \u0301 40", {ParsedValue::number(40)}, "volume"},
 
     // Durations and delays, with and without lead words.
     {"ForTwoHours", "Keep awake for 2 hours", {ParsedValue::duration(7200)}, "Keep awake"},

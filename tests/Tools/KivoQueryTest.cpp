@@ -1,6 +1,9 @@
 // kivo-query over an empty app folder and a fresh defaults file: the rows it prints and what a
 // run hands to the recording stand-ins.
+#include "tests/Support/AssistantTestServer.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -8,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,10 +61,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    Output query(std::vector<std::string> arguments) const {
+    // `configHome` becomes the tool's XDG_CONFIG_HOME when given.
+    Output query(std::vector<std::string> arguments, const std::optional<fs::path>& configHome = std::nullopt) const {
         arguments.insert(arguments.end(), {"--apps", (folder / "Applications").string(), "--defaults",
                                            (folder / "defaults.plist").string()});
         std::string command = quoted(KIVO_QUERY);
+        if (configHome) command = "XDG_CONFIG_HOME=" + quoted(configHome->string()) + " " + command;
         for (const auto& argument : arguments) command += " " + quoted(argument);
         Output output;
         FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
@@ -132,4 +139,91 @@ TEST_F(KivoQueryTest, ARowThatIsNotListedIsNotRun) {
 
     EXPECT_EQ(output.status, 1);
     for (const auto& line : output.lines) EXPECT_EQ(line.rfind("launched:", 0), std::string::npos) << line;
+}
+
+TEST_F(KivoQueryTest, TheFilesScopeIndexesAFolderAndListsTheExactNameFirst) {
+    const fs::path work = folder / "Work";
+    fs::create_directories(work / "old");
+    std::ofstream(work / "Report.pdf") << "twelve bytes";
+    std::ofstream(work / "old" / "report notes.md") << "x";
+    std::ofstream(work / "unrelated.txt") << "x";
+
+    const Output output = query({"--scope", "files", "--folder", work.string(), "report"});
+
+    ASSERT_EQ(output.status, 0);
+    EXPECT_TRUE(output.has("# scope: files"));
+    const auto rows = output.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "file." + (work / "Report.pdf").string());
+    EXPECT_EQ(rows[0][2], "File");
+    EXPECT_EQ(rows[0][4].rfind(work.string() + " · 12 bytes · ", 0), 0u) << rows[0][4];
+    EXPECT_EQ(rows[0][5], "score 1000");
+    EXPECT_EQ(rows[1][3], "report notes.md");
+
+    // Running it reveals the file through the workspace stand-in.
+    const Output run = query({"--scope", "files", "--folder", work.string(), "report", "--run", "0"});
+    EXPECT_TRUE(run.has("revealed: file://" + (work / "Report.pdf").string())) << run.lines.size();
+}
+
+TEST_F(KivoQueryTest, TheAssistantRanksTheRowsInTheOrderOfItsAnswer) {
+    const std::string token = "tool-token-8c1f";
+    kivo::test::AssistantTestServer server(folder, token);
+    server.writeSettings(folder / "config" / "Kivo");
+    // The last settings pane sent is the service's first choice, the first pane its second.
+    std::vector<std::string> picked;
+    std::mutex pickedMutex;
+    server.respond("/v1/rank/commands", [&](const kivo::test::AssistantTestServer::Request& request) {
+        const auto body = nlohmann::json::parse(request.body);
+        std::vector<std::size_t> panes;
+        for (std::size_t i = 0; i < body["candidates"].size(); ++i)
+            if (body["candidates"][i]["kind"] == "System Settings") panes.push_back(i);
+        if (panes.size() < 2) return kivo::test::AssistantTestServer::Reply{.status = 500};
+        {
+            std::lock_guard lock(pickedMutex);
+            picked = {body["candidates"][panes.back()]["title"].get<std::string>(),
+                      body["candidates"][panes.front()]["title"].get<std::string>()};
+        }
+        const std::string probabilities = R"({"c)" + std::to_string(panes.back()) + R"(":0.93,"c)" +
+                                          std::to_string(panes.front()) + R"(":0.41,"none":0.02})";
+        return kivo::test::AssistantTestServer::Reply{
+            .body = R"({"probabilities":)" + probabilities + R"(,"usage":{"input_tokens":9,"output_tokens":2}})"};
+    });
+
+    const Output output = query({"make the screen darker", "--assistant", server.baseURL(), "--assistant-ca",
+                                 server.caFile().string()},
+                                folder / "config");
+
+    ASSERT_EQ(output.status, 0);
+    EXPECT_TRUE(output.has("# assistant: answered"));
+    int rankings = 0;
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.problem, "") << request.path;
+        if (request.path == "/v1/rank/commands") ++rankings;
+    }
+    EXPECT_EQ(rankings, 1);
+    const auto rows = output.rows();
+    ASSERT_GE(rows.size(), 2u) << testing::PrintToString(output.lines);
+    EXPECT_EQ(rows[0][3], picked.at(0));
+    EXPECT_EQ(rows[0][5], "p 0.93");
+    EXPECT_EQ(rows[1][3], picked.at(1));
+    for (const auto& line : output.lines) EXPECT_EQ(line.find(token), std::string::npos) << line;
+    for (const auto& line : server.log()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+TEST_F(KivoQueryTest, AnAssistantKeyOthersCanReadIsRefusedByName) {
+    const fs::path config = folder / "config" / "Kivo";
+    fs::create_directories(config);
+    std::ofstream(config / "assistant-key") << "AQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQE=\n";
+    fs::permissions(config / "assistant-key", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const std::string command = "XDG_CONFIG_HOME=" + quoted((folder / "config").string()) + " " + quoted(KIVO_QUERY) +
+                                " wifi --assistant https://127.0.0.1:9 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+    EXPECT_NE(text.find((config / "assistant-key").string() + " can be read by others"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AQEBAQEB"), std::string::npos) << text;
 }

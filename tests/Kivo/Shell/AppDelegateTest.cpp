@@ -117,6 +117,7 @@ protected:
                 ++welcomeWindows;
                 return std::make_unique<NoWelcomeWindow>();
             },
+            .compositing = [] { return true; },
             .bundle = *bundle,
             .http = http,
         });

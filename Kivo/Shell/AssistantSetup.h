@@ -1,0 +1,24 @@
+#pragma once
+// Makes the application's assistant client from the user's settings, or none: with no address
+// set the launcher says the assistant is not configured; refused settings are logged by file.
+#include "KivoCore/Assistant/AssistantClient.h"
+#include "Platform/Bundle.h"
+#include "Platform/Clock.h"
+#include "Platform/HttpClient.h"
+#include "Platform/Logger.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace kivo {
+
+struct AssistantSetup {
+    // $XDG_CONFIG_HOME/Kivo: the signing key and token files.
+    static std::filesystem::path settingsFolder();
+
+    static std::shared_ptr<const AssistantClient> load(const Bundle& bundle, const std::filesystem::path& folder,
+                                                       std::shared_ptr<HttpClient> http, const Clock& clock,
+                                                       const Logger& log);
+};
+
+} // namespace kivo
