@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
     // A second launch only brings the running Kivo forward.
     if (!isTestHost && instance.start() == SingleInstance::Outcome::askedRunning) return 0;
 
-    PlistUserDefaults defaults;
+    auto logSink = std::make_shared<SyslogSink>();
+    PlistUserDefaults defaults(PlistUserDefaults::defaultPath(), AtomicFileWriter(),
+                               Logger(logSink, "dev.mervato.kivo", "defaults"));
     const XdgUserFolders userFolders;
     // The system actions keep the home folder of the launch.
     const SystemSources systemSources = SystemSources::of(userFolders);
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
         .iconProvider = icons,
         .accessibility = accessibility,
         .screens = screens,
-        .logSink = std::make_shared<SyslogSink>(),
+        .logSink = logSink,
         .mouseLocation = [&screens] { return screens.flipped(QPointF(QCursor::pos())); },
         .arguments = std::move(arguments),
         .testHost = isTestHost,

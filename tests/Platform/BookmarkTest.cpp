@@ -101,6 +101,15 @@ TEST_F(BookmarkTest, AMissingFolderFails) {
     EXPECT_THROW(Bookmark::resolve(data), BookmarkError);
 }
 
+TEST_F(BookmarkTest, AFolderWhoseNameIsNotUtf8RoundTrips) {
+    const fs::path latin1 = root / "Caf\xE9";
+    fs::create_directory(latin1);
+    const auto data = Bookmark::make(latin1.string());
+    const auto resolution = Bookmark::resolve(data);
+    EXPECT_EQ(resolution.url.path(), latin1.string());
+    EXPECT_FALSE(resolution.isStale);
+}
+
 TEST_F(BookmarkTest, MakeRefusesRelativeAndMissingPaths) {
     EXPECT_THROW(Bookmark::make(""), BookmarkError);
     EXPECT_THROW(Bookmark::make("Projects"), BookmarkError);
