@@ -9,11 +9,13 @@
 #include "tests/Support/SqliteFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -35,7 +37,7 @@ struct CrashRunCopy {
     Bytes thumbnail;
 };
 
-inline constexpr std::int64_t crashRunKeptCount = 300;
+inline constexpr std::int64_t crashRunKeptCount = 50;
 
 inline ClipboardLimits crashRunLimits() { return {.retentionDays = 30'000, .bytes = std::int64_t(1) << 40, .count = crashRunKeptCount, .tokenLifetime = std::nullopt}; }
 
@@ -86,10 +88,11 @@ inline std::string checkCrashedFile(const std::filesystem::path& file, std::int6
 } // namespace detail
 
 inline CrashRunReport runCrashKills(const std::filesystem::path& writer, const std::filesystem::path& file, int kills,
-                                    std::uint64_t seed, std::chrono::microseconds longestRun = std::chrono::microseconds(30'000)) {
+                                    std::uint64_t seed, std::chrono::microseconds longestPause = std::chrono::microseconds(30'000)) {
     CrashRunReport report;
     std::mt19937_64 random(seed);
-    std::uniform_int_distribution<std::int64_t> delay(0, longestRun.count());
+    std::uniform_int_distribution<std::int64_t> delay(0, longestPause.count());
+    std::uniform_int_distribution<std::ptrdiff_t> lines(0, 2);
     for (int kill = 0; kill < kills && report.failures.size() < 5; ++kill) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -110,13 +113,27 @@ inline CrashRunReport runCrashKills(const std::filesystem::path& writer, const s
             report.failures.push_back("cannot start " + path);
             break;
         }
+        // Let the writer report a few saves first, so that kills land in every phase: opening, loading,
+        // and saves at any point of their transaction.
+        std::string output;
+        const auto read = [&](int timeoutMs) {
+            pollfd ready{fds[0], POLLIN, 0};
+            if (::poll(&ready, 1, timeoutMs) <= 0) return false;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n <= 0) return false;
+            output.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        };
+        for (auto wanted = lines(random); std::count(output.begin(), output.end(), '\n') < wanted;) {
+            if (!read(10'000)) break;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        std::string output;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+        while (read(0)) {
+        }
         ::close(fds[0]);
         for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
             report.lastSaved = std::max<std::int64_t>(report.lastSaved, std::stoll(output.substr(start, end - start)));
