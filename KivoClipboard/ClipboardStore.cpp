@@ -67,10 +67,29 @@ std::int64_t ClipboardStore::byteCount() const {
     return totalBytes();
 }
 
-std::int64_t ClipboardStore::totalBytes() const {
-    std::int64_t total = 0;
-    for (const auto& [id, entry] : index_.entries()) total += entry.byteCount;
-    return total;
+std::int64_t ClipboardStore::totalBytes() const { return totalBytes_; }
+
+void ClipboardStore::put(const ClipboardEntry& entry, bool reindex) {
+    if (const auto old = index_.entries().find(entry.id); old != index_.entries().end()) untrack(old->second);
+    if (reindex) {
+        index_.insert(entry);
+    } else {
+        index_.replace(entry);
+    }
+    track(entry);
+}
+
+void ClipboardStore::track(const ClipboardEntry& entry) {
+    totalBytes_ += entry.byteCount;
+    if (entry.isPinned) return;
+    unpinnedByAge_.emplace(entry.copiedAt, entry.id);
+    if (entry.isToken()) unpinnedTokensByAge_.emplace(entry.copiedAt, entry.id);
+}
+
+void ClipboardStore::untrack(const ClipboardEntry& entry) {
+    totalBytes_ -= entry.byteCount;
+    unpinnedByAge_.erase({entry.copiedAt, entry.id});
+    unpinnedTokensByAge_.erase({entry.copiedAt, entry.id});
 }
 
 const ClipboardEntry& ClipboardStore::existing(const Uuid& id) const {
@@ -104,10 +123,10 @@ ClipboardEntry ClipboardStore::refresh(const ClipboardEntry& stored, const Clipb
         updated.byteCount += length(after) - length(before);
         database_.execute("UPDATE entries SET copied_at=?,tags=?,bytes=? WHERE id=?",
                           {copiedAt, Database::text(after), Database::integer(updated.byteCount), idText(updated.id)});
-        index_.insert(updated);
+        put(updated, true);
     } else {
         database_.execute("UPDATE entries SET copied_at=? WHERE id=?", {copiedAt, idText(updated.id)});
-        index_.replace(updated);
+        put(updated, false);
     }
     evictAndCheck(limits, now);
     return updated;
@@ -147,7 +166,7 @@ ClipboardEntry ClipboardStore::insert(const ClipboardEntry& entry, const std::st
         throw;
     }
     forget(evicted);
-    index_.insert(stored);
+    put(stored, true);
     fingerprints_[print] = stored.id;
     return stored;
 }
@@ -157,22 +176,28 @@ std::vector<Uuid> ClipboardStore::victims(const ClipboardLimits& limits, Date no
     const auto retention = cutoff(now, static_cast<double>(limits.retentionDays) * 86400.0);
     const auto tokens = limits.tokenLifetime ? cutoff(now, limits.tokenLifetime->count()) : std::nullopt;
 
-    std::vector<const ClipboardEntry*> candidates;
-    candidates.reserve(index_.entries().size());
-    for (const auto& [id, entry] : index_.entries()) {
-        if (!entry.isPinned) candidates.push_back(&entry);
-    }
-    std::sort(candidates.begin(), candidates.end(), oldestFirst);
-
     std::int64_t size = totalBytes() + incomingBytes;
     std::int64_t count = static_cast<std::int64_t>(index_.entries().size()) + incomingCount;
+    const auto isToken = [&](const std::pair<Date, Uuid>& candidate) { return unpinnedTokensByAge_.contains(candidate); };
     std::vector<Uuid> found;
-    for (const ClipboardEntry* candidate : candidates) {
-        const bool expired = (retention && candidate->copiedAt < *retention) ||
-                             (tokens && candidate->isToken() && candidate->copiedAt < *tokens);
-        if (expired || size > limits.bytes || count > limits.count) {
-            found.push_back(candidate->id);
-            size -= candidate->byteCount;
+    auto candidate = unpinnedByAge_.begin();
+    for (; candidate != unpinnedByAge_.end(); ++candidate) {
+        const auto& [copiedAt, id] = *candidate;
+        const bool old = retention && copiedAt < *retention;
+        const bool overLimit = size > limits.bytes || count > limits.count;
+        // From here on nothing is too old and the limits hold, so only expired tokens remain.
+        if (!old && !overLimit) break;
+        if (old || overLimit || (tokens && copiedAt < *tokens && isToken(*candidate))) {
+            found.push_back(id);
+            size -= index_.entries().at(id).byteCount;
+            count -= 1;
+        }
+    }
+    if (tokens && candidate != unpinnedByAge_.end()) {
+        for (auto token = unpinnedTokensByAge_.lower_bound(*candidate); token != unpinnedTokensByAge_.end(); ++token) {
+            if (!(token->first < *tokens)) break;
+            found.push_back(token->second);
+            size -= index_.entries().at(token->second).byteCount;
             count -= 1;
         }
     }
@@ -220,7 +245,10 @@ void ClipboardStore::deleteLocked(const std::vector<Uuid>& ids) {
 
 void ClipboardStore::forget(const std::vector<Uuid>& ids) {
     if (ids.empty()) return;
-    for (const Uuid& id : ids) index_.remove(id);
+    for (const Uuid& id : ids) {
+        if (const auto old = index_.entries().find(id); old != index_.entries().end()) untrack(old->second);
+        index_.remove(id);
+    }
     const std::unordered_set<Uuid> gone(ids.begin(), ids.end());
     std::erase_if(fingerprints_, [&](const auto& pair) { return gone.contains(pair.second); });
 }
@@ -266,7 +294,7 @@ void ClipboardStore::setImageText(const Uuid& id, std::string_view text, const C
     database_.execute("UPDATE entries SET image_text=?,bytes=? WHERE id=?",
                       {Database::text(prefix), Database::integer(updated.byteCount), idText(id)});
     updated.imageText = std::move(prefix);
-    index_.insert(updated);
+    put(updated, true);
 }
 
 void ClipboardStore::rename(const Uuid& id, std::string_view title) {
@@ -278,7 +306,7 @@ void ClipboardStore::rename(const Uuid& id, std::string_view title) {
     database_.execute("UPDATE entries SET title=?,bytes=? WHERE id=?",
                       {Database::text(cut), Database::integer(updated.byteCount), idText(id)});
     updated.title = std::move(cut);
-    index_.insert(updated);
+    put(updated, true);
 }
 
 void ClipboardStore::setPinned(const Uuid& id, bool pinned, Date now) {
@@ -291,7 +319,7 @@ void ClipboardStore::setPinned(const Uuid& id, bool pinned, Date now) {
                        pinnedAt ? Database::real(StoredTime::seconds(*pinnedAt)) : Database::null(), idText(id)});
     updated.isPinned = pinned;
     updated.pinnedAt = pinnedAt;
-    index_.replace(updated);
+    put(updated, false);
 }
 
 ClipboardPayload ClipboardStore::payload(const Uuid& id) {

@@ -17,10 +17,12 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -89,11 +91,20 @@ private:
     void deleteLocked(const std::vector<Uuid>& ids);
     void forget(const std::vector<Uuid>& ids);
     void rollback();
+    // Every change of an entry in memory goes through these, so that the total and the age order follow.
+    void put(const ClipboardEntry& entry, bool reindex);
+    void track(const ClipboardEntry& entry);
+    void untrack(const ClipboardEntry& entry);
 
     mutable std::mutex mutex_;
     ClipboardDatabase database_;
     ClipboardSearchIndex index_;
     std::unordered_map<std::string, Uuid> fingerprints_;
+    // Unpinned entries oldest first, all and tokens only: eviction stops at the first entry it may keep
+    // instead of sorting the whole history on every save.
+    std::set<std::pair<Date, Uuid>> unpinnedByAge_;
+    std::set<std::pair<Date, Uuid>> unpinnedTokensByAge_;
+    std::int64_t totalBytes_ = 0;
 };
 
 } // namespace kivo

@@ -59,7 +59,7 @@ void ClipboardStore::load() {
         {}, entryOf);
     fingerprints_.reserve(rows.size());
     for (const auto& [entry, fingerprint] : rows) {
-        index_.insert(entry);
+        put(entry, true);
         fingerprints_[fingerprint] = entry.id;
     }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -428,4 +430,63 @@ TEST(ClipboardStore, CancelledWorkDoesNothing) {
     EXPECT_THROW(fixture.store().strongMatch("alpha beta", source.get_token()), CancellationError);
     EXPECT_EQ(fixture.storedTexts(), (std::vector<std::string>{"alpha beta"}));
     EXPECT_TRUE(fixture.store().strongMatch("alpha beta").has_value());
+}
+
+// Eviction stops early over entries kept in age order; a plain pass over every unpinned entry, oldest
+// first, must choose the same victims.
+TEST(ClipboardStore, PruneMatchesAFullPassOverTheHistory) {
+    StoreFixture fixture;
+    std::mt19937 random(7);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<ClipboardEntry> live;
+    for (int i = 0; i < 40; ++i) {
+        std::vector<ClipboardTag> tags{textTag};
+        if (below(3) == 0) tags.push_back(tokenTag);
+        live.push_back(fixture.save({.text = std::to_string(i) + std::string(std::size_t(below(400)), 'x'),
+                                     .seconds = -double(below(10 * 86'400)), .tags = tags, .pinned = below(5) == 0},
+                                    roomy(), at(0)));
+    }
+    std::size_t evicted = 0;
+    for (int round = 0; round < 8; ++round) {
+        std::int64_t total = 0;
+        for (const auto& entry : live) total += entry.byteCount;
+        const ClipboardLimits limits{.retentionDays = 3 + below(8), .bytes = total - below(3000),
+                                     .count = static_cast<std::int64_t>(live.size()) - below(4),
+                                     .tokenLifetime = below(2) ? std::optional(std::chrono::duration<double>(below(9 * 86'400)))
+                                                               : std::nullopt};
+        // The reference pass.
+        std::vector<const ClipboardEntry*> candidates;
+        for (const auto& entry : live) {
+            if (!entry.isPinned) candidates.push_back(&entry);
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const auto* a, const auto* b) {
+            return a->copiedAt != b->copiedAt ? a->copiedAt < b->copiedAt : a->id < b->id;
+        });
+        std::int64_t size = total, count = static_cast<std::int64_t>(live.size());
+        std::set<Uuid> victims;
+        for (const auto* entry : candidates) {
+            const bool old = entry->copiedAt < at(-86'400.0 * double(limits.retentionDays));
+            const bool token = limits.tokenLifetime && entry->isToken() && entry->copiedAt < at(-limits.tokenLifetime->count());
+            if (old || token || size > limits.bytes || count > limits.count) {
+                victims.insert(entry->id);
+                size -= entry->byteCount;
+                --count;
+            }
+        }
+        bool reportedFull = false;
+        try {
+            fixture.store().prune(limits, at(0));
+        } catch (const ClipboardError& error) {
+            reportedFull = error.errorCase() == Case::full;
+        }
+        EXPECT_EQ(reportedFull, size > limits.bytes || count > limits.count) << "round " << round;
+        evicted += victims.size();
+        std::erase_if(live, [&](const auto& entry) { return victims.contains(entry.id); });
+        ASSERT_EQ(fixture.store().count(), live.size()) << "round " << round;
+        for (const auto& entry : live) EXPECT_TRUE(fixture.store().entry(entry.id)) << "round " << round;
+        EXPECT_EQ(fixture.store().byteCount(), size) << "round " << round;
+    }
+    EXPECT_GT(evicted, 10u);
+    fixture.reopen();
+    EXPECT_EQ(fixture.store().count(), live.size());
 }
