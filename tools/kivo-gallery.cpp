@@ -3,7 +3,7 @@
 // background work, timers and the clock all driven by hand, so a picture depends only on the
 // arguments (and on the icon theme and fonts installed).
 //
-//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N]
+//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
 //                         [--file-search-offer] [--light] [--loading] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
 #include "Aurora/AuroraLoadingGlow.h"
@@ -153,7 +153,9 @@ int main(int argc, char** argv) {
                                           QStringLiteral("Draw the welcome overlay as without a compositor."));
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor});
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Indexes DIR as a search folder."),
+                                    QStringLiteral("dir"));
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
@@ -204,6 +206,9 @@ int main(int argc, char** argv) {
         .runFile = {},
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
     });
     ResultRowsModel rows(model, preferences);
     ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
@@ -214,11 +219,18 @@ int main(int argc, char** argv) {
         viewState.canSearchFilesWithOvix = [] { return true; };
     }
 
+    if (parser.isSet(folder))
+        preferences.authorizeFileSearchFolders({Url::fileURL(parser.value(folder).toStdString(), true)}, std::nullopt);
+
     model.reload();
     settle();
     model.panelDidOpen(std::nullopt);
     model.selectScope(*chosenScope);
+    settle();
     if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());
+    settle();
+    // File names are searched after the typing pause.
+    scheduler.advance(OvixQuestions::fileDebounce);
     settle();
 
     double contentHeight = 0;

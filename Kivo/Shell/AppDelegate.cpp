@@ -4,6 +4,7 @@
 #include "Kivo/Launcher/LauncherPosition.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/QuickPreviewWindow.h"
+#include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
@@ -188,9 +189,13 @@ void AppDelegate::wirePanel() {
     panel_->onResignKey = [self] {
         if (self) self->hide();
     };
-    // Files cannot be copied from the launcher yet, so Command-C falls through to the clipboard row.
+    // A file row copies the file; any other row leaves Command-C to the clipboard row.
     panel_->onCopySelectedFile = [self] {
-        return self && self->content_ == Content::launcher && self->model_->copySelectedClipboardItem();
+        if (!self || self->content_ != Content::launcher) return false;
+        return self->model_->copySelectedFile(false) || self->model_->copySelectedClipboardItem();
+    };
+    panel_->onCopySelectedFilePath = [self] {
+        return self && self->content_ == Content::launcher && self->model_->copySelectedFile(true);
     };
     panel_->onEmptyFieldBackspace = [self] {
         return self && self->content_ == Content::launcher && self->model_->leaveFilesShortcut();
@@ -277,6 +282,9 @@ void AppDelegate::makeLauncherModels() {
         .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = FolderDialog::picker(),
+        .copyFile = copyFileToClipboard,
+        .fileRanker = {},
     });
     rows_ = std::make_unique<ResultRowsModel>(*model_, preferences_);
     scopeState_ = std::make_unique<ScopeState>(
@@ -290,6 +298,13 @@ void AppDelegate::makeLauncherModels() {
     };
     viewState_->onClose = [self] {
         if (self) self->hide();
+    };
+    viewState_->onChooseFileFolders = [self] {
+        if (self) self->model_->chooseFileFolders();
+    };
+    // Without a settings window, reviewing the folders means choosing them again.
+    viewState_->onReviewFileAccess = [self] {
+        if (self) self->model_->chooseFileFolders();
     };
     model_->onRun = [self] {
         if (self) self->hide();
