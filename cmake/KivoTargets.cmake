@@ -39,7 +39,15 @@ function(kivo_test name)
   target_compile_definitions(${name} PRIVATE KIVO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   kivo_warnings(${name})
   kivo_runtime(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1")
+  # Set here rather than by a script, so a bare ctest run gets them too: a runtime folder of
+  # the build's own (never the desktop session's) and one OCR thread per test, since ctest
+  # already runs tests side by side.
+  set(properties LABELS "${ARG_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1;XDG_RUNTIME_DIR=${KIVO_TEST_RUNTIME}"
+    FIXTURES_REQUIRED testRuntime)
+  # Pressed keys and grabs are global to a display, so its tests run one at a time.
+  if("x11" IN_LIST ARG_LABELS)
+    list(APPEND properties RESOURCE_LOCK x11Display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
