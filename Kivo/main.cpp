@@ -27,6 +27,7 @@
 #include "Platform/Linux/TerminalBell.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
 #include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     TerminalBell bell;
     NoScriptableAppsTransport appleEventTransport;
     AppleEventSender appleEvents(appleEventTransport);
+    AtspiAccessibility otherApps;
 
     AppDelegate delegate(AppDelegate::Services{
         .defaults = defaults,
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
         .bundle = bundle,
         .http = std::make_shared<CurlHttpClient>(),
         .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+        .otherApps = &otherApps,
     });
     instance.onShowRequested = [&delegate] { delegate.show(AppDelegate::Content::launcher); };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);

@@ -22,6 +22,7 @@
 #include "Kivo/Runner/KeepAwake.h"
 #include "Kivo/Runner/Log.h"
 #include "Kivo/Runner/ProcessStarter.h"
+#include "Kivo/Shell/ActiveAppWatcher.h"
 #include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/ShortcutController.h"
 #include "Kivo/Shell/StatusItem.h"
@@ -37,6 +38,7 @@
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "KivoCore/Preferences/UsageStore.h"
 #include "KivoCore/Telemetry/TelemetryService.h"
+#include "Platform/Accessibility.h"
 #include "Platform/Bundle.h"
 #include "Platform/Clock.h"
 #include "Platform/HotKeyCenter.h"
@@ -108,6 +110,8 @@ public:
         std::shared_ptr<HttpClient> http;
         // Whether the desktop has a tray to show the status item in.
         bool trayAvailable = false;
+        // Reads other apps' menus for the Menus scope; none: menus are not read.
+        Accessibility* otherApps = nullptr;
     };
 
     // What the panel shows.
@@ -159,6 +163,7 @@ public:
 private:
     void open(const OpeningAction& action);
     void makeLauncherModels();
+    void wireMenus();
     void makeRunner();
     void registerShortcuts();
     void wirePanel();
@@ -208,6 +213,7 @@ private:
     // The last other app found in front: the target when Kivo itself is in front.
     std::optional<RunningApplication> lastApp_;
     WelcomeGlow welcome_;
+    std::unique_ptr<ActiveAppWatcher> activeApps_;
     // The models above outlive the window, whose QML reads them until it is gone.
     // Declared before the panel, which talks to it until the panel is destroyed.
     std::unique_ptr<PanelWindow> panelWindow_;

@@ -7,6 +7,7 @@
 #include "KivoCore/Assistant/BackendError.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibility.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "tests/KivoCore/Commands/RowTestSupport.h"
@@ -170,6 +171,9 @@ protected:
     RecordingRunner runner;
     bool accessibilityTrusted = false;
     SettingsGuide* settingsGuide = nullptr;
+    // The other apps whose menus the Menus scope reads.
+    MemoryAccessibility otherApps;
+    std::vector<Url> openedURLs;
     std::unique_ptr<SearchModel> model;
 
     SearchModel& make() {
@@ -191,6 +195,10 @@ protected:
             .runFile = [this](const Url& file, bool open) { runner.files.push_back({file, open}); },
             .hasAccessibilityPermission = [this] { return accessibilityTrusted; },
             .settingsGuide = settingsGuide,
+            .accessibility = &otherApps,
+            .appIcon = {},
+            .accentColor = {},
+            .openURL = [this](const Url& url) { openedURLs.push_back(url); },
         });
         return *model;
     }
