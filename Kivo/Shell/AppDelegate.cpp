@@ -8,6 +8,7 @@
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
+#include "KivoCore/Accessibility/MenuPrivacy.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -272,7 +273,7 @@ void AppDelegate::makeLauncherModels() {
         .resolverContext = {},
         .assistantClient = [assistant = assistant_] { return assistant; },
         .commandList = services_.commandList,
-        .isMenuData = {},
+        .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
         .runRow = [runner = runner_.get()](const ResultRow& row) { runner->run(row); },
         .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
         .hasAccessibilityPermission = {},

@@ -220,7 +220,8 @@ TEST_F(SearchMenusTest, OpenMenuSettings) {
         make();
         model->openMenuSettings();
         EXPECT_EQ(openedURLs.size(), c.opensSettings ? 1u : 0u) << c.name;
-        if (c.opensSettings && !openedURLs.empty())
+        if (c.opensSettings && !openedURLs.empty()) {
             EXPECT_EQ(openedURLs[0].string(), SearchModel::accessibilitySettingsURL) << c.name;
+        }
     }
 }
