@@ -118,15 +118,13 @@ bool isActive(AtspiAccessible* accessible) {
 std::optional<MenuKeyBinding> keyBindingOf(AtspiAccessible* accessible) {
     AtspiAction* action = atspi_accessible_get_action_iface(accessible);
     if (!action) return std::nullopt;
+    // Menu items report their shortcut on their first action; asking for the count first would
+    // cost a round trip per item.
     std::optional<MenuKeyBinding> binding;
-    GErrorHolder countError;
-    const gint count = atspi_action_get_n_actions(action, countError.out());
-    for (gint at = 0; !countError && at < count && !binding; ++at) {
-        GErrorHolder error;
-        gchar* text = atspi_action_get_key_binding(action, at, error.out());
-        if (!error && text) binding = MenuKeyBinding::parse(text);
-        g_free(text);
-    }
+    GErrorHolder error;
+    gchar* text = atspi_action_get_key_binding(action, 0, error.out());
+    if (!error && text) binding = MenuKeyBinding::parse(text);
+    g_free(text);
     g_object_unref(action);
     return binding;
 }
