@@ -4,10 +4,14 @@
 // arguments (and on the icon theme and fonts installed).
 //
 //   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N]
-//                         [--file-search-offer] [--light] --out FILE
+//                         [--file-search-offer] [--menus-of PID] [--light] --out FILE
+//
+// With --menus-of the launcher opens over that running program and reads its menus through the
+// accessibility bus, as the app does.
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Launcher/DesktopEntries.h"
+#include "Kivo/Launcher/IconAccentColor.h"
 #include "Kivo/Launcher/IconCache.h"
 #include "Kivo/Launcher/IconImageProvider.h"
 #include "Kivo/Launcher/MemoryAccessibilitySettings.h"
@@ -18,6 +22,7 @@
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
 #include "KivoCore/Catalog/Catalog.h"
+#include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
@@ -36,6 +41,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 
 using namespace kivo;
 
@@ -144,7 +150,10 @@ int main(int argc, char** argv) {
     // Search folders set up and an assistant able to search them, so the Files scope offers that search.
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer});
+    const QCommandLineOption menusOf(QStringLiteral("menus-of"),
+                                     QStringLiteral("Open over the program with this process id and read its menus."),
+                                     QStringLiteral("pid"));
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, menusOf});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out));
@@ -174,6 +183,20 @@ int main(int argc, char** argv) {
         while (executor.runAll() + mainQueue.drain() > 0) {}
     };
 
+    AtspiAccessibility otherApps;
+    std::optional<RunningApplication> frontApp;
+    if (parser.isSet(menusOf)) {
+        const auto pid = static_cast<std::int32_t>(parser.value(menusOf).toInt());
+        std::error_code error;
+        const auto executable = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (error || !otherApps.checkTrust()) {
+            std::fputs("kivo-gallery: no such program, or the accessibility bus does not answer\n", stderr);
+            return 1;
+        }
+        frontApp = RunningApplication{executable.filename().string(), executable.filename().string(), pid,
+                                      Url::fileURL(executable.string()), true};
+    }
+
     SearchModel model(SearchModel::Services{
         .preferences = preferences,
         .usage = usage,
@@ -194,6 +217,16 @@ int main(int argc, char** argv) {
         .runFile = {},
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .accessibility = &otherApps,
+        .appIcon = [&iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
+            if (!app.bundleURL) return std::nullopt;
+            return iconProvider.iconForFile(app.bundleURL->path());
+        },
+        .accentColor = [](const QIcon& icon) {
+            const int side = IconAccentColor::sampleSize * 4;
+            return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
+        },
+        .openURL = {},
     });
     ResultRowsModel rows(model, preferences);
     ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
@@ -206,7 +239,12 @@ int main(int argc, char** argv) {
 
     model.reload();
     settle();
-    model.panelDidOpen(std::nullopt);
+    QObject::connect(&model, &SearchModel::menuAppChanged, &model, [&] {
+        icons.setMenuIcon(model.menuAppIcon());
+        scopeState.setAppColors(model.menuAppColor(), std::nullopt);
+    });
+    model.panelDidOpen(frontApp);
+    settle();
     model.selectScope(*chosenScope);
     if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());
     settle();
