@@ -1,102 +1,100 @@
 #pragma once
-// The settings of the animated glow along the edge of a frame: its intensity, colours, corner
-// radius, entrance, exit and whether it shows. A plain value; the item that draws it reads it.
-#include <string_view>
+// The settings of the animated glow along the edge of a rounded frame: its tuning, geometry,
+// speed, wash, sweep, colours, entrance, exit, visibility and burst source. A plain value;
+// AuroraGlowEffect keeps the moments that animate it and hands both to the shader.
+#include "Aurora/AuroraBurster.h"
+#include "Aurora/AuroraMood.h"
+#include "Aurora/AuroraMotion.h"
+#include "Aurora/AuroraPalette.h"
+#include "Aurora/AuroraProfile.h"
+
+#include <memory>
 #include <utility>
-#include <vector>
 
 namespace kivo {
 
 class AuroraGlow {
 public:
-    enum class Style { subtle, standard, dramatic };
-    enum class IntroStyle { thicknessGrow, borderFill, heartbeat };
-    enum class OutroStyle { dissolve, shrinkInward };
+    using Style = AuroraStyle;
+    using Profile = AuroraProfile;
+    using Palette = AuroraPalette;
+    using Mood = AuroraMood;
+    using Direction = AuroraDirection;
+    using IntroStyle = AuroraIntroStyle;
+    using OutroStyle = AuroraOutroStyle;
+    using Burster = AuroraBurster;
 
-    struct Palette {
-        // Red, green and blue in 0...1.
-        struct Color {
-            float red = 0;
-            float green = 0;
-            float blue = 0;
-            friend bool operator==(const Color&, const Color&) = default;
-        };
+    explicit AuroraGlow(Style style) : profile_(kivo::profile(style)) {}
+    explicit AuroraGlow(Profile profile) : profile_(profile) {}
 
-        Palette() = default;
-        Palette(Color base, std::vector<Color> anchors) : base(base), anchors(std::move(anchors)) {}
+    // Each builder returns a copy with that one setting changed; the glow itself stays as it was.
+    AuroraGlow cornerRadius(double value) const { return with(&AuroraGlow::cornerRadius_, value); }
+    AuroraGlow borderWidth(double value) const { return with(&AuroraGlow::borderWidth_, value); }
+    AuroraGlow glowSize(double value) const { return with(&AuroraGlow::glowSize_, value); }
+    AuroraGlow speed(double value) const { return with(&AuroraGlow::speed_, value); }
+    AuroraGlow burstsOnAppear(bool value) const { return with(&AuroraGlow::burstsOnAppear_, value); }
+    AuroraGlow introOnAppear(bool value) const { return with(&AuroraGlow::introOnAppear_, value); }
+    AuroraGlow washSweepDuration(float value) const { return with(&AuroraGlow::washSweepDuration_, value); }
+    AuroraGlow washPulseWidth(float value) const { return with(&AuroraGlow::washPulseWidth_, value); }
+    AuroraGlow washPeak(float value) const { return with(&AuroraGlow::washPeak_, value); }
+    AuroraGlow direction(Direction value) const { return with(&AuroraGlow::direction_, value); }
+    AuroraGlow introStyle(IntroStyle value) const { return with(&AuroraGlow::introStyle_, value); }
+    AuroraGlow introDuration(float value) const { return with(&AuroraGlow::introDuration_, value); }
+    AuroraGlow palette(Palette value) const { return with(&AuroraGlow::palette_, std::move(value)); }
+    AuroraGlow mood(Mood value) const { return applyMood(*this, value); }
+    // Turning false plays the outro; turning true again cancels it and replays the intro and burst.
+    AuroraGlow isVisible(bool value) const { return with(&AuroraGlow::isVisible_, value); }
+    AuroraGlow outroStyle(OutroStyle value) const { return with(&AuroraGlow::outroStyle_, value); }
+    AuroraGlow outroDuration(float value) const { return with(&AuroraGlow::outroDuration_, value); }
+    AuroraGlow burster(std::shared_ptr<Burster> value) const { return with(&AuroraGlow::burster_, std::move(value)); }
 
-        Color base;
-        std::vector<Color> anchors;
-        friend bool operator==(const Palette&, const Palette&) = default;
-    };
-
-    explicit AuroraGlow(Style style) : style_(style) {}
-
-    // Each setting returns a copy with that one setting changed.
-    AuroraGlow palette(Palette value) const { return with([&](AuroraGlow& glow) { glow.palette_ = std::move(value); }); }
-    AuroraGlow cornerRadius(double value) const { return with([&](AuroraGlow& glow) { glow.cornerRadius_ = value; }); }
-    AuroraGlow introStyle(IntroStyle value) const { return with([&](AuroraGlow& glow) { glow.introStyle_ = value; }); }
-    AuroraGlow introDuration(float seconds) const { return with([&](AuroraGlow& glow) { glow.introDuration_ = seconds; }); }
-    AuroraGlow outroStyle(OutroStyle value) const { return with([&](AuroraGlow& glow) { glow.outroStyle_ = value; }); }
-    AuroraGlow outroDuration(float seconds) const { return with([&](AuroraGlow& glow) { glow.outroDuration_ = seconds; }); }
-    // Turning false plays the outro, after which nothing is drawn; turning true again cancels
-    // the outro and plays the intro and a burst anew.
-    AuroraGlow isVisible(bool value) const { return with([&](AuroraGlow& glow) { glow.isVisible_ = value; }); }
-
-    Style style() const { return style_; }
-    const Palette& palette() const { return palette_; }
+    const Profile& profile() const { return profile_; }
     double cornerRadius() const { return cornerRadius_; }
+    double borderWidth() const { return borderWidth_; }
+    double glowSize() const { return glowSize_; }
+    double speed() const { return speed_; }
+    bool burstsOnAppear() const { return burstsOnAppear_; }
+    bool introOnAppear() const { return introOnAppear_; }
+    float washSweepDuration() const { return washSweepDuration_; }
+    float washPulseWidth() const { return washPulseWidth_; }
+    float washPeak() const { return washPeak_; }
+    Direction direction() const { return direction_; }
     IntroStyle introStyle() const { return introStyle_; }
     float introDuration() const { return introDuration_; }
+    const Palette& palette() const { return palette_; }
+    bool isVisible() const { return isVisible_; }
     OutroStyle outroStyle() const { return outroStyle_; }
     float outroDuration() const { return outroDuration_; }
-    bool isVisible() const { return isVisible_; }
+    const std::shared_ptr<Burster>& burster() const { return burster_; }
 
     friend bool operator==(const AuroraGlow&, const AuroraGlow&) = default;
 
 private:
-    template <typename Change>
-    AuroraGlow with(Change change) const {
+    template <typename Field, typename Value>
+    AuroraGlow with(Field AuroraGlow::*field, Value&& value) const {
         AuroraGlow copy = *this;
-        change(copy);
+        copy.*field = std::forward<Value>(value);
         return copy;
     }
 
-    Style style_;
-    // The effects module brings its own preset palettes; callers here always choose one.
-    Palette palette_;
+    Profile profile_;
     double cornerRadius_ = 55;
+    double borderWidth_ = 6;
+    double glowSize_ = 28;
+    double speed_ = 0.12;
+    bool burstsOnAppear_ = true;
+    bool introOnAppear_ = true;
+    float washSweepDuration_ = 0.12f;
+    float washPulseWidth_ = 0.8f;
+    float washPeak_ = 0.1f;
+    Direction direction_ = Direction::topToBottom;
     IntroStyle introStyle_ = IntroStyle::borderFill;
     float introDuration_ = 0.5f;
+    Palette palette_ = Palette::appleIntelligence();
+    bool isVisible_ = true;
     OutroStyle outroStyle_ = OutroStyle::dissolve;
     float outroDuration_ = 0.4f;
-    bool isVisible_ = true;
+    std::shared_ptr<Burster> burster_;
 };
-
-inline std::string_view rawValue(AuroraGlow::Style style) {
-    switch (style) {
-    case AuroraGlow::Style::subtle: return "subtle";
-    case AuroraGlow::Style::standard: return "standard";
-    case AuroraGlow::Style::dramatic: return "dramatic";
-    }
-    return {};
-}
-
-inline std::string_view rawValue(AuroraGlow::IntroStyle style) {
-    switch (style) {
-    case AuroraGlow::IntroStyle::thicknessGrow: return "thicknessGrow";
-    case AuroraGlow::IntroStyle::borderFill: return "borderFill";
-    case AuroraGlow::IntroStyle::heartbeat: return "heartbeat";
-    }
-    return {};
-}
-
-inline std::string_view rawValue(AuroraGlow::OutroStyle style) {
-    switch (style) {
-    case AuroraGlow::OutroStyle::dissolve: return "dissolve";
-    case AuroraGlow::OutroStyle::shrinkInward: return "shrinkInward";
-    }
-    return {};
-}
 
 } // namespace kivo

@@ -1,7 +1,8 @@
 #pragma once
 // The settings of a text drawn with a moving colour shimmer: its content, colours and speed.
 // Font, shadow, opacity, scale and blur come from the item that shows it, as for any text.
-#include "Aurora/AuroraGlow.h"
+#include "Aurora/AuroraMood.h"
+#include "Aurora/AuroraPalette.h"
 
 #include <string>
 #include <utility>
@@ -12,8 +13,8 @@ class AuroraText {
 public:
     explicit AuroraText(std::string content) : content_(std::move(content)) {}
 
-    // Each setting returns a copy with that one setting changed.
-    AuroraText palette(AuroraGlow::Palette value) const {
+    // Each builder returns a copy with the change; the text itself stays as it was.
+    AuroraText palette(AuroraPalette value) const {
         AuroraText copy = *this;
         copy.palette_ = std::move(value);
         return copy;
@@ -23,16 +24,17 @@ public:
         copy.speed_ = value;
         return copy;
     }
+    AuroraText mood(AuroraMood value) const { return applyMood(*this, value); }
 
     const std::string& content() const { return content_; }
-    const AuroraGlow::Palette& palette() const { return palette_; }
+    const AuroraPalette& palette() const { return palette_; }
     double speed() const { return speed_; }
 
     friend bool operator==(const AuroraText&, const AuroraText&) = default;
 
 private:
     std::string content_;
-    AuroraGlow::Palette palette_;
+    AuroraPalette palette_ = AuroraPalette::appleIntelligence();
     double speed_ = 0.12;
 };
 

@@ -112,6 +112,9 @@ struct Launcher {
             .runFile = {},
             .hasAccessibilityPermission = {},
             .settingsGuide = nullptr,
+            .chooseFolders = {},
+            .copyFile = {},
+            .fileRanker = {},
         });
         model->reload();
         while (executor.runAll() + main.drain() > 0) {}

@@ -3,11 +3,14 @@
 // background work, timers and the clock all driven by hand, so a picture depends only on the
 // arguments (and on the icon theme and fonts installed).
 //
-//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N]
-//                         [--file-search-offer] [--menus-of PID] [--light] --out FILE
+//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
+//                         [--file-search-offer] [--menus-of PID] [--light] [--loading] --out FILE
+//   kivo-gallery welcome [--no-compositor] --out FILE
+//   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
 // accessibility bus, as the app does.
+#include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Launcher/DesktopEntries.h"
@@ -31,6 +34,7 @@
 #include "Kivo/Shell/WelcomeGlow.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "tools/GallerySettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,8 +96,9 @@ void spin(int milliseconds) {
 
 } // namespace
 
-// The welcome overlay on a manual clock, grabbed mid-greeting.
-int renderWelcome(const QString& outPath) {
+// The welcome overlay on a manual clock, grabbed mid-greeting; without a compositor it is the
+// small dark surface in the display's middle.
+int renderWelcome(const QString& outPath, bool compositing) {
     ManualClock clock(fixedDate);
     ManualScheduler scheduler(clock);
     MemoryAccessibilitySettings accessibility;
@@ -111,6 +116,8 @@ int renderWelcome(const QString& outPath) {
                 return window;
             },
         .playSound = [](std::string_view) {},
+        .clock = &clock,
+        .compositing = [compositing] { return compositing; },
     });
     glow.play(std::nullopt, true);
     spin(300);
@@ -139,7 +146,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher or welcome."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome or settings."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -148,15 +155,27 @@ int main(int argc, char** argv) {
     const QCommandLineOption select(QStringLiteral("select"), QStringLiteral("Moves the selection to row N (from 0)."),
                                     QStringLiteral("n"), QStringLiteral("0"));
     // Search folders set up and an assistant able to search them, so the Files scope offers that search.
+    const QCommandLineOption loading(QStringLiteral("loading"),
+                                     QStringLiteral("Show the glow of the assistant working on an answer."));
+    const QCommandLineOption noCompositor(QStringLiteral("no-compositor"),
+                                          QStringLiteral("Draw the welcome overlay as without a compositor."));
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Indexes DIR as a search folder."),
+                                    QStringLiteral("dir"));
+    const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("The settings section shown."),
+                                     QStringLiteral("name"), QStringLiteral("General"));
+    const QCommandLineOption updater(QStringLiteral("updater"), QStringLiteral("Offer the update check."));
     const QCommandLineOption menusOf(QStringLiteral("menus-of"),
                                      QStringLiteral("Open over the program with this process id and read its menus."),
                                      QStringLiteral("pid"));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer, menusOf});
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
+                       menusOf});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
-    if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out));
+    if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
+    if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
+        return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
     if (views != QStringList{QStringLiteral("launcher")} || !parser.isSet(out) || !chosenScope) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -176,6 +195,7 @@ int main(int argc, char** argv) {
     ManualExecutor executor;
     ManualMainQueue mainQueue;
     MemoryAccessibilitySettings accessibility;
+    AuroraLoadingGlow::useDefaultClock(&clock);
     DirectoryBundle bundle(DirectoryBundle::executableDirectory());
     XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
     IconCache icons(iconProvider, mainQueue);
@@ -217,6 +237,9 @@ int main(int argc, char** argv) {
         .runFile = {},
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
         .accessibility = &otherApps,
         .appIcon = [&iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
             if (!app.bundleURL) return std::nullopt;
@@ -237,6 +260,9 @@ int main(int argc, char** argv) {
         viewState.canSearchFilesWithOvix = [] { return true; };
     }
 
+    if (parser.isSet(folder))
+        preferences.authorizeFileSearchFolders({Url::fileURL(parser.value(folder).toStdString(), true)}, std::nullopt);
+
     model.reload();
     settle();
     QObject::connect(&model, &SearchModel::menuAppChanged, &model, [&] {
@@ -246,7 +272,11 @@ int main(int argc, char** argv) {
     model.panelDidOpen(frontApp);
     settle();
     model.selectScope(*chosenScope);
+    settle();
     if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());
+    settle();
+    // File names are searched after the typing pause.
+    scheduler.advance(OvixQuestions::fileDebounce);
     settle();
 
     double contentHeight = 0;
@@ -276,6 +306,17 @@ int main(int argc, char** argv) {
     spin(300);
     model.moveSelection(parser.value(select).toLongLong());
     settle();
+    if (parser.isSet(loading)) {
+        // As while an answer is on its way; the glow's intro is over by the picture.
+        auto* glow = window.view().rootObject()->findChild<QObject*>(QStringLiteral("loadingGlow"));
+        if (!glow) {
+            std::fputs("kivo-gallery: the launcher has no loading glow\n", stderr);
+            return 1;
+        }
+        glow->setProperty("isLoading", true);
+        spin(100);
+        clock.advance(Seconds(1.5));
+    }
     spin(1200);
 
     const QImage image = window.view().grabWindow();

@@ -56,8 +56,9 @@ namespace {
 
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
-    "                  [--defaults FILE] [--apps DIR]... [--assistant URL [--assistant-ca FILE]]\n"
-    "                  [--menus FILE.json]\n"
+    "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
+    "                  [--assistant URL [--assistant-ca FILE]] [--menus FILE.json]\n"
+    "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
@@ -79,6 +80,7 @@ struct Options {
     bool live = false;
     std::optional<std::filesystem::path> defaults;
     std::vector<std::filesystem::path> apps;
+    std::vector<std::filesystem::path> folders;
     std::optional<std::string> assistant;
     std::optional<std::filesystem::path> assistantCA;
     std::optional<std::filesystem::path> menus;
@@ -113,6 +115,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             options.defaults = arguments[++at];
         } else if (argument == "--apps" && hasValue) {
             options.apps.emplace_back(arguments[++at]);
+        } else if (argument == "--folder" && hasValue) {
+            options.folders.emplace_back(std::filesystem::absolute(arguments[++at]).lexically_normal());
         } else if (argument == "--assistant" && hasValue) {
             options.assistant = arguments[++at];
         } else if (argument == "--assistant-ca" && hasValue) {
@@ -183,6 +187,8 @@ void printRows(const SearchModel& model) {
     if (!model.ovix().text().empty()) std::cout << " (" << model.ovix().text() << ")";
     std::cout << "\n";
     if (model.scope() == KivoPreferences::Scope::menus) std::cout << "# menus: " << model.menuState().kind() << "\n";
+    for (const auto& [path, message] : model.fileFolderFailures())
+        std::cout << "# folder failed: " << path << ": " << message << "\n";
     const auto rows = model.rows();
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const ResultRow& row = rows[index];
@@ -303,6 +309,9 @@ int main(int argc, char** argv) {
         .runFile = [&runner](const Url& file, bool open) { runner.run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
         .accessibility = &otherApps,
         .appIcon = {},
         .accentColor = {},
@@ -351,9 +360,12 @@ int main(int argc, char** argv) {
             application.quit();
         });
     };
-    const auto query = [&] {
-        if (model.scope() != options->scope) model.selectScope(options->scope);
-        model.setQuery(options->text);
+    // Waits for the Files scope's index and typing pause, then for the assistant.
+    std::function<void()> whenTyped = [&] {
+        if (model.files().isSearching() || model.isIndexingFiles()) {
+            QTimer::singleShot(10, &application, whenTyped);
+            return;
+        }
         if (model.ovix().kind() != "waiting") return finish();
         QObject::connect(&model, &SearchModel::ovixChanged, &application, [&] {
             if (model.ovix().kind() == "waiting" || status != 0) return;
@@ -368,7 +380,24 @@ int main(int argc, char** argv) {
             application.quit();
         });
     };
+    const auto query = [&] {
+        if (model.scope() != options->scope) model.selectScope(options->scope);
+        model.setQuery(options->text);
+        whenTyped();
+    };
     model.reload([&] {
+        if (!options->folders.empty()) {
+            std::vector<Url> urls;
+            for (const auto& folder : options->folders) urls.push_back(Url::fileURL(folder.string(), true));
+            try {
+                model.acceptFileFolders(urls, std::nullopt);
+            } catch (const std::exception& error) {
+                std::cerr << "kivo-query: " << error.what() << "\n";
+                status = 1;
+                application.quit();
+                return;
+            }
+        }
         if (!menuApp) return query();
         // The launcher opens over the described app and reads its menus first.
         model.panelDidOpen(menuApp);

@@ -1,5 +1,6 @@
 #include "Kivo/Launcher/QmlTypes.h"
 
+#include "Aurora/AuroraTypes.h"
 #include "Kivo/Launcher/DesignTokens.h"
 #include "Kivo/Launcher/QmlChrome.h"
 
@@ -11,6 +12,7 @@ namespace kivo {
 void registerQmlTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerAuroraTypes();
         constexpr const char* uri = "Kivo";
         qmlRegisterSingletonType<DesignTokens>(uri, 1, 0, "Design",
                                                [](QQmlEngine*, QJSEngine*) -> QObject* { return new DesignTokens; });

@@ -5,9 +5,12 @@
 #include "Kivo/Launcher/LauncherPosition.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/QuickPreviewWindow.h"
+#include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
+#include "Kivo/Settings/QuickCompanionWindow.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
+#include "Platform/Linux/X11Compositing.h"
 #include "KivoCore/Accessibility/MenuPrivacy.h"
 
 #include <QCoreApplication>
@@ -26,7 +29,9 @@ AppDelegate::AppDelegate(Services services)
                                             : [] { return std::unique_ptr<WelcomeWindow>(
                                                        std::make_unique<QuickWelcomeWindow>()); },
                 // This desktop has no named system sounds; the overlay plays silently.
-                [](std::string_view) {}}) {}
+                [](std::string_view) {}, &services_.clock,
+                services_.compositing ? services_.compositing : x11CompositingManagerRunning}),
+      activation_(services_.activationPolicy ? *services_.activationPolicy : ownPolicy_) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -149,6 +154,12 @@ void AppDelegate::tell(const Updater::Notice& notice) {
                                                                                  : QMessageBox::Information,
                                     title, message);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        // While the updater's dialog is up Kivo is a regular app, as with the settings window.
+        activation_.updateWillShow();
+        QPointer<AppDelegate> self(this);
+        connect(box, &QMessageBox::finished, this, [self] {
+            if (self) self->activation_.updateDidEnd();
+        });
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
         box->show();
         return;
@@ -168,8 +179,9 @@ void AppDelegate::installStatusItem() {
     statusItem_->onShowLauncher = [self] {
         if (self) self->show(Content::launcher);
     };
-    // The settings window does not exist yet; the item stays without effect until it does.
-    statusItem_->onSettings = [] {};
+    statusItem_->onSettings = [self] {
+        if (self) self->showSettings();
+    };
     statusItem_->onCheckForUpdates = [self] {
         if (self && self->updater_) self->updater_->checkForUpdates();
     };
@@ -189,9 +201,13 @@ void AppDelegate::wirePanel() {
     panel_->onResignKey = [self] {
         if (self) self->hide();
     };
-    // Files cannot be copied from the launcher yet, so Command-C falls through to the clipboard row.
+    // A file row copies the file; any other row leaves Command-C to the clipboard row.
     panel_->onCopySelectedFile = [self] {
-        return self && self->content_ == Content::launcher && self->model_->copySelectedClipboardItem();
+        if (!self || self->content_ != Content::launcher) return false;
+        return self->model_->copySelectedFile(false) || self->model_->copySelectedClipboardItem();
+    };
+    panel_->onCopySelectedFilePath = [self] {
+        return self && self->content_ == Content::launcher && self->model_->copySelectedFile(true);
     };
     panel_->onEmptyFieldBackspace = [self] {
         return self && self->content_ == Content::launcher && self->model_->leaveFilesShortcut();
@@ -278,6 +294,9 @@ void AppDelegate::makeLauncherModels() {
         .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = FolderDialog::picker(),
+        .copyFile = copyFileToClipboard,
+        .fileRanker = {},
         .accessibility = services_.otherApps,
         .appIcon = [&provider = services_.iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
             if (!app.bundleURL) return std::nullopt;
@@ -307,6 +326,13 @@ void AppDelegate::makeLauncherModels() {
     };
     viewState_->onClose = [self] {
         if (self) self->hide();
+    };
+    viewState_->onChooseFileFolders = [self] {
+        if (self) self->model_->chooseFileFolders();
+    };
+    // Without a settings window, reviewing the folders means choosing them again.
+    viewState_->onReviewFileAccess = [self] {
+        if (self) self->model_->chooseFileFolders();
     };
     model_->onRun = [self] {
         if (self) self->hide();
@@ -453,6 +479,63 @@ void AppDelegate::open(const OpeningAction& action) {
         showClipboard();
         return;
     }
+}
+
+CompanionWindow& AppDelegate::companion() {
+    if (companion_) return *companion_;
+    QPointer<AppDelegate> self(this);
+    CompanionView::Callbacks callbacks;
+    // The General page, which asks for Accessibility, is not built yet.
+    callbacks.openAccessibilitySettings = [] {};
+    callbacks.clearHistory = [self] {
+        if (self && self->model_) self->model_->clearUsageHistory();
+    };
+    callbacks.learningChanged = [self] {
+        if (self && self->model_) self->model_->refreshUsageRanking();
+    };
+    // Menus are neither read ahead nor cached yet, so there is nothing to stop or forget.
+    callbacks.prefetchChanged = [] {};
+    callbacks.menuReadingChanged = [] {};
+    if (updater_)
+        callbacks.checkForUpdates = [self] {
+            if (self && self->updater_) self->updater_->checkForUpdates();
+        };
+    IconProvider& icons = services_.iconProvider;
+    CompanionWindow::MakeHost makeHost = services_.makeCompanionWindow;
+    if (!makeHost)
+        makeHost = [&icons](CompanionView& view) -> std::unique_ptr<CompanionWindowHost> {
+            return std::make_unique<QuickCompanionWindow>(view, [&icons] { return icons.appIcon(); });
+        };
+    companion_ = std::make_unique<CompanionWindow>(
+        CompanionView::Services{
+            .preferences = preferences_,
+            .shortcuts = shortcuts_.get(),
+            .clipboardShortcuts = clipboardShortcuts_.get(),
+            .fileSearch = model_.get(),
+            .workspace = services_.workspace,
+            .bundle = services_.bundle,
+            .accessibility = services_.accessibility,
+        },
+        std::move(callbacks), activation_, makeHost);
+    return *companion_;
+}
+
+void AppDelegate::showSettings() { companion().show(); }
+
+bool AppDelegate::applicationShouldHandleReopen() {
+    showSettings();
+    return false;
+}
+
+// The window comes up while the panel is still fading out.
+void AppDelegate::presentClipboardSettings() {
+    hide();
+    companion().presentClipboard();
+}
+
+void AppDelegate::reviewFileAccess() {
+    hide();
+    companion().presentFileFolders();
 }
 
 } // namespace kivo

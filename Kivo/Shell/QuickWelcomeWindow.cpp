@@ -1,5 +1,6 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 
+#include "Aurora/AuroraTypes.h"
 #include "Kivo/Launcher/QtScreens.h"
 #include "Kivo/Launcher/TransparentView.h"
 #include "Kivo/Shell/WelcomeGlowView.h"
@@ -7,6 +8,7 @@
 namespace kivo {
 
 QuickWelcomeWindow::QuickWelcomeWindow(const QUrl& source) : source_(source), view_(std::make_unique<QQuickView>()) {
+    registerAuroraTypes();
     makeTransparentView(*view_, windowFlags);
     // Shown like a notification: the app in front keeps its focus.
     view_->setProperty("_q_showWithoutActivating", true);

@@ -15,8 +15,9 @@ void WelcomeGlow::play(std::optional<Screen> screen, bool greeting, std::functio
         const std::vector<Screen> screens = services_.screens.screens();
         if (!screens.empty()) screen = screens.front();
     }
+    const bool composited = !services_.compositing || services_.compositing();
     // Whatever keeps the overlay off screen, the launcher still has to open.
-    if (!screen || services_.accessibility.reduceMotion()) {
+    if (!screen || services_.accessibility.reduceMotion() || (!composited && !greeting)) {
         onHold();
         return;
     }
@@ -29,15 +30,28 @@ void WelcomeGlow::play(std::optional<Screen> screen, bool greeting, std::functio
 
     auto overlay = std::make_unique<Overlay>();
     Overlay* shown = overlay.get();
+    if (!composited) {
+        // An opaque surface would hide the launcher that opens at the hold.
+        onHold = [shown, hold = std::move(onHold)] {
+            shown->window->orderOut();
+            hold();
+        };
+    }
     overlay->view = std::make_unique<WelcomeGlowView>(greeting, services_.scheduler, std::move(onHold),
-                                                      [this, shown] { end(shown); });
+                                                      [this, shown] { end(shown); }, services_.clock, !composited);
     overlay->window = std::move(window);
-    overlay->window->show(screen->frame, *overlay->view);
+    overlay->window->show(composited ? screen->frame : surfaceFrame(screen->frame), *overlay->view);
     overlays_.push_back(std::move(overlay));
     window_ = shown;
 
     if (greeting && services_.playSound) services_.playSound(soundName);
     shown->view->run();
+}
+
+QRectF WelcomeGlow::surfaceFrame(const QRectF& display) {
+    QRectF frame(QPointF(), WelcomeGlowView::surfaceSize.boundedTo(display.size()));
+    frame.moveCenter(display.center());
+    return frame;
 }
 
 void WelcomeGlow::end(Overlay* overlay) {

@@ -7,6 +7,7 @@
 #include "Kivo/Launcher/Screens.h"
 #include "Kivo/Shell/WelcomeGlowView.h"
 #include "Kivo/Shell/WelcomeWindow.h"
+#include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
 
 #include <functional>
@@ -26,6 +27,12 @@ public:
         std::function<std::unique_ptr<WelcomeWindow>()> makeWindow;
         // Plays the named system sound once, without waiting for it.
         std::function<void(std::string_view name)> playSound;
+        // The clock the glow and the greeting animate on; none: the machine's.
+        const Clock* clock = nullptr;
+        // Whether see-through windows are composited; none: they are. Without a compositor the
+        // greeting shows on a dark surface in the display's middle, which goes when the launcher
+        // opens, and a play without greeting shows nothing.
+        std::function<bool()> compositing;
     };
 
     static constexpr std::string_view soundName = "Hero";
@@ -39,6 +46,9 @@ public:
     // timeline runs afterwards. Without any display, or with reduced motion, nothing is shown
     // and `onHold` runs at once. Either way `onHold` runs exactly once for this play.
     void play(std::optional<Screen> screen, bool greeting, std::function<void()> onHold = [] {});
+
+    // The dark surface's frame in the middle of `display`, without a compositor.
+    static QRectF surfaceFrame(const QRectF& display);
 
     // The overlay on screen: none before the first play and once it has ended.
     WelcomeWindow* window() const { return window_ ? window_->window.get() : nullptr; }

@@ -1,5 +1,7 @@
 #include "Kivo/Shell/WelcomeGlowView.h"
 
+#include "Platform/Linux/SystemClock.h"
+
 #include <QPointF>
 #include <cmath>
 #include <utility>
@@ -10,7 +12,10 @@ namespace {
 
 int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
 
-QColor colorOf(const AuroraGlow::Palette::Color& color) { return QColor::fromRgbF(color.red, color.green, color.blue); }
+const Clock& systemClock() {
+    static const SystemClock clock;
+    return clock;
+}
 
 } // namespace
 
@@ -35,12 +40,15 @@ std::vector<WelcomeGlowView::Step> WelcomeGlowView::timeline(bool greeting) {
 }
 
 WelcomeGlowView::WelcomeGlowView(bool greeting, Scheduler& scheduler, std::function<void()> onHold,
-                                 std::function<void()> onEnd)
+                                 std::function<void()> onEnd, const Clock* clock, bool onSurface)
     : greeting_(greeting),
       scheduler_(scheduler),
       onHold_(std::move(onHold)),
       onEnd_(std::move(onEnd)),
-      steps_(timeline(greeting)) {}
+      steps_(timeline(greeting)),
+      onSurface_(onSurface),
+      glowEffect_(std::make_unique<AuroraGlowEffect>(clock ? *clock : systemClock(), glow())),
+      textEffect_(std::make_unique<AuroraTextEffect>(clock ? *clock : systemClock(), text())) {}
 
 WelcomeGlowView::~WelcomeGlowView() {
     if (wait_) scheduler_.cancel(wait_);
@@ -78,6 +86,7 @@ void WelcomeGlowView::advance() {
         case Action::fadeGlow:
             // No animation of its own: the glow plays its outro when it stops being visible.
             glowing_ = false;
+            glowEffect_->setGlow(glow());
             emit glowingChanged();
             break;
         case Action::end:
@@ -125,24 +134,6 @@ QVariantList WelcomeGlowView::greetingTransitionCurve() const {
         points.append(point.y());
     }
     return points;
-}
-
-QString WelcomeGlowView::glowStyle() const { return QString::fromUtf8(rawValue(glow().style())); }
-
-QString WelcomeGlowView::glowIntroStyle() const { return QString::fromUtf8(rawValue(glow().introStyle())); }
-
-int WelcomeGlowView::glowIntroMilliseconds() const { return milliseconds(glow().introDuration()); }
-
-QString WelcomeGlowView::glowOutroStyle() const { return QString::fromUtf8(rawValue(glow().outroStyle())); }
-
-int WelcomeGlowView::glowOutroMilliseconds() const { return milliseconds(glow().outroDuration()); }
-
-QColor WelcomeGlowView::paletteBase() const { return colorOf(palette().base); }
-
-QVariantList WelcomeGlowView::paletteAnchors() const {
-    QVariantList anchors;
-    for (const AuroraGlow::Palette::Color& anchor : palette().anchors) anchors.append(colorOf(anchor));
-    return anchors;
 }
 
 } // namespace kivo

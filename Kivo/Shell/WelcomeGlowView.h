@@ -2,9 +2,12 @@
 // What the welcome overlay draws and when: the glow along the display's edge and the greeting
 // that fades in and out, driven by a timeline on the scheduler that calls back at its hold
 // point (the launcher opens) and at its end (the window goes). The QML view only binds to it.
+// Without a compositor it draws on a dark surface of its own instead of over the display.
 // Main thread only.
 #include "Aurora/AuroraGlow.h"
+#include "Aurora/AuroraGlowEffect.h"
 #include "Aurora/AuroraText.h"
+#include "Aurora/AuroraTextEffect.h"
 #include "Kivo/Launcher/VisibilityAnimation.h"
 #include "Platform/Scheduler.h"
 
@@ -12,7 +15,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QSizeF>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kivo {
@@ -32,17 +37,11 @@ class WelcomeGlowView final : public QObject {
     Q_PROPERTY(int greetingTransitionMilliseconds READ greetingTransitionMilliseconds NOTIFY showsGreetingChanged)
     // Control points of the transition's cubic Bézier curve, as QML's Easing.Bezier takes them.
     Q_PROPERTY(QVariantList greetingTransitionCurve READ greetingTransitionCurve NOTIFY showsGreetingChanged)
-    Q_PROPERTY(double shimmerSpeed READ shimmerSpeed CONSTANT)
-
-    // The glow's settings, spelled out for the item that draws it.
-    Q_PROPERTY(QString glowStyle READ glowStyle CONSTANT)
-    Q_PROPERTY(double glowCornerRadius READ glowCornerRadius CONSTANT)
-    Q_PROPERTY(QString glowIntroStyle READ glowIntroStyle CONSTANT)
-    Q_PROPERTY(int glowIntroMilliseconds READ glowIntroMilliseconds CONSTANT)
-    Q_PROPERTY(QString glowOutroStyle READ glowOutroStyle CONSTANT)
-    Q_PROPERTY(int glowOutroMilliseconds READ glowOutroMilliseconds CONSTANT)
-    Q_PROPERTY(QColor paletteBase READ paletteBase CONSTANT)
-    Q_PROPERTY(QVariantList paletteAnchors READ paletteAnchors CONSTANT)
+    // What the AuroraGlow and AuroraText items draw.
+    Q_PROPERTY(QObject* glowEffect READ glowEffectObject CONSTANT)
+    Q_PROPERTY(QObject* textEffect READ textEffectObject CONSTANT)
+    // Drawn on an opaque dark surface (no compositor) rather than over the display.
+    Q_PROPERTY(bool onSurface READ onSurface CONSTANT)
 
 public:
     enum class Action { showGreeting, hideGreeting, hold, fadeGlow, end };
@@ -63,12 +62,16 @@ public:
     static constexpr double hiddenGreetingScale = 0.94;
     static constexpr double hiddenGreetingBlur = 8;
     static constexpr double greetingShimmerSpeed = 0.4;
+    // The surface drawn on without a compositor: about the launcher panel's size.
+    static constexpr QSizeF surfaceSize{900, 300};
 
     // Kivo's blues and violet, shared by the glow and the greeting.
     static const AuroraGlow::Palette& palette();
     static std::vector<Step> timeline(bool greeting);
 
-    WelcomeGlowView(bool greeting, Scheduler& scheduler, std::function<void()> onHold, std::function<void()> onEnd);
+    // Without a clock the effects run on the machine's.
+    WelcomeGlowView(bool greeting, Scheduler& scheduler, std::function<void()> onHold, std::function<void()> onEnd,
+                    const Clock* clock = nullptr, bool onSurface = false);
     ~WelcomeGlowView() override;
 
     // Starts the timeline once; later calls do nothing. Waits that have not ended when the view
@@ -90,15 +93,11 @@ public:
     double greetingBlur() const { return showsGreeting_ ? 0 : hiddenGreetingBlur; }
     int greetingTransitionMilliseconds() const;
     QVariantList greetingTransitionCurve() const;
-    double shimmerSpeed() const { return text().speed(); }
-    QString glowStyle() const;
-    double glowCornerRadius() const { return glow().cornerRadius(); }
-    QString glowIntroStyle() const;
-    int glowIntroMilliseconds() const;
-    QString glowOutroStyle() const;
-    int glowOutroMilliseconds() const;
-    QColor paletteBase() const;
-    QVariantList paletteAnchors() const;
+    bool onSurface() const { return onSurface_; }
+    AuroraGlowEffect& glowEffect() { return *glowEffect_; }
+    AuroraTextEffect& textEffect() { return *textEffect_; }
+    QObject* glowEffectObject() const { return glowEffect_.get(); }
+    QObject* textEffectObject() const { return textEffect_.get(); }
 
 signals:
     void glowingChanged();
@@ -120,6 +119,9 @@ private:
     // The wait of the next step is over.
     bool waited_ = false;
     Scheduler::Token wait_;
+    const bool onSurface_;
+    std::unique_ptr<AuroraGlowEffect> glowEffect_;
+    std::unique_ptr<AuroraTextEffect> textEffect_;
 };
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Aurora
 
 // The launcher panel's content: the rounded surface inside the window's transparent margin,
 // faded and glided as the panel shows and hides, with the launcher view on it once its models
@@ -105,6 +106,21 @@ Item {
                 GradientStop { position: 0; color: root.panel.borderTop }
                 GradientStop { position: 1; color: root.panel.borderBottom }
             }
+        }
+
+        // A soft glow along the rim while the assistant works on an answer.
+        AuroraLoadingGlow {
+            id: loadingGlow
+            objectName: "loadingGlow"
+            isLoading: root.model !== null && root.model.ovixKind === "waiting" && !root.panel.reduceMotion
+            style: "subtle"
+            cornerRadius: root.panel.cornerRadius
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: loadingGlow.renderGlow
+            sourceComponent: AuroraGlow { effect: loadingGlow.effect }
         }
     }
 }

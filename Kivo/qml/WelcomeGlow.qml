@@ -1,12 +1,21 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Aurora
 
-// The welcome overlay: the greeting in the middle of the display, faded, scaled and blurred
-// in and out as the view says, and the glow along the display's edge over it.
+// The welcome overlay: the greeting in the middle, faded, scaled and blurred in and out as the
+// view says, and the glow along the edge over it. Without a compositor the window is a small
+// opaque one, so it draws its own dark surface beneath.
 Item {
     id: root
 
     required property QtObject view
+
+    Rectangle {
+        objectName: "surface"
+        anchors.fill: parent
+        visible: root.view.onSurface
+        color: "#1c1e22"
+    }
 
     Item {
         id: greeting
@@ -23,46 +32,21 @@ Item {
             blur.radius = root.view.greetingBlur
         }
 
-        Text {
+        AuroraText {
             id: label
             anchors.centerIn: parent
-            text: root.view.greetingText
-            textFormat: Text.PlainText
+            width: implicitWidth
+            height: implicitHeight
+            effect: root.view.textEffect
             font.pixelSize: root.view.greetingFontSize
             font.weight: Font.DemiBold
-            color: "white"
             visible: false
-        }
-
-        // A band of the palette's colours moving across the letters.
-        LinearGradient {
-            id: shimmer
-            anchors.fill: label
-            source: label
-            visible: false
-            property real phase: 0
-            start: Qt.point((phase - 1) * width, 0)
-            end: Qt.point((phase + 1) * width, 0)
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: root.view.paletteAnchors[0] }
-                GradientStop { position: 0.3; color: root.view.paletteAnchors[1] }
-                GradientStop { position: 0.5; color: root.view.paletteAnchors[3] }
-                GradientStop { position: 0.7; color: root.view.paletteAnchors[2] }
-                GradientStop { position: 1.0; color: root.view.paletteBase }
-            }
-            NumberAnimation on phase {
-                from: 0
-                to: 1
-                duration: 1000 / root.view.shimmerSpeed
-                loops: Animation.Infinite
-                running: greeting.visible && greeting.opacity > 0
-            }
         }
 
         DropShadow {
             id: shadow
-            anchors.fill: shimmer
-            source: shimmer
+            anchors.fill: label
+            source: label
             color: Qt.rgba(0, 0, 0, 0.35)
             radius: 24
             samples: 49
@@ -108,14 +92,9 @@ Item {
         }
     }
 
-    GlowBorder {
+    AuroraGlow {
         objectName: "glow"
         anchors.fill: parent
-        shown: root.view.glowing
-        cornerRadius: root.view.glowCornerRadius
-        base: root.view.paletteBase
-        colors: root.view.paletteAnchors
-        introMilliseconds: root.view.glowIntroMilliseconds
-        outroMilliseconds: root.view.glowOutroMilliseconds
+        effect: root.view.glowEffect
     }
 }

@@ -28,6 +28,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -90,6 +92,7 @@ protected:
             .ownPid = 1,
             .translateTool = &ToolTranslator::translate,
             .makeWelcomeWindow = {},
+            .compositing = {},
             .bundle = bundle,
             .http = std::make_shared<ScriptedHttpClient>(),
         });
@@ -139,9 +142,16 @@ TEST_F(HotKeyLaunchTest, CtrlSpaceOpensThePanelAndTypingThenReturnRunsKeepAwake)
     ASSERT_TRUE(poster->postKeystroke(spaceKey, command));
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isPresented(); }, 5000));
 
-    // Typing starts once the panel has the keyboard.
+    // Typing starts once the server has given the panel's window the keyboard and the search
+    // field holds the focus inside it; keys sent earlier would go elsewhere.
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isVisible(); }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+            return window && window->isActive() && window->activeFocusItem() &&
+                   window->activeFocusItem()->objectName() == QLatin1String("searchField");
+        },
+        5000));
     for (char letter : std::string("keep awake")) ASSERT_TRUE(poster->postKeystroke(keyCodeOf(letter), 0));
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->query() == "keep awake"; }, 5000))
         << "typed: " << delegate->model()->query();

@@ -141,6 +141,30 @@ TEST_F(KivoQueryTest, ARowThatIsNotListedIsNotRun) {
     for (const auto& line : output.lines) EXPECT_EQ(line.rfind("launched:", 0), std::string::npos) << line;
 }
 
+TEST_F(KivoQueryTest, TheFilesScopeIndexesAFolderAndListsTheExactNameFirst) {
+    const fs::path work = folder / "Work";
+    fs::create_directories(work / "old");
+    std::ofstream(work / "Report.pdf") << "twelve bytes";
+    std::ofstream(work / "old" / "report notes.md") << "x";
+    std::ofstream(work / "unrelated.txt") << "x";
+
+    const Output output = query({"--scope", "files", "--folder", work.string(), "report"});
+
+    ASSERT_EQ(output.status, 0);
+    EXPECT_TRUE(output.has("# scope: files"));
+    const auto rows = output.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "file." + (work / "Report.pdf").string());
+    EXPECT_EQ(rows[0][2], "File");
+    EXPECT_EQ(rows[0][4].rfind(work.string() + " · 12 bytes · ", 0), 0u) << rows[0][4];
+    EXPECT_EQ(rows[0][5], "score 1000");
+    EXPECT_EQ(rows[1][3], "report notes.md");
+
+    // Running it reveals the file through the workspace stand-in.
+    const Output run = query({"--scope", "files", "--folder", work.string(), "report", "--run", "0"});
+    EXPECT_TRUE(run.has("revealed: file://" + (work / "Report.pdf").string())) << run.lines.size();
+}
+
 TEST_F(KivoQueryTest, TheAssistantRanksTheRowsInTheOrderOfItsAnswer) {
     const std::string token = "tool-token-8c1f";
     kivo::test::AssistantTestServer server(folder, token);

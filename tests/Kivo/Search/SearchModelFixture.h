@@ -171,6 +171,8 @@ protected:
     RecordingRunner runner;
     bool accessibilityTrusted = false;
     SettingsGuide* settingsGuide = nullptr;
+    FilesScope::FolderPicker chooseFolders;
+    std::function<bool(const Url&, bool)> copyFile;
     // The other apps whose menus the Menus scope reads.
     MemoryAccessibility otherApps;
     std::vector<Url> openedURLs;
@@ -195,6 +197,9 @@ protected:
             .runFile = [this](const Url& file, bool open) { runner.files.push_back({file, open}); },
             .hasAccessibilityPermission = [this] { return accessibilityTrusted; },
             .settingsGuide = settingsGuide,
+            .chooseFolders = chooseFolders,
+            .copyFile = copyFile,
+            .fileRanker = {},
             .accessibility = &otherApps,
             .appIcon = {},
             .accentColor = {},

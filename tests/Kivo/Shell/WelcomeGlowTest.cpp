@@ -49,7 +49,9 @@ protected:
                     windows.push_back(std::make_shared<WindowLog>());
                     return std::make_unique<RecordingWelcomeWindow>(windows.back());
                 },
-                [this](std::string_view name) { sounds.emplace_back(name); }};
+                [this](std::string_view name) { sounds.emplace_back(name); },
+                &clock,
+                [this] { return composited; }};
     }
     void play(bool greeting, std::optional<Screen> screen = primary) {
         welcome.play(screen, greeting, [this] { ++holds; });
@@ -70,6 +72,7 @@ protected:
     std::vector<std::string> sounds;
     WelcomeGlow welcome{services()};
     int holds = 0;
+    bool composited = true;
 
 private:
     double elapsed_ = 0;
@@ -233,9 +236,8 @@ TEST(WelcomeGlowView, DrawsADramaticKivoGlowAndAShimmeringGreeting) {
                                .outroStyle(AuroraGlow::OutroStyle::dissolve)
                                .outroDuration(0.6f));
     EXPECT_EQ(view.text(), AuroraText("Welcome to Kivo").palette(kivo).speed(0.4));
-    EXPECT_EQ(view.glowIntroMilliseconds(), 800);
-    EXPECT_EQ(view.glowOutroMilliseconds(), 600);
-    EXPECT_EQ(view.glowIntroStyle(), QStringLiteral("borderFill"));
+    EXPECT_EQ(view.glowEffect().glow(), view.glow()) << "the glow drawn is the glow described";
+    EXPECT_EQ(view.textEffect().auroraText(), view.text());
 
     // Hidden, the greeting is transparent, slightly smaller and blurred.
     EXPECT_EQ(view.greetingOpacity(), 0);
@@ -243,14 +245,17 @@ TEST(WelcomeGlowView, DrawsADramaticKivoGlowAndAShimmeringGreeting) {
     EXPECT_EQ(view.greetingBlur(), 8);
 }
 
-TEST(AuroraGlow, SettingsReturnChangedCopiesAndLeaveTheOriginalAlone) {
-    const AuroraGlow glow(AuroraGlow::Style::subtle);
-    const AuroraGlow hidden = glow.isVisible(false).cornerRadius(3);
-    EXPECT_TRUE(glow.isVisible());
-    EXPECT_EQ(glow.cornerRadius(), 55);
-    EXPECT_FALSE(hidden.isVisible());
-    EXPECT_EQ(hidden.cornerRadius(), 3);
-    EXPECT_EQ(hidden.style(), AuroraGlow::Style::subtle);
+TEST(WelcomeGlowView, FadingTheGlowPlaysItsOutroOnTheClock) {
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    WelcomeGlowView view(false, scheduler, {}, {}, &clock);
+    view.glowEffect().appear();
+    view.run();
+    scheduler.advance(Seconds(1.5));
+    EXPECT_FALSE(view.glowing());
+    EXPECT_FALSE(view.glowEffect().glow().isVisible());
+    view.glowEffect().tick(100, 100);
+    EXPECT_FLOAT_EQ(view.glowEffect().arguments().outroTime, 0.1f) << "the outro began when the glow faded, at 1.4 s";
 }
 
 TEST(QuickWelcomeWindow, CoversTheDisplayClickThroughWithoutFocusAndLoadsItsContent) {
@@ -279,4 +284,34 @@ TEST(QuickWelcomeWindow, CoversTheDisplayClickThroughWithoutFocusAndLoadsItsCont
     EXPECT_EQ(warnings.text(), "");
     window.orderOut();
     EXPECT_FALSE(window.view().isVisible());
+}
+
+TEST_F(WelcomeGlowTest, WithoutACompositorTheGreetingShowsOnASmallSurfaceThatGoesWhenTheLauncherOpens) {
+    composited = false;
+    play(true, secondary);
+    ASSERT_EQ(windows.size(), 1u);
+    const QRectF surface = windows[0]->shownFrames.at(0);
+    EXPECT_EQ(surface.size(), WelcomeGlowView::surfaceSize);
+    EXPECT_EQ(surface.center(), secondary.frame.center());
+    ASSERT_NE(welcome.view(), nullptr);
+    EXPECT_TRUE(welcome.view()->onSurface());
+
+    advanceToJustBefore(2.5);
+    EXPECT_TRUE(windows[0]->onScreen);
+    advanceTo(2.5);
+    EXPECT_EQ(holds, 1);
+    EXPECT_FALSE(windows[0]->onScreen) << "an opaque surface would hide the launcher";
+    advanceTo(5);
+    EXPECT_EQ(welcome.runningCount(), 0u);
+
+    // A display smaller than the surface is covered, not overflowed.
+    EXPECT_EQ(WelcomeGlow::surfaceFrame(QRectF(0, 0, 640, 480)), QRectF(0, 0, 640, 300).translated(0, 90));
+}
+
+TEST_F(WelcomeGlowTest, WithoutACompositorAPlayWithoutGreetingShowsNothingAndOpensTheLauncher) {
+    composited = false;
+    play(false);
+    EXPECT_TRUE(windows.empty());
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(welcome.view(), nullptr);
 }

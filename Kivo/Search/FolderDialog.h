@@ -1,0 +1,26 @@
+#pragma once
+// The folder picker of the Files scope: a Qt file dialog in folder mode that refuses, with the
+// reason, what may not be searched (the disk, the home folder, anything that is not a folder).
+#include "Kivo/Search/FilesScope.h"
+
+#include <QFileDialog>
+
+namespace kivo {
+
+class FolderDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit FolderDialog(const FilesScope::FolderRequest& request, QWidget* parent = nullptr);
+    // The reason the folder may not be chosen, or empty when it may.
+    static QString refusal(const QString& path);
+    // Shows a dialog per request, parented to the active window when there is one.
+    static FilesScope::FolderPicker picker();
+
+public slots:
+    void accept() override;
+};
+
+// Writes a file (as its URL, for pasting into a file manager) or its path as text to the clipboard.
+bool copyFileToClipboard(const Url& file, bool pathOnly);
+
+} // namespace kivo
