@@ -26,6 +26,7 @@
 #include "Platform/Linux/XcbHotKeyCenter.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     TerminalBell bell;
     NoScriptableAppsTransport appleEventTransport;
     AppleEventSender appleEvents(appleEventTransport);
+    AtspiAccessibility otherApps;
 
     AppDelegate delegate(AppDelegate::Services{
         .defaults = defaults,
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
         .bundle = bundle,
         .http = std::make_shared<CurlHttpClient>(),
         .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+        .otherApps = &otherApps,
     });
     // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
     instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
