@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
         .http = std::make_shared<CurlHttpClient>(),
         .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
     });
-    instance.onShowRequested = [&delegate] { delegate.show(AppDelegate::Content::launcher); };
+    // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
+    instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     application.exec();
     if (hotKeyFilter) application.removeNativeEventFilter(hotKeyFilter.get());

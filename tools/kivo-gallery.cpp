@@ -6,6 +6,7 @@
 //   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
 //                         [--file-search-offer] [--light] [--loading] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
+//   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
@@ -28,6 +29,7 @@
 #include "Kivo/Shell/WelcomeGlow.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "tools/GallerySettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher or welcome."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome or settings."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -155,10 +157,15 @@ int main(int argc, char** argv) {
                                              QStringLiteral("Set up file search and offer the assistant's search."));
     const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Indexes DIR as a search folder."),
                                     QStringLiteral("dir"));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder});
+    const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("The settings section shown."),
+                                     QStringLiteral("name"), QStringLiteral("General"));
+    const QCommandLineOption updater(QStringLiteral("updater"), QStringLiteral("Offer the update check."));
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
+    if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
+        return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
     if (views != QStringList{QStringLiteral("launcher")} || !parser.isSet(out) || !chosenScope) {
         std::fputs(qPrintable(parser.helpText()), stderr);

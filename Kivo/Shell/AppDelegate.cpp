@@ -6,6 +6,7 @@
 #include "Kivo/Launcher/QuickPreviewWindow.h"
 #include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
+#include "Kivo/Settings/QuickCompanionWindow.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 #include "Platform/Linux/X11Compositing.h"
@@ -27,7 +28,8 @@ AppDelegate::AppDelegate(Services services)
                                                        std::make_unique<QuickWelcomeWindow>()); },
                 // This desktop has no named system sounds; the overlay plays silently.
                 [](std::string_view) {}, &services_.clock,
-                services_.compositing ? services_.compositing : x11CompositingManagerRunning}) {}
+                services_.compositing ? services_.compositing : x11CompositingManagerRunning}),
+      activation_(services_.activationPolicy ? *services_.activationPolicy : ownPolicy_) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -149,6 +151,12 @@ void AppDelegate::tell(const Updater::Notice& notice) {
                                                                                  : QMessageBox::Information,
                                     title, message);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        // While the updater's dialog is up Kivo is a regular app, as with the settings window.
+        activation_.updateWillShow();
+        QPointer<AppDelegate> self(this);
+        connect(box, &QMessageBox::finished, this, [self] {
+            if (self) self->activation_.updateDidEnd();
+        });
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
         box->show();
         return;
@@ -168,8 +176,9 @@ void AppDelegate::installStatusItem() {
     statusItem_->onShowLauncher = [self] {
         if (self) self->show(Content::launcher);
     };
-    // The settings window does not exist yet; the item stays without effect until it does.
-    statusItem_->onSettings = [] {};
+    statusItem_->onSettings = [self] {
+        if (self) self->showSettings();
+    };
     statusItem_->onCheckForUpdates = [self] {
         if (self && self->updater_) self->updater_->checkForUpdates();
     };
@@ -425,6 +434,63 @@ void AppDelegate::open(const OpeningAction& action) {
         showClipboard();
         return;
     }
+}
+
+CompanionWindow& AppDelegate::companion() {
+    if (companion_) return *companion_;
+    QPointer<AppDelegate> self(this);
+    CompanionView::Callbacks callbacks;
+    // The General page, which asks for Accessibility, is not built yet.
+    callbacks.openAccessibilitySettings = [] {};
+    callbacks.clearHistory = [self] {
+        if (self && self->model_) self->model_->clearUsageHistory();
+    };
+    callbacks.learningChanged = [self] {
+        if (self && self->model_) self->model_->refreshUsageRanking();
+    };
+    // Menus are neither read ahead nor cached yet, so there is nothing to stop or forget.
+    callbacks.prefetchChanged = [] {};
+    callbacks.menuReadingChanged = [] {};
+    if (updater_)
+        callbacks.checkForUpdates = [self] {
+            if (self && self->updater_) self->updater_->checkForUpdates();
+        };
+    IconProvider& icons = services_.iconProvider;
+    CompanionWindow::MakeHost makeHost = services_.makeCompanionWindow;
+    if (!makeHost)
+        makeHost = [&icons](CompanionView& view) -> std::unique_ptr<CompanionWindowHost> {
+            return std::make_unique<QuickCompanionWindow>(view, [&icons] { return icons.appIcon(); });
+        };
+    companion_ = std::make_unique<CompanionWindow>(
+        CompanionView::Services{
+            .preferences = preferences_,
+            .shortcuts = shortcuts_.get(),
+            .clipboardShortcuts = clipboardShortcuts_.get(),
+            .fileSearch = model_.get(),
+            .workspace = services_.workspace,
+            .bundle = services_.bundle,
+            .accessibility = services_.accessibility,
+        },
+        std::move(callbacks), activation_, makeHost);
+    return *companion_;
+}
+
+void AppDelegate::showSettings() { companion().show(); }
+
+bool AppDelegate::applicationShouldHandleReopen() {
+    showSettings();
+    return false;
+}
+
+// The window comes up while the panel is still fading out.
+void AppDelegate::presentClipboardSettings() {
+    hide();
+    companion().presentClipboard();
+}
+
+void AppDelegate::reviewFileAccess() {
+    hide();
+    companion().presentFileFolders();
 }
 
 } // namespace kivo

@@ -22,6 +22,9 @@
 #include "Kivo/Runner/KeepAwake.h"
 #include "Kivo/Runner/Log.h"
 #include "Kivo/Runner/ProcessStarter.h"
+#include "Kivo/Settings/AppActivation.h"
+#include "Kivo/Settings/CompanionWindow.h"
+#include "Kivo/Settings/RecordedActivationPolicy.h"
 #include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/ShortcutController.h"
 #include "Kivo/Shell/StatusItem.h"
@@ -110,6 +113,11 @@ public:
         std::shared_ptr<HttpClient> http;
         // Whether the desktop has a tray to show the status item in.
         bool trayAvailable = false;
+        // The activation policy the settings window and update dialogs switch; none keeps one
+        // of the delegate's own.
+        ActivationPolicy* activationPolicy = nullptr;
+        // The settings window's desktop window; none makes the real one.
+        CompanionWindow::MakeHost makeCompanionWindow = {};
     };
 
     // What the panel shows.
@@ -155,6 +163,18 @@ public:
     void toggle();
     // The clipboard shortcut's action, the same for the clipboard history.
     void showClipboard();
+    // The settings window, made on first use and kept; every call returns the same window.
+    CompanionWindow& companion();
+    // The status menu's "Settings": the window in front on the section it showed last.
+    void showSettings();
+    // Kivo was launched again while it runs: as "Settings". Returns false, as it shows no other window.
+    bool applicationShouldHandleReopen();
+    // The clipboard history's settings buttons and the launcher's file-access review: the panel
+    // starts hiding, and the window comes up on the Clipboard or the Privacy section.
+    void presentClipboardSettings();
+    void reviewFileAccess();
+    AppActivation& activation() { return activation_; }
+
     const std::optional<LaunchArguments>& launchArguments() const { return launchArguments_; }
     const std::optional<OpeningAction>& openingAction() const { return openingAction_; }
 
@@ -218,6 +238,10 @@ private:
     std::unique_ptr<PreviewWindow> previewWindow_;
     std::unique_ptr<PreviewController> preview_;
     std::unique_ptr<DragSource> drags_;
+    RecordedActivationPolicy ownPolicy_;
+    AppActivation activation_;
+    // Last, so it goes first: its pages read the models above.
+    std::unique_ptr<CompanionWindow> companion_;
 };
 
 } // namespace kivo
