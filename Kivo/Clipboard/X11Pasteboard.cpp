@@ -24,6 +24,8 @@ PasteboardSource sourceOf(const ClipboardReaderFrame& frame) {
         if (!error) source.appID = executable.filename().string();
         std::ifstream comm(folder / "comm");
         std::getline(comm, source.appName);
+        // The kernel keeps only 15 bytes of a command name; the executable's name is whole.
+        if (source.appName.size() >= 15 && source.appID.starts_with(source.appName)) source.appName = source.appID;
     }
     if (source.appID.empty()) source.appID = frame.ownerInstance;
     if (!frame.ownerClass.empty()) source.appName = frame.ownerClass;

@@ -101,6 +101,7 @@ TEST_F(ClipboardX11Test, OutsideCopiesArriveAsItemsOfOurTypesFromTheirOwner) {
         EXPECT_EQ(board->items()->front().string("public.utf8-plain-text"), "hello from the peer");
         ASSERT_TRUE(board->source());
         EXPECT_EQ(board->source()->appID, "kivo-clipboard-peer") << "the owner, found through the X server";
+        EXPECT_EQ(board->source()->appName, "kivo-clipboard-peer") << "not the 15-byte command name";
         const auto taken = snapshot();
         ASSERT_TRUE(taken);
         EXPECT_EQ(taken->kind, ClipboardKind::text);
