@@ -14,7 +14,8 @@ namespace kivo {
 
 class ClipboardRecording {
 public:
-    // Starts the reader and opens the history; throws what opening the history throws.
+    // Starts the reader and opens the history; throws what opening the history throws. Without a
+    // tagging function the store's tagger tags each copy.
     ClipboardRecording(UserDefaults& defaults, const std::filesystem::path& historyFile, const QString& readerPath,
                        ClipboardMonitor::Services services);
     ~ClipboardRecording() { capture_.stop(); }
