@@ -293,7 +293,7 @@ void AppDelegate::makeLauncherModels() {
         .settingsGuide = nullptr,
         .chooseFolders = FolderDialog::picker(),
         .copyFile = copyFileToClipboard,
-        .fileRanker = {},
+        .fileRanker = AssistantSetup::fileRanker(assistant_),
     });
     rows_ = std::make_unique<ResultRowsModel>(*model_, preferences_);
     scopeState_ = std::make_unique<ScopeState>(
@@ -314,6 +314,12 @@ void AppDelegate::makeLauncherModels() {
     // Without a settings window, reviewing the folders means choosing them again.
     viewState_->onReviewFileAccess = [self] {
         if (self) self->model_->chooseFileFolders();
+    };
+    viewState_->onPrepareFiles = [self] {
+        if (self) self->model_->prepareFiles();
+    };
+    viewState_->canSearchFilesWithOvix = [self] {
+        return self && self->assistant_ && self->model_->files().index();
     };
     model_->onRun = [self] {
         if (self) self->hide();

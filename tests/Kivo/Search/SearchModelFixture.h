@@ -172,6 +172,7 @@ protected:
     SettingsGuide* settingsGuide = nullptr;
     FilesScope::FolderPicker chooseFolders;
     std::function<bool(const Url&, bool)> copyFile;
+    FilesScope::RankerMaker fileRanker;
     std::unique_ptr<SearchModel> model;
 
     SearchModel& make() {
@@ -195,7 +196,7 @@ protected:
             .settingsGuide = settingsGuide,
             .chooseFolders = chooseFolders,
             .copyFile = copyFile,
-            .fileRanker = {},
+            .fileRanker = fileRanker,
         });
         return *model;
     }
