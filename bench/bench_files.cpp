@@ -47,7 +47,7 @@ kivo::Url root() { return kivo::Url::fileURL(tree().path().string(), true); }
 void BM_InitialIndex(benchmark::State& state) {
     root();
     for (auto _ : state) {
-        kivo::FileIndex index({root()}, {});
+        kivo::FileIndex index({root()}, {}, std::nullopt);
         index.waitForInitialScan();
         benchmark::DoNotOptimize(index.rootCount());
     }
@@ -62,7 +62,7 @@ void BM_FdListing(benchmark::State& state) {
 BENCHMARK(BM_FdListing)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_NameSearch(benchmark::State& state) {
-    kivo::FileIndex index({root()}, {});
+    kivo::FileIndex index({root()}, {}, std::nullopt);
     index.waitForInitialScan();
     std::size_t hits = 0;
     for (auto _ : state) hits = index.filenameHits("report-54336.pdf", 16).size();

@@ -49,7 +49,7 @@ Command capabilityCommand(std::size_t i) {
 // command a scriptable-app capability.
 std::vector<Command> commands() {
     std::vector<Command> list = Catalog::settings();
-    const auto& actions = Catalog::actions();
+    const auto actions = Catalog::actions("/home/bench");
     list.insert(list.end(), actions.begin(), actions.end());
     bench::TitleGenerator generator;
     for (std::size_t i = list.size(); i < commandCount; ++i) {
@@ -82,7 +82,7 @@ std::vector<std::string> keystrokes() {
 
 struct Launcher {
     MemoryUserDefaults defaults;
-    KivoPreferences preferences{defaults};
+    KivoPreferences preferences{defaults, {}};
     UsageStore usage{defaults};
     SystemClock clock;  // the model times its local search with it
     ManualClock manualClock;

@@ -1,8 +1,10 @@
 #include "tools/GallerySettings.h"
 
-#include "Kivo/Launcher/DesktopEntries.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/XdgIconProvider.h"
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/XdgUserFolders.h"
+#include "KivoCore/Files/FileFolderAccess.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Qt/XdgIconProvider.h"
 #include "Kivo/Settings/CompanionView.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
@@ -25,7 +27,7 @@ int renderSettings(const QString& sectionName, bool updater, const QString& outP
         return 2;
     }
     MemoryUserDefaults defaults;
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, FileFolderAccess::Environment::current(XdgUserFolders()));
     MemoryWorkspace workspace;
     // A fixed build, so the version line never changes between pictures.
     MemoryBundle build({{"CFBundleShortVersionString", std::string("0.1.0")}, {"GitCommit", std::string("4f2c9e1")}});

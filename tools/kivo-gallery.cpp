@@ -10,25 +10,26 @@
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Launcher/DesktopEntries.h"
-#include "Kivo/Launcher/IconCache.h"
-#include "Kivo/Launcher/IconImageProvider.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Kivo/Icons/IconCache.h"
+#include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
-#include "Kivo/Launcher/XdgIconProvider.h"
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
-#include "KivoCore/Catalog/Catalog.h"
-#include "Platform/Linux/DirectoryBundle.h"
-#include "Platform/Memory/ManualClock.h"
-#include "Platform/Memory/ManualScheduler.h"
-#include "Kivo/Launcher/MemoryScreens.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeGlow.h"
+#include "KivoCore/Catalog/Catalog.h"
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Linux/XdgUserFolders.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/XdgIconProvider.h"
 #include "tools/GallerySettings.h"
 
 #include <QApplication>
@@ -64,8 +65,10 @@ std::vector<Command> galleryCommands() {
         app("Calculator", "org.gnome.Calculator.desktop", "math"),
         app("Web Browser", "firefox-esr.desktop", "internet web"),
     };
-    for (const auto* group : {&Catalog::settings(), &Catalog::actions()})
-        commands.insert(commands.end(), group->begin(), group->end());
+    const auto& settings = Catalog::settings();
+    commands.insert(commands.end(), settings.begin(), settings.end());
+    const auto actions = Catalog::actions(XdgUserFolders());
+    commands.insert(commands.end(), actions.begin(), actions.end());
     return commands;
 }
 
@@ -96,8 +99,8 @@ int renderWelcome(const QString& outPath, bool compositing) {
     ManualClock clock(fixedDate);
     ManualScheduler scheduler(clock);
     MemoryAccessibilitySettings accessibility;
-    const QRectF frame(0, 0, 1280, 800);
-    MemoryScreens screens({Screen{.id = QStringLiteral("gallery"), .frame = frame, .visibleFrame = frame}});
+    const Rect frame{0, 0, 1280, 800};
+    MemoryScreens screens({Screen{.id = "gallery", .frame = frame, .visibleFrame = frame}});
     QuickWelcomeWindow* shown = nullptr;
     WelcomeGlow glow({
         .scheduler = scheduler,
@@ -178,7 +181,7 @@ int main(int argc, char** argv) {
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 
     MemoryUserDefaults defaults;
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, FileFolderAccess::Environment::current(XdgUserFolders()));
     UsageStore usage(defaults);
     ManualClock clock(fixedDate);
     ManualScheduler scheduler(clock);

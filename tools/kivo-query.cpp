@@ -11,8 +11,8 @@
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Shell/AssistantSetup.h"
-#include "KivoCore/Assistant/AssistantConfiguration.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
+#include "KivoCore/Assistant/AssistantConfiguration.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
@@ -21,6 +21,7 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryLogSink.h"
@@ -207,7 +208,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<UserDefaults> defaults;
     if (options->defaults) defaults = std::make_unique<PlistUserDefaults>(*options->defaults);
     else defaults = std::make_unique<MemoryUserDefaults>();
-    KivoPreferences preferences(*defaults);
+    const XdgUserFolders userFolders;
+    KivoPreferences preferences(*defaults, FileFolderAccess::Environment::current(userFolders));
     if (options->assistant && options->scope == KivoPreferences::Scope::files) preferences.setSearchFilesWithOvix(true);
     UsageStore usageStore(*defaults);
 
@@ -253,7 +255,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    SystemSources sources;
+    SystemSources sources = SystemSources::of(userFolders);
     if (!options->apps.empty()) {
         sources.applicationFolders.clear();
         for (const auto& folder : options->apps)

@@ -4,7 +4,6 @@
 #include "KivoCore/Assistant/OvixQuestions.h"
 #include "KivoCore/Files/FileNameMatch.h"
 #include "Platform/CancellationError.h"
-#include "Platform/Linux/XdgDirectories.h"
 #include "Platform/Text.h"
 
 #include <QPointer>
@@ -39,8 +38,9 @@ void FilesScope::prepare() {
         preparation_ = model_.services_.executor.run(
             TaskPriority::userInitiated,
             [self, &main, generation = generation_, paths = preferences.fileSearchPaths(),
-             bookmarks = preferences.fileSearchBookmarks(), failures = model_.fileFolderFailures_](std::stop_token stop) {
-                auto prepared = std::make_shared<Prepared>(build(paths, bookmarks, failures, stop));
+             bookmarks = preferences.fileSearchBookmarks(), failures = model_.fileFolderFailures_,
+             environment = preferences.folderEnvironment()](std::stop_token stop) {
+                auto prepared = std::make_shared<Prepared>(build(paths, bookmarks, failures, environment, stop));
                 if (stop.stop_requested()) return;
                 main.post([self, prepared, generation, stop] {
                     if (self && !stop.stop_requested()) self->files_->apply(std::move(*prepared), generation);
@@ -58,7 +58,8 @@ void FilesScope::prepare() {
 
 FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
                                        const std::map<std::string, Bytes>& bookmarks,
-                                       std::map<std::string, std::string> failures, std::stop_token stop) {
+                                       std::map<std::string, std::string> failures,
+                                       const FileFolderAccess::Environment& environment, std::stop_token stop) {
     Prepared prepared{nullptr, std::move(failures), {}};
     std::vector<FileFolderAccess> opened;
     std::map<std::string, std::string> storedPathOf;
@@ -71,7 +72,7 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
             continue;
         }
         try {
-            FileFolderAccess access(bookmark->second);
+            FileFolderAccess access(bookmark->second, environment);
             storedPathOf[access.url().path()] = path;
             if (access.refreshedBookmark()) prepared.renewed.emplace(path, std::pair(access.url(), *access.refreshedBookmark()));
             opened.push_back(std::move(access));
@@ -83,7 +84,7 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
 
     std::vector<Url> folders;
     for (const auto& access : opened) folders.push_back(access.url());
-    auto index = std::make_shared<FileIndex>(folders, std::move(opened));
+    auto index = std::make_shared<FileIndex>(folders, std::move(opened), environment.homeFolder);
     for (const auto& [path, message] : index->failedFolders()) {
         const auto stored = storedPathOf.find(path);
         prepared.failures[stored == storedPathOf.end() ? path : stored->second] = message;
@@ -117,9 +118,9 @@ void FilesScope::apply(Prepared prepared, Uuid generation) {
 
 void FilesScope::chooseFolders(std::optional<std::string> replacing) {
     if (model_.isChoosingFileFolders_) return;
-    const auto home = XdgDirectories::accountHome();
+    const auto& home = model_.services_.preferences.folderEnvironment().homeFolder;
     FolderRequest request{replacing ? "Choose Folder Again" : "Choose Search Folders", std::string(pickerMessage),
-                          !replacing, home ? home->string() : std::string("/")};
+                          !replacing, home.value_or("/")};
     model_.assign(model_.fileSelectionError_, std::optional<std::string>(), &SearchModel::fileSelectionErrorChanged);
     model_.assign(model_.isChoosingFileFolders_, true, &SearchModel::isChoosingFileFoldersChanged);
     updateAccessProtection();

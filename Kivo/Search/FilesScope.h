@@ -81,7 +81,8 @@ private:
         std::map<std::string, std::pair<Url, Bytes>> renewed;  // stored path -> folder now, new bookmark
     };
     static Prepared build(const std::vector<std::string>& paths, const std::map<std::string, Bytes>& bookmarks,
-                          std::map<std::string, std::string> failures, std::stop_token stop);
+                          std::map<std::string, std::string> failures, const FileFolderAccess::Environment& environment,
+                          std::stop_token stop);
     void apply(Prepared prepared, Uuid generation);
     void searchNames(std::stop_token stop, std::string text, std::vector<LocalHit> folderHits);
     void route(std::string text, std::vector<LocalHit> folderHits, std::vector<LocalHit> nameHits);

@@ -13,8 +13,10 @@
 
 namespace kivo {
 
-FolderDialog::FolderDialog(const FilesScope::FolderRequest& request, QWidget* parent)
-    : QFileDialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.startFolder)) {
+FolderDialog::FolderDialog(const FilesScope::FolderRequest& request, FileFolderAccess::Environment environment,
+                           QWidget* parent)
+    : QFileDialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.startFolder)),
+      environment_(std::move(environment)) {
     // The built-in dialog, so that the check below and the message are ours on every desktop.
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::ShowDirsOnly);
@@ -33,9 +35,9 @@ FolderDialog::FolderDialog(const FilesScope::FolderRequest& request, QWidget* pa
     }
 }
 
-QString FolderDialog::refusal(const QString& path) {
+QString FolderDialog::refusal(const QString& path, const FileFolderAccess::Environment& environment) {
     try {
-        FileFolderAccess::validateSelection(Url::fileURL(path.toStdString(), true));
+        FileFolderAccess::validateSelection(Url::fileURL(path.toStdString(), true), environment);
         return {};
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
@@ -44,7 +46,7 @@ QString FolderDialog::refusal(const QString& path) {
 
 void FolderDialog::accept() {
     for (const QString& path : selectedFiles()) {
-        const QString reason = refusal(path);
+        const QString reason = refusal(path, environment_);
         if (reason.isEmpty()) continue;
         QMessageBox::warning(this, windowTitle(), reason);
         return;
@@ -52,9 +54,10 @@ void FolderDialog::accept() {
     QFileDialog::accept();
 }
 
-FilesScope::FolderPicker FolderDialog::picker() {
-    return [](const FilesScope::FolderRequest& request, std::function<void(std::optional<std::vector<Url>>)> reply) {
-        auto* dialog = new FolderDialog(request, QApplication::activeWindow());
+FilesScope::FolderPicker FolderDialog::picker(FileFolderAccess::Environment environment) {
+    return [environment = std::move(environment)](const FilesScope::FolderRequest& request,
+                                                  std::function<void(std::optional<std::vector<Url>>)> reply) {
+        auto* dialog = new FolderDialog(request, environment, QApplication::activeWindow());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, reply = std::move(reply)](int result) {
             if (result != QDialog::Accepted) {

@@ -10,14 +10,18 @@ namespace kivo {
 class FolderDialog : public QFileDialog {
     Q_OBJECT
 public:
-    explicit FolderDialog(const FilesScope::FolderRequest& request, QWidget* parent = nullptr);
+    FolderDialog(const FilesScope::FolderRequest& request, FileFolderAccess::Environment environment,
+                 QWidget* parent = nullptr);
     // The reason the folder may not be chosen, or empty when it may.
-    static QString refusal(const QString& path);
+    static QString refusal(const QString& path, const FileFolderAccess::Environment& environment);
     // Shows a dialog per request, parented to the active window when there is one.
-    static FilesScope::FolderPicker picker();
+    static FilesScope::FolderPicker picker(FileFolderAccess::Environment environment);
 
 public slots:
     void accept() override;
+
+private:
+    FileFolderAccess::Environment environment_;
 };
 
 // Writes a file (as its URL, for pasting into a file manager) or its path as text to the clipboard.

@@ -3,7 +3,7 @@
 // whether the page is scrolled (the top fade), the navigation requests it consumes, and the
 // three preference watchers whose changes it passes on. Every page is made afresh, at its top,
 // whenever its section is chosen. Main thread only.
-#include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Platform/AccessibilitySettings.h"
 #include "Kivo/Settings/CompanionNavigation.h"
 #include "Kivo/Settings/CompanionSection.h"
 #include "KivoCore/Preferences/KivoPreferences.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window that shows the settings: a normal decorated window of fixed size that
 // hosts CompanionView. The real one is QuickCompanionWindow; tests record the calls.
-#include "Kivo/Launcher/KeyEvent.h"
+#include "Kivo/Keys/KeyEvent.h"
 
 #include <functional>
 

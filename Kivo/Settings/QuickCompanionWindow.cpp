@@ -1,6 +1,6 @@
 #include "Kivo/Settings/QuickCompanionWindow.h"
 
-#include "Kivo/Launcher/FallbackIcon.h"
+#include "Platform/Qt/FallbackIcon.h"
 #include "Kivo/Launcher/QmlTypes.h"
 #include "Kivo/Settings/CompanionTokens.h"
 #include "Kivo/Settings/CompanionWindow.h"

@@ -1,9 +1,11 @@
 #include "Kivo/Shell/AppDelegate.h"
 
-#include "Kivo/Launcher/IconImageProvider.h"
-#include "Kivo/Launcher/LauncherPosition.h"
+#include "Platform/Qt/QtGeometry.h"
+
+#include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Kivo/Launcher/QuickPreviewWindow.h"
+#include "Kivo/Panel/LauncherPosition.h"
+#include "Kivo/Preview/QuickPreviewWindow.h"
 #include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
@@ -20,7 +22,7 @@
 namespace kivo {
 
 AppDelegate::AppDelegate(Services services)
-    : services_(std::move(services)), preferences_(services_.defaults), log_(services_.logSink),
+    : services_(std::move(services)), preferences_(services_.defaults, FileFolderAccess::Environment::current(services_.userFolders)), log_(services_.logSink),
       usage_(services_.defaults),
       welcome_({services_.scheduler, services_.accessibility, services_.screens,
                 services_.makeWelcomeWindow ? services_.makeWelcomeWindow
@@ -291,7 +293,7 @@ void AppDelegate::makeLauncherModels() {
         .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
-        .chooseFolders = FolderDialog::picker(),
+        .chooseFolders = FolderDialog::picker(preferences_.folderEnvironment()),
         .copyFile = copyFileToClipboard,
         .fileRanker = AssistantSetup::fileRanker(assistant_),
     });
@@ -372,7 +374,7 @@ void AppDelegate::show(Content content) {
         return content_ == Content::clipboard ? clipboardHeight : launcherHeight_;
     };
     if (!panel_->isVisible()) {
-        const std::optional<Screen> screen = screenContaining(services_.screens.screens(), services_.mouseLocation());
+        const std::optional<Screen> screen = screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation()));
         launcherApp_ = frontApp();
         openContent(content);
         panel_->resize(height(), false);
@@ -427,7 +429,7 @@ void AppDelegate::open(const OpeningAction& action) {
     // The launcher opens when the overlay reaches its hold point.
     case OpeningAction::Kind::welcome: {
         QPointer<AppDelegate> self(this);
-        welcome_.play(screenContaining(services_.screens.screens(), services_.mouseLocation()), true, [self] {
+        welcome_.play(screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation())), true, [self] {
             if (self) self->show(Content::launcher);
         });
         return;

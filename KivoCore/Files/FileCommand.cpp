@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::string_view separator = " \u00b7 ";
 
-Command::FileDetail detailOf(const FileEntry& file) {
-    const std::string folder = FileFormat::folder(file.url);
+Command::FileDetail detailOf(const FileEntry& file, const std::optional<std::string>& homeFolder) {
+    const std::string folder = FileFormat::folder(file.url, homeFolder);
     if (file.kind == FileEntry::Kind::folder) return {folder, {}, {}};
     return {folder, FileFormat::size(file.size, Locale::current()), FileFormat::day(file.modified)};
 }
@@ -22,11 +22,11 @@ std::string detailText(const FileEntry& file, const Command::FileDetail& detail)
 
 } // namespace
 
-Command::Command(const FileEntry& file)
+Command::Command(const FileEntry& file, const std::optional<std::string>& homeFolder)
     : Command((file.kind == FileEntry::Kind::file ? "file." : "folder.") + file.url.path(), file.url.lastPathComponent(),
               file.kind == FileEntry::Kind::file ? Kind::file : Kind::folder, {}, {}, {}, Target::file(file.url),
               std::nullopt) {
-    fileDetail_ = detailOf(file);
+    fileDetail_ = detailOf(file, homeFolder);
     detail_ = detailText(file, *fileDetail_);
 }
 

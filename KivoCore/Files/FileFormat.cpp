@@ -1,7 +1,5 @@
 #include "KivoCore/Files/FileFormat.h"
 
-#include "Platform/Linux/XdgDirectories.h"
-
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
@@ -24,11 +22,6 @@ std::string FileFormat::folder(const Url& url, const std::optional<std::string>&
     if (parent.size() > root.size() && parent.starts_with(root) && parent[root.size()] == '/')
         return "~" + parent.substr(root.size());
     return parent;
-}
-
-std::string FileFormat::folder(const Url& url) {
-    const auto home = XdgDirectories::accountHome();
-    return folder(url, home ? std::optional<std::string>(home->string()) : std::nullopt);
 }
 
 std::string FileFormat::size(std::uint64_t bytes, const Locale& locale) {

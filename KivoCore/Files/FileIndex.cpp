@@ -47,7 +47,9 @@ bool namesExistingFile(const std::string& rootPath, std::string_view path) {
 
 Url FileIndex::rootFolderURL(const Url& url) { return Url::fileURL(url.path(), true).standardized(); }
 
-FileIndex::FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access) {
+FileIndex::FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access,
+                     std::optional<std::string> homeFolder)
+    : homeFolder_(std::move(homeFolder)) {
     for (const Url& folder : folders) {
         const std::string path = folder.path();
         FffCreateOptions options{};
@@ -63,7 +65,7 @@ FileIndex::FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAcce
             roots_.push_back({folder, result->handle});
         }
     }
-    for (const Root& root : roots_) rootCommands_.emplace_back(FileEntry::folder(rootFolderURL(root.url)));
+    for (const Root& root : roots_) rootCommands_.emplace_back(FileEntry::folder(rootFolderURL(root.url)), homeFolder_);
     for (auto& one : access) {
         const bool isRoot = std::any_of(roots_.begin(), roots_.end(), [&](const Root& root) { return root.url == one.url(); });
         if (isRoot) folderAccess_.push_back(std::move(one));

@@ -34,8 +34,10 @@ public:
     static constexpr std::uint32_t maximumPerRoot = 100000;
 
     // Creates one library instance per folder; failures are collected, never thrown. Access
-    // objects of folders that have no instance are dropped here.
-    FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access);
+    // objects of folders that have no instance are dropped here. The home folder is shown as
+    // "~" in the rows' folders; none shows every folder in full.
+    FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access,
+              std::optional<std::string> homeFolder);
     // Destroys the instances, in root order, before the access objects go.
     ~FileIndex();
     FileIndex(const FileIndex&) = delete;
@@ -91,6 +93,7 @@ private:
     std::vector<Root> roots_;
     std::vector<Command> rootCommands_;
     std::map<std::string, std::string> failedFolders_;
+    std::optional<std::string> homeFolder_;
 };
 
 } // namespace kivo

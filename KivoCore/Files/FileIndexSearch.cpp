@@ -81,7 +81,7 @@ std::vector<LocalHit> FileIndex::localHits(std::string_view query, int limit) {
     std::vector<LocalHit> hits;
     for (const FileEntry& entry : search(query, fuzzyLimit))
         if (auto score = FuzzyMatcher::score(prepared, MatchTarget(entry.url.lastPathComponent())))
-            hits.push_back({Command(entry), *score});
+            hits.push_back({Command(entry, homeFolder_), *score});
     std::stable_sort(hits.begin(), hits.end(), [](const LocalHit& a, const LocalHit& b) {
         return a.score != b.score ? a.score > b.score : a.command.title() < b.command.title();
     });
@@ -135,7 +135,7 @@ std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit)
     });
 
     std::vector<LocalHit> hits;
-    for (const FileEntry& entry : exact) hits.push_back({Command(entry), 1000});
+    for (const FileEntry& entry : exact) hits.push_back({Command(entry, homeFolder_), 1000});
     for (LocalHit& hit : localHits(query, wider)) hits.push_back(std::move(hit));
     std::unordered_set<std::string> ids;
     std::erase_if(hits, [&](const LocalHit& hit) { return !ids.insert(hit.command.id()).second; });

@@ -17,7 +17,8 @@ FileRanker::FileRanker(std::shared_ptr<const BackendClient> client, std::shared_
 
 std::vector<SemanticHit> FileRanker::hits(const std::map<std::string, double>& probabilities,
                                           const std::vector<FileEntry>& entries,
-                                          const std::optional<std::map<std::string, FileEntry::Kind>>& kinds) {
+                                          const std::optional<std::map<std::string, FileEntry::Kind>>& kinds,
+                                          const std::optional<std::string>& homeFolder) {
     std::vector<SemanticHit> result;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string key = "c" + std::to_string(i);
@@ -27,7 +28,7 @@ std::vector<SemanticHit> FileRanker::hits(const std::map<std::string, double>& p
         }
         const auto probability = probabilities.find(key);
         if (probability == probabilities.end() || probability->second < OvixQuestions::minimumFileProbability) continue;
-        result.push_back({Command(entries[i]), probability->second});
+        result.push_back({Command(entries[i], homeFolder), probability->second});
     }
     return result;
 }

@@ -1,6 +1,7 @@
 // kivo-query over an empty app folder and a fresh defaults file: the rows it prints and what a
 // run hands to the recording stand-ins.
 #include "tests/Support/AssistantTestServer.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -53,14 +54,10 @@ std::string quoted(const std::string& argument) {
 class KivoQueryTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kivo-query-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = temp.path();
         fs::create_directory(folder / "Applications");
         std::ofstream(folder / "defaults.plist").close();
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     // `configHome` becomes the tool's XDG_CONFIG_HOME when given.
     Output query(std::vector<std::string> arguments, const std::optional<fs::path>& configHome = std::nullopt) const {
         arguments.insert(arguments.end(), {"--apps", (folder / "Applications").string(), "--defaults",
@@ -81,6 +78,7 @@ protected:
         return output;
     }
 
+    kivo::test::TempFolder temp;
     fs::path folder;
 };
 

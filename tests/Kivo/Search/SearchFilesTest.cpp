@@ -235,10 +235,16 @@ TEST_F(SearchFilesTest, RankedFilesShowAsTheyComeAndANewerQueryStopsTheOlderRank
 TEST(FolderDialogCheck, RefusesTheDiskAndFilesButTakesAFolder) {
     test::TempFolder temp;
     const auto file = temp.write("a.txt", "x");
-    EXPECT_EQ(FolderDialog::refusal("/").toStdString(), AccessError::messageFor(AccessError::Kind::chooseSubfolder));
-    EXPECT_EQ(FolderDialog::refusal(QString::fromStdString(file.string())).toStdString(),
+    const FileFolderAccess::Environment environment{(temp / "home").string(), {}};
+    EXPECT_EQ(FolderDialog::refusal("/", environment).toStdString(),
+              AccessError::messageFor(AccessError::Kind::chooseSubfolder));
+    EXPECT_EQ(FolderDialog::refusal(QString::fromStdString(file.string()), environment).toStdString(),
               AccessError::messageFor(AccessError::Kind::notDirectory));
-    EXPECT_TRUE(FolderDialog::refusal(QString::fromStdString(temp.path().string())).isEmpty());
+    EXPECT_TRUE(FolderDialog::refusal(QString::fromStdString(temp.path().string()), environment).isEmpty());
+    std::filesystem::create_directory(temp / "home");
+    EXPECT_EQ(FolderDialog::refusal(QString::fromStdString((temp / "home").string()), environment).toStdString(),
+              AccessError::messageFor(AccessError::Kind::chooseSubfolder))
+        << "the environment's home, not the account's";
 }
 
 } // namespace

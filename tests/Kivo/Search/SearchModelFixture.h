@@ -153,7 +153,7 @@ public:
 class SearchModelTest : public testing::Test {
 protected:
     MemoryUserDefaults defaults;
-    KivoPreferences preferences{defaults};
+    KivoPreferences preferences{defaults, {}};
     UsageStore usage{defaults};
     ManualClock clock;
     ManualScheduler scheduler{clock};

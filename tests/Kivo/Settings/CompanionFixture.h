@@ -1,7 +1,7 @@
 #pragma once
 // A settings window over in-memory services, with a recording desktop window and both shortcut
 // controllers, as the shell builds it.
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Kivo/Settings/CompanionWindow.h"
 #include "Kivo/Settings/RecordedActivationPolicy.h"
 #include "Kivo/Shell/HotKeys.h"
@@ -50,7 +50,7 @@ struct CompanionFixture {
     }
 
     MemoryUserDefaults defaults;
-    KivoPreferences preferences{defaults};
+    KivoPreferences preferences{defaults, FileFolderAccess::Environment{}};
     MemoryWorkspace workspace;
     MemoryBundle bundle{{{"CFBundleShortVersionString", std::string("1.4.2")}}};
     MemoryAccessibilitySettings accessibility;

@@ -76,8 +76,8 @@ TEST_F(QuickCompanionWindowTest, LaysOutTheSwitcherAboveTheDividerAndLightsTheCh
     EXPECT_NEAR(switcher->mapToScene(QPointF(switcher->width() / 2, 0)).x(), 380, 0.5) << "centred";
     const double generalX = lit->x();
     view.pick(3);
-    settle();
-    EXPECT_GT(lit->x(), generalX) << "the capsule moved to About";
+    // The capsule slides over an animation, so a loaded machine needs more than one frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lit->x() > generalX; }, 5000)) << "the capsule moved to About";
     EXPECT_TRUE(lit->isVisible());
 
     view.select(CompanionSection::behavior);

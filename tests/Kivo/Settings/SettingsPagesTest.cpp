@@ -13,7 +13,7 @@ using Switch = BehaviorSettingsPage::Switch;
 
 TEST(BehaviorSettingsPage, BothWorkingSwitchesStartOnAndWriteTheirKeysAtOnce) {
     MemoryUserDefaults defaults;
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, FileFolderAccess::Environment{});
     BehaviorSettingsPage page(preferences);
     EXPECT_TRUE(page.isOn(Switch::prefetchMenus));
     EXPECT_TRUE(page.isOn(Switch::showResultShortcuts));
@@ -32,7 +32,7 @@ TEST(BehaviorSettingsPage, BothWorkingSwitchesStartOnAndWriteTheirKeysAtOnce) {
 
 TEST(BehaviorSettingsPage, TheConfirmationSwitchIsAlwaysOffAndCannotBeUsed) {
     MemoryUserDefaults defaults;
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, FileFolderAccess::Environment{});
     BehaviorSettingsPage page(preferences);
     EXPECT_FALSE(page.isOn(Switch::confirmSensitive));
     EXPECT_FALSE(BehaviorSettingsPage::isEnabled(Switch::confirmSensitive));

@@ -4,24 +4,25 @@
 
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Launcher/LauncherPosition.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/MemoryIconProvider.h"
-#include "Kivo/Launcher/MemoryScreens.h"
+#include "Kivo/Panel/LauncherPosition.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
-#include "Platform/Memory/MemoryBundle.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryBundle.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryScreenLock.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemorySystemSound.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryUserFolders.h"
 #include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "Platform/Memory/ScriptedHttpClient.h"
-#include "tests/Kivo/Launcher/RecordingPanelWindow.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "tests/Kivo/Panel/RecordingPanelWindow.h"
 #include "tests/Kivo/Settings/RecordingCompanionHost.h"
 #include "tests/KivoCore/Commands/RowTestSupport.h"
 
@@ -39,8 +40,8 @@ using Kind = OpeningAction::Kind;
 
 namespace {
 
-Screen laptop() { return {QStringLiteral("A"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}; }
-Screen monitor() { return {QStringLiteral("B"), QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1055)}; }
+Screen laptop() { return {"A", Rect{0, 0, 1440, 900}, Rect{0, 0, 1440, 875}}; }
+Screen monitor() { return {"B", Rect{1440, 0, 1920, 1080}, Rect{1440, 0, 1920, 1055}}; }
 
 class KeyCounter final : public QObject {
 public:
@@ -78,6 +79,7 @@ protected:
     std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
         auto delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
             .defaults = defaults,
+            .userFolders = userFolders,
             .scheduler = scheduler,
             .clock = clock,
             .executor = executor,
@@ -149,6 +151,7 @@ protected:
     MemoryScreens screens{{laptop(), monitor()}};
     // Kivo has welcomed the user before, unless a test says otherwise.
     MemoryUserDefaults defaults{{{"welcomeShown", true}}};
+    MemoryUserFolders userFolders{std::filesystem::path("/home/tester")};
     MemoryWorkspace workspace;
     RecordingProcessLauncher launcher;
     MemoryScreenLock screenLock;

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(FileIndexTree, ExactNamesComeFirstThenFuzzyHits) {
-    FileIndex index({folderURL(docs)}, {});
+    FileIndex index({folderURL(docs)}, {}, std::nullopt);
     index.waitForInitialScan();
     const auto hits = index.filenameHits("report.pdf", 8);
     ASSERT_FALSE(hits.empty());
@@ -64,8 +64,21 @@ TEST_F(FileIndexTree, ExactNamesComeFirstThenFuzzyHits) {
     EXPECT_THAT(index.filenameHits("report", 0), IsEmpty());
 }
 
+TEST_F(FileIndexTree, RowsShowTheGivenHomeFolderAsATilde) {
+    FileIndex atHome({folderURL(docs)}, {}, temp.path().string());
+    atHome.waitForInitialScan();
+    const auto hits = atHome.filenameHits("report.pdf", 1);
+    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_TRUE(hits[0].command.fileDetail());
+    EXPECT_EQ(hits[0].command.fileDetail()->folder, "~/Docs");
+
+    FileIndex homeless({folderURL(docs)}, {}, std::nullopt);
+    homeless.waitForInitialScan();
+    EXPECT_EQ(homeless.filenameHits("report.pdf", 1).at(0).command.fileDetail()->folder, docs.string());
+}
+
 TEST_F(FileIndexTree, GlobsTheQueryLiterallyInBothNormalForms) {
-    FileIndex index({folderURL(docs)}, {});
+    FileIndex index({folderURL(docs)}, {}, std::nullopt);
     index.waitForInitialScan();
     const std::pair<const char*, const char*> cases[] = {
         {"caf\u00e9.txt", "caf\u00e9.txt"},            // precomposed name, precomposed query
@@ -99,7 +112,7 @@ TEST(FileIndexPatterns, EscapesAndCaseClassesPerScalar) {
 }
 
 TEST_F(FileIndexTree, NeverListsInsidePackagesBeyondLinksOrMangledNames) {
-    FileIndex index({folderURL(docs)}, {});
+    FileIndex index({folderURL(docs)}, {}, std::nullopt);
     index.waitForInitialScan();
     const auto all = paths(index.search("", 1000));
     const auto has = [&](const std::string& relative) {
@@ -162,7 +175,7 @@ TEST(FileIndexRoots, AFolderTheLibraryRefusesIsReportedWhileTheOtherWorks) {
     temp.write("Good/Invoice.pdf", "x");
     const Url good = folderURL(temp / "Good");
     const Url missing = folderURL(temp / "Missing");
-    FileIndex index({good, missing}, {});
+    FileIndex index({good, missing}, {}, std::nullopt);
     index.waitForInitialScan();
     EXPECT_EQ(index.rootCount(), 1);
     ASSERT_EQ(index.failedFolders().size(), 1u);
@@ -174,7 +187,7 @@ TEST(FileIndexRoots, AFolderTheLibraryRefusesIsReportedWhileTheOtherWorks) {
 }
 
 TEST(FileIndexRoots, NoFoldersSearchNothing) {
-    FileIndex index({}, {});
+    FileIndex index({}, {}, std::nullopt);
     index.waitForInitialScan();
     EXPECT_EQ(index.rootCount(), 0);
     EXPECT_THAT(index.filenameHits("a", 8), IsEmpty());
@@ -186,7 +199,7 @@ TEST(FileIndexRoots, ASearchFolderNamedLikeTheQueryComesFirst) {
     TempFolder temp;
     temp.write("Taxes/taxes/receipt.pdf", "x");
     temp.write("Taxes/taxes.txt", "x");
-    FileIndex index({folderURL(temp / "Taxes")}, {});
+    FileIndex index({folderURL(temp / "Taxes")}, {}, std::nullopt);
     index.waitForInitialScan();
     const auto hits = index.filenameHits("taxes", 8);
     ASSERT_GE(hits.size(), 3u);
@@ -199,7 +212,7 @@ TEST(FileIndexListing, PagesThroughEveryFileOfTheExtensions) {
     // One more than a page, so a full page leads to a second request.
     for (std::uint32_t i = 0; i <= FileIndex::pageSize; ++i) temp.write("Many/f" + std::to_string(i) + ".pdf", "");
     temp.write("Many/notes.MD", "");
-    FileIndex index({folderURL(temp / "Many")}, {});
+    FileIndex index({folderURL(temp / "Many")}, {}, std::nullopt);
     index.waitForInitialScan();
     EXPECT_EQ(index.files({"pdf"}, 10'000).size(), FileIndex::pageSize + 1);
     // pdf belongs to the first group, so the second never gets files.
@@ -218,7 +231,7 @@ TEST(FileIndexListing, NewestFirstAndEqualTimesByPath) {
     std::filesystem::last_write_time(newer, at);
     std::filesystem::last_write_time(older, at - std::chrono::hours(1));
     std::filesystem::last_write_time(same, at - std::chrono::hours(1));
-    FileIndex index({folderURL(temp / "Box")}, {});
+    FileIndex index({folderURL(temp / "Box")}, {}, std::nullopt);
     index.waitForInitialScan();
     EXPECT_THAT(paths(index.files({"pdf"}, 3)), ElementsAre(newer.string(), same.string(), older.string()));
 }
@@ -228,7 +241,7 @@ TEST(FileIndexFolders, SearchesTheLongerWordsThenTopsUpFromAllFolders) {
     temp.write("Home/Taxes/2024/a.pdf", "");
     temp.write("Home/Docs/b.txt", "");
     temp.write("Home/Music/c.mp3", "");
-    FileIndex index({folderURL(temp / "Home")}, {});
+    FileIndex index({folderURL(temp / "Home")}, {}, std::nullopt);
     index.waitForInitialScan();
     const auto found = paths(index.folders("my tax docs", 5));
     ASSERT_EQ(found.size(), 5u);

@@ -61,7 +61,7 @@ TEST(FileFormatDay, TakesTheDayInUtc) {
 TEST(FileRow, FileCommandCarriesItsFolderSizeAndDay) {
     const Url url = Url::fileURL("/srv/share/Report Q1.pdf");
     const FileEntry entry(url, 12'000, sys_days{2024y / May / 17} + 10h, FileEntry::Kind::file);
-    const Command command(entry);
+    const Command command(entry, std::nullopt);
     EXPECT_EQ(command.id(), "file./srv/share/Report Q1.pdf");
     EXPECT_EQ(command.title(), "Report Q1.pdf");
     EXPECT_EQ(command.kind(), Command::Kind::file);
@@ -76,7 +76,7 @@ TEST(FileRow, FileCommandCarriesItsFolderSizeAndDay) {
 }
 
 TEST(FileRow, FolderCommandSaysFolderAndHasNoSizeOrDay) {
-    const Command command(FileEntry::folder(Url::fileURL("/srv/share/Projects", true)));
+    const Command command(FileEntry::folder(Url::fileURL("/srv/share/Projects", true)), std::nullopt);
     EXPECT_EQ(command.id(), "folder./srv/share/Projects");
     EXPECT_EQ(command.title(), "Projects");
     EXPECT_EQ(command.kind(), Command::Kind::folder);
@@ -96,17 +96,17 @@ TEST(FileRankerHits, KeepsCandidatesAtOrAboveTheThresholdWhoseKindAgrees) {
     list[2] = FileEntry::folder(Url::fileURL("/f/dir", true));
     const std::map<std::string, double> probabilities{{"c0", 0.5}, {"c1", 0.49}, {"c2", 1.0}, {"c7", 1.0}};
 
-    const auto plain = FileRanker::hits(probabilities, list, std::nullopt);
+    const auto plain = FileRanker::hits(probabilities, list, std::nullopt, std::nullopt);
     ASSERT_EQ(plain.size(), 2u);
-    EXPECT_EQ(plain[0].command, Command(list[0]));
+    EXPECT_EQ(plain[0].command, Command(list[0], std::nullopt));
     EXPECT_EQ(plain[1].probability, 1.0);
 
     // The answer saw the folder as a file: dropped even at 1.0.
     const std::map<std::string, FileEntry::Kind> kinds{{"c0", FileEntry::Kind::file}, {"c2", FileEntry::Kind::file}};
-    const auto checked = FileRanker::hits(probabilities, list, kinds);
+    const auto checked = FileRanker::hits(probabilities, list, kinds, std::nullopt);
     ASSERT_EQ(checked.size(), 1u);
-    EXPECT_EQ(checked[0].command, Command(list[0]));
-    EXPECT_TRUE(FileRanker::hits(probabilities, list, std::map<std::string, FileEntry::Kind>{}).empty());
+    EXPECT_EQ(checked[0].command, Command(list[0], std::nullopt));
+    EXPECT_TRUE(FileRanker::hits(probabilities, list, std::map<std::string, FileEntry::Kind>{}, std::nullopt).empty());
 }
 
 TEST(FileRankerGroups, CutsIntoConsecutiveBatches) {
