@@ -124,7 +124,7 @@ const char* const readings[] = {
 };
 
 void BM_RankUntilFirstBatch(benchmark::State& state) {
-    auto index = std::make_shared<kivo::FileIndex>(std::vector<kivo::Url>{root()}, std::vector<kivo::FileFolderAccess>{});
+    auto index = std::make_shared<kivo::FileIndex>(std::vector<kivo::Url>{root()}, std::vector<kivo::FileFolderAccess>{}, std::nullopt);
     index->waitForInitialScan();
     auto service = std::make_shared<InstantService>(readings[state.range(0)]);
     static const kivo::SystemClock clock;

@@ -5,7 +5,6 @@
 #include "KivoCore/Assistant/BackendReply.h"
 #include "KivoCore/Assistant/RequestSignature.h"
 #include "Platform/CancellationError.h"
-#include "Platform/Linux/XdgDirectories.h"
 #include "Platform/Uuid.h"
 
 #include <sodium.h>
@@ -113,10 +112,9 @@ BackendAnswer BackendClient::fileTypes(std::string_view query, std::stop_token s
 }
 
 BackendAnswer BackendClient::files(std::string_view query, const std::vector<FileEntry>& entries, bool classifyIntent,
-                                   FileSearchInterpretation::RankingMode mode, std::stop_token stop) const {
-    const auto home = XdgDirectories::accountHome();
-    const std::string body = BackendRequest::files(query, entries, classifyIntent, mode,
-                                                   home ? std::optional<std::string>(home->string()) : std::nullopt);
+                                   FileSearchInterpretation::RankingMode mode,
+                                   const std::optional<std::string>& homeFolder, std::stop_token stop) const {
+    const std::string body = BackendRequest::files(query, entries, classifyIntent, mode, homeFolder);
     TokenCopies copies{currentToken().value_or(""), nullptr};
     if (stop.stop_requested()) throw CancellationError();
     return BackendAnswer::decode(stringOf(send(BackendRequest::filesPath, body, copies.token, timeouts_.files, stop)));

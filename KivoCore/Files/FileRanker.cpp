@@ -110,7 +110,7 @@ SemanticResult FileRanker::rankShortlist(const std::string& query, const std::ve
 
     const BackendAnswer answer =
         client_->files(query, entries, OvixQuestions::classifyFileShortlistIntent,
-                       FileSearchInterpretation::RankingMode::standard, stop);
+                       FileSearchInterpretation::RankingMode::standard, index_->homeFolder(), stop);
     if (stop.stop_requested()) throw CancellationError();
 
     std::map<std::string, const Command*> byID;
@@ -121,7 +121,7 @@ SemanticResult FileRanker::rankShortlist(const std::string& query, const std::ve
         intent == answer.probabilities.end() ? std::nullopt : std::optional<double>(intent->second);
     std::vector<SemanticHit> accepted;
     if (p && *p >= OvixQuestions::minimumFilenameIntentProbability)
-        accepted = hits(answer.probabilities, entries, answer.candidateKinds);
+        accepted = hits(answer.probabilities, entries, answer.candidateKinds, index_->homeFolder());
     // The entry sent had no size or date; the row the caller showed has them.
     for (SemanticHit& hit : accepted)
         if (const auto row = byID.find(hit.command.id()); row != byID.end()) hit.command = *row->second;

@@ -57,7 +57,7 @@ SemanticResult FileRanker::rank(const std::string& query, std::stop_token stop, 
     if (answer.interpretation && !answer.interpretation->requiresRanking) {
         std::vector<SemanticHit> hits;
         hits.reserve(found.size());
-        for (const FileEntry& entry : found) hits.push_back({Command(entry), 1.0});
+        for (const FileEntry& entry : found) hits.push_back({Command(entry, index_->homeFolder()), 1.0});
         SemanticResult whole = result(std::move(hits));
         if (onUpdate) onUpdate(whole);
         return whole;
@@ -81,8 +81,8 @@ SemanticResult FileRanker::rank(const std::string& query, std::stop_token stop, 
             BatchOutcome outcome;
             try {
                 if (token.stop_requested()) throw CancellationError();
-                const BackendAnswer scored = client_->files(query, batch, false, mode, token);
-                outcome.hits = hits(scored.probabilities, batch, scored.candidateKinds);
+                const BackendAnswer scored = client_->files(query, batch, false, mode, index_->homeFolder(), token);
+                outcome.hits = hits(scored.probabilities, batch, scored.candidateKinds, index_->homeFolder());
                 outcome.inputTokens = scored.usage.inputTokens;
             } catch (...) {
                 outcome.error = std::current_exception();

@@ -186,7 +186,9 @@ TEST_F(SearchFilesTest, RankedFilesShowAsTheyComeAndANewerQueryStopsTheOlderRank
     preferences.setSearchFilesWithOvix(true);
     const auto row = [this](const char* name, double p) {
         const Url url = Url::fileURL(path(name));
-        return SemanticHit{Command(FileEntry(url, 1, FileEntry::distantPast, FileEntry::Kind::file)), p};
+        return SemanticHit{Command(FileEntry(url, 1, FileEntry::distantPast, FileEntry::Kind::file),
+                                   preferences.folderEnvironment().homeFolder),
+                           p};
     };
     std::vector<std::string> queries;
     std::vector<std::stop_token> stops;

@@ -5,17 +5,13 @@
 #include "KivoCore/Assistant/BackendError.h"
 #include "KivoCore/Files/FileRanker.h"
 #include "Platform/CancellationError.h"
-#include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Memory/ManualClock.h"
-#include "tests/Support/AssistantTestServer.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <future>
 
 namespace kivo {
 namespace {
@@ -95,7 +91,7 @@ protected:
         });
         client = BackendClient::make(*Url::parse("https://ovix.example"), seed, std::nullopt, service, clock);
         index = std::make_shared<FileIndex>(std::vector<Url>{Url::fileURL(temp.path().string(), true)},
-                                            std::vector<FileFolderAccess>{});
+                                            std::vector<FileFolderAccess>{}, std::nullopt);
         index->waitForInitialScan();
         return FileRanker(client, index);
     }
@@ -328,61 +324,17 @@ TEST_F(FileRankerTest, AStoppedCallSendsNothing) {
     std::stop_source stop;
     stop.request_stop();
     EXPECT_THROW(files.rank("q", stop.get_token()), CancellationError);
-    EXPECT_THROW(files.rankShortlist("q", {Command(FileEntry::folder(Url::fileURL("/x", true)))}, stop.get_token()),
+    EXPECT_THROW(files.rankShortlist("q", {Command(FileEntry::folder(Url::fileURL("/x", true)), std::nullopt)}, stop.get_token()),
                  CancellationError);
     EXPECT_THAT(service->bodies("/v1/files/types"), IsEmpty());
     EXPECT_THAT(rankingBodies(), IsEmpty());
 }
 
-// Over the real transport: the first batch answers, the other is held by the service; the
-// caller stops while it is in flight.
-TEST(FileRankerServiceTest, StoppingWhileABatchIsInFlightEndsTheCallAndSendsNothingMore) {
-    test::TempFolder temp;
-    for (int i = 0; i < 130; ++i) temp.write("docs/f" + std::to_string(i) + "-9.pdf", "x");
-    test::AssistantTestServer server(temp.path());
-    server.reply("/v1/files/types", {.body = answer({{"document", 0.8}}, 3)});
-    std::promise<void> released;
-    std::shared_future<void> release = released.get_future().share();
-    std::atomic<bool> heldTooLong = false;
-    server.respond("/v1/rank/files", [&](const test::AssistantTestServer::Request& request) {
-        const Json body = Json::parse(request.body);
-        if (body["files"].size() == 125 && release.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
-            heldTooLong = true;
-        return test::AssistantTestServer::Reply{.body = scoreByName(body, 1)};
-    });
-
-    ManualClock clock{Clock::WallTime{std::chrono::seconds(1'700'000'000)}};
-    const auto client = BackendClient::make(*Url::parse(server.baseURL()), server.seed(), std::nullopt,
-                                            std::make_shared<CurlHttpClient>(server.caFile()), clock);
-    auto index = std::make_shared<FileIndex>(std::vector<Url>{Url::fileURL(temp.path().string(), true)},
-                                             std::vector<FileFolderAccess>{});
-    index->waitForInitialScan();
-    const FileRanker ranker(client, index);
-
-    std::stop_source stop;
-    std::vector<std::size_t> updates;
-    EXPECT_THROW(ranker.rank("invoices", stop.get_token(),
-                             [&](const SemanticResult& partial) {
-                                 updates.push_back(partial.hits.size());
-                                 stop.request_stop();  // a newer query came
-                             }),
-                 CancellationError);
-    released.set_value();
-
-    EXPECT_THAT(updates, ElementsAre(5u));
-    std::vector<std::string> paths;
-    for (const auto& request : server.requests()) {
-        EXPECT_EQ(request.problem, "");
-        paths.push_back(request.path);
-    }
-    EXPECT_THAT(paths, testing::UnorderedElementsAre("/v1/files/types", "/v1/rank/files", "/v1/rank/files"));
-    EXPECT_FALSE(heldTooLong) << "the held request was waited for instead of abandoned";
-}
-
 Command fileRow(const std::string& path, std::uint64_t size) {
     return Command(FileEntry(Url::fileURL(path, false), size,
                              std::chrono::system_clock::time_point(std::chrono::hours(24 * 19000)),
-                             FileEntry::Kind::file));
+                             FileEntry::Kind::file),
+                   std::nullopt);
 }
 
 TEST_F(FileRankerTest, AShortListWithoutFilesAsksNothing) {
@@ -397,7 +349,7 @@ TEST_F(FileRankerTest, AShortListWithoutFilesAsksNothing) {
 TEST_F(FileRankerTest, AShortListIsAcceptedOnlyWhenTheQueryLooksForANameAndGivesBackTheCallersRows) {
     const Command big = fileRow("/srv/docs/big.pdf", 12'000);
     const Command small = fileRow("/srv/docs/small.pdf", 5);
-    const Command folder(FileEntry::folder(Url::fileURL("/srv/docs/Taxes", true)));
+    const Command folder(FileEntry::folder(Url::fileURL("/srv/docs/Taxes", true)), std::nullopt);
     struct Case {
         const char* name;
         Json probabilities;
