@@ -63,6 +63,7 @@ constexpr const char* usage =
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
+    "With --scope files, --assistant also turns on searching files with the assistant.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
     "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n"
     "--menus opens the launcher over an app whose menu bar FILE.json describes (its first menu\n"
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
     else defaults = std::make_unique<MemoryUserDefaults>();
     const XdgUserFolders userFolders;
     KivoPreferences preferences(*defaults, FileFolderAccess::Environment::current(userFolders));
+    if (options->assistant && options->scope == KivoPreferences::Scope::files) preferences.setSearchFilesWithOvix(true);
     UsageStore usageStore(*defaults);
 
     // The inert stand-ins, and the machine's own services for --live.
@@ -313,7 +315,7 @@ int main(int argc, char** argv) {
         .settingsGuide = nullptr,
         .chooseFolders = {},
         .copyFile = {},
-        .fileRanker = {},
+        .fileRanker = AssistantSetup::fileRanker(assistant),
         .accessibility = &otherApps,
         .appIcon = {},
         .accentColor = {},

@@ -298,7 +298,7 @@ void AppDelegate::makeLauncherModels() {
         .settingsGuide = nullptr,
         .chooseFolders = FolderDialog::picker(preferences_.folderEnvironment()),
         .copyFile = copyFileToClipboard,
-        .fileRanker = {},
+        .fileRanker = AssistantSetup::fileRanker(assistant_),
         .accessibility = services_.otherApps,
         .appIcon = [&provider = services_.iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
             if (!app.bundleURL) return std::nullopt;
@@ -335,6 +335,12 @@ void AppDelegate::makeLauncherModels() {
     // Without a settings window, reviewing the folders means choosing them again.
     viewState_->onReviewFileAccess = [self] {
         if (self) self->model_->chooseFileFolders();
+    };
+    viewState_->onPrepareFiles = [self] {
+        if (self) self->model_->prepareFiles();
+    };
+    viewState_->canSearchFilesWithOvix = [self] {
+        return self && self->assistant_ && self->model_->files().index();
     };
     model_->onRun = [self] {
         if (self) self->hide();

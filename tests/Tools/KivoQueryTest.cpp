@@ -208,6 +208,56 @@ TEST_F(KivoQueryTest, TheAssistantRanksTheRowsInTheOrderOfItsAnswer) {
     for (const auto& line : server.log()) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
+TEST_F(KivoQueryTest, TheAssistantRanksTheFilesOfASearchFolder) {
+    using Server = kivo::test::AssistantTestServer;
+    const fs::path work = folder / "Work";
+    fs::create_directories(work / "2024");
+    std::ofstream(work / "2024" / "invoice-march.pdf") << "x";
+    std::ofstream(work / "2024" / "invoice-april.pdf") << "x";
+    std::ofstream(work / "notes.txt") << "x";
+    Server server(folder, "files-token");
+    server.writeSettings(folder / "config" / "Kivo");
+    server.reply("/v1/files/types",
+                 {.body = R"({"probabilities":{"document":0.9,"none":0.05},"usage":{"input_tokens":4,"output_tokens":1},)"
+                          R"("interpretation":{"restriction":"broad","extensions":["pdf"],"includeFolders":false,)"
+                          R"("requiresRanking":true}})"});
+    server.respond("/v1/rank/files", [](const Server::Request& request) {
+        const auto body = nlohmann::json::parse(request.body);
+        nlohmann::json probabilities = nlohmann::json::object();
+        // A short-list check is told the query is no file name, so the broad ranking follows.
+        if (body["classifyIntent"] == true) probabilities["suitable_for_fff"] = 0.1;
+        for (std::size_t i = 0; i < body["files"].size(); ++i) {
+            const std::string name = body["files"][i]["name"];
+            probabilities["c" + std::to_string(i)] = name.find("march") != std::string::npos ? 0.92 : 0.3;
+        }
+        return Server::Reply{.body = nlohmann::json{{"probabilities", probabilities},
+                                                    {"usage", {{"input_tokens", 6}, {"output_tokens", 1}}}}
+                                         .dump()};
+    });
+
+    const Output output = query({"--scope", "files", "--folder", work.string(), "--assistant", server.baseURL(),
+                                 "--assistant-ca", server.caFile().string(), "the invoice from march"},
+                                folder / "config");
+
+    ASSERT_EQ(output.status, 0) << testing::PrintToString(output.lines);
+    EXPECT_TRUE(output.has("# assistant: answered")) << testing::PrintToString(output.lines);
+    const auto rows = output.rows();
+    ASSERT_EQ(rows.size(), 1u) << testing::PrintToString(output.lines);
+    EXPECT_EQ(rows[0][1], "file." + (work / "2024" / "invoice-march.pdf").string());
+    EXPECT_EQ(rows[0][5], "p 0.92");
+    bool rankedThePdfs = false;
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.problem, "") << request.path;
+        if (request.path != "/v1/rank/files") continue;
+        const auto body = nlohmann::json::parse(request.body);
+        if (body["classifyIntent"] == true) continue;
+        EXPECT_EQ(body["query"], "the invoice from march");
+        EXPECT_EQ(body["files"].size(), 2u);
+        rankedThePdfs = true;
+    }
+    EXPECT_TRUE(rankedThePdfs);
+}
+
 TEST_F(KivoQueryTest, AnAssistantKeyOthersCanReadIsRefusedByName) {
     const fs::path config = folder / "config" / "Kivo";
     fs::create_directories(config);
