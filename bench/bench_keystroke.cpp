@@ -50,8 +50,12 @@ struct Launcher {
 
     Launcher(std::size_t count, double share) {
         const std::vector<Command> all = bench::CommandMix(count, share).commands(true);
+        // Stored as the app keeps them, all at once: recording run by run rewrites every count each time.
+        DefaultsValue::Dictionary counts;
         for (std::size_t i = 0; i < all.size(); i += 25)
-            for (std::size_t run = 0; run < 1 + i % 7; ++run) usage.record(all[i].id(), true);
+            counts.emplace(all[i].id(), DefaultsValue(static_cast<std::int64_t>(1 + i % 7)));
+        defaults.set(std::string(UsageStore::defaultsKey), std::move(counts));
+        usage = UsageStore(defaults);
         model = std::make_unique<SearchModel>(SearchModel::Services{
             .preferences = preferences,
             .usage = usage,

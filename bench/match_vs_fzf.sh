@@ -44,9 +44,11 @@ fi
 measure() {
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -o "$work/time" -f '%U %S %M' "$@" >/dev/null
+  # fzf exits with 1 when nothing matches; anything above that is a failure.
+  /usr/bin/time -o "$work/time" -f '%U %S %M' "$@" >/dev/null || [ $? -eq 1 ]
   end=$(date +%s%N)
-  awk -v wall=$(((end - start) / 1000)) '{ printf "%d %d %d\n", wall, ($1 + $2) * 1e6, $3 }' "$work/time"
+  # time puts a line about a non-zero status before its figures.
+  tail -n 1 "$work/time" | awk -v wall=$(((end - start) / 1000)) '{ printf "%d %d %d\n", wall, ($1 + $2) * 1e6, $3 }'
 }
 
 median() { sort -n | sed -n "$(((runs + 1) / 2))p"; }
@@ -68,7 +70,7 @@ for query in "${queries[@]}"; do
   a_cpu=$(cut -d' ' -f2 "$work/ours" | median) b_cpu=$(cut -d' ' -f2 "$work/theirs" | median)
   a_mem=$(cut -d' ' -f3 "$work/ours" | median) b_mem=$(cut -d' ' -f3 "$work/theirs" | median)
   matches_ours=$("$program" --filter "$query" "$titles" | wc -l)
-  matches_fzf=$(fzf --filter "$query" <"$titles" | wc -l)
+  matches_fzf=$({ fzf --filter "$query" <"$titles" || [ $? -eq 1 ]; } | wc -l)
   awk -v q="$query" -v aw="$a_wall" -v ac="$a_cpu" -v am="$a_mem" -v n="$matches_ours" \
     -v bw="$b_wall" -v bc="$b_cpu" -v bm="$b_mem" -v k="$matches_fzf" \
     'BEGIN { printf "%-12s ours %7.1f ms wall %7.1f ms cpu %6.1f MB (%d matches)   fzf %7.1f ms wall %7.1f ms cpu %6.1f MB (%d matches)\n",

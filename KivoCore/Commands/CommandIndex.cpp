@@ -73,7 +73,7 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
     std::map<CapabilityTarget::ChoiceWords, std::uint32_t, std::less<>> setPositions;
     for (const Command& command : commands_) {
         const std::size_t at = titles_.add(command.title());
-        Probe probe{titles_.bits(at), 0, Role::plain};
+        Probe probe{titles_.bits(at), titles_.wordStartBits(at), 0, Role::plain};
         if (const Capability* capability = capabilityOf(command)) {
             CapabilityEntry entry{};
             entry.term = static_cast<std::uint32_t>(terms_.add(capability->name()));
@@ -84,8 +84,8 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
                 if (added) choiceSets_.push_back(found->first);
                 entry.choices = found->second;
             }
-            probe = {probe.bits | terms_.bits(entry.term), static_cast<std::uint32_t>(capabilities_.size()),
-                     Role::capability};
+            probe = {probe.bits | terms_.bits(entry.term), probe.starts | terms_.wordStartBits(entry.term),
+                     static_cast<std::uint32_t>(capabilities_.size()), Role::capability};
             capabilities_.push_back(entry);
         } else if (command.target().getIf<Command::Target::Definition>()) {
             probe.role = Role::definition;
@@ -98,9 +98,10 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
     while (capacity < 2 * commands_.size()) capacity *= 2;
     idTable_.assign(capacity, 0);
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        std::size_t slot = idHash(commands_[i].id()) & (capacity - 1);
+        const std::size_t hash = idHash(commands_[i].id());
+        std::size_t slot = hash & (capacity - 1);
         while (idTable_[slot] != 0) slot = (slot + 1) & (capacity - 1);
-        idTable_[slot] = static_cast<std::uint32_t>(i + 1);
+        idTable_[slot] = (static_cast<std::uint64_t>(hash >> 32) << 32) | static_cast<std::uint32_t>(i + 1);
     }
 }
 
@@ -108,8 +109,12 @@ template <typename Visit>
 void CommandIndex::forEachPosition(std::string_view id, Visit&& visit) const {
     if (idTable_.empty()) return;
     const std::size_t mask = idTable_.size() - 1;
-    for (std::size_t slot = idHash(id) & mask; idTable_[slot] != 0; slot = (slot + 1) & mask) {
-        const std::size_t position = idTable_[slot] - 1;
+    const std::size_t hash = idHash(id);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t slot = hash & mask; idTable_[slot] != 0; slot = (slot + 1) & mask) {
+        // The tag spares reading the commands of other ids, which at this size are rarely in cache.
+        if (static_cast<std::uint32_t>(idTable_[slot] >> 32) != tag) continue;
+        const std::size_t position = static_cast<std::uint32_t>(idTable_[slot]) - 1;
         if (commands_[position].id() == id) visit(position);
     }
 }
@@ -223,14 +228,19 @@ void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prep
             const CapabilityEntry& capability = capabilities_[probe.capability];
             auto& forms = formsBySet[capability.choices];
             if (!forms) forms = CapabilityTarget::forms(*capabilityQuery, choiceSets_[capability.choices]);
-            const bool possible =
-                std::ranges::any_of(*forms, [&](const auto& form) { return (form.bits & ~probe.bits) == 0; });
+            // Capabilities match by the prefix rules alone, which need the first letter at a word start.
+            const bool possible = std::ranges::any_of(*forms, [&](const auto& form) {
+                return (form.bits & ~probe.bits) == 0 && (FuzzyMatcher::bit(form.text.front()) & probe.starts) != 0;
+            });
             if (!possible) continue;
             score = CapabilityTarget::score(*forms, titles_[i], terms_[capability.term], capability.appLength);
         } else {
-            const bool byQuery = (queryBits & ~probe.bits) == 0;
-            const bool byRemainder =
-                probe.role == Role::definition && !remainder.empty() && (remainderBits & ~probe.bits) == 0;
+            // The prefix rules need the first letter at a word start.
+            const auto fits = [&](std::u32string_view text, std::uint64_t textBits) {
+                return (textBits & ~probe.bits) == 0 && (!strongOnly || (FuzzyMatcher::bit(text.front()) & probe.starts) != 0);
+            };
+            const bool byQuery = fits(prepared, queryBits);
+            const bool byRemainder = probe.role == Role::definition && !remainder.empty() && fits(remainder, remainderBits);
             if (!byQuery && !byRemainder) continue;
             if (byQuery) score = match(prepared);
             if (byRemainder) {

@@ -66,6 +66,7 @@ private:
     enum class Role : std::uint8_t { plain, definition, capability };
     struct Probe {
         std::uint64_t bits;        // the title's letter mask; with a capability's name mask too
+        std::uint64_t starts;      // the same for the scalars that begin a word
         std::uint32_t capability;  // position in `capabilities_` for a capability
         Role role;
 
@@ -90,9 +91,10 @@ private:
     // Each distinct set of choice words once (the first one empty): many capabilities share an
     // enumeration, and the query readings are made once per set and search.
     std::vector<CapabilityTarget::ChoiceWords> choiceSets_;
-    // Open addressing over entry positions (plus one; zero is free) by the hash of the command id, so
-    // usage is matched by looking up the few used ids instead of hashing every entry's id.
-    std::vector<std::uint32_t> idTable_;
+    // Open addressing over entry positions by the hash of the command id, so usage is matched by
+    // looking up the few used ids instead of hashing every entry's id. Each slot holds the high half
+    // of the hash above the position plus one; zero is a free slot.
+    std::vector<std::uint64_t> idTable_;
 };
 
 } // namespace kivo

@@ -11,18 +11,25 @@ namespace kivo {
 namespace {
 
 // The colon ends a word like the separators do, so one test covers both.
-template <typename Unit, Unit flag, typename Scalars>
-std::uint64_t pack(const Scalars& scalars, std::vector<Unit>& out) {
+struct Masks {
     std::uint64_t bits = 0;
+    std::uint64_t starts = 0;
+};
+
+template <typename Unit, Unit flag, typename Scalars>
+Masks pack(const Scalars& scalars, std::vector<Unit>& out) {
+    Masks masks;
     bool previousEndedWord = true;
     for (const auto raw : scalars) {
         const auto c = static_cast<char32_t>(raw);
         const bool endsWord = FuzzyMatcher::detail::isSkippable(c);
-        out.push_back(static_cast<Unit>(c | (previousEndedWord && !endsWord ? flag : Unit{0})));
+        const bool startsWord = previousEndedWord && !endsWord;
+        out.push_back(static_cast<Unit>(c | (startsWord ? flag : Unit{0})));
         previousEndedWord = endsWord;
-        bits |= FuzzyMatcher::bit(c);
+        masks.bits |= FuzzyMatcher::bit(c);
+        if (startsWord) masks.starts |= FuzzyMatcher::bit(c);
     }
-    return bits;
+    return masks;
 }
 
 // The full lowercase mapping changes nothing in ASCII but A-Z, so titles that are pure ASCII
@@ -46,6 +53,7 @@ struct AsciiLower {
 
 void MatchTargetArena::reserve(std::size_t titles, std::size_t units) {
     bits_.reserve(titles);
+    starts_.reserve(titles);
     slots_.reserve(titles);
     narrow_.reserve(units);
 }
@@ -53,17 +61,17 @@ void MatchTargetArena::reserve(std::size_t titles, std::size_t units) {
 std::size_t MatchTargetArena::add(std::string_view title) {
     const bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     Slot slot{};
-    std::uint64_t bits = 0;
+    Masks masks;
     std::size_t begin = 0;
     std::size_t end = 0;
     if (ascii) {
         begin = narrow_.size();
-        bits = pack<std::uint8_t, MatchTargetView::narrowWordStart>(AsciiLower{title}, narrow_);
+        masks = pack<std::uint8_t, MatchTargetView::narrowWordStart>(AsciiLower{title}, narrow_);
         end = narrow_.size();
     } else {
         begin = wide_.size();
         slot.wide = 1;
-        bits = pack<char32_t, MatchTargetView::wideWordStart>(FuzzyMatcher::detail::lowercasedScalars(title), wide_);
+        masks = pack<char32_t, MatchTargetView::wideWordStart>(FuzzyMatcher::detail::lowercasedScalars(title), wide_);
         end = wide_.size();
     }
     // Offsets are 32-bit to keep slots small: gigabytes of titles are far beyond any launcher's list.
@@ -74,21 +82,10 @@ std::size_t MatchTargetArena::add(std::string_view title) {
     }
     slot.offset = static_cast<std::uint32_t>(begin);
     slot.length = static_cast<std::uint32_t>(end - begin) & 0x7FFFFFFF;
-    bits_.push_back(bits);
+    bits_.push_back(masks.bits);
+    starts_.push_back(masks.starts);
     slots_.push_back(slot);
     return slots_.size() - 1;
-}
-
-MatchTargetView MatchTargetArena::operator[](std::size_t i) const {
-    const Slot slot = slots_[i];
-    MatchTargetView view;
-    view.length = slot.length;
-    view.bits = bits_[i];
-    if (slot.wide) view.wide = wide_.data() + slot.offset;
-    else view.narrow = narrow_.data() + slot.offset;
-    // An empty title still needs a non-null pointer so views know their encoding.
-    if (!view.wide && !view.narrow) view.narrow = reinterpret_cast<const std::uint8_t*>("");
-    return view;
 }
 
 } // namespace kivo

@@ -102,6 +102,9 @@ TEST(MatchTargetArena, TitlesOfBothWidthsKeepTheirOwnUnits) {
         EXPECT_EQ(arena.bits(i), alone.bits()) << titles[i];
     }
     EXPECT_EQ(MatchTarget("École Maps").scalars(), U"école maps");
+    EXPECT_EQ(arena.wordStartBits(0), FuzzyMatcher::bit(U'w') | FuzzyMatcher::bit(U'f'));
+    EXPECT_EQ(arena.wordStartBits(1), FuzzyMatcher::bit(U'é') | FuzzyMatcher::bit(U'm'));
+    EXPECT_EQ(arena.wordStartBits(3), FuzzyMatcher::bit(U'f') | FuzzyMatcher::bit(U'b'));
     EXPECT_EQ(FuzzyMatcher::score(U"maps", arena[1]), 808);
     EXPECT_EQ(FuzzyMatcher::score(U"saver", arena[5]), 808);
 }
