@@ -3,33 +3,35 @@
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
-#include "Kivo/Launcher/DesktopEntries.h"
-#include "Kivo/Launcher/QtScreens.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Kivo/Launcher/SystemAccessibilitySettings.h"
-#include "Kivo/Launcher/XdgIconProvider.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Shell/AppDelegate.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
-#include "Kivo/Shell/X11ActiveProcess.h"
-#include "Kivo/Shell/X11HotKeyFilter.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
+#include "KivoCore/Catalog/SystemSources.h"
 #include "KivoCore/Commands/CommandIndex.h"
 #include "Platform/Linux/CurlHttpClient.h"
+#include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/NoScriptableAppsTransport.h"
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SyslogSink.h"
+#include "Platform/Linux/SystemAccessibilitySettings.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/X11ActiveProcess.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
+#include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
+#include "Platform/Qt/QtScreens.h"
+#include "Platform/Qt/X11HotKeyFilter.h"
+#include "Platform/Qt/XdgIconProvider.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -58,7 +60,12 @@ int main(int argc, char** argv) {
     // A second launch only brings the running Kivo forward.
     if (!isTestHost && instance.start() == SingleInstance::Outcome::askedRunning) return 0;
 
-    PlistUserDefaults defaults;
+    auto logSink = std::make_shared<SyslogSink>();
+    PlistUserDefaults defaults(PlistUserDefaults::defaultPath(), AtomicFileWriter(),
+                               Logger(logSink, "dev.mervato.kivo", "defaults"));
+    const XdgUserFolders userFolders;
+    // The system actions keep the home folder of the launch.
+    const SystemSources systemSources = SystemSources::of(userFolders);
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
@@ -102,6 +109,7 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate(AppDelegate::Services{
         .defaults = defaults,
+        .userFolders = userFolders,
         .scheduler = scheduler,
         .clock = clock,
         .executor = executor,
@@ -109,11 +117,11 @@ int main(int argc, char** argv) {
         .iconProvider = icons,
         .accessibility = accessibility,
         .screens = screens,
-        .logSink = std::make_shared<SyslogSink>(),
+        .logSink = logSink,
         .mouseLocation = [&screens] { return screens.flipped(QPointF(QCursor::pos())); },
         .arguments = std::move(arguments),
         .testHost = isTestHost,
-        .commandList = [] { return CommandIndex::system(); },
+        .commandList = [&systemSources] { return CommandIndex::system(systemSources); },
         .makePanelWindow = [](PanelContent content) { return std::make_unique<QuickPanelWindow>(std::move(content)); },
         .makePreviewWindow = {},
         .workspace = workspace,
@@ -131,7 +139,8 @@ int main(int argc, char** argv) {
         .http = std::make_shared<CurlHttpClient>(),
         .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
     });
-    instance.onShowRequested = [&delegate] { delegate.show(AppDelegate::Content::launcher); };
+    // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
+    instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     application.exec();
     if (hotKeyFilter) application.removeNativeEventFilter(hotKeyFilter.get());

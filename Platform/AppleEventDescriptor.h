@@ -59,11 +59,11 @@ public:
     struct Record {
         FourCharCode type = code("reco");  // "obj " once coerced to an object specifier
         Keyed fields = {};
-        friend bool operator==(const Record&, const Record&) = default;
+        friend bool operator==(const Record&, const Record&);
     };
     struct List {
         std::vector<AppleEventDescriptor> items;
-        friend bool operator==(const List&, const List&) = default;
+        friend bool operator==(const List&, const List&);
     };
     struct Event {
         FourCharCode eventClass;
@@ -72,7 +72,7 @@ public:
         std::int16_t returnID = autoGenerateReturnID;
         std::int32_t transactionID = anyTransactionID;
         Keyed parameters = {};
-        friend bool operator==(const Event&, const Event&) = default;
+        friend bool operator==(const Event&, const Event&);
     };
     using Variant = std::variant<Null, Boolean, Integer, Enumerated, Type, String, Record, List, Event>;
 
@@ -127,6 +127,19 @@ public:
 private:
     Variant value_;
 };
+
+// Written out here, where the descriptor they hold is complete: clang does not default them
+// inside the class.
+inline bool operator==(const AppleEventDescriptor::Record& a, const AppleEventDescriptor::Record& b) {
+    return a.type == b.type && a.fields == b.fields;
+}
+inline bool operator==(const AppleEventDescriptor::List& a, const AppleEventDescriptor::List& b) {
+    return a.items == b.items;
+}
+inline bool operator==(const AppleEventDescriptor::Event& a, const AppleEventDescriptor::Event& b) {
+    return a.eventClass == b.eventClass && a.eventID == b.eventID && a.target == b.target &&
+           a.returnID == b.returnID && a.transactionID == b.transactionID && a.parameters == b.parameters;
+}
 
 // A readable form for test failure messages and debugging, codes shown as 'text'.
 std::ostream& operator<<(std::ostream& out, const AppleEventDescriptor& descriptor);

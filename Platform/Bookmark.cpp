@@ -1,5 +1,8 @@
 #include "Platform/Bookmark.h"
 
+#include "Platform/PlistPrecheck.h"
+#include "Platform/Text.h"
+
 #include <plist/plist.h>
 #include <sys/stat.h>
 
@@ -54,13 +57,31 @@ std::optional<std::uint64_t> uintValue(plist_t dict, const char* key) {
     return value;
 }
 
-std::optional<std::string> stringValue(plist_t dict, const char* key) {
+// A path is stored as a string when it is UTF-8 and as data when it is not: Linux file names
+// are bytes, and the binary writer stops at the first byte that is not UTF-8.
+plist_t pathNode(const std::string& path) {
+    if (text::isValidUtf8(path)) return plist_new_string(path.c_str());
+    return plist_new_data(path.data(), path.size());
+}
+
+std::optional<std::string> pathValue(plist_t dict, const char* key) {
     plist_t node = plist_dict_get_item(dict, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
+    if (!node) return std::nullopt;
     std::uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    if (!text) return std::nullopt;
-    return std::string(text, length);
+    if (plist_get_node_type(node) == PLIST_STRING) {
+        const char* text = plist_get_string_ptr(node, &length);
+        if (!text) return std::nullopt;
+        return std::string(text, length);
+    }
+    if (plist_get_node_type(node) == PLIST_DATA) {
+        const char* bytes = plist_get_data_ptr(node, &length);
+        if (!bytes) return std::nullopt;
+        std::string path(bytes, length);
+        // Only what make writes: data for a path that a string could not hold.
+        if (text::isValidUtf8(path)) return std::nullopt;
+        return path;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -76,7 +97,7 @@ Bytes Bookmark::make(std::string_view path) {
 
     PlistPtr root(plist_new_dict());
     plist_dict_set_item(root.get(), versionKey, plist_new_uint(static_cast<std::uint64_t>(formatVersion)));
-    plist_dict_set_item(root.get(), pathKey, plist_new_string(stored.c_str()));
+    plist_dict_set_item(root.get(), pathKey, pathNode(stored));
     plist_dict_set_item(root.get(), deviceKey, plist_new_uint(static_cast<std::uint64_t>(info.st_dev)));
     plist_dict_set_item(root.get(), inodeKey, plist_new_uint(static_cast<std::uint64_t>(info.st_ino)));
 
@@ -86,7 +107,7 @@ Bytes Bookmark::make(std::string_view path) {
 }
 
 Bookmark::Resolution Bookmark::resolve(const Bytes& data) {
-    if (data.empty() || data.size() > maximumSize) damaged();
+    if (data.empty() || data.size() > maximumSize || !PlistPrecheck::acceptable(data)) damaged();
     plist_t parsed = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &parsed);
     PlistPtr root(parsed);
@@ -97,7 +118,7 @@ Bookmark::Resolution Bookmark::resolve(const Bytes& data) {
     // Exactly the four keys, each present with its type: anything else was not written by make.
     if (plist_dict_get_size(root.get()) != keyCount) damaged();
     const auto version = uintValue(root.get(), versionKey);
-    const auto path = stringValue(root.get(), pathKey);
+    const auto path = pathValue(root.get(), pathKey);
     const auto device = uintValue(root.get(), deviceKey);
     const auto inode = uintValue(root.get(), inodeKey);
     if (!version || !path || !device || !inode) damaged();

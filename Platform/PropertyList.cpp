@@ -1,8 +1,11 @@
 #include "Platform/PropertyList.h"
 
+#include "Platform/PlistPrecheck.h"
+
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -21,18 +24,21 @@ struct PlistFree {
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-std::optional<DefaultsValue> fromPlist(plist_t node);
+// A list nested deeper than the precheck allows (an XML one can be) is refused whole.
+struct TooDeep {};
 
-DefaultsValue::Array arrayFrom(plist_t node) {
+std::optional<DefaultsValue> fromPlist(plist_t node, std::size_t depth);
+
+DefaultsValue::Array arrayFrom(plist_t node, std::size_t depth) {
     DefaultsValue::Array array;
     uint32_t count = plist_array_get_size(node);
     for (uint32_t index = 0; index < count; ++index) {
-        if (auto item = fromPlist(plist_array_get_item(node, index))) array.push_back(std::move(*item));
+        if (auto item = fromPlist(plist_array_get_item(node, index), depth)) array.push_back(std::move(*item));
     }
     return array;
 }
 
-DefaultsValue::Dictionary dictionaryFrom(plist_t node) {
+DefaultsValue::Dictionary dictionaryFrom(plist_t node, std::size_t depth) {
     DefaultsValue::Dictionary dictionary;
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(node, &iter);
@@ -43,13 +49,13 @@ DefaultsValue::Dictionary dictionaryFrom(plist_t node) {
         if (!key) break;
         std::string name(key);
         free(key);
-        if (auto value = fromPlist(item)) dictionary.insert_or_assign(std::move(name), std::move(*value));
+        if (auto value = fromPlist(item, depth)) dictionary.insert_or_assign(std::move(name), std::move(*value));
     }
     free(iter);
     return dictionary;
 }
 
-std::optional<DefaultsValue> fromPlist(plist_t node) {
+std::optional<DefaultsValue> fromPlist(plist_t node, std::size_t depth) {
     if (!node) return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -69,11 +75,10 @@ std::optional<DefaultsValue> fromPlist(plist_t node) {
         return DefaultsValue(value);
     }
     case PLIST_STRING: {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        std::string text = value ? value : "";
-        free(value);
-        return DefaultsValue(std::move(text));
+        // The copying getter aborts on a string holding NUL; the pointer one hands over its length.
+        uint64_t length = 0;
+        const char* value = plist_get_string_ptr(node, &length);
+        return DefaultsValue(value ? std::string(value, length) : std::string());
     }
     case PLIST_DATA: {
         char* value = nullptr;
@@ -92,9 +97,11 @@ std::optional<DefaultsValue> fromPlist(plist_t node) {
         return DefaultsValue(DefaultsValue::Date(referenceDate + round<milliseconds>(sinceReference)));
     }
     case PLIST_ARRAY:
-        return DefaultsValue(arrayFrom(node));
+        if (depth >= PlistPrecheck::maximumDepth) throw TooDeep{};
+        return DefaultsValue(arrayFrom(node, depth + 1));
     case PLIST_DICT:
-        return DefaultsValue(dictionaryFrom(node));
+        if (depth >= PlistPrecheck::maximumDepth) throw TooDeep{};
+        return DefaultsValue(dictionaryFrom(node, depth + 1));
     default:
         return std::nullopt;
     }
@@ -134,14 +141,44 @@ plist_t toPlist(const DefaultsValue& value) {
     return std::visit(Visitor{}, value.storage());
 }
 
+// Whether `read` is what the file holds for `written`.
+bool readsBackAs(const DefaultsValue& written, const DefaultsValue& read) {
+    if (written.storage().index() != read.storage().index()) return false;
+    if (const auto* number = written.as<double>()) {
+        // Bit for bit, so that a NaN reads back as itself.
+        return std::memcmp(number, read.as<double>(), sizeof(double)) == 0;
+    }
+    if (written.as<DefaultsValue::Date>()) {
+        PlistPtr node(toPlist(written));
+        return fromPlist(node.get(), 0) == read;
+    }
+    if (const auto* array = written.as<DefaultsValue::Array>()) {
+        const auto& other = *read.as<DefaultsValue::Array>();
+        return array->size() == other.size() &&
+               std::equal(array->begin(), array->end(), other.begin(), readsBackAs);
+    }
+    if (const auto* dictionary = written.as<DefaultsValue::Dictionary>()) {
+        const auto& other = *read.as<DefaultsValue::Dictionary>();
+        return dictionary->size() == other.size() &&
+               std::equal(dictionary->begin(), dictionary->end(), other.begin(), [](const auto& a, const auto& b) {
+                   return a.first == b.first && readsBackAs(a.second, b.second);
+               });
+    }
+    return written == read;
+}
+
 } // namespace
 
 std::optional<DefaultsValue> PropertyList::parse(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > maximumFileSize) return std::nullopt;
+    if (bytes.empty() || bytes.size() > maximumFileSize || !PlistPrecheck::acceptable(bytes)) return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
     PlistPtr owner(root);
-    return fromPlist(root);
+    try {
+        return fromPlist(root, 0);
+    } catch (const TooDeep&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<DefaultsValue> PropertyList::readFile(const std::filesystem::path& path) {
@@ -169,6 +206,13 @@ Bytes PropertyList::binary(const DefaultsValue& value) {
     plist_to_bin(root.get(), &out, &length);
     Bytes bytes(out, out + (out ? length : 0));
     plist_to_bin_free(out);
+    return bytes;
+}
+
+std::optional<Bytes> PropertyList::verifiedBinary(const DefaultsValue& value) {
+    Bytes bytes = binary(value);
+    auto read = parse(bytes);
+    if (!read || !readsBackAs(value, *read)) return std::nullopt;
     return bytes;
 }
 

@@ -23,6 +23,10 @@ public:
     static DefaultsValue::Dictionary readDictionary(const std::filesystem::path& path);
 
     static Bytes binary(const DefaultsValue& value);
+    // The binary list, only when parsing it back gives the value again (dates at the precision
+    // the format keeps): the writer silently cuts strings at NUL or at a byte that is not UTF-8,
+    // and the reader refuses lists nested too deeply.
+    static std::optional<Bytes> verifiedBinary(const DefaultsValue& value);
     static Bytes xml(const DefaultsValue& value);
 
     static constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;

@@ -11,6 +11,19 @@
 #include <unicode/utf8.h>
 
 namespace kivo::text {
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto length = static_cast<std::int32_t>(bytes.size());
+    if (static_cast<std::size_t>(length) != bytes.size()) return false;
+    for (std::int32_t offset = 0; offset < length;) {
+        UChar32 c = 0;
+        U8_NEXT(data, offset, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
 namespace {
 
 icu::UnicodeString toIcu(std::string_view utf8) {

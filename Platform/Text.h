@@ -12,6 +12,8 @@ std::u32string toScalars(std::string_view utf8);
 std::string fromScalars(std::u32string_view scalars);
 std::u16string toUtf16(std::string_view utf8);
 std::string fromUtf16(std::u16string_view utf16);
+// Well-formed UTF-8 (no surrogates, no overlong forms). Linux file names need not be.
+bool isValidUtf8(std::string_view bytes);
 
 // Full Unicode mappings of the whole string (one character can become several), root locale.
 std::string lowercased(std::string_view utf8);

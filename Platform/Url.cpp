@@ -282,13 +282,24 @@ Url Url::appendingPathComponent(std::string_view component, bool isDirectory) co
 Url Url::deletingPathExtension() const {
     std::string ext = pathExtension();
     if (ext.empty()) return *this;
-    std::string p = encodedPath();
-    bool dir = !p.empty() && p.back() == '/';
-    if (dir) p.pop_back();
-    std::string encodedExt = percentEncoded(ext, pathAllowed);
-    p.resize(p.size() - encodedExt.size() - 1);
-    if (dir) p += '/';
-    return withPath(p);
+    const std::string p = encodedPath();
+    // The extension was read from the decoded path, so count it off in decoded bytes: each
+    // escape is one byte, and a path that does not decode was read as it stands.
+    const bool decodes = percentDecoded(p).has_value();
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < p.size(); i += (decodes && p[i] == '%') ? 3 : 1) starts.push_back(i);
+    auto decoded = [&](std::size_t from, std::size_t to) {
+        std::string_view spelling = std::string_view(p).substr(from, to - from);
+        return decodes ? percentDecoded(spelling).value_or("") : std::string(spelling);
+    };
+    // The last component ends before any trailing slashes, escaped or not.
+    std::size_t end = starts.size();
+    while (end > 0 && decoded(starts[end - 1], end < starts.size() ? starts[end] : p.size()) == "/") --end;
+    if (end < ext.size() + 1) return *this;
+    const std::size_t cut = starts[end - ext.size() - 1];
+    const std::size_t kept = end < starts.size() ? starts[end] : p.size();
+    if (decoded(cut, kept) != "." + ext) return *this;
+    return withPath(p.substr(0, cut) + p.substr(kept));
 }
 
 Url Url::standardized() const { return withPath(normalizeSegments(encodedPath())); }

@@ -34,7 +34,7 @@ public:
         list.reserve(count_);
         if (withCatalog) {
             list = Catalog::settings();
-            const auto& actions = Catalog::actions();
+            const auto actions = Catalog::actions("/home/bench");
             list.insert(list.end(), actions.begin(), actions.end());
         }
         TitleGenerator generator;

@@ -39,7 +39,7 @@ std::vector<std::string> keystrokes() {
 
 struct Launcher {
     MemoryUserDefaults defaults;
-    KivoPreferences preferences{defaults};
+    KivoPreferences preferences{defaults, {}};
     UsageStore usage{defaults};
     SystemClock clock;  // the model times its local search with it
     ManualClock manualClock;
@@ -73,6 +73,9 @@ struct Launcher {
             .runFile = {},
             .hasAccessibilityPermission = {},
             .settingsGuide = nullptr,
+            .chooseFolders = {},
+            .copyFile = {},
+            .fileRanker = {},
         });
         model->reload();
         while (executor.runAll() + main.drain() > 0) {}

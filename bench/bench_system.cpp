@@ -4,8 +4,8 @@
 #include "KivoCore/Catalog/AppScan.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "KivoCore/Commands/CommandIndex.h"
-#include "tests/Support/TempFolder.h"
 #include "tests/fixtures/FakeAppBundles.h"
+#include "tests/Support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +105,7 @@ struct Installation {
              url("Home/Applications")},
             {url("CoreServices/Finder.app")},
             {url("CoreServices/System Events.app")},
+            (root / "Home").string(),
         };
     }
 };

@@ -17,6 +17,15 @@ function(kivo_library name)
   kivo_warnings(${name})
 endfunction()
 
+# An executable that may load the file-index library: a copy of it beside the binary, found
+# through RPATH $ORIGIN, so the build tree runs without installing anything.
+function(kivo_runtime target)
+  set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "$ORIGIN")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KIVO_FFF_LIBRARY} $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+endfunction()
+
 # One GoogleTest executable per library, made of every test source below its folder.
 function(kivo_test name)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
@@ -29,7 +38,16 @@ function(kivo_test name)
   endif()
   target_compile_definitions(${name} PRIVATE KIVO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   kivo_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1")
+  kivo_runtime(${name})
+  # Set here rather than by a script, so a bare ctest run gets them too: a runtime folder of
+  # the build's own (never the desktop session's) and one OCR thread per test, since ctest
+  # already runs tests side by side.
+  set(properties LABELS "${ARG_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1;XDG_RUNTIME_DIR=${KIVO_TEST_RUNTIME}"
+    FIXTURES_REQUIRED testRuntime)
+  # Pressed keys and grabs are global to a display, so its tests run one at a time.
+  if("x11" IN_LIST ARG_LABELS)
+    list(APPEND properties RESOURCE_LOCK x11Display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -3,31 +3,34 @@
 // background work, timers and the clock all driven by hand, so a picture depends only on the
 // arguments (and on the icon theme and fonts installed).
 //
-//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N]
+//   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
 //                         [--file-search-offer] [--light] [--loading] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
+//   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Launcher/DesktopEntries.h"
-#include "Kivo/Launcher/IconCache.h"
-#include "Kivo/Launcher/IconImageProvider.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
+#include "Kivo/Icons/IconCache.h"
+#include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
-#include "Kivo/Launcher/XdgIconProvider.h"
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
-#include "KivoCore/Catalog/Catalog.h"
-#include "Platform/Linux/DirectoryBundle.h"
-#include "Platform/Memory/ManualClock.h"
-#include "Platform/Memory/ManualScheduler.h"
-#include "Kivo/Launcher/MemoryScreens.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeGlow.h"
+#include "KivoCore/Catalog/Catalog.h"
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Linux/XdgUserFolders.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/XdgIconProvider.h"
+#include "tools/GallerySettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -62,8 +65,10 @@ std::vector<Command> galleryCommands() {
         app("Calculator", "org.gnome.Calculator.desktop", "math"),
         app("Web Browser", "firefox-esr.desktop", "internet web"),
     };
-    for (const auto* group : {&Catalog::settings(), &Catalog::actions()})
-        commands.insert(commands.end(), group->begin(), group->end());
+    const auto& settings = Catalog::settings();
+    commands.insert(commands.end(), settings.begin(), settings.end());
+    const auto actions = Catalog::actions(XdgUserFolders());
+    commands.insert(commands.end(), actions.begin(), actions.end());
     return commands;
 }
 
@@ -94,8 +99,8 @@ int renderWelcome(const QString& outPath, bool compositing) {
     ManualClock clock(fixedDate);
     ManualScheduler scheduler(clock);
     MemoryAccessibilitySettings accessibility;
-    const QRectF frame(0, 0, 1280, 800);
-    MemoryScreens screens({Screen{.id = QStringLiteral("gallery"), .frame = frame, .visibleFrame = frame}});
+    const Rect frame{0, 0, 1280, 800};
+    MemoryScreens screens({Screen{.id = "gallery", .frame = frame, .visibleFrame = frame}});
     QuickWelcomeWindow* shown = nullptr;
     WelcomeGlow glow({
         .scheduler = scheduler,
@@ -138,7 +143,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher or welcome."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome or settings."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -153,10 +158,17 @@ int main(int argc, char** argv) {
                                           QStringLiteral("Draw the welcome overlay as without a compositor."));
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor});
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Indexes DIR as a search folder."),
+                                    QStringLiteral("dir"));
+    const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("The settings section shown."),
+                                     QStringLiteral("name"), QStringLiteral("General"));
+    const QCommandLineOption updater(QStringLiteral("updater"), QStringLiteral("Offer the update check."));
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
+    if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
+        return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
     if (views != QStringList{QStringLiteral("launcher")} || !parser.isSet(out) || !chosenScope) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -169,7 +181,7 @@ int main(int argc, char** argv) {
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 
     MemoryUserDefaults defaults;
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, FileFolderAccess::Environment::current(XdgUserFolders()));
     UsageStore usage(defaults);
     ManualClock clock(fixedDate);
     ManualScheduler scheduler(clock);
@@ -204,6 +216,9 @@ int main(int argc, char** argv) {
         .runFile = {},
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
     });
     ResultRowsModel rows(model, preferences);
     ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
@@ -214,11 +229,18 @@ int main(int argc, char** argv) {
         viewState.canSearchFilesWithOvix = [] { return true; };
     }
 
+    if (parser.isSet(folder))
+        preferences.authorizeFileSearchFolders({Url::fileURL(parser.value(folder).toStdString(), true)}, std::nullopt);
+
     model.reload();
     settle();
     model.panelDidOpen(std::nullopt);
     model.selectScope(*chosenScope);
+    settle();
     if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());
+    settle();
+    // File names are searched after the typing pause.
+    scheduler.advance(OvixQuestions::fileDebounce);
     settle();
 
     double contentHeight = 0;

@@ -11,8 +11,8 @@
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Shell/AssistantSetup.h"
-#include "KivoCore/Assistant/AssistantConfiguration.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
+#include "KivoCore/Assistant/AssistantConfiguration.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
@@ -21,6 +21,7 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryLogSink.h"
@@ -51,7 +52,9 @@ namespace {
 
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
-    "                  [--defaults FILE] [--apps DIR]... [--assistant URL [--assistant-ca FILE]]\n"
+    "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
+    "                  [--assistant URL [--assistant-ca FILE]]\n"
+    "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
@@ -71,6 +74,7 @@ struct Options {
     bool live = false;
     std::optional<std::filesystem::path> defaults;
     std::vector<std::filesystem::path> apps;
+    std::vector<std::filesystem::path> folders;
     std::optional<std::string> assistant;
     std::optional<std::filesystem::path> assistantCA;
 };
@@ -99,6 +103,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             options.defaults = arguments[++at];
         } else if (argument == "--apps" && hasValue) {
             options.apps.emplace_back(arguments[++at]);
+        } else if (argument == "--folder" && hasValue) {
+            options.folders.emplace_back(std::filesystem::absolute(arguments[++at]).lexically_normal());
         } else if (argument == "--assistant" && hasValue) {
             options.assistant = arguments[++at];
         } else if (argument == "--assistant-ca" && hasValue) {
@@ -169,6 +175,8 @@ void printRows(const SearchModel& model) {
     if (!model.ovix().text().empty()) std::cout << " (" << model.ovix().text() << ")";
     std::cout << "\n";
     if (model.scope() == KivoPreferences::Scope::menus) std::cout << "# menus: " << model.menuState().kind() << "\n";
+    for (const auto& [path, message] : model.fileFolderFailures())
+        std::cout << "# folder failed: " << path << ": " << message << "\n";
     const auto rows = model.rows();
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const ResultRow& row = rows[index];
@@ -199,7 +207,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<UserDefaults> defaults;
     if (options->defaults) defaults = std::make_unique<PlistUserDefaults>(*options->defaults);
     else defaults = std::make_unique<MemoryUserDefaults>();
-    KivoPreferences preferences(*defaults);
+    const XdgUserFolders userFolders;
+    KivoPreferences preferences(*defaults, FileFolderAccess::Environment::current(userFolders));
     UsageStore usageStore(*defaults);
 
     // The inert stand-ins, and the machine's own services for --live.
@@ -244,7 +253,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    SystemSources sources;
+    SystemSources sources = SystemSources::of(userFolders);
     if (!options->apps.empty()) {
         sources.applicationFolders.clear();
         for (const auto& folder : options->apps)
@@ -271,6 +280,9 @@ int main(int argc, char** argv) {
         .runFile = [&runner](const Url& file, bool open) { runner.run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
     });
 
     int status = 0;
@@ -314,9 +326,12 @@ int main(int argc, char** argv) {
             application.quit();
         });
     };
-    model.reload([&] {
-        if (model.scope() != options->scope) model.selectScope(options->scope);
-        model.setQuery(options->text);
+    // Waits for the Files scope's index and typing pause, then for the assistant.
+    std::function<void()> whenTyped = [&] {
+        if (model.files().isSearching() || model.isIndexingFiles()) {
+            QTimer::singleShot(10, &application, whenTyped);
+            return;
+        }
         if (model.ovix().kind() != "waiting") return finish();
         QObject::connect(&model, &SearchModel::ovixChanged, &application, [&] {
             if (model.ovix().kind() == "waiting" || status != 0) return;
@@ -330,6 +345,23 @@ int main(int argc, char** argv) {
             status = 1;
             application.quit();
         });
+    };
+    model.reload([&] {
+        if (!options->folders.empty()) {
+            std::vector<Url> urls;
+            for (const auto& folder : options->folders) urls.push_back(Url::fileURL(folder.string(), true));
+            try {
+                model.acceptFileFolders(urls, std::nullopt);
+            } catch (const std::exception& error) {
+                std::cerr << "kivo-query: " << error.what() << "\n";
+                status = 1;
+                application.quit();
+                return;
+            }
+        }
+        if (model.scope() != options->scope) model.selectScope(options->scope);
+        model.setQuery(options->text);
+        whenTyped();
     });
     const int loop = application.exec();
     std::cout.flush();

@@ -5,9 +5,9 @@
 // display. The QML rows, background and handle call in; every decision is made here.
 // Main thread only.
 #include "Kivo/Launcher/FileDragSource.h"
-#include "Kivo/Launcher/IconProvider.h"
-#include "Kivo/Launcher/LauncherPanel.h"
-#include "Kivo/Launcher/PanelWindow.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Panel/PanelWindow.h"
+#include "Platform/Qt/IconProvider.h"
 
 #include <QImage>
 #include <QMimeData>

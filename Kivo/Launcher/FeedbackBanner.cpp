@@ -1,5 +1,7 @@
 #include "Kivo/Launcher/FeedbackBanner.h"
 
+#include <iterator>
+
 namespace kivo {
 
 namespace {
@@ -17,79 +19,73 @@ QString noMatchesTitle(Scope scope) {
     return {};
 }
 
+// What each kind says and does. The permission title and the no-matches title and button
+// depend on the moment and are made in make().
+struct KindRow {
+    Kind kind;
+    const char* detail;
+    Action action;
+    const char* title;
+    const char* symbol;
+    const char* buttonLabel;
+    const char* buttonAccessibilityLabel;  // null: the button label
+    const char* buttonAccessibilityHint;
+};
+
+constexpr KindRow kindRows[] = {
+    {Kind::permission, "Allow Kivo in Accessibility settings.", Action::openMenuSettings, "", "app", "Grant",
+     "Grant Accessibility access", "Enable Kivo, then reopen the launcher."},
+    {Kind::fileSetup, "Search file names in folders you select", Action::chooseFileFolders, "Choose folders to search",
+     "doc.text.magnifyingglass", "Choose Folders\u2026", nullptr, "Select the folders Kivo may search."},
+    {Kind::fileAccess, "Choose unavailable folders again, or remove them.", Action::reviewFileAccess,
+     "Review search folders", "doc.text.magnifyingglass", "Review Access", nullptr,
+     "Review unavailable folders in Settings."},
+    {Kind::fileSearch, "Ovix then sees the names, folders, sizes, and dates of your files.", Action::searchFilesWithOvix,
+     "Find a file by what it is", "doc.text.magnifyingglass", "Turn On", "Turn on file search with Ovix",
+     "File names then go to Ovix."},
+    {Kind::noMatches, "Try another phrase, or search a different scope.", Action::toggleScope, "", "magnifyingglass", "",
+     nullptr, "Tab from search also switches scope."},
+};
+
+const KindRow& rowOf(Kind kind) {
+    for (const KindRow& row : kindRows)
+        if (row.kind == kind) return row;
+    return kindRows[std::size(kindRows) - 1];
+}
+
 } // namespace
 
-QString FeedbackBanner::defaultDetail(Kind kind) {
-    switch (kind) {
-    case Kind::permission: return QStringLiteral("Allow Kivo in Accessibility settings.");
-    case Kind::fileSetup: return QStringLiteral("Search file names in folders you select");
-    case Kind::fileAccess: return QStringLiteral("Choose unavailable folders again, or remove them.");
-    case Kind::fileSearch: return QStringLiteral("Ovix then sees the names, folders, sizes, and dates of your files.");
-    case Kind::noMatches: return QStringLiteral("Try another phrase, or search a different scope.");
-    }
-    return {};
-}
+QString FeedbackBanner::defaultDetail(Kind kind) { return QString::fromUtf8(rowOf(kind).detail); }
 
-Action FeedbackBanner::actionOf(Kind kind) {
-    switch (kind) {
-    case Kind::permission: return Action::openMenuSettings;
-    case Kind::fileSetup: return Action::chooseFileFolders;
-    case Kind::fileAccess: return Action::reviewFileAccess;
-    case Kind::fileSearch: return Action::searchFilesWithOvix;
-    case Kind::noMatches: return Action::toggleScope;
-    }
-    return Action::toggleScope;
-}
+Action FeedbackBanner::actionOf(Kind kind) { return rowOf(kind).action; }
 
 FeedbackBanner FeedbackBanner::make(Kind kind, const QString& appName, Scope scope, const QString& destination,
                                     const std::optional<QString>& detailOverride) {
+    const KindRow& row = rowOf(kind);
     FeedbackBanner banner;
     banner.kind = kind;
     banner.detail = detailOverride.value_or(defaultDetail(kind));
-    banner.action = actionOf(kind);
+    banner.action = row.action;
     banner.refocusesSearch = kind == Kind::fileSearch || kind == Kind::noMatches;
-    banner.hasButton = true;
-    switch (kind) {
-    case Kind::permission:
+    banner.hasButton = kind != Kind::noMatches || scope != Scope::files;
+    banner.title = QString::fromUtf8(row.title);
+    banner.symbol = QString::fromUtf8(row.symbol);
+    if (banner.hasButton) {
+        banner.buttonLabel = QString::fromUtf8(row.buttonLabel);
+        banner.buttonAccessibilityLabel =
+            row.buttonAccessibilityLabel ? QString::fromUtf8(row.buttonAccessibilityLabel) : banner.buttonLabel;
+        banner.buttonAccessibilityHint = QString::fromUtf8(row.buttonAccessibilityHint);
+    }
+    if (kind == Kind::permission) {
         banner.title = QStringLiteral("Enable ") + appName + QStringLiteral(" commands");
         banner.showsAppIcon = true;
-        banner.symbol = QStringLiteral("app");
-        banner.buttonLabel = QStringLiteral("Grant");
-        banner.buttonAccessibilityLabel = QStringLiteral("Grant Accessibility access");
-        banner.buttonAccessibilityHint = QStringLiteral("Enable Kivo, then reopen the launcher.");
-        break;
-    case Kind::fileSetup:
-        banner.title = QStringLiteral("Choose folders to search");
-        banner.symbol = QStringLiteral("doc.text.magnifyingglass");
-        banner.buttonLabel = QStringLiteral("Choose Folders\u2026");
-        banner.buttonAccessibilityLabel = banner.buttonLabel;
-        banner.buttonAccessibilityHint = QStringLiteral("Select the folders Kivo may search.");
-        break;
-    case Kind::fileAccess:
-        banner.title = QStringLiteral("Review search folders");
-        banner.symbol = QStringLiteral("doc.text.magnifyingglass");
-        banner.buttonLabel = QStringLiteral("Review Access");
-        banner.buttonAccessibilityLabel = banner.buttonLabel;
-        banner.buttonAccessibilityHint = QStringLiteral("Review unavailable folders in Settings.");
-        break;
-    case Kind::fileSearch:
-        banner.title = QStringLiteral("Find a file by what it is");
-        banner.symbol = QStringLiteral("doc.text.magnifyingglass");
-        banner.buttonLabel = QStringLiteral("Turn On");
-        banner.buttonAccessibilityLabel = QStringLiteral("Turn on file search with Ovix");
-        banner.buttonAccessibilityHint = QStringLiteral("File names then go to Ovix.");
-        break;
-    case Kind::noMatches:
+    } else if (kind == Kind::noMatches) {
         banner.title = noMatchesTitle(scope);
-        banner.symbol = QStringLiteral("magnifyingglass");
-        banner.hasButton = scope != Scope::files;
         if (banner.hasButton) {
             banner.buttonLabel = destination;
             banner.buttonKeycap = QStringLiteral("\u21E5");
             banner.buttonAccessibilityLabel = destination;
-            banner.buttonAccessibilityHint = QStringLiteral("Tab from search also switches scope.");
         }
-        break;
     }
     return banner;
 }

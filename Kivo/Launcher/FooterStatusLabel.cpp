@@ -1,6 +1,6 @@
 #include "Kivo/Launcher/FooterStatusLabel.h"
 
-#include "Kivo/Launcher/Design.h"
+#include "Kivo/Design/Design.h"
 
 #include <QFontMetricsF>
 #include <cmath>

@@ -3,8 +3,8 @@
 // row or the banner's action, Command with a digit runs a row by position, Tab cycles the scope,
 // Space in the empty field starts a temporary file search, Escape closes the preview, clears the
 // query or closes the launcher. Every other press goes on to the field.
+#include "Kivo/Keys/KeyEvent.h"
 #include "Kivo/Launcher/HeaderKeyTarget.h"
-#include "Kivo/Launcher/KeyEvent.h"
 
 namespace kivo {
 

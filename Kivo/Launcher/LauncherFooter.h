@@ -1,8 +1,8 @@
 #pragma once
 // What the launcher's footer shows: the key hints that fit the current selection, scope and
 // banner, or the last clipboard error in their place, and whether search folders need review.
+#include "Kivo/Keys/KeyHint.h"
 #include "Kivo/Launcher/FeedbackBanner.h"
-#include "Kivo/Launcher/KeyHint.h"
 #include "KivoCore/Commands/Command.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 

@@ -1,7 +1,7 @@
 #include "Kivo/Launcher/LauncherViewState.h"
 
 #include "Kivo/Launcher/LauncherHeader.h"
-#include "Kivo/Launcher/LauncherPresentation.h"
+#include "Kivo/Panel/LauncherPresentation.h"
 #include "Kivo/Search/SearchModel.h"
 
 #include <QMetaEnum>

@@ -1,12 +1,12 @@
 #include "Kivo/Launcher/QmlChrome.h"
 
-#include "Kivo/Launcher/AnimationTime.h"
-#include "Kivo/Launcher/Design.h"
+#include "Kivo/Design/AnimationTime.h"
+#include "Kivo/Design/Design.h"
+#include "Kivo/Design/KeyArrow.h"
+#include "Kivo/Keys/KeyHint.h"
 #include "Kivo/Launcher/FeedbackBanner.h"
 #include "Kivo/Launcher/FeedbackButtonStyle.h"
 #include "Kivo/Launcher/FooterStatusLabel.h"
-#include "Kivo/Launcher/KeyArrow.h"
-#include "Kivo/Launcher/KeyHint.h"
 #include "Kivo/Launcher/OvixProgressLine.h"
 #include "Kivo/Launcher/ScopeSwitcher.h"
 

@@ -3,8 +3,8 @@
 // texts, the return and tab arrows as paths, the springs in SpringAnimation's terms, the
 // moment of the continuous animations at the current time, and the chrome's fixed colours.
 // Registered as the singleton "Chrome" of the Kivo module.
-#include "Kivo/Launcher/Keycap.h"
-#include "Kivo/Launcher/SpringAnimationParameters.h"
+#include "Kivo/Design/Keycap.h"
+#include "Kivo/Design/SpringAnimationParameters.h"
 
 #include <QColor>
 #include <QObject>

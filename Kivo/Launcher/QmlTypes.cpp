@@ -1,7 +1,7 @@
 #include "Kivo/Launcher/QmlTypes.h"
 
 #include "Aurora/AuroraTypes.h"
-#include "Kivo/Launcher/DesignTokens.h"
+#include "Kivo/Design/DesignTokens.h"
 #include "Kivo/Launcher/QmlChrome.h"
 
 #include <QQmlEngine>

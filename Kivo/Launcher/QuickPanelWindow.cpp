@@ -1,8 +1,8 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 
-#include "Kivo/Launcher/LauncherPanel.h"
 #include "Kivo/Launcher/QmlTypes.h"
-#include "Kivo/Launcher/TransparentView.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Panel/TransparentView.h"
 
 #include <QQuickItem>
 #include <QKeyEvent>

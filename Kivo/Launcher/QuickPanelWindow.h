@@ -3,10 +3,10 @@
 // background, whose QML content draws the panel surface inside the transparent margin. The
 // fade and glide are properties the QML root binds to; frame changes are converted from the
 // panel's y-up coordinates to Qt's.
-#include "Kivo/Launcher/PanelContent.h"
-#include "Kivo/Launcher/PanelSurface.h"
-#include "Kivo/Launcher/PanelWindow.h"
-#include "Kivo/Launcher/QtScreens.h"
+#include "Kivo/Panel/PanelContent.h"
+#include "Kivo/Panel/PanelSurface.h"
+#include "Kivo/Panel/PanelWindow.h"
+#include "Platform/Qt/QtScreens.h"
 
 #include <QObject>
 #include <QQuickView>

@@ -3,7 +3,7 @@
 // menus, the Mac (apps, settings and actions) or files. It shows one segment per scope with a
 // thumb behind the selected one. It selects nothing itself: a click only reports the segment's
 // scope, and the thumb moves when the caller passes the new scope back in.
-#include "Kivo/Launcher/Design.h"
+#include "Kivo/Design/Design.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 // model's rows while the query is not empty and none while it is, each with what its row view
 // draws. It follows the search model's rows, selection and copy marker with the finest change
 // signals it can, and says when the list should bring the selected row into view.
-#include "Kivo/Launcher/ResultRowContent.h"
+#include "Kivo/Search/ResultRowContent.h"
 #include "Kivo/Search/SearchModel.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 

@@ -30,6 +30,11 @@ SearchModel::SearchModel(Services services, QObject* parent)
     if (!services_.runRow) services_.runRow = [](const ResultRow&) {};
     if (!services_.runFile) services_.runFile = [](const Url&, bool) {};
     if (!services_.hasAccessibilityPermission) services_.hasAccessibilityPermission = [] { return false; };
+    if (!services_.chooseFolders)
+        services_.chooseFolders = [](const FilesScope::FolderRequest&,
+                                     std::function<void(std::optional<std::vector<Url>>)> reply) { reply(std::nullopt); };
+    if (!services_.copyFile) services_.copyFile = [](const Url&, bool) { return false; };
+    files_ = std::make_unique<FilesScope>(*this);
     // Computed from both, so it may change with either.
     connect(this, &SearchModel::rowsChanged, this, &SearchModel::selectionCanRunChanged);
     connect(this, &SearchModel::selectionChanged, this, &SearchModel::selectionCanRunChanged);
@@ -153,9 +158,7 @@ void SearchModel::warmUp(std::shared_ptr<const SemanticRanker> ranker) {
                            [ranker = std::move(ranker)](std::stop_token stop) { ranker->warmUp(stop); });
 }
 
-void SearchModel::prepareFiles() {
-    // The Files scope searches an index of the chosen folders; without one there is nothing to bring up to date.
-}
+void SearchModel::prepareFiles() { files_->prepare(); }
 
 void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp) {
     // Apps installed since the last opening appear once this finishes; the opening does not wait.

@@ -6,6 +6,7 @@
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Guide/SettingsGuide.h"
+#include "Kivo/Search/FilesScope.h"
 #include "Kivo/Search/MenuState.h"
 #include "Kivo/Search/OvixState.h"
 #include "KivoCore/Telemetry/UsageSignals.h"
@@ -107,6 +108,13 @@ public:
         std::function<bool()> hasAccessibilityPermission;
         // Takes the settings rows the assistant ranked; none: they run like any other row.
         SettingsGuide* settingsGuide = nullptr;
+        // Shows the folder picker of the Files scope. Default: the user cancels at once.
+        FilesScope::FolderPicker chooseFolders;
+        // Puts a file (pathOnly false) or its path as text on the clipboard; true when written.
+        // Default: nothing is written.
+        std::function<bool(const Url& file, bool pathOnly)> copyFile;
+        // Lets the assistant rank file queries over an index; none: file names stay local.
+        FilesScope::RankerMaker fileRanker;
     };
 
     // The off reason while there is no assistant client.
@@ -131,6 +139,10 @@ public:
         [](Uuid, bool, std::function<void(std::optional<std::string>)> reply) {
             reply(std::string("Clipboard is unavailable."));
         };
+
+    // Told true while the folder picker is up or the folders are being indexed, so the panel
+    // stays put meanwhile; false afterwards.
+    std::function<void(bool)> onFileAccessChange = [](bool) {};
 
     // State the views read.
     const std::string& query() const { return query_; }
@@ -205,6 +217,19 @@ public:
     // Copies the selected clipboard row; true when a copy started.
     Q_INVOKABLE bool copySelectedClipboardItem();
 
+    // Files scope: the folder picker (replacing one stored folder when a path is given), storing
+    // chosen folders (throws when they cannot be stored), removing one, and copying the selected
+    // file row or its path; true when it copied.
+    void chooseFileFolders(std::optional<std::string> replacing = std::nullopt);
+    Q_INVOKABLE void chooseSearchFolders() { chooseFileFolders(); }
+    void acceptFileFolders(const std::vector<Url>& urls, const std::optional<std::string>& replacing);
+    void removeFileFolder(const std::string& path);
+    void fileFoldersChanged();
+    Q_INVOKABLE bool copySelectedFile(bool pathOnly);
+    // The file or folder of the selected row, whatever the scope.
+    std::optional<Url> previewFileURL() const;
+    const FilesScope& files() const { return *files_; }
+
 signals:
     void queryChanged();
     void rowsChanged();
@@ -227,6 +252,7 @@ signals:
     void selectionCanRunChanged();
 
 private:
+    friend class FilesScope;
     using PartialHandler = SemanticRanker::PartialHandler;
     // Asks about a question text (on a worker thread) and may report partial answers first.
     using RankCallback = std::function<SemanticResult(const std::string& query, std::stop_token stop,
@@ -332,6 +358,7 @@ private:
     std::shared_ptr<const AssistantClient> backend_;
     SemanticTask semanticTask_;
     bool userMovedSelection_ = false;
+    std::unique_ptr<FilesScope> files_;
 };
 
 } // namespace kivo

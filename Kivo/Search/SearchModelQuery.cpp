@@ -25,13 +25,17 @@ void SearchModel::setQuery(std::string text) {
     assign(clipboardActionError_, std::optional<std::string>(), &SearchModel::clipboardActionErrorChanged);
     assign(query_, std::move(text), &SearchModel::queryChanged);
     cancelSemanticTask();
+    files_->cancelSearch();
     setSelection(0);
     userMovedSelection_ = false;
     const auto start = services_.clock.now();
     parsed_ = ParameterParser::parse(query_);
     findClipboardItem(query_);
     if (scope_ == Scope::files) {
-        showFilesUnavailable();
+        if (files_->index())
+            files_->search(query_);
+        else
+            showFilesUnavailable();
         return;
     }
 

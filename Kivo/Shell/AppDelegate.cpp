@@ -1,10 +1,14 @@
 #include "Kivo/Shell/AppDelegate.h"
 
-#include "Kivo/Launcher/IconImageProvider.h"
-#include "Kivo/Launcher/LauncherPosition.h"
+#include "Platform/Qt/QtGeometry.h"
+
+#include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Kivo/Launcher/QuickPreviewWindow.h"
+#include "Kivo/Panel/LauncherPosition.h"
+#include "Kivo/Preview/QuickPreviewWindow.h"
+#include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
+#include "Kivo/Settings/QuickCompanionWindow.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 #include "Platform/Linux/X11Compositing.h"
@@ -18,7 +22,7 @@
 namespace kivo {
 
 AppDelegate::AppDelegate(Services services)
-    : services_(std::move(services)), preferences_(services_.defaults), log_(services_.logSink),
+    : services_(std::move(services)), preferences_(services_.defaults, FileFolderAccess::Environment::current(services_.userFolders)), log_(services_.logSink),
       usage_(services_.defaults),
       welcome_({services_.scheduler, services_.accessibility, services_.screens,
                 services_.makeWelcomeWindow ? services_.makeWelcomeWindow
@@ -26,7 +30,8 @@ AppDelegate::AppDelegate(Services services)
                                                        std::make_unique<QuickWelcomeWindow>()); },
                 // This desktop has no named system sounds; the overlay plays silently.
                 [](std::string_view) {}, &services_.clock,
-                services_.compositing ? services_.compositing : x11CompositingManagerRunning}) {}
+                services_.compositing ? services_.compositing : x11CompositingManagerRunning}),
+      activation_(services_.activationPolicy ? *services_.activationPolicy : ownPolicy_) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -148,6 +153,12 @@ void AppDelegate::tell(const Updater::Notice& notice) {
                                                                                  : QMessageBox::Information,
                                     title, message);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        // While the updater's dialog is up Kivo is a regular app, as with the settings window.
+        activation_.updateWillShow();
+        QPointer<AppDelegate> self(this);
+        connect(box, &QMessageBox::finished, this, [self] {
+            if (self) self->activation_.updateDidEnd();
+        });
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
         box->show();
         return;
@@ -167,8 +178,9 @@ void AppDelegate::installStatusItem() {
     statusItem_->onShowLauncher = [self] {
         if (self) self->show(Content::launcher);
     };
-    // The settings window does not exist yet; the item stays without effect until it does.
-    statusItem_->onSettings = [] {};
+    statusItem_->onSettings = [self] {
+        if (self) self->showSettings();
+    };
     statusItem_->onCheckForUpdates = [self] {
         if (self && self->updater_) self->updater_->checkForUpdates();
     };
@@ -188,9 +200,13 @@ void AppDelegate::wirePanel() {
     panel_->onResignKey = [self] {
         if (self) self->hide();
     };
-    // Files cannot be copied from the launcher yet, so Command-C falls through to the clipboard row.
+    // A file row copies the file; any other row leaves Command-C to the clipboard row.
     panel_->onCopySelectedFile = [self] {
-        return self && self->content_ == Content::launcher && self->model_->copySelectedClipboardItem();
+        if (!self || self->content_ != Content::launcher) return false;
+        return self->model_->copySelectedFile(false) || self->model_->copySelectedClipboardItem();
+    };
+    panel_->onCopySelectedFilePath = [self] {
+        return self && self->content_ == Content::launcher && self->model_->copySelectedFile(true);
     };
     panel_->onEmptyFieldBackspace = [self] {
         return self && self->content_ == Content::launcher && self->model_->leaveFilesShortcut();
@@ -277,6 +293,9 @@ void AppDelegate::makeLauncherModels() {
         .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
         .hasAccessibilityPermission = {},
         .settingsGuide = nullptr,
+        .chooseFolders = FolderDialog::picker(preferences_.folderEnvironment()),
+        .copyFile = copyFileToClipboard,
+        .fileRanker = {},
     });
     rows_ = std::make_unique<ResultRowsModel>(*model_, preferences_);
     scopeState_ = std::make_unique<ScopeState>(
@@ -290,6 +309,13 @@ void AppDelegate::makeLauncherModels() {
     };
     viewState_->onClose = [self] {
         if (self) self->hide();
+    };
+    viewState_->onChooseFileFolders = [self] {
+        if (self) self->model_->chooseFileFolders();
+    };
+    // Without a settings window, reviewing the folders means choosing them again.
+    viewState_->onReviewFileAccess = [self] {
+        if (self) self->model_->chooseFileFolders();
     };
     model_->onRun = [self] {
         if (self) self->hide();
@@ -342,7 +368,7 @@ void AppDelegate::show(Content content) {
         return content_ == Content::clipboard ? clipboardHeight : launcherHeight_;
     };
     if (!panel_->isVisible()) {
-        const std::optional<Screen> screen = screenContaining(services_.screens.screens(), services_.mouseLocation());
+        const std::optional<Screen> screen = screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation()));
         launcherApp_ = frontApp();
         openContent(content);
         panel_->resize(height(), false);
@@ -397,7 +423,7 @@ void AppDelegate::open(const OpeningAction& action) {
     // The launcher opens when the overlay reaches its hold point.
     case OpeningAction::Kind::welcome: {
         QPointer<AppDelegate> self(this);
-        welcome_.play(screenContaining(services_.screens.screens(), services_.mouseLocation()), true, [self] {
+        welcome_.play(screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation())), true, [self] {
             if (self) self->show(Content::launcher);
         });
         return;
@@ -410,6 +436,63 @@ void AppDelegate::open(const OpeningAction& action) {
         showClipboard();
         return;
     }
+}
+
+CompanionWindow& AppDelegate::companion() {
+    if (companion_) return *companion_;
+    QPointer<AppDelegate> self(this);
+    CompanionView::Callbacks callbacks;
+    // The General page, which asks for Accessibility, is not built yet.
+    callbacks.openAccessibilitySettings = [] {};
+    callbacks.clearHistory = [self] {
+        if (self && self->model_) self->model_->clearUsageHistory();
+    };
+    callbacks.learningChanged = [self] {
+        if (self && self->model_) self->model_->refreshUsageRanking();
+    };
+    // Menus are neither read ahead nor cached yet, so there is nothing to stop or forget.
+    callbacks.prefetchChanged = [] {};
+    callbacks.menuReadingChanged = [] {};
+    if (updater_)
+        callbacks.checkForUpdates = [self] {
+            if (self && self->updater_) self->updater_->checkForUpdates();
+        };
+    IconProvider& icons = services_.iconProvider;
+    CompanionWindow::MakeHost makeHost = services_.makeCompanionWindow;
+    if (!makeHost)
+        makeHost = [&icons](CompanionView& view) -> std::unique_ptr<CompanionWindowHost> {
+            return std::make_unique<QuickCompanionWindow>(view, [&icons] { return icons.appIcon(); });
+        };
+    companion_ = std::make_unique<CompanionWindow>(
+        CompanionView::Services{
+            .preferences = preferences_,
+            .shortcuts = shortcuts_.get(),
+            .clipboardShortcuts = clipboardShortcuts_.get(),
+            .fileSearch = model_.get(),
+            .workspace = services_.workspace,
+            .bundle = services_.bundle,
+            .accessibility = services_.accessibility,
+        },
+        std::move(callbacks), activation_, makeHost);
+    return *companion_;
+}
+
+void AppDelegate::showSettings() { companion().show(); }
+
+bool AppDelegate::applicationShouldHandleReopen() {
+    showSettings();
+    return false;
+}
+
+// The window comes up while the panel is still fading out.
+void AppDelegate::presentClipboardSettings() {
+    hide();
+    companion().presentClipboard();
+}
+
+void AppDelegate::reviewFileAccess() {
+    hide();
+    companion().presentFileFolders();
 }
 
 } // namespace kivo

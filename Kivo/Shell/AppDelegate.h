@@ -6,50 +6,54 @@
 // toggles the panel. Main thread only; the app keeps one for the life of the process.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
-#include "Kivo/Launcher/AccessibilitySettings.h"
+#include "Kivo/Icons/IconCache.h"
 #include "Kivo/Launcher/DragSource.h"
-#include "Kivo/Launcher/IconCache.h"
-#include "Kivo/Launcher/IconProvider.h"
-#include "Kivo/Launcher/LauncherPanel.h"
-#include "Kivo/Launcher/PanelContent.h"
-#include "Kivo/Launcher/PanelWindow.h"
 #include "Kivo/Launcher/LauncherViewState.h"
-#include "Kivo/Launcher/PreviewController.h"
-#include "Kivo/Launcher/PreviewWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
-#include "Kivo/Launcher/Screens.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Panel/PanelContent.h"
+#include "Kivo/Panel/PanelWindow.h"
+#include "Kivo/Preview/PreviewController.h"
+#include "Kivo/Preview/PreviewWindow.h"
 #include "Kivo/Runner/CommandRunner.h"
 #include "Kivo/Runner/KeepAwake.h"
 #include "Kivo/Runner/Log.h"
 #include "Kivo/Runner/ProcessStarter.h"
+#include "Kivo/Search/ResultRowsModel.h"
+#include "Kivo/Search/SearchModel.h"
+#include "Kivo/Settings/AppActivation.h"
+#include "Kivo/Settings/CompanionWindow.h"
+#include "Kivo/Settings/RecordedActivationPolicy.h"
 #include "Kivo/Shell/HotKeys.h"
+#include "Kivo/Shell/LaunchArguments.h"
+#include "Kivo/Shell/OpeningAction.h"
 #include "Kivo/Shell/ShortcutController.h"
 #include "Kivo/Shell/StatusItem.h"
+#include "Kivo/Shell/TestHostGuard.h"
 #include "Kivo/Shell/Updater.h"
 #include "Kivo/Shell/WelcomeGlow.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
-#include "Kivo/Search/ResultRowsModel.h"
-#include "Kivo/Search/SearchModel.h"
-#include "Kivo/Shell/LaunchArguments.h"
-#include "Kivo/Shell/OpeningAction.h"
-#include "Kivo/Shell/TestHostGuard.h"
 #include "KivoCore/Commands/CommandIndex.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "KivoCore/Preferences/UsageStore.h"
 #include "KivoCore/Telemetry/TelemetryService.h"
+#include "Platform/AccessibilitySettings.h"
 #include "Platform/Bundle.h"
 #include "Platform/Clock.h"
 #include "Platform/HotKeyCenter.h"
 #include "Platform/HttpClient.h"
 #include "Platform/KeyboardLayout.h"
-#include "Platform/ProcessLauncher.h"
-#include "Platform/RunningApplication.h"
-#include "Platform/ScreenLock.h"
-#include "Platform/SystemSound.h"
-#include "Platform/Workspace.h"
 #include "Platform/LogSink.h"
+#include "Platform/ProcessLauncher.h"
+#include "Platform/Qt/IconProvider.h"
+#include "Platform/RunningApplication.h"
 #include "Platform/Scheduler.h"
+#include "Platform/ScreenLock.h"
+#include "Platform/Screens.h"
+#include "Platform/SystemSound.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserFolders.h"
+#include "Platform/Workspace.h"
 
 #include <QObject>
 #include <QPointF>
@@ -66,6 +70,8 @@ class AppDelegate final : public QObject {
 public:
     struct Services {
         UserDefaults& defaults;
+        // The user's home folder, which may not be chosen for file search.
+        const UserFolders& userFolders;
         Scheduler& scheduler;
         Clock& clock;
         // Background work of the search model, and the way back to the main thread.
@@ -110,6 +116,11 @@ public:
         std::shared_ptr<HttpClient> http;
         // Whether the desktop has a tray to show the status item in.
         bool trayAvailable = false;
+        // The activation policy the settings window and update dialogs switch; none keeps one
+        // of the delegate's own.
+        ActivationPolicy* activationPolicy = nullptr;
+        // The settings window's desktop window; none makes the real one.
+        CompanionWindow::MakeHost makeCompanionWindow = {};
     };
 
     // What the panel shows.
@@ -155,6 +166,18 @@ public:
     void toggle();
     // The clipboard shortcut's action, the same for the clipboard history.
     void showClipboard();
+    // The settings window, made on first use and kept; every call returns the same window.
+    CompanionWindow& companion();
+    // The status menu's "Settings": the window in front on the section it showed last.
+    void showSettings();
+    // Kivo was launched again while it runs: as "Settings". Returns false, as it shows no other window.
+    bool applicationShouldHandleReopen();
+    // The clipboard history's settings buttons and the launcher's file-access review: the panel
+    // starts hiding, and the window comes up on the Clipboard or the Privacy section.
+    void presentClipboardSettings();
+    void reviewFileAccess();
+    AppActivation& activation() { return activation_; }
+
     const std::optional<LaunchArguments>& launchArguments() const { return launchArguments_; }
     const std::optional<OpeningAction>& openingAction() const { return openingAction_; }
 
@@ -218,6 +241,10 @@ private:
     std::unique_ptr<PreviewWindow> previewWindow_;
     std::unique_ptr<PreviewController> preview_;
     std::unique_ptr<DragSource> drags_;
+    RecordedActivationPolicy ownPolicy_;
+    AppActivation activation_;
+    // Last, so it goes first: its pages read the models above.
+    std::unique_ptr<CompanionWindow> companion_;
 };
 
 } // namespace kivo

@@ -1,9 +1,9 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 
 #include "Aurora/AuroraTypes.h"
-#include "Kivo/Launcher/QtScreens.h"
-#include "Kivo/Launcher/TransparentView.h"
+#include "Kivo/Panel/TransparentView.h"
 #include "Kivo/Shell/WelcomeGlowView.h"
+#include "Platform/Qt/QtScreens.h"
 
 namespace kivo {
 

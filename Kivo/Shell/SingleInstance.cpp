@@ -89,11 +89,27 @@ bool SingleInstance::listen() {
     }
     server_ = server;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, &SingleInstance::relistenIfClosed);
+    watch->start(relistenInterval);
     return true;
+}
+
+void SingleInstance::relistenIfClosed() {
+    if (server_->isListening()) return;
+    // No removeServer here: a socket file at the path now belongs to another Kivo, and stays.
+    server_->listen(qtPath(socketPath()));
 }
 
 void SingleInstance::accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (held_ >= maximumConnections) {
+            socket->abort();
+            delete socket;
+            continue;
+        }
+        ++held_;
+        connect(socket, &QObject::destroyed, this, [this] { --held_; });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finish(socket); });
         // A sender that neither finishes nor goes away is let go.

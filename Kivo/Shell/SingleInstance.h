@@ -29,6 +29,11 @@ public:
     static constexpr std::string_view socketName = "instance.socket";
     // How long a launch waits for the running Kivo, and a connection may take to send its request.
     static constexpr std::chrono::milliseconds answerTimeout{2000};
+    // Connections held at once; more are closed on arrival, so a flood cannot use up descriptors.
+    static constexpr int maximumConnections = 16;
+    // Qt closes the listener, and removes its socket file, when a connection cannot be accepted
+    // (descriptors run out); this often it is checked and opened again.
+    static constexpr std::chrono::milliseconds relistenInterval{1000};
 
     // `runtimeFolder` is the user's runtime folder ($XDG_RUNTIME_DIR); see runtimeFolder().
     explicit SingleInstance(std::filesystem::path runtimeFolder, QObject* parent = nullptr);
@@ -55,10 +60,12 @@ private:
     void accept();
     void read(QLocalSocket* socket);
     void finish(QLocalSocket* socket);
+    void relistenIfClosed();
 
     std::filesystem::path runtimeFolder_;
     std::optional<Outcome> outcome_;
     QLocalServer* server_ = nullptr;
+    int held_ = 0;
 };
 
 } // namespace kivo

@@ -1,6 +1,6 @@
 #include "Kivo/Shell/StatusItem.h"
 
-#include "Kivo/Launcher/FallbackIcon.h"
+#include "Platform/Qt/FallbackIcon.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #pragma once
 // The status item's menu as data: its items in order, their texts, key equivalents and what
 // each one does, so the menu can be checked without a tray.
-#include "Kivo/Shell/MenuKey.h"
+#include "Kivo/Keys/MenuKey.h"
 
 #include <optional>
 #include <string>

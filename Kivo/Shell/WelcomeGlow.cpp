@@ -1,5 +1,7 @@
 #include "Kivo/Shell/WelcomeGlow.h"
 
+#include "Platform/Qt/QtGeometry.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -40,7 +42,7 @@ void WelcomeGlow::play(std::optional<Screen> screen, bool greeting, std::functio
     overlay->view = std::make_unique<WelcomeGlowView>(greeting, services_.scheduler, std::move(onHold),
                                                       [this, shown] { end(shown); }, services_.clock, !composited);
     overlay->window = std::move(window);
-    overlay->window->show(composited ? screen->frame : surfaceFrame(screen->frame), *overlay->view);
+    overlay->window->show(composited ? toQRectF(screen->frame) : surfaceFrame(toQRectF(screen->frame)), *overlay->view);
     overlays_.push_back(std::move(overlay));
     window_ = shown;
 

@@ -3,12 +3,12 @@
 // under the pointer in which the glow runs along the edge and the greeting fades in and out.
 // It calls back at its hold point so that the launcher opens, then fades out and goes away.
 // The delegate keeps one for the life of the process. Main thread only.
-#include "Kivo/Launcher/AccessibilitySettings.h"
-#include "Kivo/Launcher/Screens.h"
 #include "Kivo/Shell/WelcomeGlowView.h"
 #include "Kivo/Shell/WelcomeWindow.h"
+#include "Platform/AccessibilitySettings.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
+#include "Platform/Screens.h"
 
 #include <functional>
 #include <memory>

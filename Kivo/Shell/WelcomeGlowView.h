@@ -8,7 +8,7 @@
 #include "Aurora/AuroraGlowEffect.h"
 #include "Aurora/AuroraText.h"
 #include "Aurora/AuroraTextEffect.h"
-#include "Kivo/Launcher/VisibilityAnimation.h"
+#include "Kivo/Panel/VisibilityAnimation.h"
 #include "Platform/Scheduler.h"
 
 #include <QColor>

@@ -58,8 +58,14 @@ std::string Capability::titled(std::string_view text) {
             std::string_view word = text.substr(start, end - start);
             std::string first = text::prefixGraphemes(word, 1);
             if (!out.empty()) out += ' ';
-            out += text::uppercased(first);
-            out += word.substr(first.size());
+            // A name that is not UTF-8 comes back with U+FFFD in place of its first bytes;
+            // such a word is kept as it is.
+            if (!word.starts_with(first)) {
+                out += word;
+            } else {
+                out += text::uppercased(first);
+                out += word.substr(first.size());
+            }
         }
         start = end + 1;
     }

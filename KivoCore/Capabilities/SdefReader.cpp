@@ -125,9 +125,37 @@ std::vector<Capability> commandsOf(const Element& root, const Capability::App& a
     return out;
 }
 
-struct Parent {
-    std::string name;
-    std::string code;
+bool isBlocked(const Capability& capability) {
+    if (auto property = capability.operation().getIf<Capability::Operation::Property>()) {
+        const auto& path = property->path;
+        if (path.empty()) return true;
+        if (CapabilityPolicy::blockedProperties().contains(path.back())) return true;
+        return path.size() >= 2 && CapabilityPolicy::blockedContainers().contains(path.front());
+    }
+    const auto& command = std::get<Capability::Operation::Command>(capability.operation().variant());
+    if (CapabilityPolicy::blockedEvents().contains(command.event)) return true;
+    auto words = Capability::words(capability.name());
+    return std::any_of(words.begin(), words.end(),
+                       [](const std::string& word) { return CapabilityPolicy::blockedWords().contains(word); });
+}
+
+// What the capability list is built into: blocked entries and repeated ids are dropped as
+// they come, and building stops at the cap.
+class Collected {
+public:
+    bool full() const { return kept_.size() >= maxCapabilities; }
+
+    void add(Capability capability) {
+        if (full() || isBlocked(capability)) return;
+        if (!taken_.insert(capability.id()).second) return;
+        kept_.push_back(std::move(capability));
+    }
+
+    std::vector<Capability> take() { return std::move(kept_); }
+
+private:
+    std::vector<Capability> kept_;
+    std::unordered_set<std::string> taken_;
 };
 
 class PropertyReader {
@@ -144,61 +172,92 @@ public:
         }
     }
 
-    std::vector<Capability> settable(const std::string& className, const std::optional<Parent>& parent) const {
-        std::vector<Capability> out;
-        auto found = classes_.find(className);
-        if (found == classes_.end()) return out;
+    // The application's settable properties, then those of its preference objects, in
+    // document order.
+    void collect(Collected& out) {
+        auto found = classes_.find("application");
+        if (found == classes_.end()) return;
+        // One preference object per code and class: another of the same would give the same ids.
+        std::unordered_set<std::string> expanded;
         for (const auto& element : found->second) {
-            for (const auto& property : visible(element, "property")) append(out, property, parent);
+            for (const auto& property : visible(element, "property")) {
+                if (out.full()) return;
+                auto name = attribute(property, "name");
+                auto code = attribute(property, "code");
+                if (!name || !isCode(code, 4)) continue;
+                if (auto leaf = leafOf(property, *name, *code)) {
+                    out.add(capability(*leaf, std::nullopt));
+                    continue;
+                }
+                // Apps group their settings in preference objects held by the application; one
+                // level is enough to reach them, and deeper nesting is left alone.
+                if (!name->ends_with("preferences")) continue;
+                auto type = typeOf(property);
+                if (!type || !classes_.contains(*type)) continue;
+                if (CapabilityPolicy::blockedContainers().contains(*code)) continue;
+                if (!expanded.insert(*code + '\n' + *type).second) continue;
+                for (const auto& nested : leavesOf(*type)) {
+                    if (out.full()) return;
+                    out.add(capability(nested, Parent{*name, *code}));
+                }
+            }
         }
-        return out;
     }
 
 private:
-    void append(std::vector<Capability>& out, const Element& property, const std::optional<Parent>& parent) const {
-        auto name = attribute(property, "name");
-        auto code = attribute(property, "code");
-        if (!name || !isCode(code, 4)) return;
+    struct Parent {
+        std::string name;
+        std::string code;
+    };
+    struct Leaf {
+        std::string name;
+        std::string code;
+        std::string summary;
+        Capability::Value value;
+    };
 
-        if (attribute(property, "access") != "r") {
-            if (auto value = valueOf(property, enumerations_)) {
-                std::vector<std::string> path;
-                if (parent) path.push_back(parent->code);
-                path.push_back(*code);
-                std::optional<std::string> container;
-                if (parent) container = parent->name;
-                out.emplace_back(app_, *name, std::move(container), summary(property),
-                                 Capability::Operation::property(std::move(path)), std::move(value));
-                return;
+    std::optional<Leaf> leafOf(const Element& property, const std::string& name, const std::string& code) const {
+        if (attribute(property, "access") == "r") return std::nullopt;
+        auto value = valueOf(property, enumerations_);
+        if (!value) return std::nullopt;
+        return Leaf{name, code, summary(property), std::move(*value)};
+    }
+
+    // The settable properties of a class, read once however many preference objects hold it;
+    // a code repeated within the class would only repeat an id.
+    const std::vector<Leaf>& leavesOf(const std::string& className) {
+        auto [cached, inserted] = leaves_.try_emplace(className);
+        if (!inserted) return cached->second;
+        std::unordered_set<std::string> codes;
+        for (const auto& element : classes_.at(className)) {
+            for (const auto& property : visible(element, "property")) {
+                auto name = attribute(property, "name");
+                auto code = attribute(property, "code");
+                if (!name || !isCode(code, 4) || codes.contains(*code)) continue;
+                if (auto leaf = leafOf(property, *name, *code)) {
+                    codes.insert(*code);
+                    cached->second.push_back(std::move(*leaf));
+                }
             }
         }
-        // Apps group their settings in preference objects held by the application; one
-        // level is enough to reach them, and deeper nesting is left alone.
-        if (parent || !name->ends_with("preferences")) return;
-        auto type = typeOf(property);
-        if (!type || !classes_.contains(*type)) return;
-        auto nested = settable(*type, Parent{*name, *code});
-        std::move(nested.begin(), nested.end(), std::back_inserter(out));
+        return cached->second;
+    }
+
+    Capability capability(const Leaf& leaf, const std::optional<Parent>& parent) const {
+        std::vector<std::string> path;
+        if (parent) path.push_back(parent->code);
+        path.push_back(leaf.code);
+        std::optional<std::string> container;
+        if (parent) container = parent->name;
+        return Capability(app_, leaf.name, std::move(container), leaf.summary,
+                          Capability::Operation::property(std::move(path)), leaf.value);
     }
 
     const Capability::App& app_;
     const Enumerations& enumerations_;
     Classes classes_;
+    std::unordered_map<std::string, std::vector<Leaf>> leaves_;
 };
-
-bool isBlocked(const Capability& capability) {
-    if (auto property = capability.operation().getIf<Capability::Operation::Property>()) {
-        const auto& path = property->path;
-        if (path.empty()) return true;
-        if (CapabilityPolicy::blockedProperties().contains(path.back())) return true;
-        return path.size() >= 2 && CapabilityPolicy::blockedContainers().contains(path.front());
-    }
-    const auto& command = std::get<Capability::Operation::Command>(capability.operation().variant());
-    if (CapabilityPolicy::blockedEvents().contains(command.event)) return true;
-    auto words = Capability::words(capability.name());
-    return std::any_of(words.begin(), words.end(),
-                       [](const std::string& word) { return CapabilityPolicy::blockedWords().contains(word); });
-}
 
 bool startsWithByteOrderMark(const Bytes& data) {
     return data.size() >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
@@ -222,18 +281,10 @@ std::vector<Capability> capabilities(const Bytes& data, const Capability::App& a
     if (!root) return {};
 
     auto enumerations = enumerationsOf(root);
-    auto found = commandsOf(root, app, enumerations);
-    auto properties = PropertyReader(root, app, enumerations).settable("application", std::nullopt);
-    std::move(properties.begin(), properties.end(), std::back_inserter(found));
-
-    std::vector<Capability> kept;
-    std::unordered_set<std::string> taken;
-    for (auto& capability : found) {
-        if (isBlocked(capability)) continue;
-        if (!taken.insert(capability.id()).second) continue;
-        kept.push_back(std::move(capability));
-    }
-    return kept;
+    Collected collected;
+    for (auto& command : commandsOf(root, app, enumerations)) collected.add(std::move(command));
+    PropertyReader(root, app, enumerations).collect(collected);
+    return collected.take();
 }
 
 } // namespace kivo::SdefReader

@@ -14,8 +14,11 @@ namespace kivo::SdefReader {
 // Larger definitions are refused whole: they bound the parser's work on hostile input.
 inline constexpr std::size_t maxDataSize = 4'999'999;
 
-// Commands first, then properties, each in document order, without duplicate ids. Never
-// fails: refused or malformed data gives fewer or no capabilities.
+// No real app offers nearly this many; a definition built to multiply its properties stops here.
+inline constexpr std::size_t maxCapabilities = 5'000;
+
+// Commands first, then properties, each in document order, without duplicate ids, at most
+// maxCapabilities. Never fails: refused or malformed data gives fewer or no capabilities.
 std::vector<Capability> capabilities(const Bytes& data, const Capability::App& app);
 
 } // namespace kivo::SdefReader

@@ -2,17 +2,7 @@
 
 #include "KivoCore/Catalog/CatalogTables.h"
 
-#include "Platform/Linux/XdgDirectories.h"
-
 namespace kivo {
-namespace {
-
-std::string homeDirectory() {
-    auto home = XdgDirectories::accountHome();
-    return home ? home->string() : std::string();
-}
-
-} // namespace
 
 std::string Catalog::menuBarPaneTitle(SystemVersion version) {
     return version.major >= 26 ? "Menu Bar" : "Control Center";
@@ -36,9 +26,9 @@ std::vector<Command> Catalog::actions(std::string_view homeDirectory) {
     return catalog_tables::actions(Url::fileURL(homeDirectory, true));
 }
 
-const std::vector<Command>& Catalog::actions() {
-    static const std::vector<Command> table = actions(homeDirectory());
-    return table;
+std::vector<Command> Catalog::actions(const UserFolders& folders) {
+    const auto home = folders.home();
+    return actions(home ? home->string() : std::string());
 }
 
 const Catalog::AppHints& Catalog::appHints() {

@@ -3,6 +3,7 @@
 // runs and the hints that describe well-known apps to the matcher and the assistant.
 #include "KivoCore/Catalog/SystemVersion.h"
 #include "KivoCore/Commands/Command.h"
+#include "Platform/UserFolders.h"
 
 #include <functional>
 #include <map>
@@ -19,15 +20,16 @@ struct Catalog {
     using AppHints = std::map<std::string, std::string, std::less<>>;
 
     // The tables of this process, built on first use (thread-safe) and never changed afterwards:
-    // the running system decides the menu-bar title, the home folder of that moment the folder actions.
+    // the running system decides the menu-bar title.
     static const std::vector<Command>& settings();
-    static const std::vector<Command>& actions();
     static const AppHints& appHints();
     static const std::string& menuBarPaneTitle();
 
     // The same tables for a given system or home folder, built anew on each call.
     static std::vector<Command> settings(SystemVersion version);
     static std::vector<Command> actions(std::string_view homeDirectory);
+    // The system actions for the user's home folder as the folders give it now.
+    static std::vector<Command> actions(const UserFolders& folders);
     static std::string menuBarPaneTitle(SystemVersion version);
 
     // The table's hint for an app's display name (the bundle's file name without ".app"),

@@ -1,18 +1,25 @@
 #include "KivoCore/Catalog/SystemSources.h"
 
 #include "KivoCore/Capabilities/CapabilityCatalog.h"
-#include "Platform/Linux/XdgDirectories.h"
 
 namespace kivo {
 
-std::vector<Url> SystemSources::defaultApplicationFolders() {
+SystemSources SystemSources::of(const UserFolders& folders) {
+    SystemSources sources;
+    sources.applicationFolders = defaultApplicationFolders(folders);
+    if (auto home = folders.home()) sources.homeFolder = home->string();
+    return sources;
+}
+
+std::vector<Url> SystemSources::defaultApplicationFolders(const UserFolders& folders) {
+    const std::filesystem::path home = folders.home().value_or("/");
     return {
         Url::fileURL("/Applications", true),
         Url::fileURL("/System/Applications", true),
         Url::fileURL("/System/Applications/Utilities", true),
         Url::fileURL("/System/Cryptexes/App/System/Applications", true),
         Url::fileURL("/System/Library/CoreServices/Applications", true),
-        Url::fileURL((XdgDirectories::home() / "Applications").string(), true),
+        Url::fileURL((home / "Applications").string(), true),
     };
 }
 

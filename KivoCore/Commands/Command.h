@@ -17,6 +17,8 @@
 
 namespace kivo {
 
+struct FileEntry;
+
 class Command {
 public:
     // The raw value is also the label shown on rows and sent to the assistant.
@@ -102,6 +104,9 @@ public:
 
     Command(std::string id, std::string title, Kind kind, std::string hint, std::string detail, std::string shortcut,
             Target target, std::optional<FileDetail> fileDetail);
+    // The row of a file or folder found in a search folder: named after it, detailed with its
+    // folder (home shown as "~"), size and day, and opened or revealed through its URL.
+    Command(const FileEntry& file, const std::optional<std::string>& homeFolder);
 
     // Stable identity; its prefix ("app.", "menu.", "file." ...) tells the source.
     const std::string& id() const { return id_; }

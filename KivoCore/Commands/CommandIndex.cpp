@@ -43,8 +43,6 @@ std::int64_t bestWithUsage(int score) { return withUsageBonus(score, FuzzyMatche
 
 } // namespace
 
-CommandIndex CommandIndex::system() { return system(SystemSources{}); }
-
 CommandIndex CommandIndex::system(const SystemSources& sources) {
     std::vector<Command> commands = AppScan::installedApps(sources);
     std::vector<Url> scriptable = sources.scriptableSystemApps;
@@ -52,7 +50,7 @@ CommandIndex CommandIndex::system(const SystemSources& sources) {
         if (const auto* target = app.target().getIf<Command::Target::App>()) scriptable.push_back(target->url);
     }
     const auto& settings = Catalog::settings();
-    const auto& actions = Catalog::actions();
+    const auto actions = Catalog::actions(sources.homeFolder);
     auto capabilities = CapabilityCatalog::commands(scriptable);
     commands.reserve(commands.size() + settings.size() + actions.size() + capabilities.size());
     commands.insert(commands.end(), settings.begin(), settings.end());
@@ -62,7 +60,6 @@ CommandIndex CommandIndex::system(const SystemSources& sources) {
     return CommandIndex(std::move(commands));
 }
 
-std::vector<Command> CommandIndex::installedApps() { return AppScan::installedApps(SystemSources{}); }
 
 CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(commands)) {
     std::size_t titleBytes = 0;

@@ -29,10 +29,7 @@ public:
     // System Settings panes, the system actions, then the capabilities of System Events and of every
     // installed app. Nothing is merged across those groups; their order breaks the last ties.
     // Slow (one Info.plist per app, every scripting definition): never on the main thread.
-    static CommandIndex system();
     static CommandIndex system(const SystemSources& sources);
-    // The installed apps as app commands, sorted by title.
-    static std::vector<Command> installedApps();
 
     std::vector<Command> commands() const;
 

@@ -1,7 +1,5 @@
 #include "KivoCore/Files/FileFolderAccess.h"
 
-#include "Platform/Linux/XdgDirectories.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,16 +32,11 @@ bool systemIsReadable(const std::string& path) {
     return true;
 }
 
-std::optional<std::string> systemHomeFolder() {
-    auto home = XdgDirectories::accountHome();
-    if (!home) return std::nullopt;
-    return home->string();
-}
-
 } // namespace
 
-FileFolderAccess::Environment FileFolderAccess::Environment::current() {
-    return Environment{systemHomeFolder(), systemIsReadable};
+FileFolderAccess::Environment FileFolderAccess::Environment::current(const UserFolders& folders) {
+    const auto home = folders.home();
+    return Environment{home ? std::optional<std::string>(home->string()) : std::nullopt, systemIsReadable};
 }
 
 FileFolderAccess::FileFolderAccess(const Bytes& bookmark, const Environment& environment)

@@ -5,6 +5,7 @@
 #include "Platform/Bookmark.h"
 #include "Platform/Bytes.h"
 #include "Platform/Url.h"
+#include "Platform/UserFolders.h"
 
 #include <functional>
 #include <optional>
@@ -20,13 +21,13 @@ public:
         std::optional<std::string> homeFolder;                  // absent: no home folder to refuse
         std::function<bool(const std::string& path)> isReadable;
 
-        // $HOME, else the password database; readable when access() and opendir() agree.
-        static Environment current();
+        // The folders' home; readable when access() and opendir() agree.
+        static Environment current(const UserFolders& folders);
     };
 
     // Throws BookmarkError when the bookmark does not resolve or a stale one cannot be
     // renewed, AccessError when the folder may not or cannot be searched.
-    explicit FileFolderAccess(const Bytes& bookmark, const Environment& environment = Environment::current());
+    FileFolderAccess(const Bytes& bookmark, const Environment& environment);
 
     const Url& url() const { return url_; }
     // A bookmark to store in place of the old one, which was stale; absent when it was fresh.
@@ -36,7 +37,7 @@ public:
     static Bytes bookmark(const Url& folder);
     // Throws AccessError when the folder may not be chosen, kivo::Error when the location
     // cannot be examined.
-    static void validateSelection(const Url& url, const Environment& environment = Environment::current());
+    static void validateSelection(const Url& url, const Environment& environment);
 
 private:
     FileFolderAccess(Bookmark::Resolution resolution, const Environment& environment);

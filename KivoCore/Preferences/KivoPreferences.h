@@ -56,12 +56,13 @@ public:
     // Reads every setting, falling back to its default for anything missing or malformed; writes
     // nothing. The defaults must outlive the preferences; the environment decides which folders
     // may be authorized.
-    explicit KivoPreferences(UserDefaults& defaults,
-                             FileFolderAccess::Environment environment = FileFolderAccess::Environment::current());
+    KivoPreferences(UserDefaults& defaults, FileFolderAccess::Environment environment);
     KivoPreferences(const KivoPreferences&) = delete;
     KivoPreferences& operator=(const KivoPreferences&) = delete;
 
     UserDefaults& defaults() const { return *defaults_; }
+    // What decides which folders may be authorized for file search.
+    const FileFolderAccess::Environment& folderEnvironment() const { return environment_; }
 
     // Each setter writes the stored form at once, even for an equal value, and tells the
     // observers only when the value changed.

@@ -1,12 +1,25 @@
 #include "Platform/Linux/PlistUserDefaults.h"
 
+#include "Platform/Linux/DefaultsFileCoding.h"
 #include "Platform/Linux/XdgDirectories.h"
 #include "Platform/PropertyList.h"
 
 namespace kivo {
 
-PlistUserDefaults::PlistUserDefaults(std::filesystem::path path, AtomicFileWriter writer)
-    : path_(std::move(path)), writer_(std::move(writer)), values_(PropertyList::readDictionary(path_)) {}
+namespace {
+
+DefaultsValue::Dictionary readValues(const std::filesystem::path& path) {
+    auto root = PropertyList::readFile(path);
+    if (!root) return {};
+    DefaultsValue values = DefaultsFileCoding::decoded(*root);
+    if (const auto* dictionary = values.as<DefaultsValue::Dictionary>()) return *dictionary;
+    return {};
+}
+
+} // namespace
+
+PlistUserDefaults::PlistUserDefaults(std::filesystem::path path, AtomicFileWriter writer, Logger log)
+    : path_(std::move(path)), writer_(std::move(writer)), log_(std::move(log)), values_(readValues(path_)) {}
 
 std::filesystem::path PlistUserDefaults::defaultPath() {
     return XdgDirectories::configHome() / "Kivo" / "defaults.plist";
@@ -38,8 +51,13 @@ std::vector<std::string> PlistUserDefaults::keys() const {
 }
 
 void PlistUserDefaults::save() const {
-    // Failure is deliberately quiet: the value stays in memory and the old file stays whole.
-    writer_.write(path_, PropertyList::binary(DefaultsValue(values_)));
+    // The values stay in memory either way, and the old file stays whole.
+    auto bytes = PropertyList::verifiedBinary(DefaultsFileCoding::encoded(DefaultsValue(values_)));
+    if (!bytes) {
+        log_.fault("The settings were not saved: %{public}s would not read back as written.", path_.string());
+        return;
+    }
+    if (!writer_.write(path_, *bytes)) log_.error("The settings could not be written to %{public}s.", path_.string());
 }
 
 } // namespace kivo

@@ -1,8 +1,10 @@
 #pragma once
 // User defaults kept in a binary property-list file, rewritten atomically on every change.
-// A missing or unreadable file starts empty. When a write fails the change stays in memory,
-// the file keeps its previous content, and the next successful write stores both.
+// A missing or unreadable file starts empty. When a write fails, or what would be written does
+// not read back as the values, the failure is logged, the change stays in memory, the file keeps
+// its previous content, and the next successful write stores both.
 #include "Platform/Linux/AtomicFileWriter.h"
+#include "Platform/Logger.h"
 #include "Platform/UserDefaults.h"
 
 #include <filesystem>
@@ -12,7 +14,8 @@ namespace kivo {
 
 class PlistUserDefaults final : public UserDefaults {
 public:
-    explicit PlistUserDefaults(std::filesystem::path path = defaultPath(), AtomicFileWriter writer = AtomicFileWriter());
+    explicit PlistUserDefaults(std::filesystem::path path = defaultPath(), AtomicFileWriter writer = AtomicFileWriter(),
+                               Logger log = Logger());
 
     // $XDG_CONFIG_HOME/Kivo/defaults.plist
     static std::filesystem::path defaultPath();
@@ -28,6 +31,7 @@ private:
 
     const std::filesystem::path path_;
     const AtomicFileWriter writer_;
+    const Logger log_;
     mutable std::mutex mutex_;
     DefaultsValue::Dictionary values_;
 };

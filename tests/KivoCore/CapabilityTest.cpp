@@ -64,6 +64,9 @@ TEST(Capability, Titled) {
         {"fullUpperCaseMapping", "ßig", "SSig"},
         {"nonAscii", "élan ölig", "Élan Ölig"},
         {"firstCharacterIsAGrapheme", "e\u0301t\u00e9", "E\u0301t\u00e9"},
+        // Names come from an app's scripting definition, which need not be UTF-8.
+        {"wordNotUtf8KeptAsItIs", "dark \xE9t\xE9 mode", "Dark \xE9t\xE9 Mode"},
+        {"truncatedSequence", "\xC3", "\xC3"},
     };
     for (const auto& row : rows) EXPECT_EQ(Capability::titled(row.text), row.expected) << row.name;
 }

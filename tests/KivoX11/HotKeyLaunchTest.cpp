@@ -3,17 +3,14 @@
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/MemoryIconProvider.h"
-#include "Kivo/Launcher/QtScreens.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Shell/AppDelegate.h"
-#include "Kivo/Shell/X11HotKeyFilter.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "Platform/Linux/SystemClock.h"
-#include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
+#include "Platform/Linux/XTestEventPoster.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryBundle.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
@@ -21,13 +18,19 @@
 #include "Platform/Memory/MemoryScreenLock.h"
 #include "Platform/Memory/MemorySystemSound.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryUserFolders.h"
 #include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "Platform/Memory/ScriptedHttpClient.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/QtScreens.h"
+#include "Platform/Qt/X11HotKeyFilter.h"
 #include "tests/PlatformX11/X11Session.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -60,6 +63,7 @@ protected:
 
         delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
             .defaults = defaults,
+            .userFolders = userFolders,
             .scheduler = scheduler,
             .clock = clock,
             .executor = executor,
@@ -107,6 +111,7 @@ protected:
     }
 
     MemoryUserDefaults defaults{{{"welcomeShown", true}}};
+    MemoryUserFolders userFolders{std::filesystem::path("/home/tester")};
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
@@ -140,9 +145,16 @@ TEST_F(HotKeyLaunchTest, CtrlSpaceOpensThePanelAndTypingThenReturnRunsKeepAwake)
     ASSERT_TRUE(poster->postKeystroke(spaceKey, command));
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isPresented(); }, 5000));
 
-    // Typing starts once the panel has the keyboard.
+    // Typing starts once the server has given the panel's window the keyboard and the search
+    // field holds the focus inside it; keys sent earlier would go elsewhere.
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isVisible(); }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+            return window && window->isActive() && window->activeFocusItem() &&
+                   window->activeFocusItem()->objectName() == QLatin1String("searchField");
+        },
+        5000));
     for (char letter : std::string("keep awake")) ASSERT_TRUE(poster->postKeystroke(keyCodeOf(letter), 0));
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->query() == "keep awake"; }, 5000))
         << "typed: " << delegate->model()->query();

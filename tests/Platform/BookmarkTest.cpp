@@ -1,4 +1,5 @@
 #include "Platform/Bookmark.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -21,13 +22,10 @@ namespace {
 class BookmarkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kivo-bookmark-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = temp.path();
         folder = root / "Projects";
         fs::create_directory(folder);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     // Puts a new folder at the same path; made before the old one goes, so its inode differs.
     void replaceFolder() {
@@ -35,6 +33,7 @@ protected:
         fs::rename(root / "next", folder);
     }
 
+    kivo::test::TempFolder temp;
     fs::path root;
     fs::path folder;
 };
@@ -100,6 +99,15 @@ TEST_F(BookmarkTest, AMissingFolderFails) {
     const auto data = Bookmark::make(folder.string());
     fs::remove(folder);
     EXPECT_THROW(Bookmark::resolve(data), BookmarkError);
+}
+
+TEST_F(BookmarkTest, AFolderWhoseNameIsNotUtf8RoundTrips) {
+    const fs::path latin1 = root / "Caf\xE9";
+    fs::create_directory(latin1);
+    const auto data = Bookmark::make(latin1.string());
+    const auto resolution = Bookmark::resolve(data);
+    EXPECT_EQ(resolution.url.path(), latin1.string());
+    EXPECT_FALSE(resolution.isStale);
 }
 
 TEST_F(BookmarkTest, MakeRefusesRelativeAndMissingPaths) {

@@ -1,5 +1,7 @@
 #include "DefaultsValuePrinter.h"
+#include "Platform/Linux/DefaultsFileCoding.h"
 #include "Platform/Linux/PlistUserDefaults.h"
+#include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/PropertyList.h"
 #include "tests/Support/TempFolder.h"
 
@@ -139,6 +141,55 @@ TEST(PlistUserDefaults, AFailedWriteLeavesThePreviousFileAndKeepsTheValueForTheN
     EXPECT_EQ(reread.string("saved"), "during");
     EXPECT_EQ(reread.integer("unsaved"), 1);
     EXPECT_EQ(reread.boolean("after"), true);
+}
+
+TEST(PlistUserDefaults, TextThatIsNotUtf8OrHoldsNulReadsBackExactly) {
+    TempFolder folder;
+    auto path = folder / "defaults.plist";
+    const std::string latin1Folder = "/home/ana/Caf\xE9";
+    const std::string withNul("a\0b", 3);
+    namespace coding = kivo::DefaultsFileCoding;
+    const DefaultsValue::Dictionary values = {
+        {"folder", latin1Folder},
+        {"nul", withNul},
+        {"usage", DefaultsValue::Dictionary{{"file:" + latin1Folder, 3}, {"plain", 1}}},
+        {"list", DefaultsValue::Array{latin1Folder, "ok", DefaultsValue::Dictionary{{withNul, latin1Folder}}}},
+        {"surrogateHalf", "\xED\xA0\x80"},
+        {"looksLikeText", DefaultsValue::Dictionary{{std::string(coding::textMarker), kivo::Bytes{0x41}}}},
+        {"looksLikeEntries", DefaultsValue::Dictionary{{std::string(coding::entriesMarker), DefaultsValue::Array{}}}},
+        {"kept", "Grüße"},
+    };
+    {
+        PlistUserDefaults defaults(path);
+        for (const auto& [key, value] : values) defaults.set(key, value);
+    }
+    PlistUserDefaults reread(path);
+    for (const auto& [key, value] : values) EXPECT_EQ(reread.get(key), value) << key;
+    EXPECT_EQ(reread.keys().size(), values.size());
+}
+
+TEST(PlistUserDefaults, AValueThatWouldNotReadBackKeepsTheOldFileAndIsLogged) {
+    TempFolder folder;
+    auto path = folder / "defaults.plist";
+    auto sink = std::make_shared<kivo::MemoryLogSink>();
+    PlistUserDefaults defaults(path, AtomicFileWriter(), kivo::Logger(sink, "dev.mervato.kivo", "defaults"));
+    defaults.set("saved", "before");
+    const std::string before = kivo::test::readFile(path);
+
+    // Deeper than any reader accepts, so the file written would be refused at the next launch.
+    DefaultsValue deep = DefaultsValue::Array{};
+    for (int level = 0; level < 300; ++level) deep = DefaultsValue::Array{deep};
+    defaults.set("deep", deep);
+    EXPECT_EQ(kivo::test::readFile(path), before);
+    EXPECT_EQ(defaults.get("deep"), deep);
+    ASSERT_EQ(sink->lines().size(), 1u);
+    EXPECT_EQ(sink->lines().front().level, kivo::LogLevel::fault);
+
+    defaults.remove("deep");
+    defaults.set("after", 1);
+    PlistUserDefaults reread(path);
+    EXPECT_EQ(reread.string("saved"), "before");
+    EXPECT_EQ(reread.integer("after"), 1);
 }
 
 TEST(PropertyList, DatesKeepTheirMillisecondsAndOlderDatesTheirSeconds) {

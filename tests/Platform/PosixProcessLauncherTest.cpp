@@ -1,4 +1,6 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +57,6 @@ private:
 
 class PosixProcessLauncherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kivo-launcher-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     // Runs a shell script as the tool; the script itself is the test's, not an input.
     ProcessLauncher::Result sh(const std::string& script, std::vector<std::string> extra = {}) {
@@ -90,7 +86,8 @@ protected:
         return out;
     }
 
-    std::filesystem::path folder;
+    kivo::test::TempFolder temp;
+    const std::filesystem::path folder = temp.path();
     Terminations ended;  // outlives the launcher, whose reaper calls into it
     std::optional<PosixProcessLauncher> launcher{std::in_place};
 };
@@ -175,12 +172,14 @@ TEST_F(PosixProcessLauncherTest, GivenEnvironmentLosesOnlyTheApiKey) {
 
 TEST_F(PosixProcessLauncherTest, InheritedEnvironmentLosesTheApiKey) {
     const auto out = folder / "environment";
-    setenv(std::string(ChildEnvironment::removedVariable).c_str(), "secret", 1);
-    setenv("KIVO_LAUNCHER_TEST_MARK", "present", 1);
-    auto result = sh("/usr/bin/env > \"$1\"", {out.string()});
-    unsetenv(std::string(ChildEnvironment::removedVariable).c_str());
-    unsetenv("KIVO_LAUNCHER_TEST_MARK");
-    EXPECT_EQ(runToEnd(result), Termination::exited(0));
+    std::optional<ProcessLauncher::Result> result;
+    {
+        kivo::test::ScopedEnvironment environment;
+        environment.set(std::string(ChildEnvironment::removedVariable), "secret");
+        environment.set("KIVO_LAUNCHER_TEST_MARK", "present");
+        result = sh("/usr/bin/env > \"$1\"", {out.string()});
+    }
+    EXPECT_EQ(runToEnd(*result), Termination::exited(0));
     const auto variables = lines(contents(out));
     EXPECT_TRUE(variables.contains("KIVO_LAUNCHER_TEST_MARK=present"));
     EXPECT_FALSE(variables.contains(std::string(ChildEnvironment::removedVariable) + "=secret"));

@@ -1,4 +1,5 @@
 #include "Platform/RegularFile.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,8 @@ using namespace kivo;
 namespace fs = std::filesystem;
 
 TEST(RegularFile, ReadsOnlySmallRegularFiles) {
-    std::string pattern = (fs::temp_directory_path() / "kivo-test-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    fs::path folder = pattern;
+    const kivo::test::TempFolder temp;
+    const fs::path& folder = temp.path();
     std::ofstream(folder / "eight") << "12345678";
     std::ofstream(folder / "nine") << "123456789";
     fs::create_symlink(folder / "eight", folder / "linkToEight");

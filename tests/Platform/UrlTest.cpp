@@ -62,3 +62,28 @@ TEST(Url, EqualityAndHashFollowTheText) {
     EXPECT_NE(Url::fileURL("/x"), Url::fileURL("/x", true));
     EXPECT_EQ(std::hash<Url>{}(Url::fileURL("/x")), std::hash<Url>{}(*Url::parse("file:///x")));
 }
+
+TEST(Url, DeletingPathExtensionCutsTheSpellingThePathHas) {
+    const struct {
+        const char* name;
+        const char* url;
+        const char* expected;
+    } rows[] = {
+        {"Plain", "file:///a/b.txt", "file:///a/b"},
+        {"EscapedExtension", "file:///a/b.%74xt", "file:///a/b"},
+        {"EscapedDot", "file:///a/b%2Etxt", "file:///a/b"},
+        {"EscapeBeforeTheDotKept", "file:///a/Caf%C3%A9.txt", "file:///a/Caf%C3%A9"},
+        {"FolderKeepsItsSlash", "file:///a/b.app/", "file:///a/b/"},
+        {"DoubledSlashKept", "file:///a/b.app//", "file:///a/b//"},
+        {"EscapedSlashKept", "file:///a/b.app%2F/", "file:///a/b%2F/"},
+        {"QueryKept", "https://example.com/a.html?x=1", "https://example.com/a?x=1"},
+        {"UndecodablePathTakenAsWritten", "x:a.b[[", "x:a"},
+        {"NoExtension", "file:///a/b", "file:///a/b"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto url = Url::parse(row.url);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->deletingPathExtension().string(), row.expected);
+    }
+}

@@ -1,6 +1,7 @@
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/XdgDirectories.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -9,31 +10,7 @@
 
 using kivo::XdgDirectories;
 
-namespace {
-
-// Sets environment variables for one test and restores them afterwards.
-class Environment {
-public:
-    ~Environment() {
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-    }
-    void set(const std::string& name, const char* value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) ::setenv(name.c_str(), value, 1);
-        else ::unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
-} // namespace
+using Environment = kivo::test::ScopedEnvironment;
 
 TEST(XdgDirectories, AbsoluteEnvironmentValuesWinAndOthersFallBackUnderHome) {
     Environment environment;

@@ -1,7 +1,7 @@
 #pragma once
-// What the display tests share: they skip without $DISPLAY, take the display's keyboard for
-// themselves (ctest runs tests side by side, and pressed keys are global), and drive it as a
-// second client through XTest.
+// What the display tests share: they skip without $DISPLAY and drive the display as a second
+// client through XTest. Pressed keys are global to a display, so ctest runs these one at a
+// time (they share a resource lock) even when it runs other tests side by side.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -9,14 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace kivo::testing {
 
@@ -25,16 +19,14 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "needs an X display";
-        const auto lockPath = std::filesystem::temp_directory_path() / ("kivo-keyboard" + std::string(display) + ".lock");
-        lockFile_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(lockFile_, 0);
-        ASSERT_EQ(::flock(lockFile_, LOCK_EX), 0);
         // Xvfb resets itself when its last client leaves, and refuses connections meanwhile.
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (true) {
             other = xcb_connect(nullptr, nullptr);
             if (!xcb_connection_has_error(other)) break;
             xcb_disconnect(other);
             other = nullptr;
+            if (std::chrono::steady_clock::now() > deadline) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_NE(other, nullptr) << "cannot connect to " << display;
@@ -47,7 +39,6 @@ protected:
             sync();
             xcb_disconnect(other);
         }
-        if (lockFile_ >= 0) ::close(lockFile_);
     }
 
     // The first keycode of the server's map that has `keysym` unshifted.
@@ -98,7 +89,6 @@ private:
         xcb_test_fake_input(other, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
 
-    int lockFile_ = -1;
     std::vector<xcb_keycode_t> down_;
 };
 

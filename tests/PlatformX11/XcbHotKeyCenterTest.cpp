@@ -7,6 +7,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 using namespace kivo;
@@ -88,15 +89,34 @@ TEST_F(XcbHotKeyCenterTest, NumLockAndCapsLockDoNotStopTheHotKey) {
 TEST_F(XcbHotKeyCenterTest, AHeldKeyFiresOnce) {
     EXPECT_TRUE(center->detectsAutoRepeat());
     const auto id = *center->registerHotKey(space, command);
+    // Reads the center's events here, to see when the server's own auto-repeat has come.
+    int spacePresses = 0;
+    const auto deliverCountingPresses = [&] {
+        sync();
+        xcb_connection_t* connection = center->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_KEY_PRESS &&
+                reinterpret_cast<const xcb_key_press_event_t*>(event)->detail == spaceKey)
+                ++spacePresses;
+            center->handleEvent(event);
+            std::free(event);
+        }
+    };
     press(ctrlKey);
     press(spaceKey);
     press(spaceKey);  // presses without a release in between
     press(spaceKey);
-    sync();
-    // Held past the server's repeat delay (660 ms by default), so its own auto-repeat runs too.
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
-    deliver();
-    EXPECT_EQ(fired, std::vector<std::uint32_t>{id});
+    deliverCountingPresses();
+    const int sent = spacePresses;
+    // Held until the server repeats the key itself, whatever its repeat delay.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (spacePresses == sent && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        deliverCountingPresses();
+    }
+    ASSERT_GT(spacePresses, sent) << "the server never repeated the held key";
+    EXPECT_EQ(fired, std::vector<std::uint32_t>{id}) << sent << " presses sent, " << spacePresses << " arrived";
     release(spaceKey);
     deliver();
     EXPECT_EQ(fired, std::vector<std::uint32_t>{id});

@@ -48,8 +48,8 @@ public:
     // keyFile() there; `token` is the bearer token the service expects ("" for none).
     AssistantTestServer(const std::filesystem::path& folder, std::string token = "")
         : certificate_(TestCertificate::make(folder, "assistant", "DNS:localhost,IP:127.0.0.1")),
-          server_(pathText(certificate_.certificate), pathText(certificate_.key)),
-          token_(std::move(token)) {
+          token_(std::move(token)),
+          server_(pathText(certificate_.certificate), pathText(certificate_.key)) {
         if (sodium_init() < 0) throw std::runtime_error("libsodium did not start");
         randombytes_buf(seed_.data(), seed_.size());
         std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret{};
@@ -181,7 +181,6 @@ private:
     }
 
     TestCertificate certificate_;
-    LoopbackServer server_;
     std::string token_;
     std::array<std::uint8_t, 32> seed_{};
     std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> publicKey_{};
@@ -191,6 +190,8 @@ private:
     std::vector<Request> requests_;
     std::vector<std::string> log_;
     bool hold_ = false;
+    // Last, so it goes first: a reply still in flight when a test ends uses the members above.
+    LoopbackServer server_;
 };
 
 } // namespace kivo::test

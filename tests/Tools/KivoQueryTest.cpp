@@ -1,6 +1,7 @@
 // kivo-query over an empty app folder and a fresh defaults file: the rows it prints and what a
 // run hands to the recording stand-ins.
 #include "tests/Support/AssistantTestServer.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -53,14 +54,10 @@ std::string quoted(const std::string& argument) {
 class KivoQueryTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kivo-query-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = temp.path();
         fs::create_directory(folder / "Applications");
         std::ofstream(folder / "defaults.plist").close();
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     // `configHome` becomes the tool's XDG_CONFIG_HOME when given.
     Output query(std::vector<std::string> arguments, const std::optional<fs::path>& configHome = std::nullopt) const {
         arguments.insert(arguments.end(), {"--apps", (folder / "Applications").string(), "--defaults",
@@ -81,6 +78,7 @@ protected:
         return output;
     }
 
+    kivo::test::TempFolder temp;
     fs::path folder;
 };
 
@@ -139,6 +137,30 @@ TEST_F(KivoQueryTest, ARowThatIsNotListedIsNotRun) {
 
     EXPECT_EQ(output.status, 1);
     for (const auto& line : output.lines) EXPECT_EQ(line.rfind("launched:", 0), std::string::npos) << line;
+}
+
+TEST_F(KivoQueryTest, TheFilesScopeIndexesAFolderAndListsTheExactNameFirst) {
+    const fs::path work = folder / "Work";
+    fs::create_directories(work / "old");
+    std::ofstream(work / "Report.pdf") << "twelve bytes";
+    std::ofstream(work / "old" / "report notes.md") << "x";
+    std::ofstream(work / "unrelated.txt") << "x";
+
+    const Output output = query({"--scope", "files", "--folder", work.string(), "report"});
+
+    ASSERT_EQ(output.status, 0);
+    EXPECT_TRUE(output.has("# scope: files"));
+    const auto rows = output.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "file." + (work / "Report.pdf").string());
+    EXPECT_EQ(rows[0][2], "File");
+    EXPECT_EQ(rows[0][4].rfind(work.string() + " · 12 bytes · ", 0), 0u) << rows[0][4];
+    EXPECT_EQ(rows[0][5], "score 1000");
+    EXPECT_EQ(rows[1][3], "report notes.md");
+
+    // Running it reveals the file through the workspace stand-in.
+    const Output run = query({"--scope", "files", "--folder", work.string(), "report", "--run", "0"});
+    EXPECT_TRUE(run.has("revealed: file://" + (work / "Report.pdf").string())) << run.lines.size();
 }
 
 TEST_F(KivoQueryTest, TheAssistantRanksTheRowsInTheOrderOfItsAnswer) {

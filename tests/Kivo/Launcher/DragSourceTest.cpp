@@ -1,12 +1,12 @@
 #include "Kivo/Launcher/DragSource.h"
-#include "Kivo/Launcher/LauncherPosition.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/MemoryIconProvider.h"
-#include "Kivo/Launcher/MemoryScreens.h"
+#include "Kivo/Panel/LauncherPosition.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
-#include "tests/Kivo/Launcher/RecordingPanelWindow.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "tests/Kivo/Panel/RecordingPanelWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
 
 #include <QQmlComponent>
@@ -246,7 +246,7 @@ TEST_F(DragSourceTest, TheBackgroundMovesTheWindowOnlyWhereTheShellAllowsItAndTh
 }
 
 TEST_F(DragSourceTest, MovingTheWindowStoresItsPositionThroughThePanel) {
-    screens.setScreens({{QStringLiteral("A"), QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 850)}});
+    screens.setScreens({{"A", Rect{0, 0, 1440, 900}, Rect{0, 25, 1440, 850}}});
     DragSource::Services real = services();
     real.startWindowMove = [this] { panelWindow.beginUserDrag(); };
     DragSource handle(real);

@@ -1,4 +1,4 @@
-#include "Kivo/Launcher/AnimationTime.h"
+#include "Kivo/Design/AnimationTime.h"
 #include "Kivo/Launcher/FooterStatusLabel.h"
 #include "Kivo/Launcher/OvixProgressLine.h"
 

@@ -3,6 +3,8 @@
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "tests/Kivo/Search/SearchModelFixture.h"
 
+#include "tests/Support/TempFolder.h"
+
 #include <QSignalSpy>
 
 using namespace kivo;
@@ -135,8 +137,9 @@ TEST_F(LauncherViewStateTest, FileBannersFollowThePreferences) {
 }
 
 TEST_F(LauncherViewStateTest, TurningOnFileSearchRunsTheQueryAgainAndRefocuses) {
-    preferences.setFileSearchPaths({"/tmp"});
-    preferences.setFileSearchSetupCompleted(true);
+    // A search folder that opens, so the Files scope has an index and no failures to report.
+    test::TempFolder folder;
+    preferences.authorizeFileSearchFolders({Url::fileURL(folder.path().string(), true)}, std::nullopt);
     openInMac();
     makeState();
     state->canSearchFilesWithOvix = [] { return true; };

@@ -1,14 +1,14 @@
 // The launcher's QML views loaded offscreen over real models: they build without a warning,
 // list the model's rows, and send typing and keys back to the models.
-#include "Kivo/Launcher/IconCache.h"
-#include "Kivo/Launcher/IconImageProvider.h"
+#include "Kivo/Icons/IconCache.h"
+#include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Launcher/LauncherViewState.h"
-#include "Kivo/Launcher/MemoryIconProvider.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
 #include "Kivo/Launcher/QmlTypes.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Search/ResultRowsModel.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Search/SearchModelFixture.h"
 
 #include <QQmlComponent>

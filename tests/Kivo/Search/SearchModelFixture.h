@@ -153,7 +153,7 @@ public:
 class SearchModelTest : public testing::Test {
 protected:
     MemoryUserDefaults defaults;
-    KivoPreferences preferences{defaults};
+    KivoPreferences preferences{defaults, {}};
     UsageStore usage{defaults};
     ManualClock clock;
     ManualScheduler scheduler{clock};
@@ -170,6 +170,8 @@ protected:
     RecordingRunner runner;
     bool accessibilityTrusted = false;
     SettingsGuide* settingsGuide = nullptr;
+    FilesScope::FolderPicker chooseFolders;
+    std::function<bool(const Url&, bool)> copyFile;
     std::unique_ptr<SearchModel> model;
 
     SearchModel& make() {
@@ -191,6 +193,9 @@ protected:
             .runFile = [this](const Url& file, bool open) { runner.files.push_back({file, open}); },
             .hasAccessibilityPermission = [this] { return accessibilityTrusted; },
             .settingsGuide = settingsGuide,
+            .chooseFolders = chooseFolders,
+            .copyFile = copyFile,
+            .fileRanker = {},
         });
         return *model;
     }

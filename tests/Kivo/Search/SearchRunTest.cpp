@@ -16,7 +16,7 @@ using Feature = UsageSignals::Feature;
 namespace {
 
 Command catalogAction(const std::string& id) {
-    const auto& actions = Catalog::actions();
+    const auto actions = Catalog::actions("/home/tester");
     const auto found = std::find_if(actions.begin(), actions.end(), [&](const Command& c) { return c.id() == id; });
     if (found == actions.end()) throw std::logic_error("no catalog action " + id);
     return *found;

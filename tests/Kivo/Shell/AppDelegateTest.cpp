@@ -1,25 +1,29 @@
 #include "Kivo/Shell/AppDelegate.h"
 
+#include "Kivo/Settings/AboutSettingsPage.h"
+
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Launcher/LauncherPosition.h"
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/MemoryIconProvider.h"
-#include "Kivo/Launcher/MemoryScreens.h"
+#include "Kivo/Panel/LauncherPosition.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
-#include "Platform/Memory/MemoryBundle.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryBundle.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryScreenLock.h"
+#include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemorySystemSound.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryUserFolders.h"
 #include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "Platform/Memory/ScriptedHttpClient.h"
-#include "tests/Kivo/Launcher/RecordingPanelWindow.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "tests/Kivo/Panel/RecordingPanelWindow.h"
+#include "tests/Kivo/Settings/RecordingCompanionHost.h"
 #include "tests/KivoCore/Commands/RowTestSupport.h"
 
 #include <QAction>
@@ -36,8 +40,8 @@ using Kind = OpeningAction::Kind;
 
 namespace {
 
-Screen laptop() { return {QStringLiteral("A"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}; }
-Screen monitor() { return {QStringLiteral("B"), QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1055)}; }
+Screen laptop() { return {"A", Rect{0, 0, 1440, 900}, Rect{0, 0, 1440, 875}}; }
+Screen monitor() { return {"B", Rect{1440, 0, 1920, 1080}, Rect{1440, 0, 1920, 1055}}; }
 
 class KeyCounter final : public QObject {
 public:
@@ -75,6 +79,7 @@ protected:
     std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
         auto delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
             .defaults = defaults,
+            .userFolders = userFolders,
             .scheduler = scheduler,
             .clock = clock,
             .executor = executor,
@@ -120,6 +125,13 @@ protected:
             .compositing = [] { return true; },
             .bundle = *bundle,
             .http = http,
+            .activationPolicy = &activationPolicy,
+            .makeCompanionWindow = [this](CompanionView&) -> std::unique_ptr<CompanionWindowHost> {
+                ++companionWindows;
+                auto made = std::make_unique<kivo::testing::RecordingCompanionHost>();
+                companionHost = made.get();
+                return made;
+            },
         });
         delegate->applicationDidFinishLaunching();
         return delegate;
@@ -139,6 +151,7 @@ protected:
     MemoryScreens screens{{laptop(), monitor()}};
     // Kivo has welcomed the user before, unless a test says otherwise.
     MemoryUserDefaults defaults{{{"welcomeShown", true}}};
+    MemoryUserFolders userFolders{std::filesystem::path("/home/tester")};
     MemoryWorkspace workspace;
     RecordingProcessLauncher launcher;
     MemoryScreenLock screenLock;
@@ -157,6 +170,9 @@ protected:
     RecordingPanelWindow* window = nullptr;
     HeldPreviewWindow* previewWindow = nullptr;
     PanelContent content;
+    RecordedActivationPolicy activationPolicy;
+    kivo::testing::RecordingCompanionHost* companionHost = nullptr;
+    int companionWindows = 0;
 };
 
 } // namespace
@@ -502,7 +518,11 @@ TEST_F(AppDelegateTest, TheUpdateCheckIsOfferedOnlyWhenTheBundleNamesAFeed) {
     QMessageBox* box = shownMessageBox(QString::fromUtf8(Updater::failedTitle.data(),
                                                          static_cast<qsizetype>(Updater::failedTitle.size())));
     ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(delegate->activation().updateIsOpen());
+    EXPECT_EQ(activationPolicy.policy(), ActivationPolicy::Policy::regular) << "the dialog makes Kivo a regular app";
     box->close();
+    EXPECT_FALSE(delegate->activation().updateIsOpen());
+    EXPECT_EQ(activationPolicy.policy(), ActivationPolicy::Policy::accessory);
 }
 
 TEST_F(AppDelegateTest, TheMenuShowsTheLauncherWithTheShortcutInItsTitleAndNeverHidesIt) {
@@ -517,8 +537,52 @@ TEST_F(AppDelegateTest, TheMenuShowsTheLauncherWithTheShortcutInItsTitleAndNever
     EXPECT_TRUE(delegate->panel()->isPresented());
     EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
 
+}
+
+TEST_F(AppDelegateTest, SettingsAndASecondLaunchShowTheOneSettingsWindowOnTheSectionLastShown) {
+    auto delegate = launch({"kivo"});
+    EXPECT_EQ(companionWindows, 0) << "made on first use only";
+
     delegate->statusItem()->action(StatusMenuItem::Role::settings)->trigger();
-    EXPECT_TRUE(delegate->panel()->isPresented()) << "settings open no stand-in for the missing window";
+    ASSERT_EQ(companionWindows, 1);
+    EXPECT_TRUE(companionHost->visible);
+    EXPECT_TRUE(delegate->activation().companionIsOpen());
+    EXPECT_EQ(activationPolicy.policy(), ActivationPolicy::Policy::regular);
+    CompanionWindow* first = &delegate->companion();
+    EXPECT_EQ(first->view().selection(), CompanionSection::general);
+
+    first->view().pick(3);
+    first->close();
+    EXPECT_EQ(activationPolicy.policy(), ActivationPolicy::Policy::accessory);
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen());
+    EXPECT_EQ(&delegate->companion(), first);
+    EXPECT_EQ(companionWindows, 1);
+    EXPECT_TRUE(companionHost->visible);
+    EXPECT_EQ(first->view().selection(), CompanionSection::about);
+
+    // The clipboard's and the file search's routes start hiding the panel and pick their section.
+    delegate->show(AppDelegate::Content::clipboard);
+    delegate->presentClipboardSettings();
+    EXPECT_FALSE(delegate->panel()->isPresented());
+    EXPECT_EQ(first->view().selection(), CompanionSection::clipboard);
+    delegate->reviewFileAccess();
+    EXPECT_EQ(first->view().selection(), CompanionSection::privacy);
+}
+
+TEST_F(AppDelegateTest, TheAboutPagesUpdateCheckIsTheUpdaters) {
+    bundle = std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{
+        {"CFBundleShortVersionString", "1.4"}, {"KivoUpdateFeedURL", "https://updates.example/feed.json"}});
+    auto delegate = launch({"kivo"});
+    settle();
+    delegate->showSettings();
+    CompanionView& view = delegate->companion().view();
+    view.pick(3);
+    auto* about = qobject_cast<AboutSettingsPage*>(view.page());
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->canCheckForUpdates());
+    about->checkForUpdates();
+    settle();
+    EXPECT_EQ(http->requests().size(), 1u) << "the page's check is the updater's";
 }
 
 TEST_F(AppDelegateTest, OpeningThePanelSendsTheLauncherSignalOncePerOpening) {

@@ -50,7 +50,7 @@ struct Shortcuts {
     }
 
     MemoryUserDefaults defaults;
-    KivoPreferences preferences{defaults};
+    KivoPreferences preferences{defaults, {}};
     MemoryHotKeyCenter center;
     HotKeys hotKeys{center};
     MemoryKeyboardLayout layout{{{keyA, "a"}, {keyB, "b"}, {keyV, "v"}}};
@@ -172,7 +172,7 @@ TEST_F(ShortcutControllerTest, ARecordedShortcutIsRegisteredStoredAndLabelled) {
     EXPECT_TRUE(center.trigger(keyB, command | option));
     EXPECT_EQ(launcherRuns, 1);
     EXPECT_FALSE(center.trigger(space, command));
-    KivoPreferences reread{defaults};
+    KivoPreferences reread{defaults, {}};
     EXPECT_EQ(reread.launcherShortcut(), shortcut(keyB, command | option));
 }
 

@@ -7,7 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <poll.h>
+#include <sys/resource.h>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,6 +29,27 @@ template <typename Predicate> bool processUntil(Predicate done) {
     QDeadlineTimer deadline(5000);
     while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+
+// A raw client connection, or -1 when none could be made.
+int connectRaw(const fs::path& socketPath) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool closedByPeer(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&entry, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -176,6 +202,56 @@ TEST_F(SingleInstanceTest, RuntimeFolderFromTheEnvironmentOrAPerUserTemporaryOne
     EXPECT_EQ(fallback.filename(), "kivo-" + std::to_string(::geteuid()));
     EXPECT_EQ(SingleInstance::runtimeFolder("relative/path"), fallback);
     EXPECT_EQ(SingleInstance::runtimeFolder(""), fallback);
+}
+
+} // namespace
+} // namespace kivo
+
+namespace kivo {
+namespace {
+
+TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
+    SingleInstance first(runtime());
+    ASSERT_EQ(first.start(), Outcome::listening);
+    std::vector<int> clients;
+    for (int i = 0; i < SingleInstance::maximumConnections + 24; ++i) clients.push_back(connectRaw(first.socketPath()));
+    ASSERT_TRUE(std::none_of(clients.begin(), clients.end(), [](int fd) { return fd < 0; }));
+    // Well before the answer timeout lets the held ones go, only the cap's worth stay open.
+    auto closed = [&] { return std::count_if(clients.begin(), clients.end(), closedByPeer); };
+    EXPECT_TRUE(processUntil([&] { return closed() >= 24; }));
+    EXPECT_EQ(closed(), 24);
+    for (int fd : clients) ::close(fd);
+}
+
+TEST_F(SingleInstanceTest, GuardComesBackAfterDescriptorsRanOut) {
+    SingleInstance first(runtime());
+    int shown = 0;
+    first.onShowRequested = [&] { ++shown; };
+    ASSERT_EQ(first.start(), Outcome::listening);
+
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    const auto openNow = std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    rlimit low = original;
+    low.rlim_cur = static_cast<rlim_t>(openNow + 48);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    // Clients take every descriptor left, so the listener's next accept fails.
+    std::vector<int> clients;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = connectRaw(first.socketPath());
+        if (fd < 0) break;
+        clients.push_back(fd);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_TRUE(processUntil([&] { return !fs::exists(first.socketPath()); }));
+    for (int fd : clients) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
+
+    EXPECT_TRUE(processUntil([&] { return fs::exists(first.socketPath()); }));
+    SingleInstance later(runtime());
+    EXPECT_EQ(later.start(), Outcome::askedRunning);
+    EXPECT_TRUE(processUntil([&] { return shown == 1; }));
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-#include "Kivo/Launcher/MemoryAccessibilitySettings.h"
-#include "Kivo/Launcher/MemoryScreens.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeGlow.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryScreens.h"
+#include "Platform/Qt/QtGeometry.h"
 #include "tests/Kivo/QmlWarnings.h"
 
 #include <QQuickItem>
@@ -38,8 +39,8 @@ private:
     std::shared_ptr<WindowLog> log_;
 };
 
-const Screen primary{QStringLiteral("A"), QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 850)};
-const Screen secondary{QStringLiteral("B"), QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1050)};
+const Screen primary{"A", Rect{0, 0, 1440, 900}, Rect{0, 25, 1440, 850}};
+const Screen secondary{"B", Rect{1440, 0, 1920, 1080}, Rect{1440, 0, 1920, 1050}};
 
 class WelcomeGlowTest : public ::testing::Test {
 protected:
@@ -83,7 +84,7 @@ private:
 TEST_F(WelcomeGlowTest, WithAGreetingTheTextComesAndGoesThenTheLauncherOpensAndTheWindowGoes) {
     play(true, secondary);
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows[0]->shownFrames, std::vector<QRectF>{secondary.frame}) << "the whole frame, docks included";
+    EXPECT_EQ(windows[0]->shownFrames, std::vector<QRectF>{toQRectF(secondary.frame)}) << "the whole frame, docks included";
     EXPECT_EQ(sounds, std::vector<std::string>{"Hero"});
     WelcomeGlowView* view = welcome.view();
     ASSERT_NE(view, nullptr);
@@ -158,7 +159,7 @@ TEST_F(WelcomeGlowTest, ReducedMotionShowsNothingPlaysNothingAndOpensTheLauncher
 TEST_F(WelcomeGlowTest, WithoutAScreenUnderThePointerThePrimaryDisplayIsUsed) {
     play(true, std::nullopt);
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows[0]->shownFrames, std::vector<QRectF>{primary.frame});
+    EXPECT_EQ(windows[0]->shownFrames, std::vector<QRectF>{toQRectF(primary.frame)});
 }
 
 TEST_F(WelcomeGlowTest, WithNoDisplayAtAllTheLauncherOpensAtOnce) {
@@ -292,7 +293,7 @@ TEST_F(WelcomeGlowTest, WithoutACompositorTheGreetingShowsOnASmallSurfaceThatGoe
     ASSERT_EQ(windows.size(), 1u);
     const QRectF surface = windows[0]->shownFrames.at(0);
     EXPECT_EQ(surface.size(), WelcomeGlowView::surfaceSize);
-    EXPECT_EQ(surface.center(), secondary.frame.center());
+    EXPECT_EQ(surface.center(), toQRectF(secondary.frame).center());
     ASSERT_NE(welcome.view(), nullptr);
     EXPECT_TRUE(welcome.view()->onSurface());
 

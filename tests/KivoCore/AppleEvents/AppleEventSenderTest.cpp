@@ -2,7 +2,6 @@
 
 #include "KivoCore/AppleEvents/AppleEventCalls.h"
 
-#include "Platform/Linux/NoScriptableAppsTransport.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 
 #include <gtest/gtest.h>
@@ -249,12 +248,6 @@ TEST_F(AppleEventSenderTest, AnotherRunningCopyIsNotUsedAndOpeningMustYieldTheRi
 
 TEST_F(AppleEventSenderTest, AMissingBundleDidNotOpenWithTheSystemsMessage) {
     EXPECT_EQ(sendAndWait(volume(20)), Failure::didNotOpen("There is no application at /Applications/Music.app."));
-
-    NoScriptableAppsTransport linux;
-    AppleEventSender linuxSender(linux);
-    Outcome outcome;
-    linuxSender.send(volume(20), outcome.completion());
-    EXPECT_EQ(outcome.wait(), Failure::didNotOpen("The application isn't running."));
 }
 
 TEST_F(AppleEventSenderTest, BundlePathsAreComparedWithSymbolicLinksResolved) {

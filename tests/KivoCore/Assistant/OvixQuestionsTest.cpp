@@ -1,4 +1,5 @@
 #include "KivoCore/Assistant/OvixQuestions.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -122,12 +123,10 @@ TEST(OvixLogLevel, ProcessLevelIsReadOnce) {
     EXPECT_EQ(first, OvixQuestions::logLevel(saved ? std::optional<std::string_view>(*saved) : std::nullopt));
     EXPECT_EQ(OvixQuestions::fileRouteLoggingEnabled(), first == OvixLogLevel::debug);
 
-    setenv("KIVO_LOG_LEVEL", first == OvixLogLevel::debug ? "off" : "debug", 1);
+    kivo::test::ScopedEnvironment environment;
+    environment.set("KIVO_LOG_LEVEL", first == OvixLogLevel::debug ? "off" : "debug");
     EXPECT_EQ(OvixQuestions::logLevel(), first);
     EXPECT_EQ(OvixQuestions::fileRouteLoggingEnabled(), first == OvixLogLevel::debug);
-
-    if (saved) setenv("KIVO_LOG_LEVEL", saved->c_str(), 1);
-    else unsetenv("KIVO_LOG_LEVEL");
 }
 
 TEST(OvixLogLevel, RawValuesRoundTrip) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -209,4 +210,41 @@ TEST(SdefReader, BuildsWholeValues) {
     EXPECT_EQ(text::graphemeCount(found[0].summary()), 200u);
     EXPECT_EQ(found[0].summary().size(), 202u);  // 3 bytes for the first character, 199 for the rest
     EXPECT_EQ(found[1].summary(), "");
+}
+
+// An application whose every "…preferences" property holds a class with many properties once
+// made n² capabilities (minutes and gigabytes for a 161 KB file).
+TEST(SdefReader, PreferenceObjectsCannotMultiplyWithoutBound) {
+    auto classWith = [](const std::string& name, std::size_t count) {
+        std::string out = R"(<class name=")" + name + R"(" code="Pref">)";
+        for (std::size_t i = 0; i < count; ++i) {
+            char code[8];
+            std::snprintf(code, sizeof code, "p%03zx", i);
+            out += R"(<property name="option )" + std::to_string(i) + R"(" code=")" + code + R"(" type="boolean"/>)";
+        }
+        return out + "</class>";
+    };
+    auto preferences = [](std::size_t count, bool distinctCodes) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) {
+            char code[8];
+            std::snprintf(code, sizeof code, "q%03zx", distinctCodes ? i : 0);
+            out += R"(<property name="group )" + std::to_string(i) + R"( preferences" code=")" + code +
+                   R"(" type="settings"/>)";
+        }
+        return out;
+    };
+    constexpr std::size_t n = 400;
+
+    // Same code for every preference object: the same ids, so one object's worth.
+    const auto repeated = SdefReader::capabilities(
+        bytesOf(document(application(preferences(n, false)) + classWith("settings", n))), app());
+    EXPECT_EQ(repeated.size(), n);
+
+    // Distinct codes: distinct ids, cut at the cap in document order.
+    const auto distinct = SdefReader::capabilities(
+        bytesOf(document(application(preferences(n, true)) + classWith("settings", n))), app());
+    ASSERT_EQ(distinct.size(), SdefReader::maxCapabilities);
+    EXPECT_EQ(describe(distinct.front()), "option 0 @group 0 preferences: q000.p000 boolean");
+    EXPECT_EQ(describe(distinct.back()), "option 199 @group 12 preferences: q00c.p0c7 boolean");
 }

@@ -3,9 +3,9 @@
 #include "KivoCore/Capabilities/CapabilityCatalog.h"
 #include "KivoCore/Catalog/Catalog.h"
 #include "KivoCore/Commands/CommandIndex.h"
-#include "Platform/Linux/XdgDirectories.h"
-#include "tests/Support/TempFolder.h"
+#include "Platform/Memory/MemoryUserFolders.h"
 #include "tests/fixtures/FakeAppBundles.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,7 @@ public:
              url("Home/Applications")},
             {url("CoreServices/Finder.app")},  // never written: offered without looking
             {url("CoreServices/System Events.app")},
+            path("Home"),
         };
     }
 
@@ -125,7 +126,8 @@ TEST(AppScan, SystemListsAppsThenSettingsThenActionsThenCapabilities) {
 
     auto expected = tree.expectedApps();
     const auto& settings = Catalog::settings();
-    const auto& actions = Catalog::actions();
+    // The actions open their places in the sources' home folder.
+    const auto actions = Catalog::actions(tree.path("Home"));
     expected.insert(expected.end(), settings.begin(), settings.end());
     expected.insert(expected.end(), actions.begin(), actions.end());
     ASSERT_GE(commands.size(), expected.size());
@@ -164,6 +166,7 @@ TEST(AppScan, AnAlwaysOfferedAppLosesToOneFoundOnDisk) {
     FakeApp("Apps/Finder.app", "com.example.finder").write(folder.path());
     SystemSources sources{{Url::fileURL((folder.path() / "Apps").string(), true)},
                           {Url::fileURL((folder.path() / "Core/Finder.app").string(), true)},
+                          {},
                           {}};
     auto apps = AppScan::installedApps(sources);
     ASSERT_EQ(apps.size(), 1u);
@@ -230,14 +233,24 @@ TEST(AppScan, CategoryBecomesWordsOfTheInfoDictionary) {
     }
 }
 
-TEST(AppScan, DefaultSourcesAreTheSystemPlaces) {
+TEST(AppScan, DefaultSourcesAreTheSystemPlacesAndTheUsersHome) {
+    const MemoryUserFolders user(std::filesystem::path("/home/tester"));
+    const SystemSources sources = SystemSources::of(user);
     std::vector<std::string> folders;
-    for (const auto& url : SystemSources::defaultApplicationFolders()) folders.push_back(url.path());
+    for (const auto& url : sources.applicationFolders) folders.push_back(url.path());
     EXPECT_EQ(folders, (std::vector<std::string>{"/Applications", "/System/Applications",
                                                  "/System/Applications/Utilities",
                                                  "/System/Cryptexes/App/System/Applications",
                                                  "/System/Library/CoreServices/Applications",
-                                                 (XdgDirectories::home() / "Applications").string()}));
+                                                 "/home/tester/Applications"}));
+    EXPECT_EQ(sources.homeFolder, "/home/tester");
+    EXPECT_EQ(sources.alwaysOffered, SystemSources::defaultAlwaysOffered());
+    EXPECT_EQ(sources.scriptableSystemApps, SystemSources::defaultScriptableSystemApps());
+
+    // Without a home folder the apps are looked for under the root, as before the user existed.
+    const SystemSources homeless = SystemSources::of(MemoryUserFolders());
+    EXPECT_EQ(homeless.applicationFolders.back().path(), "/Applications");
+    EXPECT_EQ(homeless.homeFolder, "");
     ASSERT_EQ(SystemSources::defaultAlwaysOffered().size(), 1u);
     EXPECT_EQ(SystemSources::defaultAlwaysOffered()[0].path(), "/System/Library/CoreServices/Finder.app");
     EXPECT_EQ(SystemSources::defaultScriptableSystemApps(), CapabilityCatalog::systemApps());

@@ -1,4 +1,5 @@
 #include "KivoCore/Catalog/Catalog.h"
+#include "Platform/Memory/MemoryUserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,14 @@ std::string paneID(const Command& setting) { return setting.id().substr(std::str
 
 TEST(Catalog, TablesHaveTheirSizes) {
     EXPECT_EQ(Catalog::settings().size(), 47u);
-    EXPECT_EQ(Catalog::actions().size(), 22u);
+    EXPECT_EQ(Catalog::actions("/home/tester").size(), 22u);
     EXPECT_EQ(Catalog::appHints().size(), 25u);
 }
 
 TEST(Catalog, IdsAreUniqueAcrossSettingsAndActions) {
     std::set<std::string> seen;
-    for (const auto* table : {&Catalog::settings(), &Catalog::actions()}) {
+    const auto actions = Catalog::actions("/home/tester");
+    for (const auto* table : {&Catalog::settings(), &actions}) {
         for (const auto& command : *table) {
             EXPECT_TRUE(seen.insert(command.id()).second) << command.id();
         }
@@ -132,7 +134,8 @@ TEST(Catalog, PrivacyRowsAreSeparateCommandsOfOnePane) {
 }
 
 TEST(Catalog, ActionIdsAreTheirTitlesExceptApplications) {
-    for (const auto& action : Catalog::actions()) {
+    const auto actions = Catalog::actions("/home/tester");
+    for (const auto& action : actions) {
         SCOPED_TRACE(action.id());
         EXPECT_EQ(action.kind(), Kind::action);
         EXPECT_FALSE(action.hint().empty());
@@ -141,7 +144,7 @@ TEST(Catalog, ActionIdsAreTheirTitlesExceptApplications) {
         EXPECT_EQ(action.fileDetail(), std::nullopt);
         EXPECT_EQ(action.id() == "action." + action.title(), action.id() != "action.applications");
     }
-    const auto& last = Catalog::actions().back();
+    const auto& last = actions.back();
     EXPECT_EQ(last.id(), "action.applications");
     EXPECT_EQ(last.title(), "Open Applications Folder");
     EXPECT_EQ(last.hint(), "The folder with all installed apps");
@@ -199,17 +202,15 @@ TEST(Catalog, FolderActionsPointIntoTheGivenHome) {
               "/Users/Jane Doe/Downloads");
 }
 
-TEST(Catalog, ProcessActionsReadTheHomeOnceOnFirstUse) {
-    const char* saved = std::getenv("HOME");
-    ASSERT_NE(saved, nullptr);
-    const std::string home = saved;
-    const auto first = Catalog::actions();
-    EXPECT_EQ(first, Catalog::actions(home));
+TEST(Catalog, ActionsOpenPlacesInTheUsersHome) {
+    MemoryUserFolders user(std::filesystem::path("/home/tester"));
+    const auto actions = Catalog::actions(user);
+    EXPECT_EQ(actions, Catalog::actions("/home/tester"));
+    EXPECT_EQ(find(actions, "action.Open Downloads").target().getIf<Target::Url>()->url.path(), "/home/tester/Downloads");
 
-    setenv("HOME", "/elsewhere", 1);
-    const auto later = Catalog::actions();
-    setenv("HOME", home.c_str(), 1);
-    EXPECT_EQ(later, first);
+    // No known home keeps the actions, each place then relative to nothing.
+    user.setHome(std::nullopt);
+    EXPECT_EQ(Catalog::actions(user), Catalog::actions(""));
 }
 
 TEST(Catalog, AppHintsMatchTheDisplayNameExactly) {

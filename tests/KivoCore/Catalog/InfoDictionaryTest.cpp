@@ -1,6 +1,7 @@
 #include "KivoCore/Catalog/InfoDictionary.h"
 
 #include "tests/Support/TempFolder.h"
+#include "tests/fixtures/BinaryPlistBuilder.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -82,4 +83,27 @@ TEST(InfoDictionary, RefusesWhatIsNoSmallDictionary) {
     for (const char* name : {"TooLarge.app", "Array.app", "Garbage.app", "Empty.app", "Fifo.app", "Zero.app", "Missing.app"}) {
         EXPECT_FALSE(load(name)) << name;
     }
+}
+
+// Each of these once aborted the process (libplist's getters assert on NUL) or overflowed its
+// stack; a bundle carrying one is skipped like any unreadable bundle.
+TEST(InfoDictionary, HostileListsAreRefusedWithoutTakingTheProcessDown) {
+    TempFolder folder;
+    const std::string fixtures = std::string(KIVO_FIXTURES) + "/plist/";
+    const char* copied[] = {"nul-in-string.plist", "nul-in-utf16-string.bplist", "nul-in-utf16-key.bplist",
+                            "cyclic-array.bplist"};
+    for (const char* name : copied) {
+        folder.write(std::string(name) + ".app/Contents/Info.plist", kivo::test::readFile(fixtures + name));
+    }
+    folder.write("Deep.app/Contents/Info.plist", kivo::test::BinaryPlistBuilder::nestedArrays(90'000));
+    folder.write("Good.app/Contents/Info.plist", binaryPlist("com.example.good", "Good"));
+
+    auto load = [&](const std::string& name) {
+        return InfoDictionary::load(Url::fileURL((folder.path() / name).string(), true));
+    };
+    for (const char* name : copied) EXPECT_FALSE(load(std::string(name) + ".app")) << name;
+    EXPECT_FALSE(load("Deep.app"));
+    auto good = load("Good.app");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->bundleIdentifier(), "com.example.good");
 }

@@ -1,4 +1,6 @@
 #include "KivoCore/Files/FileFolderAccess.h"
+#include "Platform/Memory/MemoryUserFolders.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,9 +27,7 @@ namespace {
 class FileFolderAccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kivo-access-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = temp.path();
         home = root / "home";
         projects = home / "Projects";
         locked = home / "Locked";
@@ -41,8 +41,6 @@ protected:
         // Root reads every folder, so the locked one is locked by the environment.
         environment.isReadable = [this](const std::string& path) { return path != locked.string(); };
     }
-    void TearDown() override { fs::remove_all(root); }
-
     static Url folderUrl(const fs::path& path) { return Url::fileURL(path.string(), true); }
 
     std::optional<Kind> refusal(const Url& url) const {
@@ -70,6 +68,7 @@ protected:
         fs::rename(root / "next", folder);
     }
 
+    kivo::test::TempFolder temp;
     fs::path root, home, projects, locked, notes;
     FileFolderAccess::Environment environment;
 };
@@ -176,7 +175,8 @@ TEST_F(FileFolderAccessTest, BookmarkRefusesLocationsThatAreNotThere) {
 }
 
 TEST_F(FileFolderAccessTest, TheSystemReadabilityFollowsPermissions) {
-    const auto system = FileFolderAccess::Environment::current();
+    const auto system = FileFolderAccess::Environment::current(kivo::MemoryUserFolders(home));
+    EXPECT_EQ(system.homeFolder, home.string()) << "the folders' home is the one that may not be chosen";
     EXPECT_TRUE(system.isReadable(projects.string()));
     EXPECT_FALSE(system.isReadable((home / "Gone").string()));
     if (::geteuid() == 0) GTEST_SKIP() << "root reads folders whatever their permissions";

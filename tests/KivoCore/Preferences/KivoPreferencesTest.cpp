@@ -67,7 +67,7 @@ class PreferencesLoading : public testing::TestWithParam<LoadCase> {};
 TEST_P(PreferencesLoading, FallsBackFieldByFieldAndWritesNothing) {
     const auto& c = GetParam();
     RecordingDefaults defaults(c.stored);
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, {});
 
     Fields expected;
     if (c.expect) c.expect(expected);
@@ -136,7 +136,7 @@ TEST(PreferencesWriting, EveryFieldRoundTripsThroughItsStoredForm) {
     RecordingDefaults defaults;
     Fields written;
     {
-        KivoPreferences preferences(defaults);
+        KivoPreferences preferences(defaults, {});
         preferences.setLauncherShortcut(shortcut(40, 2048 | 512));
         preferences.setClipboardShortcut(shortcut(8, 4096));
         preferences.setOpeningScope(OpeningScope::mac);
@@ -150,7 +150,7 @@ TEST(PreferencesWriting, EveryFieldRoundTripsThroughItsStoredForm) {
         preferences.setFileSearchBookmarks({{"/a", bookmarkA}});
         written = Fields::of(preferences);
     }
-    EXPECT_EQ(Fields::of(KivoPreferences(defaults)), written);
+    EXPECT_EQ(Fields::of(KivoPreferences(defaults, {})), written);
     EXPECT_EQ(defaults.get("launcherShortcut"), DefaultsValue(shortcutForm(40, 2560)));
     EXPECT_EQ(defaults.get("openingScope"), DefaultsValue("mac"));
     EXPECT_EQ(defaults.get("learnFromUsage"), DefaultsValue(false));
@@ -160,7 +160,7 @@ TEST(PreferencesWriting, EveryFieldRoundTripsThroughItsStoredForm) {
 
 TEST(PreferencesWriting, EqualValueIsWrittenAgainButNotAnnounced) {
     RecordingDefaults defaults;
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, {});
     std::vector<Key> heard;
     preferences.addObserver([&](Key key) { heard.push_back(key); });
 
@@ -177,7 +177,7 @@ TEST(PreferencesWriting, EqualValueIsWrittenAgainButNotAnnounced) {
 
 TEST(PreferencesWriting, RemovedObserverHearsNothing) {
     RecordingDefaults defaults;
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, {});
     int first = 0, second = 0;
     KivoPreferences::ObserverToken firstToken = preferences.addObserver([&](Key) { ++first; });
     // The second observer takes the first one out while a change is being announced.
@@ -225,7 +225,7 @@ TEST_P(PreferencesScopeOnOpen, ChoosesTheOpeningScope) {
     if (c.lastUsedScope) stored.emplace("lastUsedScope", *c.lastUsedScope);
     if (c.lastUsedMacScope) stored.emplace("lastUsedMacScope", *c.lastUsedMacScope);
     RecordingDefaults defaults(stored);
-    EXPECT_EQ(KivoPreferences(defaults).scopeOnOpen(c.targetAppAvailable), c.expected);
+    EXPECT_EQ(KivoPreferences(defaults, {}).scopeOnOpen(c.targetAppAvailable), c.expected);
 }
 
 const std::nullopt_t none = std::nullopt;
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PreferencesScopes, RememberedScopeIsUsedNextTimeAndAnnouncedToNobody) {
     RecordingDefaults defaults(Dictionary{{"openingScope", "lastUsed"}, {"lastUsedMacScope", true}});
-    KivoPreferences preferences(defaults);
+    KivoPreferences preferences(defaults, {});
     int heard = 0;
     preferences.addObserver([&](Key) { ++heard; });
 

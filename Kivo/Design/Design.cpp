@@ -1,0 +1,59 @@
+#include "Kivo/Design/Design.h"
+
+namespace kivo {
+
+QLinearGradient Design::Gradient::brush() const {
+    QLinearGradient gradient(start, end);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, startColor);
+    gradient.setColorAt(1, endColor);
+    return gradient;
+}
+
+const QFont& Design::footerFont() {
+    static const QFont font = [] {
+        QFont result;
+        // Panel geometry is in device-independent pixels, so the size is too.
+        result.setPixelSize(static_cast<int>(footerFontSize));
+        result.setWeight(QFont::Normal);
+        return result;
+    }();
+    return font;
+}
+
+const QColor& Design::footerText() {
+    static const QColor color(182, 197, 206);
+    return color;
+}
+
+const QColor& Design::footerStatus() {
+    static const QColor color(168, 186, 195);
+    return color;
+}
+
+const Spring& Design::selection() {
+    static const Spring spring{0.16, 0.85, 0};
+    return spring;
+}
+
+const Spring& Design::scope() {
+    static const Spring spring{0.28, 0.73, 0};
+    return spring;
+}
+
+const QColor& Design::macColor() {
+    static const QColor color(39, 91, 239);
+    return color;
+}
+
+const QColor& Design::macHighlight() {
+    static const QColor color(91, 220, 250);
+    return color;
+}
+
+const Design::Gradient& Design::macGradient() {
+    static const Gradient gradient{macHighlight(), macColor(), QPointF(0, 0), QPointF(1, 1)};
+    return gradient;
+}
+
+} // namespace kivo

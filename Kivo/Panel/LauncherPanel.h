@@ -1,0 +1,156 @@
+#pragma once
+// The one floating window of the launcher, which also shows the clipboard history: presented
+// and dismissed with a short fade and glide, dismissed before a paste with an answer that
+// always comes, resized to its content within the display, and remembering where the user
+// drags it on each display. Its callback slots start inert; the shell sets them at launch.
+// Main thread only.
+#include "Kivo/Keys/PanelKeyRouter.h"
+#include "Kivo/Panel/PanelWindow.h"
+#include "Kivo/Panel/VisibilityAnimation.h"
+#include "Platform/AccessibilitySettings.h"
+#include "Platform/Clock.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Screens.h"
+#include "Platform/Url.h"
+#include "Platform/UserDefaults.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QWindow>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QKeyEvent;
+
+namespace kivo {
+
+class LauncherPanel {
+public:
+    struct Services {
+        PanelWindow& window;
+        Scheduler& scheduler;
+        Clock& clock;
+        AccessibilitySettings& accessibility;
+        Screens& screens;
+        UserDefaults& defaults;
+    };
+
+    // A selection in the search field, in UTF-16 code units.
+    struct TextRange {
+        int location = 0;
+        int length = 0;
+        friend bool operator==(const TextRange&, const TextRange&) = default;
+    };
+
+    static constexpr double width = 880;
+    static constexpr double initialHeight = 566;
+    // The transparent margin around the visible content, on every side.
+    static constexpr double margin = 60;
+    static constexpr double glideDistance = 6;
+    static constexpr double showDuration = 0.14;
+    static constexpr double hideDuration = 0.1;
+    static constexpr double reducedMotionDuration = 0.06;
+    // The visible content keeps this much room above the bottom of the visible frame...
+    static constexpr double bottomInset = 8;
+    // ...unless that would make the window lower than this.
+    static constexpr double minimumCappedHeight = 233.5;
+    // Height changes this small are not worth a frame change.
+    static constexpr double heightTolerance = 0.5;
+
+    explicit LauncherPanel(Services services);
+    ~LauncherPanel();
+    LauncherPanel(const LauncherPanel&) = delete;
+    LauncherPanel& operator=(const LauncherPanel&) = delete;
+
+    // Shows the panel, or brings it back while it fades out, and gives it the keyboard focus.
+    // A pending paste dismissal answers false.
+    void present();
+    // Fades the panel out and calls `completion` once it has been ordered out. Does nothing,
+    // the completion included, when the panel is not presented; a present() during the fade
+    // means the completion never runs.
+    void dismiss(std::function<void()> completion = {});
+    // Answers exactly once: true once the panel has been ordered out, false at once when it is
+    // not presented, or when it is presented again before the fade-out ends.
+    void dismissForPaste(std::function<void(bool)> completion);
+    // Sets the window to the content height plus the margins, keeping its top edge, without
+    // reaching below the visible frame. A request during a fade-out is kept for present().
+    void resize(double contentHeight, bool animated);
+    void setFrameOrigin(QPointF origin);
+    // The window lost the keyboard focus: once that change has settled, the shell hears of it
+    // unless a preview, a picker or dialog of Kivo, or a file drag holds the panel.
+    void resignKeyWindow();
+
+    // The panel's copy and clipboard-history handlers for a key pressed in another window of
+    // the launcher (the preview), where no text field has the focus. True when consumed.
+    bool handleFileCopyShortcut(const QKeyEvent& event);
+    bool handleClipboardKey(const QKeyEvent& event);
+
+    bool isPresented() const { return isPresented_; }
+    bool isVisible() const { return window_.isVisible(); }
+    QRectF frame() const { return window_.frame(); }
+    bool trackingUserDrag() const { return trackingUserDrag_; }
+    bool hasPendingPasteDismissal() const { return static_cast<bool>(pasteDismissal_); }
+    // What the content shows at this moment, part-way through a fade included.
+    PanelAppearance appearanceOnScreen() const;
+
+    // Set by the shell right after creation; until then the panel is inert.
+    bool routesLauncherEvents = true;
+    std::function<void()> onResignKey = [] {};
+    bool allowsBackgroundDragging = true;
+    bool isRequestingFileAccess = false;
+    std::function<bool()> onCopySelectedFile = [] { return false; };
+    std::function<bool()> onCopySelectedClipboard = [] { return false; };
+    std::function<bool(const QKeyEvent&)> onClipboardKey = [](const QKeyEvent&) { return false; };
+    std::function<void()> onPreviewClosed = [] {};
+    std::function<bool()> onCopySelectedFilePath = [] { return false; };
+    std::function<bool()> onEmptyFieldBackspace = [] { return false; };
+    std::function<void(int rows)> onPreviewMove = [](int) {};
+    std::function<void(bool alternate)> onPreviewRun = [](bool) {};
+    std::function<bool()> onFileReturn = [] { return false; };
+    std::function<bool()> onShowFileInFinder = [] { return false; };
+    QPointer<QQuickItem> searchField;
+    TextRange searchSelection;
+    QPointer<QQuickItem> activeFileDragSource;
+    std::vector<QPointer<QQuickItem>> fileDragSources;
+    QPointer<QQuickItem> fileMouseSource;
+    std::vector<Url> previewURLs;
+    QPointer<QWindow> previewPanel;
+    std::function<void()> onPresent = [] {};
+    std::function<void()> onDismiss = [] {};
+    std::function<void()> onFilePreview = [] {};
+    std::function<void()> onFileDrop = [] {};
+
+private:
+    void animateVisibility(bool showing, bool fromHidden, std::function<void()> completion);
+    PanelAppearance hiddenAppearance() const;
+    void willMoveByUser();
+    void didMove();
+    void checkFocusAfterTransition();
+    void routeKeys();
+
+    PanelWindow& window_;
+    Scheduler& scheduler_;
+    Clock& clock_;
+    AccessibilitySettings& accessibility_;
+    Screens& screens_;
+    UserDefaults& defaults_;
+
+    bool isPresented_ = false;
+    bool trackingUserDrag_ = false;
+    std::function<void(bool)> pasteDismissal_;
+    // Ends the running show or hide; a hide orders the window out.
+    Scheduler::Token visibilityCompletion_;
+    Scheduler::Token focusCheck_;
+    std::optional<VisibilityAnimation> animation_;
+    PanelAppearance resting_;
+    // The last height asked for during a fade-out, applied when the panel comes back.
+    std::optional<double> pendingContentHeight_;
+    // Routes presses to the slots above before the focused item sees them.
+    const QKeyEvent* routedKey_ = nullptr;
+    PanelKeyRouter::Callbacks routes_;
+    PanelKeyRouter router_{routes_};
+};
+
+} // namespace kivo

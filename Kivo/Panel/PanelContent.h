@@ -1,0 +1,24 @@
+#pragma once
+// What the launcher panel's QML content is given beside the window itself: the models it shows,
+// the engine set-up they need, the reduce-motion setting and where its height requests go.
+#include "Platform/AccessibilitySettings.h"
+
+#include <QVariantMap>
+#include <functional>
+
+class QQmlEngine;
+
+namespace kivo {
+
+struct PanelContent {
+    // Initial properties of the QML root beside "panel", such as the launcher's models.
+    QVariantMap properties;
+    // Runs on the window's engine before the content loads: registers image providers.
+    std::function<void(QQmlEngine&)> prepareEngine;
+    // None: motion is never reduced. Must outlive the window.
+    const AccessibilitySettings* accessibility = nullptr;
+    // The content asks for a new content height (without the margins), and whether to animate.
+    std::function<void(double height, bool animated)> onHeightChange;
+};
+
+} // namespace kivo

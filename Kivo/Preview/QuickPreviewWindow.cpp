@@ -1,0 +1,131 @@
+#include "Kivo/Preview/QuickPreviewWindow.h"
+
+#include "Platform/Qt/QtScreens.h"
+
+#include <QKeyEvent>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+
+namespace kivo {
+
+// Hands the current item's pictures to the QML view, which asks for them by URL.
+class PreviewImages final : public QQuickImageProvider {
+public:
+    static constexpr const char* id = "kivopreview";
+
+    PreviewImages() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    void set(QImage content, QImage icon) {
+        QMutexLocker lock(&mutex_);
+        content_ = std::move(content);
+        icon_ = std::move(icon);
+    }
+
+    QImage requestImage(const QString& name, QSize* size, const QSize&) override {
+        QMutexLocker lock(&mutex_);
+        const QImage image = name.startsWith(QStringLiteral("icon/")) ? icon_ : content_;
+        if (size) *size = image.size();
+        return image;
+    }
+
+private:
+    QMutex mutex_;
+    QImage content_;
+    QImage icon_;
+};
+
+QuickPreviewWindow::QuickPreviewWindow(const QUrl& source) : view_(std::make_unique<QQuickView>()) {
+    view_->setFlags(windowFlags);
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    view_->setTitle(QStringLiteral("Kivo"));
+    // The launcher keeps the keyboard focus while the preview follows its selection.
+    view_->setProperty("_q_showWithoutActivating", true);
+    images_ = new PreviewImages;
+    view_->engine()->addImageProvider(QString::fromLatin1(PreviewImages::id), images_);
+    view_->installEventFilter(this);
+    connect(view_.get(), &QWindow::visibleChanged, this, [this] {
+        if (delegate_) delegate_->previewDidChangeVisibility();
+    });
+    connect(view_.get(), &QWindow::activeChanged, this, [this] {
+        const bool active = view_->isActive();
+        if (wasActive_ && !active && delegate_) delegate_->previewDidResignKey();
+        wasActive_ = active;
+    });
+    view_->setInitialProperties({{QStringLiteral("preview"), QVariant::fromValue(static_cast<QObject*>(this))}});
+    view_->setSource(source);
+}
+
+QuickPreviewWindow::~QuickPreviewWindow() {
+    delegate_ = nullptr;
+    view_->removeEventFilter(this);
+    disconnect(view_.get(), nullptr, this, nullptr);
+}
+
+QString QuickPreviewWindow::kind() const {
+    if (!item_.content) return QStringLiteral("loading");
+    if (std::holds_alternative<PreviewContent::Image>(item_.content->body)) return QStringLiteral("image");
+    if (std::holds_alternative<PreviewContent::Text>(item_.content->body)) return QStringLiteral("text");
+    return QStringLiteral("file");
+}
+
+QString QuickPreviewWindow::text() const {
+    const auto* text = item_.content ? std::get_if<PreviewContent::Text>(&item_.content->body) : nullptr;
+    return text ? text->text : QString();
+}
+
+bool QuickPreviewWindow::truncated() const {
+    const auto* text = item_.content ? std::get_if<PreviewContent::Text>(&item_.content->body) : nullptr;
+    return text && text->truncated;
+}
+
+QUrl QuickPreviewWindow::imageSource() const {
+    return QUrl(QStringLiteral("image://%1/content/%2").arg(QString::fromLatin1(PreviewImages::id)).arg(serial_));
+}
+
+QUrl QuickPreviewWindow::iconSource() const {
+    return QUrl(QStringLiteral("image://%1/icon/%2").arg(QString::fromLatin1(PreviewImages::id)).arg(serial_));
+}
+
+bool QuickPreviewWindow::missing() const {
+    const auto* file = item_.content ? std::get_if<PreviewContent::File>(&item_.content->body) : nullptr;
+    return file && !file->exists;
+}
+
+QString QuickPreviewWindow::position() const {
+    if (item_.count < 2) return {};
+    return QStringLiteral("%1 / %2").arg(item_.index + 1).arg(item_.count);
+}
+
+bool QuickPreviewWindow::isVisible() const { return view_->isVisible(); }
+
+bool QuickPreviewWindow::isKey() const { return view_->isActive(); }
+
+void QuickPreviewWindow::orderFront(const QRectF& frame) {
+    view_->setGeometry(QtScreens().flipped(frame).toRect());
+    view_->show();
+    view_->raise();
+}
+
+void QuickPreviewWindow::orderOut() { view_->hide(); }
+
+void QuickPreviewWindow::display(const PreviewItem& item) {
+    item_ = item;
+    const auto* image = item.content ? std::get_if<PreviewContent::Image>(&item.content->body) : nullptr;
+    images_->set(image ? image->image : QImage(), item.icon.pixmap(iconSide, iconSide).toImage());
+    ++serial_;
+    view_->setTitle(item.name.isEmpty() ? QStringLiteral("Kivo") : item.name);
+    emit itemChanged();
+}
+
+bool QuickPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.get() && delegate_) {
+        if (event->type() == QEvent::KeyPress && delegate_->previewKey(static_cast<const QKeyEvent&>(*event)))
+            return true;
+        if (event->type() == QEvent::Close) delegate_->previewWillClose();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kivo

@@ -1,0 +1,77 @@
+#pragma once
+// The preview's real window: a small always-on-top window beside the launcher that draws the
+// file in-process with QML (an image, plain text, or the icon and name) and hands its keys,
+// focus changes and closing to its delegate. Shown without taking the keyboard focus.
+#include "Kivo/Preview/PreviewWindow.h"
+
+#include <QObject>
+#include <QQuickView>
+#include <QUrl>
+#include <memory>
+
+namespace kivo {
+
+class PreviewImages;
+
+class QuickPreviewWindow final : public QObject, public PreviewWindow {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name NOTIFY itemChanged)
+    // "loading", "image", "text" or "file".
+    Q_PROPERTY(QString kind READ kind NOTIFY itemChanged)
+    Q_PROPERTY(QString text READ text NOTIFY itemChanged)
+    Q_PROPERTY(bool truncated READ truncated NOTIFY itemChanged)
+    Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY itemChanged)
+    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY itemChanged)
+    Q_PROPERTY(bool hasIcon READ hasIcon NOTIFY itemChanged)
+    // The file is gone; its name is still shown.
+    Q_PROPERTY(bool missing READ missing NOTIFY itemChanged)
+    // "2 / 3" while several files are previewed, else empty.
+    Q_PROPERTY(QString position READ position NOTIFY itemChanged)
+
+public:
+    static constexpr const char* defaultSource = "qrc:/qt/qml/Kivo/qml/PreviewWindow.qml";
+    static constexpr Qt::WindowFlags windowFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
+    static constexpr int iconSide = 128;
+
+    explicit QuickPreviewWindow(const QUrl& source = QUrl(QString::fromLatin1(defaultSource)));
+    ~QuickPreviewWindow() override;
+
+    QQuickView& view() { return *view_; }
+    bool hasContent() const { return view_->status() == QQuickView::Ready && view_->rootObject() != nullptr; }
+
+    QString name() const { return item_.name; }
+    QString kind() const;
+    QString text() const;
+    bool truncated() const;
+    QUrl imageSource() const;
+    QUrl iconSource() const;
+    bool hasIcon() const { return !item_.icon.isNull(); }
+    bool missing() const;
+    QString position() const;
+
+    bool isVisible() const override;
+    bool isKey() const override;
+    void orderFront(const QRectF& frame) override;
+    void orderOut() override;
+    void display(const PreviewItem& item) override;
+    void setDelegate(PreviewWindowDelegate* delegate) override { delegate_ = delegate; }
+    QWindow* handle() override { return view_.get(); }
+
+signals:
+    void itemChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<QQuickView> view_;
+    // Owned by the view's engine.
+    PreviewImages* images_ = nullptr;
+    PreviewItem item_;
+    // Changes with every item, so the view never shows a cached picture of an earlier one.
+    quint64 serial_ = 0;
+    PreviewWindowDelegate* delegate_ = nullptr;
+    bool wasActive_ = false;
+};
+
+} // namespace kivo

@@ -1,0 +1,104 @@
+#pragma once
+// The Files scope of the search model: the index over the chosen folders and its preparation off
+// the main thread, the folder choice, the per-folder failures, the name search after a pause in
+// typing with its routes, and copying a file row. The model owns one and hands it its Files work.
+#include "Kivo/Async/Executor.h"
+#include "KivoCore/Assistant/SemanticResult.h"
+#include "KivoCore/Commands/Command.h"
+#include "KivoCore/Commands/LocalHit.h"
+#include "KivoCore/Files/FileIndex.h"
+#include "Platform/Bytes.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Url.h"
+#include "Platform/Uuid.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+class SearchModel;
+
+class FilesScope {
+public:
+    // The assistant's two ways to rank a file query, made over an index; both run off the main thread.
+    struct Ranker {
+        std::function<SemanticResult(const std::string& query, std::stop_token stop,
+                                     const std::function<void(const SemanticResult&)>& onPartial)>
+            rank;
+        std::function<SemanticResult(const std::string& query, const std::vector<Command>& shortlist,
+                                     std::stop_token stop)>
+            shortlist;
+    };
+    using RankerMaker = std::function<std::optional<Ranker>(std::shared_ptr<FileIndex>)>;
+
+    // What the folder picker is asked to show.
+    struct FolderRequest {
+        std::string title;
+        std::string message;
+        bool multipleSelection;
+        std::string startFolder;
+    };
+    // Shows the picker; replies once with the chosen folders, or none when the user cancelled.
+    using FolderPicker = std::function<void(const FolderRequest&, std::function<void(std::optional<std::vector<Url>>)>)>;
+
+    static constexpr std::string_view missingBookmark = "Choose this folder again to restore access.";
+    static constexpr std::string_view localOnlyReason = "file names stay on this Mac";
+    static constexpr std::string_view pickerMessage =
+        "Includes subfolders. Protected libraries inside selected folders may require additional permission.";
+    static constexpr int nameHitLimit = 16;
+    static constexpr std::size_t shortlistLimit = 12;
+
+    explicit FilesScope(SearchModel& model);
+    ~FilesScope();
+
+    // Brings the index, the ranker and the off reason up to date with the stored folders.
+    void prepare();
+    // The Files counterpart of the local search and the assistant request.
+    void search(const std::string& text);
+    void cancelSearch();
+    void chooseFolders(std::optional<std::string> replacing);
+    // Throws the preferences' error when the folders cannot be stored.
+    void acceptFolders(const std::vector<Url>& urls, const std::optional<std::string>& replacing);
+    void foldersChanged();
+    void removeFolder(const std::string& path);
+
+    const std::shared_ptr<FileIndex>& index() const { return index_; }
+    bool hasRanker() const { return ranker_.has_value(); }
+    // A name search waits for its pause or for the index.
+    bool isSearching() const { return searching_; }
+    const std::string& offReason() const { return offReason_; }
+
+private:
+    struct Prepared {
+        std::shared_ptr<FileIndex> index;
+        std::map<std::string, std::string> failures;
+        std::map<std::string, std::pair<Url, Bytes>> renewed;  // stored path -> folder now, new bookmark
+    };
+    static Prepared build(const std::vector<std::string>& paths, const std::map<std::string, Bytes>& bookmarks,
+                          std::map<std::string, std::string> failures, const FileFolderAccess::Environment& environment,
+                          std::stop_token stop);
+    void apply(Prepared prepared, Uuid generation);
+    void searchNames(std::stop_token stop, std::string text, std::vector<LocalHit> folderHits);
+    void route(std::string text, std::vector<LocalHit> folderHits, std::vector<LocalHit> nameHits);
+    void updateAccessProtection();
+
+    SearchModel& model_;
+    std::shared_ptr<FileIndex> index_;
+    std::optional<Ranker> ranker_;
+    std::string offReason_;
+    Uuid generation_ = Uuid::random();
+    bool attempted_ = false;
+    TaskHandle preparation_;
+    std::stop_source fileTask_{std::nostopstate};
+    Scheduler::Token fileTimer_{};
+    TaskHandle fileWork_;
+    bool searching_ = false;
+};
+
+} // namespace kivo

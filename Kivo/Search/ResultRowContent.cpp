@@ -1,0 +1,58 @@
+#include "Kivo/Search/ResultRowContent.h"
+
+#include <QTextBoundaryFinder>
+
+namespace kivo {
+
+namespace {
+
+QString qt(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QStringList characters(const QString& text) {
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end > start) result.append(text.mid(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
+QString tooltipOf(const Command& command) {
+    if (!command.isFileResult()) return {};
+    if (const auto* file = command.target().getIf<Command::Target::File>()) return qt(file->url.path());
+    return qt(command.detail());
+}
+
+} // namespace
+
+ResultRowContent ResultRowContent::make(const ResultRow& row, bool showsShortcut) {
+    const Command& command = row.command;
+    ResultRowContent content;
+    content.title = qt(command.title());
+    content.dimsTitle = !row.canRun();
+    const auto& fileDetail = command.fileDetail();
+    content.showsDetail = !(command.kind() == Command::Kind::folder && fileDetail && fileDetail->folder == "~");
+    if (fileDetail) {
+        content.hasFileDetail = true;
+        content.fileFolder = qt(fileDetail->folder);
+        content.fileSuffix = command.kind() == Command::Kind::folder
+                                 ? QStringLiteral("\u00B7 Folder")
+                                 : QStringLiteral("\u00B7 ") + qt(fileDetail->size) + QStringLiteral(" \u00B7 ") +
+                                       qt(fileDetail->day);
+    } else {
+        const std::string& detail = row.detail();
+        content.detail = detail.empty() ? qt(rawValue(command.kind())) : qt(detail);
+    }
+    content.tooltip = tooltipOf(command);
+    content.hasCopiedMarker = command.isFileResult() || command.kind() == Command::Kind::clipboard;
+    if (showsShortcut) content.keycaps = characters(qt(command.shortcut()));
+    return content;
+}
+
+QString ResultRowContent::copiedText(bool pathOnly) {
+    return pathOnly ? QStringLiteral("Path copied") : QStringLiteral("Copied");
+}
+
+} // namespace kivo

@@ -1,0 +1,120 @@
+#include "Kivo/Settings/CompanionView.h"
+
+#include "Kivo/Settings/AboutSettingsPage.h"
+#include "Kivo/Settings/BehaviorSettingsPage.h"
+#include "Kivo/Settings/CompanionPicker.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+using Key = KivoPreferences::Key;
+
+CompanionView::CompanionView(Services services, Callbacks callbacks, CompanionNavigation* navigation, QObject* parent)
+    : QObject(parent), services_(services), callbacks_(std::move(callbacks)), navigation_(navigation) {
+    // Changes only: the preferences tell nothing for an equal value, and nothing at start.
+    observer_ = services_.preferences.addObserver([this](Key key) {
+        if (key == Key::prefetchMenus) callbacks_.prefetchChanged();
+        if (key == Key::learnFromUsage) callbacks_.learningChanged();
+        if (key == Key::hideMenuData) callbacks_.menuReadingChanged();
+    });
+    if (navigation_) connect(navigation_, &CompanionNavigation::sectionChanged, this, &CompanionView::consumeRequest);
+    makePage();
+    consumeRequest();
+}
+
+CompanionView::~CompanionView() { services_.preferences.removeObserver(observer_); }
+
+void CompanionView::consumeRequest() {
+    if (!navigation_) return;
+    const std::optional<Section> requested = navigation_->section();
+    if (!requested) return;
+    navigation_->setSection(std::nullopt);
+    select(*requested);
+}
+
+void CompanionView::select(Section section) {
+    if (section == selection_) return;
+    selection_ = section;
+    const bool wasScrolled = std::exchange(isScrolled_, false);
+    makePage();
+    emit selectionChanged();
+    if (wasScrolled) emit isScrolledChanged();
+}
+
+void CompanionView::pick(int index) {
+    const std::vector<Section> sections = switcherSections();
+    if (index < 0 || index >= static_cast<int>(sections.size())) return;
+    select(sections[static_cast<std::size_t>(index)]);
+}
+
+void CompanionView::setScrolled(bool scrolled) {
+    if (scrolled == isScrolled_) return;
+    isScrolled_ = scrolled;
+    emit isScrolledChanged();
+}
+
+void CompanionView::makePage() {
+    // QML may still hold the old page until it rebuilds, so it goes at the next turn of the loop.
+    if (page_) page_->deleteLater();
+    page_ = nullptr;
+    ++pageKey_;
+    switch (selection_) {
+    case Section::behavior: page_ = new BehaviorSettingsPage(services_.preferences, this); break;
+    case Section::about: {
+        page_ = new AboutSettingsPage(AppBuildInfo::fromBundle(services_.bundle), callbacks_.checkForUpdates,
+                                      services_.workspace, this);
+        break;
+    }
+    case Section::general:
+    case Section::privacy:
+    case Section::clipboard: break;
+    }
+}
+
+double CompanionView::dividerY() {
+    return titleBarInset + CompanionPicker::trackHeight(CompanionPicker::switcherHeight) + switcherGap;
+}
+
+double CompanionView::aboutMinimumHeight(double height) { return std::max(0.0, height - aboutHeightReserve); }
+
+QString CompanionView::switcherTitle() const {
+    return QString::fromUtf8(switcherTitleText.data(), static_cast<qsizetype>(switcherTitleText.size()));
+}
+
+QStringList CompanionView::switcherLabels() {
+    QStringList labels;
+    for (Section section : switcherSections()) {
+        const std::string_view raw = rawValue(section);
+        labels.append(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())));
+    }
+    return labels;
+}
+
+int CompanionView::switcherIndex() const {
+    const auto index = CompanionPicker::litIndex(switcherSections(), selection_);
+    return index ? static_cast<int>(*index) : -1;
+}
+
+QString CompanionView::pageKind() const {
+    switch (selection_) {
+    case Section::behavior: return QStringLiteral("behavior");
+    case Section::about: return QStringLiteral("about");
+    case Section::general:
+    case Section::privacy:
+    case Section::clipboard: return QStringLiteral("placeholder");
+    }
+    return {};
+}
+
+QString CompanionView::placeholderText() const {
+    if (pageKind() != QStringLiteral("placeholder")) return {};
+    const std::string_view raw = rawValue(selection_);
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) +
+           QStringLiteral(" settings are not available in this version yet.");
+}
+
+double CompanionView::switcherHeight() const { return CompanionPicker::switcherHeight; }
+double CompanionView::switcherPadding() const { return CompanionPicker::switcherPadding; }
+
+} // namespace kivo

@@ -1,0 +1,138 @@
+#pragma once
+// The settings window's root view state: the section shown and its page, the section switcher,
+// whether the page is scrolled (the top fade), the navigation requests it consumes, and the
+// three preference watchers whose changes it passes on. Every page is made afresh, at its top,
+// whenever its section is chosen. Main thread only.
+#include "Platform/AccessibilitySettings.h"
+#include "Kivo/Settings/CompanionNavigation.h"
+#include "Kivo/Settings/CompanionSection.h"
+#include "KivoCore/Preferences/KivoPreferences.h"
+#include "Platform/Bundle.h"
+#include "Platform/Workspace.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <string_view>
+
+namespace kivo {
+
+class SearchModel;
+class ShortcutController;
+
+class CompanionView final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString switcherTitle READ switcherTitle CONSTANT)
+    Q_PROPERTY(QStringList switcherLabels READ switcherLabels CONSTANT)
+    Q_PROPERTY(int switcherIndex READ switcherIndex NOTIFY selectionChanged)
+    Q_PROPERTY(QString pageKind READ pageKind NOTIFY selectionChanged)
+    Q_PROPERTY(QObject* page READ page NOTIFY selectionChanged)
+    Q_PROPERTY(int pageKey READ pageKey NOTIFY selectionChanged)
+    Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY selectionChanged)
+    Q_PROPERTY(bool isScrolled READ isScrolled NOTIFY isScrolledChanged)
+    Q_PROPERTY(double fadeTopOpacity READ fadeTopOpacity NOTIFY isScrolledChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
+    Q_PROPERTY(bool reduceTransparency READ reduceTransparency CONSTANT)
+    Q_PROPERTY(double topInset READ topInset CONSTANT)
+    Q_PROPERTY(double switcherBottomPadding READ switcherBottomPadding CONSTANT)
+    Q_PROPERTY(double switcherHeight READ switcherHeight CONSTANT)
+    Q_PROPERTY(double switcherPadding READ switcherPadding CONSTANT)
+    Q_PROPERTY(double pageHorizontalPadding READ pageHorizontalPadding CONSTANT)
+    Q_PROPERTY(double pageVerticalPadding READ pageVerticalPadding CONSTANT)
+    Q_PROPERTY(double fadeHeight READ fadeHeight CONSTANT)
+
+public:
+    using Section = CompanionSection;
+
+    struct Callbacks {
+        std::function<void()> openAccessibilitySettings = [] {};
+        std::function<void()> clearHistory = [] {};
+        std::function<void()> learningChanged = [] {};
+        std::function<void()> prefetchChanged = [] {};
+        std::function<void()> menuReadingChanged = [] {};
+        // Empty when Kivo has no updater.
+        std::function<void()> checkForUpdates;
+    };
+
+    struct Services {
+        KivoPreferences& preferences;
+        ShortcutController* shortcuts = nullptr;
+        ShortcutController* clipboardShortcuts = nullptr;
+        SearchModel* fileSearch = nullptr;
+        Workspace& workspace;
+        const Bundle& bundle;
+        AccessibilitySettings& accessibility;
+    };
+
+    // The window's content, a fixed size, and the layout down to the page area. The desktop
+    // draws the title bar above the content, so the content needs no room for one.
+    static constexpr double contentWidth = 760;
+    static constexpr double contentHeight = 520;
+    static constexpr double titleBarInset = 16;
+    static constexpr double switcherGap = 12;
+    static constexpr double pagePaddingX = 32;
+    static constexpr double pagePaddingY = 30;
+    static constexpr double fadeLength = 18;
+    // The About page centres in the visible page area, less this.
+    static constexpr double aboutHeightReserve = 60;
+    static constexpr std::string_view switcherTitleText = "Settings sections";
+
+    CompanionView(Services services, Callbacks callbacks, CompanionNavigation* navigation, QObject* parent = nullptr);
+    ~CompanionView() override;
+
+    Section selection() const { return selection_; }
+    // A section chosen in the switcher or by a navigation request; a new page either way.
+    void select(Section section);
+    // The switcher's segment `index` was clicked.
+    Q_INVOKABLE void pick(int index);
+    // The page reports whether its top lies above the page area's.
+    Q_INVOKABLE void setScrolled(bool scrolled);
+    // Takes a request made before the content was first shown.
+    Q_INVOKABLE void appear() { consumeRequest(); }
+
+    // Where the divider under the switcher lies, from the top of the content.
+    static double dividerY();
+    // The About page's minimum height in a page area of `height`.
+    Q_INVOKABLE static double aboutMinimumHeight(double height);
+
+    QString switcherTitle() const;
+    static QStringList switcherLabels();
+    // -1 while the section shown has no segment.
+    int switcherIndex() const;
+    // "behavior", "about", "placeholder", or empty when the page area stays empty.
+    QString pageKind() const;
+    QObject* page() const { return page_; }
+    int pageKey() const { return pageKey_; }
+    QString placeholderText() const;
+    bool isScrolled() const { return isScrolled_; }
+    double fadeTopOpacity() const { return isScrolled_ ? 0 : 1; }
+    bool reduceMotion() const { return services_.accessibility.reduceMotion(); }
+    bool reduceTransparency() const { return services_.accessibility.reduceTransparency(); }
+    double topInset() const { return titleBarInset; }
+    double switcherBottomPadding() const { return switcherGap; }
+    double switcherHeight() const;
+    double switcherPadding() const;
+    double pageHorizontalPadding() const { return pagePaddingX; }
+    double pageVerticalPadding() const { return pagePaddingY; }
+    double fadeHeight() const { return fadeLength; }
+
+signals:
+    void selectionChanged();
+    void isScrolledChanged();
+
+private:
+    void consumeRequest();
+    void makePage();
+
+    Services services_;
+    Callbacks callbacks_;
+    QPointer<CompanionNavigation> navigation_;
+    KivoPreferences::ObserverToken observer_;
+    Section selection_ = Section::general;
+    bool isScrolled_ = false;
+    QObject* page_ = nullptr;
+    int pageKey_ = 0;
+};
+
+} // namespace kivo

@@ -1,0 +1,61 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Kivo
+
+// The capsule push button of the settings pages. Its look for the current variant and state
+// comes from the style; a fixed width keeps the label centred at its full size.
+Item {
+    id: root
+
+    property string text
+    property bool prominent: false
+    property bool destructive: false
+    // Negative: as wide as the label and its paddings.
+    property real fixedWidth: -1
+    readonly property var look: Companion.buttonLook(prominent, destructive, enabled, tap.pressed)
+    signal clicked()
+
+    implicitWidth: Companion.buttonWidth(fixedWidth, label.implicitWidth)
+    implicitHeight: Companion.buttonHeight
+    opacity: look.opacity
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    Rectangle {
+        id: capsule
+        anchors.fill: parent
+        radius: height / 2
+        antialiasing: true
+        gradient: Gradient {
+            GradientStop { position: 0; color: root.look.fillTop }
+            GradientStop { position: 1; color: root.look.fillBottom }
+        }
+        border.color: root.look.border
+        border.width: 1
+        layer.enabled: root.prominent
+        layer.effect: DropShadow {
+            radius: Companion.buttonShadowRadius * 2
+            samples: 7
+            verticalOffset: Companion.buttonShadowOffsetY
+            color: root.look.shadow
+            transparentBorder: true
+        }
+    }
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: root.text
+        textFormat: Text.PlainText
+        font.pixelSize: Companion.buttonFontSize
+        font.weight: Font.Medium
+        color: root.look.text
+        wrapMode: Text.NoWrap
+    }
+
+    TapHandler {
+        id: tap
+        enabled: root.enabled
+        onTapped: root.clicked()
+    }
+}

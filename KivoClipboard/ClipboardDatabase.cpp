@@ -1,0 +1,191 @@
+#include "KivoClipboard/ClipboardDatabase.h"
+
+#include "KivoClipboard/ClipboardError.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivo {
+
+namespace fs = std::filesystem;
+
+const std::string ClipboardDatabase::createTable =
+    "CREATE TABLE IF NOT EXISTS entries (\n"
+    "  id TEXT PRIMARY KEY, fingerprint TEXT NOT NULL UNIQUE, title TEXT NOT NULL,\n"
+    "  text TEXT NOT NULL, kind TEXT NOT NULL, app_id TEXT NOT NULL, app_name TEXT NOT NULL,\n"
+    "  copied_at REAL NOT NULL, pinned INTEGER NOT NULL, bytes INTEGER NOT NULL,\n"
+    "  payload BLOB NOT NULL, thumbnail BLOB NOT NULL\n"
+    ")";
+
+namespace {
+
+[[noreturn]] void storageError() { throw ClipboardError(ClipboardError::Case::storage); }
+
+[[noreturn]] void fileError(const char* what, const fs::path& path, int error) {
+    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+// Missing folders are made owner-only whatever the umask; folders that exist stay as they are.
+void createFolders(const fs::path& folder) {
+    if (folder.empty() || folder == folder.parent_path()) return;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) fileError("Not a folder", folder, ENOTDIR);
+        return;
+    }
+    createFolders(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        if (errno != EEXIST) fileError("Cannot create the folder", folder, errno);
+        return;
+    }
+    if (::chmod(folder.c_str(), 0700) != 0) fileError("Cannot set the folder's permissions", folder, errno);
+}
+
+// SQLite would create the file with the umask's permissions (0644 for most users) and only then could
+// we narrow them; creating it 0600 first means the history is never readable by others, not even for
+// a moment. A link in the file's place is refused rather than followed.
+void preparePrivateFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) fileError("Cannot open the clipboard history", file, errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+    } else if (::fchmod(fd, 0600) != 0) {
+        error = errno;
+    }
+    ::close(fd);
+    if (error != 0) fileError("Cannot make the clipboard history private", file, error);
+}
+
+int checkedLength(std::size_t size) {
+    if (size > static_cast<std::size_t>(INT_MAX)) storageError();
+    return static_cast<int>(size);
+}
+
+struct Finalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+} // namespace
+
+void ClipboardDatabase::Close::operator()(sqlite3* handle) const { sqlite3_close(handle); }
+
+ClipboardDatabase::ClipboardDatabase(const fs::path& file) {
+    createFolders(file.parent_path());
+    preparePrivateFile(file);
+
+    sqlite3* opened = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
+    const int result = sqlite3_open_v2(file.c_str(), &opened, flags, nullptr);
+    handle_.reset(opened);
+    if (result != SQLITE_OK) {
+        handle_.reset();
+        storageError();
+    }
+    sqlite3_busy_timeout(handle_.get(), 2000);
+
+    const int version = userVersion();
+    if (version > currentVersion) storageError();
+    execute("PRAGMA secure_delete = ON");
+    execute("PRAGMA journal_mode = DELETE");
+    execute(createTable);
+    if (version < currentVersion) migrate(version);
+}
+
+ClipboardDatabase::~ClipboardDatabase() = default;
+
+int ClipboardDatabase::userVersion() {
+    const auto versions = query("PRAGMA user_version", {}, [](const Row& row) { return row.int32(0); });
+    return versions.empty() ? 0 : versions.front();
+}
+
+void ClipboardDatabase::migrate(int fromVersion) {
+    execute("BEGIN IMMEDIATE");
+    try {
+        if (fromVersion < 2) execute("ALTER TABLE entries ADD COLUMN tags TEXT NOT NULL DEFAULT '[]'");
+        if (fromVersion < 3) {
+            execute("ALTER TABLE entries ADD COLUMN pinned_at REAL");
+            execute("UPDATE entries SET pinned_at=copied_at WHERE pinned=1");
+        }
+        execute("ALTER TABLE entries ADD COLUMN image_text TEXT");
+        execute("PRAGMA user_version = " + std::to_string(currentVersion));
+        execute("COMMIT");
+    } catch (...) {
+        try {
+            execute("ROLLBACK");
+        } catch (const ClipboardError&) {
+            // The failed step's error is the one worth reporting.
+        }
+        throw;
+    }
+}
+
+void ClipboardDatabase::execute(const std::string& sql, const std::vector<Value>& values) {
+    run(sql, values, [](const Row&) {});
+}
+
+void ClipboardDatabase::run(const std::string& sql, const std::vector<Value>& values,
+                            const std::function<void(const Row&)>& onRow) {
+    if (!handle_) storageError();
+    sqlite3_stmt* prepared = nullptr;
+    const int result = sqlite3_prepare_v2(handle_.get(), sql.c_str(), -1, &prepared, nullptr);
+    const std::unique_ptr<sqlite3_stmt, Finalize> statement(prepared);
+    if (result != SQLITE_OK || !statement) storageError();
+
+    const int count = checkedLength(values.size());
+    for (int position = 1; position <= count; ++position) {
+        const Value& value = values[static_cast<std::size_t>(position - 1)];
+        int bound = SQLITE_OK;
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            bound = sqlite3_bind_text(prepared, position, text->data(), checkedLength(text->size()), SQLITE_TRANSIENT);
+        } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            bound = sqlite3_bind_int64(prepared, position, *number);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            bound = sqlite3_bind_double(prepared, position, *real);
+        } else if (const auto* blob = std::get_if<Bytes>(&value)) {
+            bound = blob->empty() ? sqlite3_bind_zeroblob(prepared, position, 0)
+                                  : sqlite3_bind_blob(prepared, position, blob->data(), checkedLength(blob->size()),
+                                                      SQLITE_TRANSIENT);
+        } else {
+            bound = sqlite3_bind_null(prepared, position);
+        }
+        if (bound != SQLITE_OK) storageError();
+    }
+
+    const Row row(prepared);
+    int step = sqlite3_step(prepared);
+    for (; step == SQLITE_ROW; step = sqlite3_step(prepared)) onRow(row);
+    if (step != SQLITE_DONE) storageError();
+}
+
+bool ClipboardDatabase::Row::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+std::string ClipboardDatabase::Row::text(int column) const {
+    const auto* bytes = sqlite3_column_text(statement_, column);
+    const int length = sqlite3_column_bytes(statement_, column);
+    if (!bytes || length <= 0) return {};
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+}
+
+Bytes ClipboardDatabase::Row::blob(int column) const {
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
+    const int length = sqlite3_column_bytes(statement_, column);
+    if (!bytes || length <= 0) return {};
+    return Bytes(bytes, bytes + length);
+}
+
+double ClipboardDatabase::Row::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::int64_t ClipboardDatabase::Row::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+int ClipboardDatabase::Row::int32(int column) const { return sqlite3_column_int(statement_, column); }
+
+} // namespace kivo

@@ -1,0 +1,91 @@
+#pragma once
+// The one SQLite connection to the clipboard history file: creates it owner-only, configures it,
+// brings older layouts up to the current one (refusing newer ones) and runs prepared statements with
+// bound values. Every SQLite failure is ClipboardError(storage). Not thread-safe: the store that owns
+// it runs one operation at a time.
+#include "Platform/Bytes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kivo {
+
+class ClipboardDatabase {
+public:
+    // The layout this code writes; older ones are migrated, newer ones refused.
+    static constexpr int currentVersion = 4;
+
+    // One bound statement parameter. An empty blob stays a zero-length blob, never NULL.
+    struct Null {
+        friend bool operator==(Null, Null) = default;
+    };
+    using Value = std::variant<std::string, std::int64_t, double, Bytes, Null>;
+    static Value text(std::string value) { return Value(std::in_place_type<std::string>, std::move(value)); }
+    static Value integer(std::int64_t value) { return Value(std::in_place_type<std::int64_t>, value); }
+    static Value real(double value) { return Value(std::in_place_type<double>, value); }
+    static Value blob(Bytes value) { return Value(std::in_place_type<Bytes>, std::move(value)); }
+    static Value null() { return Null{}; }
+
+    // A result row while its statement is positioned on it. Columns count from 0.
+    class Row {
+    public:
+        explicit Row(sqlite3_stmt* statement) : statement_(statement) {}
+        bool isNull(int column) const;
+        // The column's bytes as text: NULL gives "", and the bytes are not checked for UTF-8.
+        std::string text(int column) const;
+        Bytes blob(int column) const;  // NULL and a zero-length blob both give empty data
+        double real(int column) const;
+        std::int64_t integer(int column) const;
+        int int32(int column) const;
+        sqlite3_stmt* handle() const { return statement_; }
+
+    private:
+        sqlite3_stmt* statement_;
+    };
+
+    // Opens or creates the file. The folders above it are created 0700 when missing; the file is
+    // created 0600 before SQLite sees it and set to 0600 on every open, and a symbolic link in its
+    // place is refused. Folder and file failures are std::filesystem::filesystem_error.
+    explicit ClipboardDatabase(const std::filesystem::path& file);
+    ~ClipboardDatabase();
+    ClipboardDatabase(const ClipboardDatabase&) = delete;
+    ClipboardDatabase& operator=(const ClipboardDatabase&) = delete;
+
+    // Binds the values to parameters 1, 2, 3 … and calls `map` once per result row, in order. An error
+    // `map` throws passes through unchanged; the statement is always finalized.
+    template <typename Map>
+    auto query(const std::string& sql, const std::vector<Value>& values, Map map)
+        -> std::vector<std::invoke_result_t<Map&, const Row&>> {
+        std::vector<std::invoke_result_t<Map&, const Row&>> results;
+        run(sql, values, [&](const Row& row) { results.push_back(map(row)); });
+        return results;
+    }
+    // A statement whose rows, if any, do not matter.
+    void execute(const std::string& sql, const std::vector<Value>& values = {});
+
+    // The full CREATE TABLE of a new file; migrations append the later columns.
+    static const std::string createTable;
+
+private:
+    struct Close {
+        void operator()(sqlite3* handle) const;
+    };
+
+    void run(const std::string& sql, const std::vector<Value>& values, const std::function<void(const Row&)>& onRow);
+    int userVersion();
+    void migrate(int fromVersion);
+
+    std::unique_ptr<sqlite3, Close> handle_;
+};
+
+} // namespace kivo

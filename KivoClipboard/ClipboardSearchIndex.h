@@ -1,0 +1,128 @@
+#pragma once
+// The in-memory search of the clipboard history: every entry's record, found by folded words
+// (exactly, by prefix or within one edit), by abbreviation of its title and app name, with title
+// bonuses and pinned, newest entries first; plus the launcher's strong match. Owned by the store,
+// which gives it exclusive access; it has no locks.
+#include "KivoClipboard/ClipboardEntry.h"
+#include "KivoClipboard/ClipboardFilter.h"
+#include "KivoClipboard/DeletionKeyTable.h"
+#include "Platform/Uuid.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace kivo {
+
+class ClipboardSearchIndex {
+public:
+    // Adds the entry, or replaces every trace of an entry with the same id.
+    void insert(const ClipboardEntry& entry);
+    // Removes every trace of the entry; an unknown id changes nothing.
+    void remove(const Uuid& id);
+    // Puts a changed record in place. Only a record whose searchable fields (title, text, app name,
+    // image text, tags) are unchanged keeps its index data; any other is inserted anew.
+    void replace(const ClipboardEntry& entry);
+
+    // Best first, at most `limit`. Throws CancellationError when `stop` is requested (at the start,
+    // before each query word, before the results are assembled); the index stays consistent.
+    std::vector<ClipboardEntry> search(std::string_view query, ClipboardFilter filter, std::size_t limit,
+                                       std::stop_token stop = {});
+    // The first of the 20 best entries whose own title and text hold every query word exactly; none
+    // for queries of two word characters or fewer.
+    std::optional<ClipboardEntry> strongMatch(std::string_view query, std::stop_token stop = {});
+
+    const std::unordered_map<Uuid, ClipboardEntry>& entries() const { return entries_; }
+
+    // The index's structure by text, for checks: each entry's terms and own terms, the entries of
+    // each term, the indexed terms of each deletion key, the sorted vocabulary and the labels.
+    std::set<std::string> terms(const Uuid& id) const;
+    std::set<std::string> ownTerms(const Uuid& id) const;
+    std::map<std::string, std::set<Uuid>> postings() const;
+    std::map<std::string, std::set<std::string>> deletions() const;
+    std::vector<std::string> vocabulary() const;
+    bool vocabularyChanged() const { return vocabularyChanged_; }
+    std::map<Uuid, std::string> labels() const;
+
+    static std::vector<std::string> words(std::string_view text);
+    static std::vector<std::string> tagWords(const ClipboardEntry& entry);
+    static std::set<std::string> deletionKeys(std::string_view term);
+    static bool isOneEdit(std::string_view a, std::string_view b);
+    static bool isWordScalar(char32_t scalar);
+    static bool isAbbreviation(std::u32string_view letters, std::string_view label);
+    // Whether `a` is listed before `b`: pinned first, then by pin or copy time, then by id text.
+    static bool newestFirst(const ClipboardEntry& a, const ClipboardEntry& b);
+
+    // Terms longer than this get no deletion keys, and query words longer than this no one-edit lookup.
+    static constexpr std::size_t maximumEditTermLength = 40;
+    static constexpr std::size_t maximumQueryWords = 16;
+
+private:
+    using Slot = std::uint32_t;
+    using TermId = std::uint32_t;
+
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    template <typename Value>
+    using TextMap = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
+
+    struct Indexed {
+        const ClipboardEntry* entry = nullptr;  // into entries_, whose nodes never move
+        std::string foldedTitle;
+        std::string label;
+        std::u32string labelScalars;
+        std::vector<TermId> terms;     // sorted
+        std::vector<TermId> ownTerms;  // sorted
+    };
+    struct Term {
+        std::string text;
+        std::vector<Slot> postings;
+    };
+
+    // A label can only be abbreviated by letters it holds, starting with the first letter of one of
+    // its words: two masks check that before the label itself is read.
+    struct LabelFilter {
+        std::uint64_t letters = 0;
+        std::uint64_t initials = 0;
+    };
+
+    TermId termFor(const std::string& text);
+    void releaseTerm(TermId id);
+    std::optional<TermId> termId(std::string_view text) const;
+    void refreshVocabulary();
+    void scoreWord(std::string_view word);
+    static bool isAbbreviationOfScalars(std::u32string_view letters, std::u32string_view label);
+    static std::uint64_t letterBit(char32_t scalar);
+    static LabelFilter labelFilter(std::u32string_view label);
+    // Hashes of the deletion keys of a term, each once. Keys are kept by hash: a collision only adds
+    // a candidate that the one-edit test then turns down.
+    static std::vector<std::uint64_t> deletionHashes(std::string_view term);
+
+    std::unordered_map<Uuid, ClipboardEntry> entries_;
+    std::unordered_map<Uuid, Slot> slots_;
+    std::vector<Indexed> indexed_;
+    std::vector<LabelFilter> labelFilters_;  // by slot, beside indexed_ so that a scan stays in cache
+    std::vector<Slot> freeSlots_;
+    TextMap<TermId> termIds_;
+    std::vector<Term> termTable_;
+    std::vector<TermId> freeTerms_;
+    DeletionKeyTable deletions_;
+    std::vector<TermId> vocabulary_;
+    bool vocabularyChanged_ = false;
+
+    // Scratch space of one search, by slot.
+    std::vector<std::uint8_t> wordScore_;
+    std::vector<Slot> wordTouched_;
+};
+
+} // namespace kivo

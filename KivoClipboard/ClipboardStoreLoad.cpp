@@ -1,0 +1,94 @@
+// Opening the store: reading every row's metadata, and the payload fingerprint that finds duplicates.
+#include "KivoClipboard/ClipboardError.h"
+#include "KivoClipboard/ClipboardStore.h"
+#include "KivoClipboard/ClipboardTagList.h"
+#include "KivoClipboard/StoredTime.h"
+#include "KivoClipboard/Utf8.h"
+#include "Platform/Text.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+using Row = ClipboardDatabase::Row;
+
+std::string repaired(std::string text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (isValidUtf8(std::span(bytes, text.size()))) return text;
+    return text::fromScalars(text::toScalars(text));
+}
+
+std::pair<ClipboardEntry, std::string> entryOf(const Row& row) {
+    const auto id = Uuid::parse(row.text(0));
+    const auto kind = fromRaw<ClipboardKind>(row.text(4));
+    if (!id || !kind) throw ClipboardError(ClipboardError::Case::storage);
+    const bool pinned = row.integer(8) != 0;
+    const auto pinnedAt = row.isNull(11) ? std::nullopt : std::optional(StoredTime::date(row.real(11)));
+    auto imageText = row.isNull(12) ? std::nullopt : std::optional(repaired(row.text(12)));
+    ClipboardEntry entry(*id, repaired(row.text(2)), repaired(row.text(3)), *kind, repaired(row.text(5)),
+                         repaired(row.text(6)), StoredTime::date(row.real(7)), pinned, row.integer(9),
+                         ClipboardTagList::decoded(row.text(10)).value_or(std::vector<ClipboardTag>{}), pinnedAt,
+                         std::move(imageText));
+    return {std::move(entry), row.text(1)};
+}
+
+void feed(crypto_hash_sha256_state& state, std::string_view text) {
+    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+} // namespace
+
+std::filesystem::path ClipboardStore::historyFile(const std::filesystem::path& dataHome) {
+    return dataHome / "Kivo" / "Clipboard" / "history.sqlite";
+}
+
+ClipboardStore::ClipboardStore(const std::filesystem::path& file) : database_(file) { load(); }
+
+void ClipboardStore::load() {
+    // Metadata only: payloads and thumbnails stay in the file until someone asks for one.
+    const auto rows = database_.query(
+        "SELECT id,fingerprint,title,text,kind,app_id,app_name,copied_at,pinned,bytes,tags,pinned_at,image_text "
+        "FROM entries",
+        {}, entryOf);
+    fingerprints_.reserve(rows.size());
+    for (const auto& [entry, fingerprint] : rows) {
+        put(entry, true);
+        fingerprints_[fingerprint] = entry.id;
+    }
+}
+
+std::string ClipboardStore::fingerprint(const ClipboardPayload& payload) {
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    std::vector<const ClipboardPayload::Representation*> sorted;
+    for (const auto& item : payload.items) {
+        feed(state, "item:" + std::to_string(item.size()) + ":");
+        sorted.clear();
+        for (const auto& representation : item) sorted.push_back(&representation);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->type < b->type; });
+        for (const auto* representation : sorted) {
+            feed(state, std::to_string(representation->type.size()) + ":" + representation->type + ":" +
+                            std::to_string(representation->data.size()) + ":");
+            crypto_hash_sha256_update(&state, representation->data.data(), representation->data.size());
+        }
+    }
+    std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+    crypto_hash_sha256_final(&state, digest.data());
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(digest.size() * 2);
+    for (unsigned char byte : digest) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0x0f]);
+    }
+    return text;
+}
+
+} // namespace kivo

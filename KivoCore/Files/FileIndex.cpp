@@ -1,0 +1,222 @@
+// The index's life, its raw library calls and the rule that keeps entries inside their folder.
+#include "KivoCore/Files/FileIndex.h"
+
+#include "KivoCore/Matching/FuzzyMatcher.h"
+#include "KivoCore/Matching/MatchTarget.h"
+#include "fff/FffOwned.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <set>
+#include <unordered_set>
+
+namespace kivo {
+
+namespace {
+
+constexpr std::array<std::string_view, 19> packageExtensions{
+    "app",   "bundle",       "framework", "photoslibrary", "musiclibrary", "tvlibrary", "imovielibrary",
+    "fcpbundle", "logicx",   "band",      "xcodeproj",     "xcworkspace",  "xcassets",  "playground",
+    "sketch", "rtfd",        "pages",     "numbers",       "key"};
+
+// The library's options record, version 2: the folder and a watcher that keeps the index
+// current. Symbolic links are never followed by this version, and no databases are written.
+constexpr std::uint32_t optionsVersion = 2;
+
+bool isPackage(std::string_view piece) {
+    const auto dot = piece.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string extension(piece.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(packageExtensions.begin(), packageExtensions.end(), extension) != packageExtensions.end();
+}
+
+// The library replaces bytes that are not UTF-8 by U+FFFD; such a path names no file that
+// exists, and a mangled name must not become a row.
+bool namesExistingFile(const std::string& rootPath, std::string_view path) {
+    if (path.find("\xEF\xBF\xBD") == std::string_view::npos) return true;
+    struct stat info {};
+    return ::lstat((rootPath + "/" + std::string(path)).c_str(), &info) == 0;
+}
+
+} // namespace
+
+Url FileIndex::rootFolderURL(const Url& url) { return Url::fileURL(url.path(), true).standardized(); }
+
+FileIndex::FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access,
+                     std::optional<std::string> homeFolder)
+    : homeFolder_(std::move(homeFolder)) {
+    for (const Url& folder : folders) {
+        const std::string path = folder.path();
+        FffCreateOptions options{};
+        options.version = optionsVersion;
+        options.base_path = path.c_str();
+        options.watch = true;
+        fff::Result result(fff_create_instance_with(&options));
+        if (!result) {
+            failedFolders_[path] = std::string(creationFailed);
+        } else if (!result->success || !result->handle) {
+            failedFolders_[path] = result->error ? std::string(result->error) : std::string(creationFailed);
+        } else {
+            roots_.push_back({folder, result->handle});
+        }
+    }
+    for (const Root& root : roots_) rootCommands_.emplace_back(FileEntry::folder(rootFolderURL(root.url)), homeFolder_);
+    for (auto& one : access) {
+        const bool isRoot = std::any_of(roots_.begin(), roots_.end(), [&](const Root& root) { return root.url == one.url(); });
+        if (isRoot) folderAccess_.push_back(std::move(one));
+    }
+}
+
+FileIndex::~FileIndex() {
+    for (const Root& root : roots_) fff_destroy(root.handle);
+}
+
+void FileIndex::waitForInitialScan(std::stop_token stop) {
+    // Each poll lets the library wait up to one interval itself, so a scan that ends is seen at
+    // once rather than after a whole sleep; a stop is still noticed within an interval.
+    constexpr auto interval = std::chrono::milliseconds(100);
+    std::mutex sleepMutex;
+    std::condition_variable_any sleeper;
+    for (const Root& root : roots_) {
+        while (!stop.stop_requested()) {
+            const auto started = std::chrono::steady_clock::now();
+            bool ready;
+            {
+                std::lock_guard lock(mutex_);
+                fff::Result result(fff_wait_for_scan(root.handle, static_cast<uint64_t>(interval.count())));
+                if (!result || !result->success) break;
+                ready = result->int_value == 1;
+            }
+            if (ready) break;
+            // A library that answers at once must not turn the poll into a busy loop.
+            std::unique_lock lock(sleepMutex);
+            sleeper.wait_until(lock, stop, started + interval, [] { return false; });
+            if (stop.stop_requested()) return;
+        }
+    }
+}
+
+std::optional<FileEntry> FileIndex::entry(const Url& root, const char* path, FileEntry::Kind kind,
+                                          std::uint64_t size, std::uint64_t modifiedSeconds) {
+    if (!path || !*path) return std::nullopt;
+    const std::string_view relative(path);
+    if (relative.front() == '/') return std::nullopt;
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0; start <= relative.size();) {
+        const auto slash = std::min(relative.find('/', start), relative.size());
+        if (slash > start) pieces.push_back(relative.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (pieces.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i] == "..") return std::nullopt;
+        if (i + 1 < pieces.size() && isPackage(pieces[i])) return std::nullopt;
+    }
+    const bool folder = kind == FileEntry::Kind::folder;
+    std::string joined;
+    for (const auto piece : pieces) {
+        if (!joined.empty()) joined += '/';
+        joined += piece;
+    }
+    const Url rootURL = rootFolderURL(root);
+    const std::string rootPath = rootURL.path();
+    if (!namesExistingFile(rootPath, joined)) return std::nullopt;
+
+    Url url = root;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        url = url.appendingPathComponent(pieces[i], folder || i + 1 < pieces.size());
+    url = url.standardized();
+    const std::string prefix = rootPath == "/" ? "/" : rootPath + "/";
+    if (!url.path().starts_with(prefix) || url.path().size() <= prefix.size()) return std::nullopt;
+    if (folder) return FileEntry::folder(std::move(url));
+    // Beyond the clock's range (year 2262) a date says nothing useful; keep it representable.
+    constexpr std::uint64_t latestSeconds = 9'000'000'000;
+    const auto seconds = std::chrono::seconds(static_cast<std::int64_t>(std::min(modifiedSeconds, latestSeconds)));
+    return FileEntry(std::move(url), size, FileEntry::Date(seconds), FileEntry::Kind::file);
+}
+
+std::vector<FileEntry> FileIndex::rootEntries(std::string_view query) const {
+    const std::u32string prepared = FuzzyMatcher::prepare(query);
+    std::vector<FileEntry> entries;
+    for (const Root& root : roots_) {
+        Url url = rootFolderURL(root.url);
+        if (prepared.empty() || FuzzyMatcher::score(prepared, MatchTarget(url.lastPathComponent())))
+            entries.push_back(FileEntry::folder(std::move(url)));
+    }
+    return entries;
+}
+
+std::vector<FileEntry> FileIndex::search(std::string_view query, std::uint32_t limit) {
+    std::lock_guard lock(mutex_);
+    const std::string text(query);
+    std::vector<FileEntry> result = rootEntries(query);
+    for (const Root& root : roots_) {
+        fff::MixedListing listing(fff_search_mixed(root.handle, text.c_str(), nullptr, 0, 0, limit, 0, 0));
+        for (std::uint32_t i = 0; i < listing.count(); ++i) {
+            const FffMixedItem* item = fff_mixed_search_result_get_item(listing.list(), i);
+            if (!item) continue;
+            const auto kind = item->item_type == 1 ? FileEntry::Kind::folder : FileEntry::Kind::file;
+            if (auto found = entry(root.url, item->relative_path, kind, item->size, item->modified))
+                result.push_back(std::move(*found));
+        }
+    }
+    std::unordered_set<Url> seen;
+    std::erase_if(result, [&](const FileEntry& one) { return !seen.insert(one.url).second; });
+    return result;
+}
+
+std::vector<FileEntry> FileIndex::directorySearch(std::string_view query, int limit) {
+    if (limit < 1) return {};
+    std::lock_guard lock(mutex_);
+    const std::string text(query);
+    std::vector<std::vector<FileEntry>> lists{rootEntries(query)};
+    for (const Root& root : roots_) {
+        auto& list = lists.emplace_back();
+        fff::DirListing listing(
+            fff_search_directories(root.handle, text.c_str(), nullptr, 0, 0, static_cast<std::uint32_t>(limit)));
+        for (std::uint32_t i = 0; i < listing.count(); ++i) {
+            const FffDirItem* item = fff_dir_search_result_get_item(listing.list(), i);
+            if (!item) continue;
+            if (auto found = entry(root.url, item->relative_path, FileEntry::Kind::folder, 0, 0))
+                list.push_back(std::move(*found));
+        }
+    }
+    return interleave(lists, limit);
+}
+
+std::vector<FileEntry> FileIndex::globEntries(const Root& root, const std::string& pattern, std::uint32_t offset,
+                                              std::uint32_t limit, std::uint32_t* pageCount) {
+    // The library's page argument counts items, so it takes the offset as it is.
+    fff::GlobListing listing(fff_glob(root.handle, pattern.c_str(), nullptr, 0, offset, limit));
+    if (pageCount) *pageCount = listing.count();
+    std::vector<FileEntry> entries;
+    for (std::uint32_t i = 0; i < listing.count(); ++i) {
+        const FffFileItem* item = fff_search_result_get_item(listing.list(), i);
+        if (!item) continue;
+        if (auto found = entry(root.url, item->relative_path, FileEntry::Kind::file, item->size, item->modified))
+            entries.push_back(std::move(*found));
+    }
+    return entries;
+}
+
+std::vector<FileEntry> FileIndex::interleave(const std::vector<std::vector<FileEntry>>& lists, int limit) {
+    std::vector<FileEntry> result;
+    std::unordered_set<Url> taken;
+    std::size_t longest = 0;
+    for (const auto& list : lists) longest = std::max(longest, list.size());
+    for (std::size_t i = 0; i < longest; ++i) {
+        for (const auto& list : lists) {
+            if (i >= list.size()) continue;
+            if (taken.insert(list[i].url).second) result.push_back(list[i]);
+            if (static_cast<int>(result.size()) >= limit) return result;
+        }
+    }
+    return result;
+}
+
+} // namespace kivo

@@ -1,0 +1,99 @@
+#pragma once
+// The one gateway to the file-index library: an instance per search folder, the folders that
+// failed and why, and the library's results turned into entries that never leave their folder
+// or reach into a package. Its operations lock one mutex and are called from worker threads;
+// handles and result pointers never leave it.
+#include "KivoCore/Commands/LocalHit.h"
+#include "KivoCore/Files/FileEntry.h"
+#include "KivoCore/Files/FileFolderAccess.h"
+#include "Platform/Url.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo {
+
+class FileIndex {
+public:
+    // A request for the newest files of some extensions (any letter case).
+    struct CandidateGroup {
+        std::vector<std::string> extensions;
+        int limit;
+    };
+
+    static constexpr std::string_view creationFailed = "The file index could not be created.";
+    // Below these no search lists anything.
+    static constexpr int fuzzyLimit = 50;
+    static constexpr std::uint32_t pageSize = 4096;
+    static constexpr std::uint32_t maximumPerRoot = 100000;
+
+    // Creates one library instance per folder; failures are collected, never thrown. Access
+    // objects of folders that have no instance are dropped here. The home folder is shown as
+    // "~" in the rows' folders; none shows every folder in full.
+    FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access,
+              std::optional<std::string> homeFolder);
+    // Destroys the instances, in root order, before the access objects go.
+    ~FileIndex();
+    FileIndex(const FileIndex&) = delete;
+    FileIndex& operator=(const FileIndex&) = delete;
+
+    const std::map<std::string, std::string>& failedFolders() const { return failedFolders_; }
+    int rootCount() const { return static_cast<int>(roots_.size()); }
+    const std::vector<FileFolderAccess>& folderAccess() const { return folderAccess_; }
+
+    // Returns once every folder's first scan is complete or has failed, or when `stop` is requested.
+    void waitForInitialScan(std::stop_token stop = {});
+
+    // The search folders whose own names match; needs no lock, the root rows never change.
+    std::vector<LocalHit> rootNameHits(std::string_view query) const;
+    // Files and folders whose paths match in the library's fuzzy sense; `limit` applies per folder.
+    std::vector<FileEntry> search(std::string_view query, std::uint32_t limit);
+    // Names that fuzzy-match, best first, at most `limit`.
+    std::vector<LocalHit> localHits(std::string_view query, int limit);
+    // Exact names first, then fuzzy hits, ordered by how well the name matches; at most `limit`.
+    std::vector<LocalHit> filenameHits(std::string_view query, int limit);
+    // The newest files of each group's extensions, group after group; stops early on `stop`.
+    std::vector<FileEntry> files(const std::vector<CandidateGroup>& groups, std::stop_token stop = {});
+    std::vector<FileEntry> files(const std::vector<std::string>& extensions, int limit, std::stop_token stop = {});
+    // Folders related to the query, topped up with other folders up to `limit`.
+    std::vector<FileEntry> folders(std::string_view query, int limit);
+
+    // The entry for a path the library returned for `root`, or none when the path is empty,
+    // climbs out, is absolute, lies inside a package or is not a name this system can have.
+    static std::optional<FileEntry> entry(const Url& root, const char* path, FileEntry::Kind kind,
+                                          std::uint64_t size, std::uint64_t modifiedSeconds);
+    // One element of each list in turn, skipping URLs already taken, up to `limit` (at least 1).
+    static std::vector<FileEntry> interleave(const std::vector<std::vector<FileEntry>>& lists, int limit);
+    // The six patterns that find a file named like the query, in any letter case.
+    static std::vector<std::string> namePatterns(std::string_view query);
+    // The pattern listing every file with one of these extensions, in lower and upper case.
+    static std::string extensionPattern(const std::vector<CandidateGroup>& groups);
+
+private:
+    struct Root {
+        Url url;       // as given
+        void* handle;  // the library instance
+    };
+
+    std::vector<FileEntry> rootEntries(std::string_view query) const;
+    std::vector<FileEntry> directorySearch(std::string_view query, int limit);
+    std::vector<FileEntry> globEntries(const Root& root, const std::string& pattern, std::uint32_t offset,
+                                       std::uint32_t limit, std::uint32_t* pageCount = nullptr);
+    static Url rootFolderURL(const Url& url);
+
+    // Recursive: the name searches are built on the raw searches, which lock too.
+    mutable std::recursive_mutex mutex_;
+    std::vector<FileFolderAccess> folderAccess_;  // declared first: outlives the instances
+    std::vector<Root> roots_;
+    std::vector<Command> rootCommands_;
+    std::map<std::string, std::string> failedFolders_;
+    std::optional<std::string> homeFolder_;
+};
+
+} // namespace kivo

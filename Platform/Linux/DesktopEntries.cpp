@@ -1,0 +1,246 @@
+#include "Platform/Linux/DesktopEntries.h"
+
+#include "Platform/Linux/XdgDirectories.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Entries and association lists are a few kilobytes; anything far larger is no such file.
+constexpr std::uintmax_t maximumFileSize = 1 << 20;
+
+std::string lowercased(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
+    return result;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string unescaped(std::string_view value) {
+    std::string result;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            result += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+        case 's': result += ' '; break;
+        case 'n': result += '\n'; break;
+        case 't': result += '\t'; break;
+        case 'r': result += '\r'; break;
+        default: result += value[i]; break;
+        }
+    }
+    return result;
+}
+
+// The untranslated keys of one group of a freedesktop key file; nothing when it cannot be read
+// or lacks the group.
+std::optional<std::map<std::string, std::string>> group(const fs::path& file, std::string_view name) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > maximumFileSize || error)
+        return std::nullopt;
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    std::optional<std::map<std::string, std::string>> values;
+    bool inGroup = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string text = trimmed(line);
+        if (text.empty() || text.front() == '#') continue;
+        if (text.front() == '[') {
+            inGroup = text == "[" + std::string(name) + "]";
+            if (inGroup && !values) values.emplace();
+            continue;
+        }
+        if (!inGroup) continue;
+        const auto equals = text.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = trimmed(std::string_view(text).substr(0, equals));
+        // Translated values ("Name[de]") are not what the look-ups compare against.
+        if (key.find('[') != std::string::npos) continue;
+        values->emplace(std::move(key), unescaped(trimmed(std::string_view(text).substr(equals + 1))));
+    }
+    return values;
+}
+
+std::string value(const std::map<std::string, std::string>& values, const std::string& key) {
+    auto found = values.find(key);
+    return found == values.end() ? std::string() : found->second;
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = std::min(text.find(separator, start), text.size());
+        if (end > start) parts.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The program an Exec line starts, skipping an "env" prefix with its settings and options.
+std::string program(std::string_view exec) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < exec.size()) word += exec[++i];
+            else if (c == '"') quoted = false;
+            else word += c;
+        } else if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(std::exchange(word, {}));
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    std::size_t index = 0;
+    if (index < words.size() && fs::path(words[index]).filename() == "env") {
+        ++index;
+        while (index < words.size() && (words[index].find('=') != std::string::npos || words[index].starts_with('-')))
+            ++index;
+    }
+    if (index >= words.size()) return {};
+    return fs::path(words[index]).filename().string();
+}
+
+std::vector<fs::path> environmentPaths(const char* variable, std::vector<fs::path> fallback) {
+    const char* text = std::getenv(variable);
+    if (!text || !*text) return fallback;
+    std::vector<fs::path> paths;
+    // Relative entries are invalid there and would depend on the working folder.
+    for (const std::string& part : split(text, ':'))
+        if (fs::path(part).is_absolute()) paths.emplace_back(part);
+    return paths.empty() ? fallback : paths;
+}
+
+// The desktop id of an entry below an applications folder: its relative path with "/" as "-".
+std::string desktopID(const fs::path& folder, const fs::path& file) {
+    std::string id = file.lexically_relative(folder).generic_string();
+    std::replace(id.begin(), id.end(), '/', '-');
+    return id;
+}
+
+} // namespace
+
+DesktopEntries::Locations DesktopEntries::Locations::fromEnvironment() {
+    std::vector<fs::path> configFolders{XdgDirectories::configHome()};
+    for (auto& folder : environmentPaths("XDG_CONFIG_DIRS", {"/etc/xdg"})) configFolders.push_back(std::move(folder));
+    std::vector<fs::path> dataFolders{XdgDirectories::dataHome()};
+    for (auto& folder : environmentPaths("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"}))
+        dataFolders.push_back(std::move(folder));
+    std::vector<std::string> desktops;
+    if (const char* current = std::getenv("XDG_CURRENT_DESKTOP"))
+        for (const std::string& desktop : split(current, ':')) desktops.push_back(lowercased(desktop));
+
+    Locations locations;
+    auto addLists = [&](const fs::path& folder) {
+        for (const std::string& desktop : desktops)
+            locations.associationLists.push_back(folder / (desktop + "-mimeapps.list"));
+        locations.associationLists.push_back(folder / "mimeapps.list");
+    };
+    for (const fs::path& folder : configFolders) addLists(folder);
+    for (const fs::path& folder : dataFolders) {
+        addLists(folder / "applications");
+        locations.applicationFolders.push_back(folder / "applications");
+    }
+    return locations;
+}
+
+std::optional<DesktopEntries::Entry> DesktopEntries::read(const fs::path& file) {
+    auto values = group(file, "Desktop Entry");
+    if (!values) return std::nullopt;
+    return Entry{file, value(*values, "Icon"), program(value(*values, "Exec")), value(*values, "StartupWMClass"),
+                 value(*values, "Hidden") == "true"};
+}
+
+std::optional<fs::path> DesktopEntries::find(std::string_view desktopID) const { return installed(desktopID); }
+
+std::optional<fs::path> DesktopEntries::installed(std::string_view id) const {
+    if (id.empty() || id.find('/') != std::string_view::npos || id.starts_with('.')) return std::nullopt;
+    std::vector<std::string> relativePaths{std::string(id)};
+    // "kde-konsole.desktop" may live in a "kde" subfolder.
+    if (auto dash = id.find('-'); dash != std::string_view::npos)
+        relativePaths.push_back(std::string(id.substr(0, dash)) + "/" + std::string(id.substr(dash + 1)));
+    for (const fs::path& folder : locations_.applicationFolders) {
+        for (const std::string& relative : relativePaths) {
+            auto entry = read(folder / relative);
+            if (!entry) continue;
+            // The first folder that has the id decides: a user's hidden copy removes the app.
+            if (entry->hidden) return std::nullopt;
+            return entry->path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> DesktopEntries::firstInstalled(const std::vector<std::string>& desktopIDs) const {
+    for (const std::string& id : desktopIDs)
+        if (auto path = installed(id)) return path;
+    return std::nullopt;
+}
+
+std::optional<fs::path> DesktopEntries::application(std::string_view identifier) const {
+    if (identifier.empty()) return std::nullopt;
+    if (auto direct = installed(std::string(identifier) + ".desktop")) return direct;
+    const std::string wanted = lowercased(identifier);
+    std::set<std::string> seen;
+    for (const fs::path& folder : locations_.applicationFolders) {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            if (it.depth() > 1) it.disable_recursion_pending();
+            if (it->path().extension() == ".desktop") files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            if (!seen.insert(desktopID(folder, file)).second) continue;
+            auto entry = read(file);
+            if (!entry || entry->hidden) continue;
+            if (lowercased(file.stem().string()) == wanted || lowercased(entry->startupWMClass) == wanted ||
+                lowercased(entry->program) == wanted)
+                return file;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> DesktopEntries::defaultApplication(std::string_view mimeType) const {
+    const std::string key(mimeType);
+    for (const fs::path& list : locations_.associationLists) {
+        auto defaults = group(list, "Default Applications");
+        if (!defaults) continue;
+        if (auto path = firstInstalled(split(value(*defaults, key), ';'))) return path;
+    }
+    for (const fs::path& folder : locations_.applicationFolders) {
+        auto handlers = group(folder / "mimeinfo.cache", "MIME Cache");
+        if (!handlers) continue;
+        if (auto path = firstInstalled(split(value(*handlers, key), ';'))) return path;
+    }
+    return std::nullopt;
+}
+
+} // namespace kivo

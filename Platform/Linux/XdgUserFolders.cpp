@@ -1,0 +1,11 @@
+#include "Platform/Linux/XdgUserFolders.h"
+
+#include "Platform/Linux/XdgDirectories.h"
+
+namespace kivo {
+
+std::optional<std::filesystem::path> XdgUserFolders::home() const { return XdgDirectories::accountHome(); }
+
+std::filesystem::path XdgUserFolders::dataHome() const { return XdgDirectories::dataHome(); }
+
+} // namespace kivo

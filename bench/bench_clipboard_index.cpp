@@ -1,0 +1,86 @@
+// The clipboard history's search index over 10,000 generated entries: building it, as the store does
+// when it opens, and one search per keystroke of typed queries, as the history view asks while the user
+// types (limit 100), with the launcher's strong match beside it. Reports percentiles of single searches.
+#include "ClipboardHistoryGenerator.h"
+#include "KivoClipboard/ClipboardSearchIndex.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace kivo;
+
+namespace {
+
+constexpr std::size_t entryCount = 10'000;
+constexpr std::size_t historyLimit = 100;
+
+const std::vector<ClipboardEntry>& history() {
+    static const std::vector<ClipboardEntry> entries = bench::ClipboardHistoryGenerator().entries(entryCount);
+    return entries;
+}
+
+// Every prefix of each query, as typed.
+std::vector<std::string> keystrokes() {
+    const char* queries[] = {"meeting notes", "invoice total 2024", "https docs", "quarterly sales report", "qsr",
+                             "cafe", "helo wrold", "password", "the quick brown fox", "report pdf", "kalozen",
+                             "budget forecast final version"};
+    std::vector<std::string> out;
+    for (std::string_view query : queries) {
+        for (std::size_t n = 1; n <= query.size(); ++n) out.emplace_back(query.substr(0, n));
+    }
+    return out;
+}
+
+double percentile(std::vector<double> sorted, double fraction) {
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(at, sorted.size() - 1)];
+}
+
+void BM_Build(benchmark::State& state) {
+    const auto& entries = history();
+    for (auto _ : state) {
+        ClipboardSearchIndex index;
+        for (const auto& entry : entries) index.insert(entry);
+        // The first search sorts the vocabulary; it belongs to getting ready.
+        benchmark::DoNotOptimize(index.search("a", ClipboardFilter::all, 1));
+    }
+    state.counters["entries"] = static_cast<double>(entries.size());
+}
+
+template <bool strong>
+void BM_Keystroke(benchmark::State& state) {
+    ClipboardSearchIndex index;
+    for (const auto& entry : history()) index.insert(entry);
+    const std::vector<std::string> typed = keystrokes();
+    std::vector<double> samples;
+    std::size_t next = 0, results = 0;
+    for (auto _ : state) {
+        const std::string& text = typed[next++ % typed.size()];
+        const auto start = std::chrono::steady_clock::now();
+        if constexpr (strong) {
+            results += index.strongMatch(text) ? 1 : 0;
+        } else {
+            results += index.search(text, ClipboardFilter::all, historyLimit).size();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds);
+    }
+    state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
+    state.counters["p95_us"] = percentile(samples, 0.95) * 1e6;
+    state.counters["max_us"] = percentile(samples, 1.0) * 1e6;
+    state.counters["results"] = static_cast<double>(results) / static_cast<double>(samples.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Keystroke, false)->Name("BM_Search")->UseManualTime()->MinTime(2.0)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Keystroke, true)->Name("BM_StrongMatch")->UseManualTime()->MinTime(2.0)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,199 @@
+// The Files scope over real folders and the real file index: choosing folders, indexing them,
+// per-folder failures, the name search after the typing pause, and copying file rows.
+#include "Kivo/Search/FolderDialog.h"
+#include "tests/Kivo/Search/SearchModelFixture.h"
+#include "tests/Support/TempFolder.h"
+
+#include <gmock/gmock.h>
+
+using namespace kivo;
+using namespace kivo::searchtest;
+using testing::ElementsAre;
+
+namespace {
+
+class SearchFilesTest : public SearchModelTest {
+protected:
+    SearchFilesTest() {
+        temp.write("Work/Report.pdf", "twelve bytes");
+        temp.write("Work/old/report notes.md", "x");
+        temp.write("Music/song.mp3", "x");
+        chooseFolders = [this](const FilesScope::FolderRequest& request,
+                               std::function<void(std::optional<std::vector<Url>>)> reply) {
+            requests.push_back(request);
+            reply(nextChoice);
+        };
+        copyFile = [this](const Url& file, bool pathOnly) {
+            copies.emplace_back(file, pathOnly);
+            return true;
+        };
+    }
+
+    Url folder(const char* name) const { return Url::fileURL((temp / name).string(), true); }
+    std::string path(const char* name) const { return (temp / name).string(); }
+
+    // The launcher open in the Files scope with `names` chosen and indexed.
+    void openWith(std::vector<const char*> names) {
+        openInMac();
+        model->onFileAccessChange = [this](bool on) { protection.push_back(on); };
+        model->selectScope(Scope::files);
+        nextChoice = std::vector<Url>{};
+        for (const char* name : names) nextChoice->push_back(folder(name));
+        model->chooseFileFolders();
+        settle();
+    }
+
+    void typeAndPause(const std::string& text) {
+        model->setQuery(text);
+        settle();
+        scheduler.advance(OvixQuestions::fileDebounce);
+        settle();
+    }
+
+    test::TempFolder temp;
+    std::optional<std::vector<Url>> nextChoice;
+    std::vector<FilesScope::FolderRequest> requests;
+    std::vector<std::pair<Url, bool>> copies;
+    std::vector<bool> protection;
+};
+
+TEST_F(SearchFilesTest, ChosenFoldersAreIndexedAndSearchedAfterThePause) {
+    openWith({"Work", "Music"});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Choose Search Folders");
+    EXPECT_TRUE(requests[0].multipleSelection);
+    EXPECT_THAT(preferences.fileSearchPaths(), ElementsAre(path("Work"), path("Music")));
+    EXPECT_FALSE(model->isIndexingFiles());
+    ASSERT_TRUE(model->files().index());
+    EXPECT_EQ(model->files().index()->rootCount(), 2);
+    // Protected while the picker was up and while indexing, released at the end.
+    ASSERT_FALSE(protection.empty());
+    EXPECT_TRUE(protection.front());
+    EXPECT_FALSE(protection.back());
+
+    model->setQuery("report");
+    settle();
+    EXPECT_TRUE(model->rows().empty());  // file names wait for the pause
+    scheduler.advance(OvixQuestions::fileDebounce);
+    settle();
+    const auto rows = model->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id(), "file." + path("Work") + "/Report.pdf");
+    EXPECT_EQ(rows[1].command.title(), "report notes.md");
+    EXPECT_EQ(model->ovix().kind(), "off");
+    EXPECT_EQ(model->ovix().text(), SearchModel::noClientReason);
+}
+
+TEST_F(SearchFilesTest, ASearchFolderNamedByTheQueryShowsAtOnceThenFilesFollow) {
+    openWith({"Work", "Music"});
+    model->setQuery("work");
+    EXPECT_THAT(shownIDs(), ElementsAre("folder." + path("Work")));
+    scheduler.advance(OvixQuestions::fileDebounce);
+    settle();
+    EXPECT_EQ(shownIDs().front(), "folder." + path("Work"));
+    EXPECT_EQ(model->localHits().size(), model->rows().size());
+}
+
+TEST_F(SearchFilesTest, TypingWithinThePauseDropsTheEarlierSearch) {
+    openWith({"Work", "Music"});
+    model->setQuery("song");
+    scheduler.advance(OvixQuestions::fileDebounce / 2);
+    typeAndPause("report");
+    ASSERT_FALSE(model->rows().empty());
+    for (const auto& row : model->rows()) EXPECT_NE(row.command.title(), "song.mp3");
+}
+
+TEST_F(SearchFilesTest, AFolderWithoutBookmarkFailsWhileTheOthersAreSearched) {
+    preferences.setFileSearchPaths({path("Gone"), path("Work")});
+    preferences.setFileSearchBookmarks({{path("Work"), FileFolderAccess::bookmark(folder("Work"))}});
+    preferences.setFileSearchSetupCompleted(true);
+    openInMac();
+    model->selectScope(Scope::files);
+    settle();
+    EXPECT_EQ(model->fileFolderFailures(),
+              (std::map<std::string, std::string>{{path("Gone"), std::string(FilesScope::missingBookmark)}}));
+    typeAndPause("report.pdf");
+    ASSERT_FALSE(model->rows().empty());
+    EXPECT_EQ(model->rows()[0].command.title(), "Report.pdf");
+
+    // Choosing it again in its place removes its failure.
+    nextChoice = std::vector<Url>{folder("Music")};
+    model->chooseFileFolders(path("Gone"));
+    settle();
+    EXPECT_EQ(requests.back().title, "Choose Folder Again");
+    EXPECT_FALSE(requests.back().multipleSelection);
+    EXPECT_TRUE(model->fileFolderFailures().empty());
+    EXPECT_EQ(model->files().index()->rootCount(), 2);
+}
+
+TEST_F(SearchFilesTest, NoFolderOpeningMeansReviewAndNoSecondAttempt) {
+    preferences.setFileSearchPaths({path("Gone")});
+    preferences.setFileSearchSetupCompleted(true);
+    openInMac();
+    model->selectScope(Scope::files);
+    settle();
+    EXPECT_FALSE(model->files().index());
+    EXPECT_FALSE(model->isIndexingFiles());
+    EXPECT_EQ(model->ovix().text(), "review search folders");
+    model->selectScope(Scope::commands);
+    model->selectScope(Scope::files);
+    EXPECT_FALSE(model->isIndexingFiles());  // nothing starts until the folders change
+}
+
+TEST_F(SearchFilesTest, AFolderThatCannotBeStoredLeavesTheSelectionError) {
+    openInMac();
+    nextChoice = std::vector<Url>{Url::fileURL(path("Work") + "/Report.pdf")};
+    model->chooseFileFolders();
+    settle();
+    ASSERT_TRUE(model->fileSelectionError());
+    EXPECT_EQ(*model->fileSelectionError(), AccessError::messageFor(AccessError::Kind::notDirectory));
+    EXPECT_TRUE(preferences.fileSearchPaths().empty());
+    EXPECT_FALSE(model->isChoosingFileFolders());
+}
+
+TEST_F(SearchFilesTest, RemovingAFolderDropsTheIndexAndIndexesTheRest) {
+    openWith({"Work", "Music"});
+    model->removeFileFolder(path("Work"));
+    EXPECT_FALSE(model->files().index());
+    settle();
+    ASSERT_TRUE(model->files().index());
+    EXPECT_EQ(model->files().index()->rootCount(), 1);
+    typeAndPause("report.pdf");
+    EXPECT_TRUE(model->rows().empty());
+}
+
+TEST_F(SearchFilesTest, CopiesTheSelectedFileOrItsPathWithAPassingMarker) {
+    openWith({"Work"});
+    EXPECT_FALSE(model->copySelectedFile(false));  // empty query
+    typeAndPause("report.pdf");
+    ASSERT_TRUE(model->copySelectedFile(true));
+    EXPECT_THAT(copies, ElementsAre(std::pair(Url::fileURL(path("Work") + "/Report.pdf"), true)));
+    EXPECT_EQ(model->copiedFileID(), model->rows()[0].id());
+    EXPECT_TRUE(model->copiedFilePath());
+    EXPECT_EQ(model->previewFileURL(), Url::fileURL(path("Work") + "/Report.pdf"));
+    scheduler.advance(SearchModel::copiedMarkerDuration);
+    EXPECT_EQ(model->copiedFileID(), std::nullopt);
+    EXPECT_TRUE(model->copiedFilePath());
+
+    model->selectScope(Scope::commands);
+    model->setQuery("mail");
+    EXPECT_FALSE(model->copySelectedFile(false));
+    EXPECT_EQ(copies.size(), 1u);
+}
+
+TEST(FolderDialogCheck, RefusesTheDiskAndFilesButTakesAFolder) {
+    test::TempFolder temp;
+    const auto file = temp.write("a.txt", "x");
+    const FileFolderAccess::Environment environment{(temp / "home").string(), {}};
+    EXPECT_EQ(FolderDialog::refusal("/", environment).toStdString(),
+              AccessError::messageFor(AccessError::Kind::chooseSubfolder));
+    EXPECT_EQ(FolderDialog::refusal(QString::fromStdString(file.string()), environment).toStdString(),
+              AccessError::messageFor(AccessError::Kind::notDirectory));
+    EXPECT_TRUE(FolderDialog::refusal(QString::fromStdString(temp.path().string()), environment).isEmpty());
+    std::filesystem::create_directory(temp / "home");
+    EXPECT_EQ(FolderDialog::refusal(QString::fromStdString((temp / "home").string()), environment).toStdString(),
+              AccessError::messageFor(AccessError::Kind::chooseSubfolder))
+        << "the environment's home, not the account's";
+}
+
+} // namespace

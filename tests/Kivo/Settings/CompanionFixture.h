@@ -1,0 +1,68 @@
+#pragma once
+// A settings window over in-memory services, with a recording desktop window and both shortcut
+// controllers, as the shell builds it.
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Kivo/Settings/CompanionWindow.h"
+#include "Kivo/Settings/RecordedActivationPolicy.h"
+#include "Kivo/Shell/HotKeys.h"
+#include "Kivo/Shell/ShortcutController.h"
+#include "Platform/Memory/MemoryBundle.h"
+#include "Platform/Memory/MemoryHotKeyCenter.h"
+#include "Platform/Memory/MemoryKeyboardLayout.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryWorkspace.h"
+#include "tests/Kivo/Settings/RecordingCompanionHost.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kivo::testing {
+
+struct CompanionFixture {
+    CompanionView::Services services() {
+        return {.preferences = preferences,
+                .shortcuts = &launcherShortcuts,
+                .clipboardShortcuts = &clipboardShortcuts,
+                .fileSearch = nullptr,
+                .workspace = workspace,
+                .bundle = bundle,
+                .accessibility = accessibility};
+    }
+
+    CompanionView::Callbacks callbacks() {
+        CompanionView::Callbacks made;
+        made.openAccessibilitySettings = [this] { ++fired["openAccessibilitySettings"]; };
+        made.clearHistory = [this] { ++fired["clearHistory"]; };
+        made.learningChanged = [this] { ++fired["learningChanged"]; };
+        made.prefetchChanged = [this] { ++fired["prefetchChanged"]; };
+        made.menuReadingChanged = [this] { ++fired["menuReadingChanged"]; };
+        return made;
+    }
+
+    std::unique_ptr<CompanionWindow> makeWindow() {
+        return std::make_unique<CompanionWindow>(services(), callbacks(), activation,
+                                                 [this](CompanionView&) -> std::unique_ptr<CompanionWindowHost> {
+                                                     auto made = std::make_unique<RecordingCompanionHost>();
+                                                     host = made.get();
+                                                     return made;
+                                                 });
+    }
+
+    MemoryUserDefaults defaults;
+    KivoPreferences preferences{defaults, FileFolderAccess::Environment{}};
+    MemoryWorkspace workspace;
+    MemoryBundle bundle{{{"CFBundleShortVersionString", std::string("1.4.2")}}};
+    MemoryAccessibilitySettings accessibility;
+    MemoryHotKeyCenter center;
+    HotKeys hotKeys{center};
+    MemoryKeyboardLayout layout{{{0, "a"}}};
+    ShortcutController launcherShortcuts{preferences, ShortcutController::KeyPath::launcherShortcut, hotKeys, layout};
+    ShortcutController clipboardShortcuts{preferences, ShortcutController::KeyPath::clipboardShortcut, hotKeys, layout};
+    RecordedActivationPolicy policy;
+    AppActivation activation{policy};
+    RecordingCompanionHost* host = nullptr;
+    std::map<std::string, int> fired;
+};
+
+} // namespace kivo::testing

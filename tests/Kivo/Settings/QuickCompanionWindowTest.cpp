@@ -1,0 +1,142 @@
+#include "Kivo/Settings/QuickCompanionWindow.h"
+#include "tests/Kivo/QmlWarnings.h"
+#include "tests/Kivo/Settings/CompanionFixture.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using kivo::testing::CompanionFixture;
+using kivo::testing::QmlWarnings;
+
+namespace {
+
+class QuickCompanionWindowTest : public ::testing::Test, protected CompanionFixture {
+protected:
+    QuickCompanionWindowTest() { accessibility.setReduceMotion(true); }
+
+    // Searches the visual tree, which also holds the items a repeater made.
+    QQuickItem* find(const char* name, QQuickItem* from = nullptr) {
+        if (!from) from = window->quickView().rootObject();
+        for (QQuickItem* child : from->childItems()) {
+            if (child->objectName() == QLatin1String(name)) return child;
+            if (QQuickItem* found = find(name, child)) return found;
+        }
+        return nullptr;
+    }
+    // Shown, so that positioners lay out their rows and columns. The offscreen platform cannot
+    // raise a window and says so, hence no makeKeyAndOrderFront here.
+    void showWindow() {
+        window->quickView().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window->quickView()));
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QTest::qWait(30);
+    }
+
+    QmlWarnings warnings;
+    CompanionView view{services(), callbacks(), nullptr};
+    std::unique_ptr<QuickCompanionWindow> window =
+        std::make_unique<QuickCompanionWindow>(view, [] { return QIcon(); });  // the drawn stand-in
+};
+
+} // namespace
+
+TEST_F(QuickCompanionWindowTest, IsANormalDecoratedWindowOfOneFixedSize) {
+    const QQuickView& quick = window->quickView();
+    EXPECT_EQ(quick.title(), QStringLiteral("Kivo Settings"));
+    EXPECT_FALSE(quick.flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(quick.flags().testFlag(Qt::Tool));
+    EXPECT_TRUE(quick.flags().testFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(quick.flags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(quick.minimumSize(), QSize(760, 520));
+    EXPECT_EQ(quick.maximumSize(), QSize(760, 520));
+}
+
+TEST_F(QuickCompanionWindowTest, LaysOutTheSwitcherAboveTheDividerAndLightsTheChosenSegment) {
+    ASSERT_TRUE(window->hasContent()) << warnings.text();
+    showWindow();
+    QQuickItem* divider = find("divider");
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->mapToScene(QPointF()).y(), CompanionView::dividerY());
+    EXPECT_EQ(divider->width(), 760);
+
+    QQuickItem* switcher = find("switcher");
+    QQuickItem* lit = find("litCapsule");
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(switcher->height(), 36);
+    EXPECT_NEAR(switcher->mapToScene(QPointF(switcher->width() / 2, 0)).x(), 380, 0.5) << "centred";
+    const double generalX = lit->x();
+    view.pick(3);
+    // The capsule slides over an animation, so a loaded machine needs more than one frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lit->x() > generalX; }, 5000)) << "the capsule moved to About";
+    EXPECT_TRUE(lit->isVisible());
+
+    view.select(CompanionSection::behavior);
+    settle();
+    EXPECT_FALSE(lit->isVisible()) << "no segment for Behavior";
+    EXPECT_EQ(warnings.text(), "");
+}
+
+TEST_F(QuickCompanionWindowTest, EveryPageLoadsAndItsControlsReachTheModels) {
+    ASSERT_TRUE(window->hasContent()) << warnings.text();
+    showWindow();
+    for (CompanionSection section : allCompanionSections) {
+        SCOPED_TRACE(std::string(rawValue(section)));
+        view.select(section);
+        settle();
+        QQuickItem* loader = find("pageLoader");
+        ASSERT_NE(loader, nullptr);
+        EXPECT_NE(loader->property("item").value<QQuickItem*>(), nullptr);
+    }
+    EXPECT_EQ(warnings.text(), "");
+
+    view.select(CompanionSection::behavior);
+    settle();
+    QQuickItem* prefetch = find("prefetchSwitch");
+    ASSERT_NE(prefetch, nullptr);
+    EXPECT_TRUE(prefetch->property("checked").toBool());
+    QMetaObject::invokeMethod(prefetch, "toggled", Q_ARG(bool, false));
+    EXPECT_FALSE(preferences.prefetchMenus());
+    EXPECT_FALSE(prefetch->property("checked").toBool());
+
+    view.select(CompanionSection::about);
+    settle();
+    QQuickItem* check = find("checkForUpdates");
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isEnabled()) << "no updater";
+    EXPECT_EQ(check->opacity(), 0.5);
+    QQuickItem* version = find("versionText");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->property("text").toString(), QStringLiteral("Version 1.4.2"));
+}
+
+TEST_F(QuickCompanionWindowTest, TheCloseButtonAndKeysGoToTheOwner) {
+    int closes = 0;
+    std::vector<KeyEvent> keys;
+    window->onCloseRequested = [&] { ++closes; };
+    window->onKeyPress = [&](const KeyEvent& event) {
+        keys.push_back(event);
+        return true;
+    };
+    window->makeKeyAndOrderFront();
+    EXPECT_TRUE(window->isVisible());
+    window->quickView().close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(window->isVisible()) << "the owner decides; the window itself stays";
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window->quickView(), &escape);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(keys[0].is(KeyEvent::escapeKey));
+    window->orderOut();
+    EXPECT_FALSE(window->isVisible());
+}

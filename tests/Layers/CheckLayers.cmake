@@ -1,0 +1,87 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when an include points up a layer: the engines into a backend or the app, the platform
+# interfaces into their backends, or a room of the app into a room above it.
+#   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
+
+# The app's rooms, lowest first; the peers share the bottom layer.
+set(rooms Async Runner Guide Design Keys Search Icons Panel Preview Launcher Settings Shell)
+set(peers Async Runner Guide)
+# The shell and the settings window call each other until the composition root stands above both.
+set(tops Settings Shell)
+
+function(rank_of room out)
+  list(FIND peers ${room} peer)
+  if(peer GREATER -1)
+    set(${out} 0 PARENT_SCOPE)
+    return()
+  endif()
+  list(FIND tops ${room} top)
+  if(top GREATER -1)
+    list(FIND rooms Settings index)
+  else()
+    list(FIND rooms ${room} index)
+  endif()
+  set(${out} ${index} PARENT_SCOPE)
+endfunction()
+
+set(violations "")
+function(check file forbidden_regex)
+  file(STRINGS ${file} includes REGEX "^#include \"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" target "${line}")
+    if(target MATCHES "${forbidden_regex}")
+      file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+      list(APPEND violations "${name} -> ${target}")
+    endif()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE engine ${SOURCE_DIR}/KivoCore/*.h ${SOURCE_DIR}/KivoCore/*.cpp
+  ${SOURCE_DIR}/KivoClipboard/*.h ${SOURCE_DIR}/KivoClipboard/*.cpp)
+foreach(file IN LISTS engine)
+  check(${file} "^(Kivo|Platform/Linux|Platform/Memory|Platform/Qt)/")
+endforeach()
+
+file(GLOB interfaces ${SOURCE_DIR}/Platform/*.h ${SOURCE_DIR}/Platform/*.cpp)
+foreach(file IN LISTS interfaces)
+  check(${file} "^(Kivo|KivoCore|Platform/[A-Za-z]+)/")
+endforeach()
+
+file(GLOB_RECURSE backends ${SOURCE_DIR}/Platform/*/*.h ${SOURCE_DIR}/Platform/*/*.cpp)
+foreach(file IN LISTS backends)
+  check(${file} "^(Kivo|KivoCore)/")
+endforeach()
+
+foreach(room IN LISTS rooms)
+  rank_of(${room} own)
+  set(above "")
+  foreach(other IN LISTS rooms)
+    rank_of(${other} rank)
+    if(rank GREATER own)
+      list(APPEND above ${other})
+    endif()
+  endforeach()
+  if(NOT above)
+    continue()
+  endif()
+  list(JOIN above "|" alternatives)
+  file(GLOB sources ${SOURCE_DIR}/Kivo/${room}/*.h ${SOURCE_DIR}/Kivo/${room}/*.cpp)
+  foreach(file IN LISTS sources)
+    check(${file} "^Kivo/(${alternatives})/")
+  endforeach()
+endforeach()
+
+# A room nobody placed would escape the check.
+file(GLOB folders LIST_DIRECTORIES true ${SOURCE_DIR}/Kivo/*)
+foreach(folder IN LISTS folders)
+  get_filename_component(name ${folder} NAME)
+  if(IS_DIRECTORY ${folder} AND NOT name STREQUAL "qml" AND NOT name IN_LIST rooms)
+    list(APPEND violations "Kivo/${name} has no place in the layer order")
+  endif()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Includes that point up a layer:\n  ${text}")
+endif()

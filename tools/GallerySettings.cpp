@@ -1,0 +1,67 @@
+#include "tools/GallerySettings.h"
+
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/XdgUserFolders.h"
+#include "KivoCore/Files/FileFolderAccess.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Qt/XdgIconProvider.h"
+#include "Kivo/Settings/CompanionView.h"
+#include "Kivo/Settings/QuickCompanionWindow.h"
+#include "KivoCore/Preferences/KivoPreferences.h"
+#include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Memory/MemoryBundle.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Memory/MemoryWorkspace.h"
+
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <cstdio>
+
+namespace kivo::gallery {
+
+int renderSettings(const QString& sectionName, bool updater, const QString& outPath) {
+    const std::optional<CompanionSection> section = companionSectionFromRaw(sectionName.toStdString());
+    if (!section) {
+        std::fprintf(stderr, "kivo-gallery: no settings section %s\n", qPrintable(sectionName));
+        return 2;
+    }
+    MemoryUserDefaults defaults;
+    KivoPreferences preferences(defaults, FileFolderAccess::Environment::current(XdgUserFolders()));
+    MemoryWorkspace workspace;
+    // A fixed build, so the version line never changes between pictures.
+    MemoryBundle build({{"CFBundleShortVersionString", std::string("0.1.0")}, {"GitCommit", std::string("4f2c9e1")}});
+    MemoryAccessibilitySettings accessibility(true, false);
+    DirectoryBundle ownBundle(DirectoryBundle::executableDirectory());
+    XdgIconProvider icons(ownBundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
+
+    CompanionView::Callbacks callbacks;
+    if (updater) callbacks.checkForUpdates = [] {};
+    CompanionView view({.preferences = preferences,
+                        .shortcuts = nullptr,
+                        .clipboardShortcuts = nullptr,
+                        .fileSearch = nullptr,
+                        .workspace = workspace,
+                        .bundle = build,
+                        .accessibility = accessibility},
+                       std::move(callbacks), nullptr);
+    view.select(*section);
+    QuickCompanionWindow window(view, [&icons] { return icons.appIcon(); });
+    if (!window.hasContent()) {
+        std::fputs("kivo-gallery: the settings window did not load\n", stderr);
+        return 1;
+    }
+    window.makeKeyAndOrderFront();
+    QEventLoop loop;
+    QTimer::singleShot(800, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QImage image = window.quickView().grabWindow();
+    if (image.isNull() || !image.save(outPath, "PNG")) {
+        std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));
+        return 1;
+    }
+    std::printf("%s: %d x %d, %s\n", qPrintable(outPath), image.width(), image.height(), qPrintable(sectionName));
+    return 0;
+}
+
+} // namespace kivo::gallery
