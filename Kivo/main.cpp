@@ -4,6 +4,9 @@
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Runner/Log.h"
+#include "Kivo/Runner/QtScreenGrab.h"
+#include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Clipboard/ClipboardRecording.h"
 #include "Kivo/Shell/AppDelegate.h"
@@ -24,6 +27,7 @@
 #include "Platform/Linux/SystemAccessibilitySettings.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgDesktopApplications.h"
 #include "Platform/Linux/X11ActiveProcess.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
 #include "Platform/Linux/XdgUserFolders.h"
@@ -68,7 +72,9 @@ int main(int argc, char** argv) {
                                Logger(logSink, "dev.mervato.kivo", "defaults"));
     const XdgUserFolders userFolders;
     // The system actions keep the home folder of the launch.
-    const SystemSources systemSources = SystemSources::of(userFolders);
+    SystemSources systemSources = SystemSources::of(userFolders);
+    systemSources.desktopApplications =
+        std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
@@ -106,7 +112,17 @@ int main(int argc, char** argv) {
 
     const std::int32_t ownPid = static_cast<std::int32_t>(getpid());
     PosixProcessLauncher processLauncher;
-    XdgWorkspace workspace(processLauncher, [x11, root] { return X11ActiveProcess::read(x11, root); });
+    const DesktopEntries desktopEntries(DesktopEntries::Locations::fromEnvironment());
+    XdgWorkspace workspace(
+        processLauncher, [x11, root] { return X11ActiveProcess::read(x11, root); },
+        [desktopEntries] { return desktopEntries.defaultApplication("inode/directory"); });
+    // Screenshots, shell actions and settings panes on this desktop's own tools.
+    ToolTranslator::Desktop desktop = ToolTranslator::Desktop::fromEnvironment();
+    desktop.grabScreen = QtScreenGrab(Log(logSink).run, desktop.picturesFolder);
+    const ToolTranslator toolTranslator(desktop);
+    const SettingsPages settingsPages = SettingsPages::forDesktop(desktop);
+    ProcessStarter::Translation translation = toolTranslator.translation();
+    translation.settingsPage = [&settingsPages](std::string_view pane) { return settingsPages.page(pane); };
     LoginctlScreenLock screenLock(processLauncher);
     TerminalBell bell;
     NoScriptableAppsTransport appleEventTransport;
@@ -138,7 +154,7 @@ int main(int argc, char** argv) {
         .hotKeyCenter = *hotKeyCenter,
         .keyboardLayout = *keyboardLayout,
         .ownPid = ownPid,
-        .translateTool = &ToolTranslator::translate,
+        .translateTool = translation,
         .makeWelcomeWindow = {},
         .compositing = {},
         .bundle = bundle,

@@ -8,6 +8,7 @@
 #include "Kivo/Runner/KeepAwake.h"
 #include "Kivo/Runner/Log.h"
 #include "Kivo/Runner/ProcessStarter.h"
+#include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Shell/AssistantSetup.h"
@@ -22,6 +23,7 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgDesktopApplications.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAccessibility.h"
@@ -250,7 +252,13 @@ int main(int argc, char** argv) {
     AppleEventTransport& transport =
         options->live ? static_cast<AppleEventTransport&>(noScriptableApps) : appleEventHost;
 
-    ProcessStarter processes(launcher, mainQueue, log.run, &ToolTranslator::translate);
+    // This desktop's tools, as the app uses them; without a window nothing is grabbed in-process.
+    const ToolTranslator::Desktop desktop = ToolTranslator::Desktop::fromEnvironment();
+    const ToolTranslator toolTranslator(desktop);
+    const SettingsPages settingsPages = SettingsPages::forDesktop(desktop);
+    ProcessStarter::Translation translation = toolTranslator.translation();
+    translation.settingsPage = [&settingsPages](std::string_view pane) { return settingsPages.page(pane); };
+    ProcessStarter processes(launcher, mainQueue, log.run, translation);
     KeepAwake keepAwake(*defaults, processes, static_cast<std::int32_t>(getpid()));
     AppleEventSender appleEvents(transport);
     CommandRunner runner({workspace, processes, keepAwake, screenLock, sound, appleEvents, executor, mainQueue, clock,
@@ -287,6 +295,7 @@ int main(int argc, char** argv) {
     }
 
     SystemSources sources = SystemSources::of(userFolders);
+    sources.desktopApplications = std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     if (!options->apps.empty()) {
         sources.applicationFolders.clear();
         for (const auto& folder : options->apps)

@@ -63,6 +63,9 @@ protected:
         arguments.insert(arguments.end(), {"--apps", (folder / "Applications").string(), "--defaults",
                                            (folder / "defaults.plist").string()});
         std::string command = quoted(KIVO_QUERY);
+        // Desktop entries only from the test's own data folders.
+        command = "XDG_DATA_HOME=" + quoted((folder / "data-home").string()) + " XDG_DATA_DIRS=" +
+                  quoted((folder / "share").string()) + " XDG_CURRENT_DESKTOP=GNOME " + command;
         if (configHome) command = "XDG_CONFIG_HOME=" + quoted(configHome->string()) + " " + command;
         for (const auto& argument : arguments) command += " " + quoted(argument);
         Output output;
@@ -130,6 +133,33 @@ TEST_F(KivoQueryTest, RunningAVolumeRowReachesTheStandInAndItsLog) {
     // The output volume ran without a log line; its run was counted in the defaults file.
     EXPECT_TRUE(query({"volume 40%", "--run", "0"}).has("log: (no lines)"));
     EXPECT_GT(fs::file_size(folder / "defaults.plist"), 0u);
+}
+
+TEST_F(KivoQueryTest, AppsOfTheDesktopEntriesAreListedAndOpenedByTheirEntry) {
+    const fs::path applications = folder / "share/applications";
+    kivo::test::writeFile(applications / "org.example.TextEditor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=editor %F\n"
+                          "Categories=Utility;TextEditor;\nIcon=org.example.TextEditor\n");
+    kivo::test::writeFile(applications / "old-editor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Text Editor Classic\nExec=old\nNoDisplay=true\n");
+    kivo::test::writeFile(applications / "kde-editor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Text Editor KDE\nExec=kate\nOnlyShowIn=KDE;\n");
+    // The user's own copy of an entry replaces the system's.
+    kivo::test::writeFile(folder / "data-home/applications/org.example.TextEditor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=editor --mine %F\n");
+
+    const Output output = query({"text editor", "--run", "0"});
+    ASSERT_EQ(output.status, 0);
+    const std::string entry = (folder / "data-home/applications/org.example.TextEditor.desktop").string();
+    std::vector<std::vector<std::string>> apps;
+    for (const auto& row : output.rows())
+        if (row.size() > 2 && row[2] == "Application") apps.push_back(row);
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0][0], "0");
+    EXPECT_EQ(apps[0][1], "app." + entry);
+    EXPECT_EQ(apps[0][3], "Text Editor");
+    EXPECT_TRUE(output.has("opened app: file://" + entry)) << "the entry itself is what opens";
+    for (const auto& line : output.lines) EXPECT_EQ(line.rfind("launched:", 0), std::string::npos) << line;
 }
 
 TEST_F(KivoQueryTest, ARowThatIsNotListedIsNotRun) {
