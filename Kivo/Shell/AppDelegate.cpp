@@ -11,6 +11,8 @@
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
+
+#include <cstdio>
 #include "Kivo/Shell/WelcomeFlag.h"
 #include "Platform/Linux/X11Compositing.h"
 #include "KivoCore/Accessibility/MenuPrivacy.h"
@@ -120,6 +122,14 @@ void AppDelegate::registerShortcuts() {
         if (self) self->showClipboard();
     };
     clipboardShortcuts_->restore();
+    // A stolen hot key fails silently otherwise; the settings window keeps the error as well.
+    for (const ShortcutController* controller : {shortcuts_.get(), clipboardShortcuts_.get()})
+        if (const auto notice = controller->registrationNotice()) {
+            if (services_.printNotice)
+                services_.printNotice(*notice);
+            else
+                std::fprintf(stderr, "%s\n", notice->c_str());
+        }
 }
 
 void AppDelegate::makeTelemetry() {
@@ -192,6 +202,7 @@ void AppDelegate::installStatusItem() {
 
 void AppDelegate::wirePanel() {
     QPointer<AppDelegate> self(this);
+    panel_->onQuit = [] { QCoreApplication::quit(); };
     panel_->onPresent = [self] {
         if (self) self->telemetry_->launcherOpened();
     };
@@ -533,6 +544,16 @@ void AppDelegate::showSettings() { companion().show(); }
 bool AppDelegate::applicationShouldHandleReopen() {
     showSettings();
     return false;
+}
+
+void AppDelegate::applicationOpenArguments(const std::vector<std::string>& arguments) {
+    const LaunchArguments launch(arguments);
+    const OpeningAction action = OpeningAction::choose(launch.welcome, launch);
+    if (action.kind == OpeningAction::Kind::nothing || !panel_) {
+        applicationShouldHandleReopen();
+        return;
+    }
+    open(action);
 }
 
 // The window comes up while the panel is still fading out.
