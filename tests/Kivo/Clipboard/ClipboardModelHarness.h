@@ -70,6 +70,7 @@ public:
         check(Op::setPinned);
         pinWrites.push_back(id);
         store.setPinned(id, pinned, now);
+        afterPin();
     }
     void rename(const Uuid& id, std::string_view title) override {
         check(Op::rename);
@@ -100,6 +101,7 @@ public:
     std::vector<Search> searches;
     std::vector<Uuid> pinWrites;
     int prunes = 0;
+    std::function<void()> afterPin = [] {};
 
 private:
     void check(Op op) const {
@@ -151,6 +153,8 @@ public:
                 [this](const std::filesystem::path& path) {
                     if (openFails) throw ClipboardError(ClipboardError::Case::storage);
                     auto opened = std::make_shared<FailingStore>(path);
+                    // Time passes between two pin writes, as it does on a real disk.
+                    opened->afterPin = [this] { clock.advance(Seconds(1)); };
                     store = opened;
                     return std::static_pointer_cast<ClipboardHistoryStore>(opened);
                 },
