@@ -75,7 +75,6 @@ public:
         std::function<std::int64_t()> changeCount;
         // Writes a payload with our marker to the clipboard; false when it could not.
         std::function<bool(const ClipboardPayload&)> copy;
-        ClipboardCombine combine;
         std::function<bool(const std::string& path)> fileExists;
     };
 

@@ -1,10 +1,9 @@
 #pragma once
 // The narrow views the history controller has of its neighbours: the settings it reads, the
-// monitor it restarts, and how entries are combined and written back. The app fills them with the
+// monitor it restarts. The app fills them with the
 // real pieces; tests with fakes.
-#include "KivoClipboard/ClipboardKind.h"
+#include "KivoClipboard/ClipboardComposition.h"
 #include "KivoClipboard/ClipboardLimits.h"
-#include "KivoClipboard/ClipboardPayload.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,8 +15,7 @@
 
 namespace kivo {
 
-// How entries become text when several are combined or a plain paste is asked for.
-enum class ClipboardTextStyle { original, plain, clean };
+using ClipboardTextStyle = ClipboardComposition::TextStyle;
 
 class ClipboardModelSettings {
 public:
@@ -40,10 +38,5 @@ public:
     std::function<void()> onChange = [] {};
     std::function<void(std::optional<std::string>)> onStatus = [](std::optional<std::string>) {};
 };
-
-// Combines kinds and payloads in order; throws ClipboardError when they cannot be combined.
-using ClipboardCombine = std::function<ClipboardPayload(
-    const std::vector<std::pair<ClipboardKind, ClipboardPayload>>& entries, std::string_view separator,
-    ClipboardTextStyle style)>;
 
 } // namespace kivo

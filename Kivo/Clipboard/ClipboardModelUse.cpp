@@ -13,7 +13,6 @@ void ClipboardModel::composed(TextStyle style, std::vector<Uuid> ids,
     std::weak_ptr<bool> alive = alive_;
     Executor& executor = services_.executor;
     MainQueue& main = services_.main;
-    const ClipboardCombine combine = services_.combine;
     const auto fileExists = services_.fileExists;
     onStore<Pairs>(
         [ids](ClipboardHistoryStore& store, std::stop_token) {
@@ -25,14 +24,13 @@ void ClipboardModel::composed(TextStyle style, std::vector<Uuid> ids,
             }
             return pairs;
         },
-        [alive, &executor, &main, combine, fileExists, separator, style, then](Outcome<Pairs> loaded) {
+        [alive, &executor, &main, fileExists, separator, style, then](Outcome<Pairs> loaded) {
             if (loaded.error) return then({std::nullopt, loaded.error});
-            executor.run(TaskPriority::userInitiated, [alive, &main, combine, fileExists, separator, style, then,
+            executor.run(TaskPriority::userInitiated, [alive, &main, fileExists, separator, style, then,
                                                        pairs = std::move(*loaded.value)](std::stop_token) {
                 auto outcome = std::make_shared<Outcome<ClipboardPayload>>();
                 try {
-                    if (!combine) throw ClipboardError(ClipboardError::Case::invalidContent);
-                    ClipboardPayload payload = combine(pairs, separator, style);
+                    ClipboardPayload payload = ClipboardComposition::combine(pairs, separator, style);
                     // Checked before anything is written, so a moved file never leaves a half-done clipboard.
                     if (auto files = payload.fileURLs())
                         for (const auto& url : *files)

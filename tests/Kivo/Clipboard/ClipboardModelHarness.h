@@ -109,26 +109,6 @@ private:
     }
 };
 
-// Joins the entries' text; a single entry in the original style stays as stored. Enough to see
-// what the controller hands over and in which order.
-inline ClipboardPayload joinTexts(const std::vector<std::pair<ClipboardKind, ClipboardPayload>>& entries,
-                                  std::string_view separator, ClipboardTextStyle style) {
-    if (entries.empty()) throw ClipboardError(ClipboardError::Case::missingItem);
-    if (entries.size() == 1 && style == ClipboardTextStyle::original) return entries[0].second;
-    std::string text;
-    for (const auto& [kind, payload] : entries) {
-        if (kind == ClipboardKind::image) continue;
-        if (auto files = payload.fileURLs()) {
-            for (const auto& url : *files) text += (text.empty() ? "" : std::string(separator)) + url.path();
-            continue;
-        }
-        auto plain = payload.plainText();
-        if (!plain) throw ClipboardError(ClipboardError::Case::invalidContent);
-        text += (text.empty() ? "" : std::string(separator)) + *plain;
-    }
-    return ClipboardPayload::text(text);
-}
-
 struct Seed {
     std::string text;
     double seconds = 0;
@@ -172,7 +152,6 @@ public:
                     copied.push_back(payload);
                     return true;
                 },
-            .combine = joinTexts,
             .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
         });
         model->onPaste = [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,

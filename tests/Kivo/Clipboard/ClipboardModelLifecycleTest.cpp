@@ -203,7 +203,7 @@ TEST(ClipboardModelLifecycle, WithoutAnyPlaceForTheHistoryStartFailsWithTheStora
             return std::make_shared<FailingStore>(path);
         },
         .defaultFile = [] { return ClipboardHistoryLocation::defaultFile({}, std::nullopt); },
-        .makeMonitor = {}, .changeCount = {}, .copy = {}, .combine = joinTexts, .fileExists = {}});
+        .makeMonitor = {}, .changeCount = {}, .copy = {}, .fileExists = {}});
     model.start(std::nullopt, true);
     h.settle();
     EXPECT_FALSE(model.isReady());
