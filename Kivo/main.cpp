@@ -5,6 +5,7 @@
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Runner/ToolTranslator.h"
+#include "Kivo/Clipboard/ClipboardRecording.h"
 #include "Kivo/Shell/AppDelegate.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
@@ -14,6 +15,7 @@
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Linux/XdgDirectories.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/NoScriptableAppsTransport.h"
 #include "Platform/Linux/PlistUserDefaults.h"
@@ -26,6 +28,7 @@
 #include "Platform/Linux/XcbHotKeyCenter.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
@@ -69,6 +72,8 @@ int main(int argc, char** argv) {
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
+    // Destroyed after the executor, which lets captures still being saved finish first.
+    std::unique_ptr<ClipboardRecording> clipboard;
     // Declared after the main queue: its destructor waits for running work, which may still post.
     ThreadPoolExecutor executor;
     SystemAccessibilitySettings accessibility;
@@ -106,6 +111,7 @@ int main(int argc, char** argv) {
     TerminalBell bell;
     NoScriptableAppsTransport appleEventTransport;
     AppleEventSender appleEvents(appleEventTransport);
+    AtspiAccessibility otherApps;
 
     AppDelegate delegate(AppDelegate::Services{
         .defaults = defaults,
@@ -138,11 +144,24 @@ int main(int argc, char** argv) {
         .bundle = bundle,
         .http = std::make_shared<CurlHttpClient>(),
         .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+        .otherApps = &otherApps,
     });
     // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
     instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
+    // Copies are recorded while "clipboard.enabled" is on; the clipboard controller takes this over.
+    if (x11 && !isTestHost) {
+        try {
+            clipboard = std::make_unique<ClipboardRecording>(
+                defaults, ClipboardStore::historyFile(XdgDirectories::dataHome()), X11Pasteboard::defaultReaderPath(),
+                ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
+                                           [&workspace] { return workspace.frontmostApplication(); }, {}});
+        } catch (const std::exception& error) {
+            delegate.log().run.error("Clipboard history did not open: %{public}s", std::string(error.what()));
+        }
+    }
     application.exec();
+    if (clipboard) clipboard->capture().stop();
     if (hotKeyFilter) application.removeNativeEventFilter(hotKeyFilter.get());
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "Kivo/Shell/AssistantSetup.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "KivoCore/Assistant/AssistantConfiguration.h"
+#include "KivoCore/Accessibility/MenuPrivacy.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
@@ -23,6 +24,7 @@
 #include "Platform/Linux/TerminalBell.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Memory/MemoryAccessibility.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryScreenLock.h"
@@ -38,11 +40,14 @@
 
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,13 +58,15 @@ namespace {
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
     "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
-    "                  [--assistant URL [--assistant-ca FILE]]\n"
+    "                  [--assistant URL [--assistant-ca FILE]] [--menus FILE.json]\n"
     "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
-    "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n";
+    "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n"
+    "--menus opens the launcher over an app whose menu bar FILE.json describes (its first menu\n"
+    "is the app menu, which is never listed), in the Menus scope unless --scope says otherwise.\n";
 
 // Longer than any assistant request may take, debounce included.
 constexpr int assistantWaitMilliseconds = 20000;
@@ -77,17 +84,23 @@ struct Options {
     std::vector<std::filesystem::path> folders;
     std::optional<std::string> assistant;
     std::optional<std::filesystem::path> assistantCA;
+    std::optional<std::filesystem::path> menus;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
     Options options;
     bool hasText = false;
+    bool scopeGiven = false;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
         const bool hasValue = at + 1 < arguments.size();
         if (argument == "--live") {
             options.live = true;
+        } else if (argument == "--menus" && hasValue) {
+            options.menus = arguments[++at];
+            if (!scopeGiven) options.scope = KivoPreferences::Scope::menus;
         } else if (argument == "--scope" && hasValue) {
+            scopeGiven = true;
             const std::string& scope = arguments[++at];
             if (scope == "mac") options.scope = KivoPreferences::Scope::commands;
             else if (scope == "menus") options.scope = KivoPreferences::Scope::menus;
@@ -253,6 +266,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    MemoryAccessibility otherApps;
+    std::optional<RunningApplication> menuApp;
+    if (options->menus) {
+        std::ifstream file(*options->menus);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (!file) {
+            std::cerr << "kivo-query: cannot read " << options->menus->string() << "\n";
+            return 1;
+        }
+        try {
+            menuApp = otherApps.addApplication(text.str());
+        } catch (const std::invalid_argument& error) {
+            std::cerr << "kivo-query: " << options->menus->string() << ": " << error.what() << "\n";
+            return 1;
+        }
+    }
+
     SystemSources sources = SystemSources::of(userFolders);
     if (!options->apps.empty()) {
         sources.applicationFolders.clear();
@@ -275,7 +306,7 @@ int main(int argc, char** argv) {
             },
         .assistantClient = [assistant] { return assistant; },
         .commandList = [sources] { return CommandIndex::system(sources); },
-        .isMenuData = {},
+        .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
         .runRow = [&runner](const ResultRow& row) { runner.run(row); },
         .runFile = [&runner](const Url& file, bool open) { runner.run(file, open); },
         .hasAccessibilityPermission = {},
@@ -283,6 +314,10 @@ int main(int argc, char** argv) {
         .chooseFolders = {},
         .copyFile = {},
         .fileRanker = {},
+        .accessibility = &otherApps,
+        .appIcon = {},
+        .accentColor = {},
+        .openURL = {},
     });
 
     int status = 0;
@@ -315,6 +350,7 @@ int main(int argc, char** argv) {
             for (const auto& files : memoryWorkspace.revealed())
                 for (const auto& url : files) std::cout << "revealed: " << url.string() << "\n";
             for (const auto& url : appleEventHost.opened()) std::cout << "asked to start: " << url.string() << "\n";
+            for (const auto& item : otherApps.pressed()) std::cout << "pressed: " << item << "\n";
             for (std::size_t i = 0; i < appleEventHost.received().size(); ++i) std::cout << "apple event sent\n";
             if (memoryLock.requests() > 0) std::cout << "screen lock requested\n";
             if (memorySound.beeps() > 0) std::cout << "beeps: " << memorySound.beeps() << "\n";
@@ -346,6 +382,11 @@ int main(int argc, char** argv) {
             application.quit();
         });
     };
+    const auto query = [&] {
+        if (model.scope() != options->scope) model.selectScope(options->scope);
+        model.setQuery(options->text);
+        whenTyped();
+    };
     model.reload([&] {
         if (!options->folders.empty()) {
             std::vector<Url> urls;
@@ -359,9 +400,15 @@ int main(int argc, char** argv) {
                 return;
             }
         }
-        if (model.scope() != options->scope) model.selectScope(options->scope);
-        model.setQuery(options->text);
-        whenTyped();
+        if (!menuApp) return query();
+        // The launcher opens over the described app and reads its menus first.
+        model.panelDidOpen(menuApp);
+        if (model.menuState().is<MenuState::Ready>()) return query();
+        QObject::connect(&model, &SearchModel::menuStateChanged, &application, [&] {
+            if (!model.menuState().is<MenuState::Ready>()) return;
+            QObject::disconnect(&model, &SearchModel::menuStateChanged, &application, nullptr);
+            QTimer::singleShot(0, &application, query);
+        });
     });
     const int loop = application.exec();
     std::cout.flush();

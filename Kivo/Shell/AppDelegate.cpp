@@ -3,6 +3,7 @@
 #include "Platform/Qt/QtGeometry.h"
 
 #include "Kivo/Icons/IconImageProvider.h"
+#include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Panel/LauncherPosition.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
@@ -12,6 +13,7 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 #include "Platform/Linux/X11Compositing.h"
+#include "KivoCore/Accessibility/MenuPrivacy.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -71,6 +73,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // After the updater: the menu offers the update check only when there is one.
     installStatusItem();
 
+    activeApps_->start();
     model_->reload([self] {
         if (!self) return;
         self->commandsLoaded_ = true;
@@ -288,7 +291,7 @@ void AppDelegate::makeLauncherModels() {
         .resolverContext = {},
         .assistantClient = [assistant = assistant_] { return assistant; },
         .commandList = services_.commandList,
-        .isMenuData = {},
+        .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
         .runRow = [runner = runner_.get()](const ResultRow& row) { runner->run(row); },
         .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
         .hasAccessibilityPermission = {},
@@ -296,6 +299,22 @@ void AppDelegate::makeLauncherModels() {
         .chooseFolders = FolderDialog::picker(preferences_.folderEnvironment()),
         .copyFile = copyFileToClipboard,
         .fileRanker = {},
+        .accessibility = services_.otherApps,
+        .appIcon = [&provider = services_.iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
+            if (!app.bundleURL) return std::nullopt;
+            QIcon icon = provider.iconForFile(app.bundleURL->path());
+            if (icon.isNull()) return std::nullopt;
+            return icon;
+        },
+        .accentColor = [](const QIcon& icon) {
+            const int side = IconAccentColor::sampleSize * 4;
+            return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
+        },
+        .openURL = [&workspace = services_.workspace, log = log_.run](const Url& url) {
+            workspace.open(url, [log](bool opened) {
+                if (!opened) log.error("%{public}s did not open", "Accessibility settings");
+            });
+        },
     });
     rows_ = std::make_unique<ResultRowsModel>(*model_, preferences_);
     scopeState_ = std::make_unique<ScopeState>(
@@ -319,6 +338,32 @@ void AppDelegate::makeLauncherModels() {
     };
     model_->onRun = [self] {
         if (self) self->hide();
+    };
+    wireMenus();
+}
+
+void AppDelegate::wireMenus() {
+    QPointer<AppDelegate> self(this);
+    QObject::connect(model_.get(), &SearchModel::menuAppChanged, this, [self] {
+        if (!self) return;
+        self->icons_->setMenuIcon(self->model_->menuAppIcon());
+        self->scopeState_->setAppColors(self->model_->menuAppColor(), std::nullopt);
+    });
+    viewState_->onOpenMenuSettings = [self] {
+        if (self) self->model_->openMenuSettings();
+    };
+    preferences_.addObserver([self](KivoPreferences::Key key) {
+        if (!self) return;
+        if (key == KivoPreferences::Key::hideMenuData) self->model_->menuReadingChanged();
+        if (key == KivoPreferences::Key::prefetchMenus && !self->preferences_.prefetchMenus())
+            self->model_->cancelMenuPrefetch();
+    });
+    // The last other app in front is the launcher's target when Kivo itself is in front.
+    activeApps_ = std::make_unique<ActiveAppWatcher>(services_.workspace, services_.scheduler, services_.ownPid);
+    activeApps_->onActivate = [self](const RunningApplication& app) {
+        if (!self) return;
+        self->lastApp_ = app;
+        self->model_->prefetchMenus(app);
     };
 }
 

@@ -24,6 +24,7 @@
 #include "Kivo/Settings/AppActivation.h"
 #include "Kivo/Settings/CompanionWindow.h"
 #include "Kivo/Settings/RecordedActivationPolicy.h"
+#include "Kivo/Shell/ActiveAppWatcher.h"
 #include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/LaunchArguments.h"
 #include "Kivo/Shell/OpeningAction.h"
@@ -37,6 +38,7 @@
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "KivoCore/Preferences/UsageStore.h"
 #include "KivoCore/Telemetry/TelemetryService.h"
+#include "Platform/Accessibility.h"
 #include "Platform/AccessibilitySettings.h"
 #include "Platform/Bundle.h"
 #include "Platform/Clock.h"
@@ -121,6 +123,8 @@ public:
         ActivationPolicy* activationPolicy = nullptr;
         // The settings window's desktop window; none makes the real one.
         CompanionWindow::MakeHost makeCompanionWindow = {};
+        // Reads other apps' menus for the Menus scope; none: menus are not read.
+        Accessibility* otherApps = nullptr;
     };
 
     // What the panel shows.
@@ -184,6 +188,7 @@ public:
 private:
     void open(const OpeningAction& action);
     void makeLauncherModels();
+    void wireMenus();
     void makeRunner();
     void registerShortcuts();
     void wirePanel();
@@ -233,6 +238,7 @@ private:
     // The last other app found in front: the target when Kivo itself is in front.
     std::optional<RunningApplication> lastApp_;
     WelcomeGlow welcome_;
+    std::unique_ptr<ActiveAppWatcher> activeApps_;
     // The models above outlive the window, whose QML reads them until it is gone.
     // Declared before the panel, which talks to it until the panel is destroyed.
     std::unique_ptr<PanelWindow> panelWindow_;

@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 
 # The app's rooms, lowest first; the peers share the bottom layer.
-set(rooms Async Runner Guide Design Keys Search Icons Panel Preview Launcher Settings Shell)
+set(rooms Async Runner Guide Design Keys Clipboard Search Icons Panel Preview Launcher Settings Shell)
 set(peers Async Runner Guide)
 # The shell and the settings window call each other until the composition root stands above both.
 set(tops Settings Shell)

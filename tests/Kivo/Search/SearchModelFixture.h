@@ -7,6 +7,7 @@
 #include "KivoCore/Assistant/BackendError.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibility.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "tests/KivoCore/Commands/RowTestSupport.h"
@@ -172,6 +173,9 @@ protected:
     SettingsGuide* settingsGuide = nullptr;
     FilesScope::FolderPicker chooseFolders;
     std::function<bool(const Url&, bool)> copyFile;
+    // The other apps whose menus the Menus scope reads.
+    MemoryAccessibility otherApps;
+    std::vector<Url> openedURLs;
     std::unique_ptr<SearchModel> model;
 
     SearchModel& make() {
@@ -196,6 +200,10 @@ protected:
             .chooseFolders = chooseFolders,
             .copyFile = copyFile,
             .fileRanker = {},
+            .accessibility = &otherApps,
+            .appIcon = {},
+            .accentColor = {},
+            .openURL = [this](const Url& url) { openedURLs.push_back(url); },
         });
         return *model;
     }
