@@ -4,7 +4,7 @@
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Clipboard/ClipboardHistory.h"
-#include "Kivo/Clipboard/ClipboardLauncherRow.h"
+#include "Kivo/Search/ClipboardLauncherRow.h"
 #include "KivoClipboard/ClipboardKind.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Memory/MemoryPasteboard.h"

@@ -1,6 +1,6 @@
 #include "Kivo/Shell/AppDelegate.h"
 
-#include "Kivo/Clipboard/ClipboardLauncherRow.h"
+#include "Kivo/Search/ClipboardLauncherRow.h"
 
 #include "Platform/Qt/QtGeometry.h"
 

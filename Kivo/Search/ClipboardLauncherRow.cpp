@@ -1,4 +1,4 @@
-#include "Kivo/Clipboard/ClipboardLauncherRow.h"
+#include "Kivo/Search/ClipboardLauncherRow.h"
 
 #include "Kivo/Clipboard/ClipboardSection.h"
 #include "Kivo/Search/SearchModel.h"
