@@ -4,11 +4,15 @@
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Runner/Log.h"
+#include "Kivo/Runner/QtScreenGrab.h"
+#include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Clipboard/ClipboardHistory.h"
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
 #include "Kivo/Clipboard/X11Pasteboard.h"
 #include "Kivo/Shell/AppDelegate.h"
+#include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
@@ -26,6 +30,7 @@
 #include "Platform/Linux/SystemAccessibilitySettings.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgDesktopApplications.h"
 #include "Platform/Linux/X11ActiveProcess.h"
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
@@ -44,6 +49,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QSystemTrayIcon>
+#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
@@ -54,6 +60,16 @@ int main(int argc, char** argv) {
 
     // Taken before Qt removes its own options, so the launch sees the whole vector.
     std::vector<std::string> arguments(argv, argv + argc);
+    // Checked before Qt starts, so --help needs no display.
+    if (const LaunchUsage usage = LaunchUsage::check(arguments); usage.verdict != LaunchUsage::Verdict::launch) {
+        const std::string text = LaunchUsage::text(argc > 0 ? argv[0] : "kivo");
+        if (usage.verdict == LaunchUsage::Verdict::help) {
+            std::fputs(text.c_str(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "kivo: unknown argument '%s'\n%s", usage.unknown.c_str(), text.c_str());
+        return 2;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivo"));
     // Kivo lives in the background between uses of its panel.
@@ -66,14 +82,18 @@ int main(int argc, char** argv) {
     SingleInstance instance(SingleInstance::runtimeFolder(runtimeDir ? std::optional<std::string>(runtimeDir)
                                                                      : std::nullopt));
     // A second launch only brings the running Kivo forward.
-    if (!isTestHost && instance.start() == SingleInstance::Outcome::askedRunning) return 0;
+    if (!isTestHost && instance.start({arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()}) ==
+                           SingleInstance::Outcome::askedRunning)
+        return 0;
 
     auto logSink = std::make_shared<SyslogSink>();
     PlistUserDefaults defaults(PlistUserDefaults::defaultPath(), AtomicFileWriter(),
                                Logger(logSink, "dev.mervato.kivo", "defaults"));
     const XdgUserFolders userFolders;
     // The system actions keep the home folder of the launch.
-    const SystemSources systemSources = SystemSources::of(userFolders);
+    SystemSources systemSources = SystemSources::of(userFolders);
+    systemSources.desktopApplications =
+        std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
@@ -113,7 +133,17 @@ int main(int argc, char** argv) {
 
     const std::int32_t ownPid = static_cast<std::int32_t>(getpid());
     PosixProcessLauncher processLauncher;
-    XdgWorkspace workspace(processLauncher, [x11, root] { return X11ActiveProcess::read(x11, root); });
+    const DesktopEntries desktopEntries(DesktopEntries::Locations::fromEnvironment());
+    XdgWorkspace workspace(
+        processLauncher, [x11, root] { return X11ActiveProcess::read(x11, root); },
+        [desktopEntries] { return desktopEntries.defaultApplication("inode/directory"); });
+    // Screenshots, shell actions and settings panes on this desktop's own tools.
+    ToolTranslator::Desktop desktop = ToolTranslator::Desktop::fromEnvironment();
+    desktop.grabScreen = QtScreenGrab(Log(logSink).run, desktop.picturesFolder);
+    const ToolTranslator toolTranslator(desktop);
+    const SettingsPages settingsPages = SettingsPages::forDesktop(desktop);
+    ProcessStarter::Translation translation = toolTranslator.translation();
+    translation.settingsPage = [&settingsPages](std::string_view pane) { return settingsPages.page(pane); };
     LoginctlScreenLock screenLock(processLauncher);
     TerminalBell bell;
     NoScriptableAppsTransport appleEventTransport;
@@ -175,7 +205,7 @@ int main(int argc, char** argv) {
         .hotKeyCenter = *hotKeyCenter,
         .keyboardLayout = *keyboardLayout,
         .ownPid = ownPid,
-        .translateTool = &ToolTranslator::translate,
+        .translateTool = translation,
         .makeWelcomeWindow = {},
         .compositing = {},
         .bundle = bundle,
@@ -187,6 +217,10 @@ int main(int argc, char** argv) {
     });
     // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
     instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
+    instance.onArgumentsReceived = [&delegate](std::vector<std::string> received) {
+        received.insert(received.begin(), "kivo");
+        delegate.applicationOpenArguments(received);
+    };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     application.exec();
     if (clipboard) clipboard->model().stop();

@@ -9,6 +9,7 @@
 #include "Kivo/Runner/KeepAwake.h"
 #include "Kivo/Runner/Log.h"
 #include "Kivo/Runner/ProcessStarter.h"
+#include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Shell/AssistantSetup.h"
@@ -23,6 +24,7 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgDesktopApplications.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAccessibility.h"
@@ -68,6 +70,7 @@ constexpr const char* usage =
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
+    "With --scope files, --assistant also turns on searching files with the assistant.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
     "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n"
     "--menus opens the launcher over an app whose menu bar FILE.json describes (its first menu\n"
@@ -232,6 +235,7 @@ int main(int argc, char** argv) {
         return runClipboardQuery(application, *defaults, *options->clipboard, options->text, options->run);
     const XdgUserFolders userFolders;
     KivoPreferences preferences(*defaults, FileFolderAccess::Environment::current(userFolders));
+    if (options->assistant && options->scope == KivoPreferences::Scope::files) preferences.setSearchFilesWithOvix(true);
     UsageStore usageStore(*defaults);
 
     // The inert stand-ins, and the machine's own services for --live.
@@ -258,7 +262,13 @@ int main(int argc, char** argv) {
     AppleEventTransport& transport =
         options->live ? static_cast<AppleEventTransport&>(noScriptableApps) : appleEventHost;
 
-    ProcessStarter processes(launcher, mainQueue, log.run, &ToolTranslator::translate);
+    // This desktop's tools, as the app uses them; without a window nothing is grabbed in-process.
+    const ToolTranslator::Desktop desktop = ToolTranslator::Desktop::fromEnvironment();
+    const ToolTranslator toolTranslator(desktop);
+    const SettingsPages settingsPages = SettingsPages::forDesktop(desktop);
+    ProcessStarter::Translation translation = toolTranslator.translation();
+    translation.settingsPage = [&settingsPages](std::string_view pane) { return settingsPages.page(pane); };
+    ProcessStarter processes(launcher, mainQueue, log.run, translation);
     KeepAwake keepAwake(*defaults, processes, static_cast<std::int32_t>(getpid()));
     AppleEventSender appleEvents(transport);
     CommandRunner runner({workspace, processes, keepAwake, screenLock, sound, appleEvents, executor, mainQueue, clock,
@@ -295,6 +305,7 @@ int main(int argc, char** argv) {
     }
 
     SystemSources sources = SystemSources::of(userFolders);
+    sources.desktopApplications = std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     if (!options->apps.empty()) {
         sources.applicationFolders.clear();
         for (const auto& folder : options->apps)
@@ -323,7 +334,7 @@ int main(int argc, char** argv) {
         .settingsGuide = nullptr,
         .chooseFolders = {},
         .copyFile = {},
-        .fileRanker = {},
+        .fileRanker = AssistantSetup::fileRanker(assistant),
         .accessibility = &otherApps,
         .appIcon = {},
         .accentColor = {},

@@ -13,6 +13,8 @@
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
+
+#include <cstdio>
 #include "Kivo/Shell/WelcomeFlag.h"
 #include "Platform/Linux/X11Compositing.h"
 #include "KivoCore/Accessibility/MenuPrivacy.h"
@@ -123,6 +125,14 @@ void AppDelegate::registerShortcuts() {
         if (self) self->showClipboard();
     };
     clipboardShortcuts_->restore();
+    // A stolen hot key fails silently otherwise; the settings window keeps the error as well.
+    for (const ShortcutController* controller : {shortcuts_.get(), clipboardShortcuts_.get()})
+        if (const auto notice = controller->registrationNotice()) {
+            if (services_.printNotice)
+                services_.printNotice(*notice);
+            else
+                std::fprintf(stderr, "%s\n", notice->c_str());
+        }
 }
 
 void AppDelegate::makeTelemetry() {
@@ -195,6 +205,7 @@ void AppDelegate::installStatusItem() {
 
 void AppDelegate::wirePanel() {
     QPointer<AppDelegate> self(this);
+    panel_->onQuit = [] { QCoreApplication::quit(); };
     panel_->onPresent = [self] {
         if (self) self->telemetry_->launcherOpened();
     };
@@ -301,7 +312,7 @@ void AppDelegate::makeLauncherModels() {
         .settingsGuide = nullptr,
         .chooseFolders = FolderDialog::picker(preferences_.folderEnvironment()),
         .copyFile = copyFileToClipboard,
-        .fileRanker = {},
+        .fileRanker = AssistantSetup::fileRanker(assistant_),
         .accessibility = services_.otherApps,
         .appIcon = [&provider = services_.iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
             if (!app.bundleURL) return std::nullopt;
@@ -338,6 +349,12 @@ void AppDelegate::makeLauncherModels() {
     // Without a settings window, reviewing the folders means choosing them again.
     viewState_->onReviewFileAccess = [self] {
         if (self) self->model_->chooseFileFolders();
+    };
+    viewState_->onPrepareFiles = [self] {
+        if (self) self->model_->prepareFiles();
+    };
+    viewState_->canSearchFilesWithOvix = [self] {
+        return self && self->assistant_ && self->model_->files().index();
     };
     model_->onRun = [self] {
         if (self) self->hide();
@@ -563,6 +580,16 @@ void AppDelegate::showSettings() { companion().show(); }
 bool AppDelegate::applicationShouldHandleReopen() {
     showSettings();
     return false;
+}
+
+void AppDelegate::applicationOpenArguments(const std::vector<std::string>& arguments) {
+    const LaunchArguments launch(arguments);
+    const OpeningAction action = OpeningAction::choose(launch.welcome, launch);
+    if (action.kind == OpeningAction::Kind::nothing || !panel_) {
+        applicationShouldHandleReopen();
+        return;
+    }
+    open(action);
 }
 
 // The window comes up while the panel is still fading out.
