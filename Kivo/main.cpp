@@ -8,7 +8,9 @@
 #include "Kivo/Runner/QtScreenGrab.h"
 #include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"
-#include "Kivo/Clipboard/ClipboardRecording.h"
+#include "Kivo/Clipboard/ClipboardHistory.h"
+#include "Kivo/Clipboard/ClipboardHistoryLocation.h"
+#include "Kivo/Clipboard/X11Pasteboard.h"
 #include "Kivo/Shell/AppDelegate.h"
 #include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/SingleInstance.h"
@@ -30,6 +32,7 @@
 #include "Platform/Linux/TerminalBell.h"
 #include "Platform/Linux/XdgDesktopApplications.h"
 #include "Platform/Linux/X11ActiveProcess.h"
+#include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
@@ -48,6 +51,8 @@
 #include <QSystemTrayIcon>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
+#include <filesystem>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -93,7 +98,9 @@ int main(int argc, char** argv) {
     QtScheduler scheduler;
     QtMainQueue mainQueue;
     // Destroyed after the executor, which lets captures still being saved finish first.
-    std::unique_ptr<ClipboardRecording> clipboard;
+    std::unique_ptr<X11Pasteboard> clipboardBoard;
+    std::unique_ptr<ClipboardHistory> clipboard;
+    std::unique_ptr<XTestEventPoster> pastePoster;
     // Declared after the main queue: its destructor waits for running work, which may still post.
     ThreadPoolExecutor executor;
     SystemAccessibilitySettings accessibility;
@@ -143,6 +150,36 @@ int main(int argc, char** argv) {
     AppleEventSender appleEvents(appleEventTransport);
     AtspiAccessibility otherApps;
 
+    // The clipboard history needs an X server to read the clipboard from and paste into.
+    if (x11 && !isTestHost) {
+        clipboardBoard = std::make_unique<X11Pasteboard>(X11Pasteboard::defaultReaderPath());
+        clipboardBoard->start();
+        clipboard = std::make_unique<ClipboardHistory>(ClipboardHistory::Services{
+            .defaults = defaults,
+            .board = *clipboardBoard,
+            .monitor = ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
+                                                  [&workspace] { return workspace.frontmostApplication(); }, {}},
+            .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
+            .home = XdgDirectories::accountHome(),
+        });
+        pastePoster = XTestEventPoster::open();
+    }
+    const auto pasteClipboard = [&](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                                    ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
+        if (!clipboardBoard) return reply(std::string("Paste is unavailable."));
+        const ClipboardPasteService::Services paste{
+            .board = *clipboardBoard,
+            .frontmostApplication = [&workspace] { return workspace.frontmostApplication(); },
+            .isRunning = [](std::int32_t pid) { return pid > 0 && ::kill(pid, 0) == 0; },
+            .poster = pastePoster.get(),
+            .ownPid = ownPid,
+            .scheduler = scheduler,
+            .clock = clock,
+            .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
+        };
+        ClipboardPasteService::paste(payload, into, paste, dismiss, std::move(reply));
+    };
+
     AppDelegate delegate(AppDelegate::Services{
         .defaults = defaults,
         .userFolders = userFolders,
@@ -175,6 +212,8 @@ int main(int argc, char** argv) {
         .http = std::make_shared<CurlHttpClient>(),
         .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
         .otherApps = &otherApps,
+        .clipboard = clipboard ? &clipboard->model() : nullptr,
+        .pasteClipboard = pasteClipboard,
     });
     // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
     instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
@@ -183,19 +222,8 @@ int main(int argc, char** argv) {
         delegate.applicationOpenArguments(received);
     };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
-    // Copies are recorded while "clipboard.enabled" is on; the clipboard controller takes this over.
-    if (x11 && !isTestHost) {
-        try {
-            clipboard = std::make_unique<ClipboardRecording>(
-                defaults, ClipboardStore::historyFile(XdgDirectories::dataHome()), X11Pasteboard::defaultReaderPath(),
-                ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
-                                           [&workspace] { return workspace.frontmostApplication(); }, {}});
-        } catch (const std::exception& error) {
-            delegate.log().run.error("Clipboard history did not open: %{public}s", std::string(error.what()));
-        }
-    }
     application.exec();
-    if (clipboard) clipboard->capture().stop();
+    if (clipboard) clipboard->model().stop();
     if (hotKeyFilter) application.removeNativeEventFilter(hotKeyFilter.get());
     return 0;
 }

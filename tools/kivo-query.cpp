@@ -1,6 +1,7 @@
 // Drives the launcher's search model without a window: types one query into it, prints the rows
 // and, when asked, runs one of them through the command runner. By default every service that
 // would act on the machine is a recording stand-in, so nothing opens, sounds, locks or sleeps.
+#include "ClipboardQuery.h"
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
@@ -59,8 +60,12 @@ namespace {
 
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
+    "       kivo-query --clipboard FILE \"text\" [--run N]\n"
     "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
     "                  [--assistant URL [--assistant-ca FILE]] [--menus FILE.json]\n"
+    "--clipboard FILE searches that clipboard history instead and prints its matches (index, id,\n"
+    "kind, title) and the launcher's row; --run N pastes match N into a recording stand-in.\n"
+    "Opening it prunes it as Kivo does, by the clipboard settings of --defaults.\n"
     "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
@@ -88,6 +93,7 @@ struct Options {
     std::optional<std::string> assistant;
     std::optional<std::filesystem::path> assistantCA;
     std::optional<std::filesystem::path> menus;
+    std::optional<std::filesystem::path> clipboard;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
@@ -115,6 +121,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), row);
             if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
             options.run = row;
+        } else if (argument == "--clipboard" && hasValue) {
+            options.clipboard = arguments[++at];
         } else if (argument == "--defaults" && hasValue) {
             options.defaults = arguments[++at];
         } else if (argument == "--apps" && hasValue) {
@@ -223,6 +231,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<UserDefaults> defaults;
     if (options->defaults) defaults = std::make_unique<PlistUserDefaults>(*options->defaults);
     else defaults = std::make_unique<MemoryUserDefaults>();
+    if (options->clipboard)
+        return runClipboardQuery(application, *defaults, *options->clipboard, options->text, options->run);
     const XdgUserFolders userFolders;
     KivoPreferences preferences(*defaults, FileFolderAccess::Environment::current(userFolders));
     if (options->assistant && options->scope == KivoPreferences::Scope::files) preferences.setSearchFilesWithOvix(true);

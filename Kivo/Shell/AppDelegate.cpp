@@ -1,5 +1,7 @@
 #include "Kivo/Shell/AppDelegate.h"
 
+#include "Kivo/Search/ClipboardLauncherRow.h"
+
 #include "Platform/Qt/QtGeometry.h"
 
 #include "Kivo/Icons/IconImageProvider.h"
@@ -71,6 +73,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     makeDrags();
     wirePanel();
     registerShortcuts();
+    wireClipboard();
     makeUpdater();
     // After the updater: the menu offers the update check only when there is one.
     installStatusItem();
@@ -384,6 +387,38 @@ void AppDelegate::wireMenus() {
     };
 }
 
+void AppDelegate::wireClipboard() {
+    ClipboardModel* clipboard = services_.clipboard;
+    if (!clipboard) return;
+    QPointer<AppDelegate> self(this);
+    ClipboardLauncherRow::connect(
+        *model_, *clipboard, [self] { return self ? self->launcherApp_ : std::nullopt; },
+        [self] { return self ? self->services_.clock.wallNow() : ClipboardEntry::Date{}; });
+    clipboard->onPaste = [self](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                                ClipboardModel::Reply reply) {
+        if (!self || !self->services_.pasteClipboard) return reply(std::string("Paste is unavailable."));
+        self->services_.pasteClipboard(
+            payload, into,
+            [self](std::function<void(bool)> completion) {
+                if (!self || !self->panel_) return completion(false);
+                self->panel_->dismissForPaste(std::move(completion));
+            },
+            std::move(reply));
+    };
+    clipboard->onSettings = [self] {
+        if (self) self->presentClipboardSettings();
+    };
+    clipboard->onInteraction = [self](bool paste) {
+        if (self && self->telemetry_)
+            self->telemetry_->actionInvoked(UsageSignals::Feature::clipboard,
+                                            paste ? UsageSignals::Interaction::paste : UsageSignals::Interaction::copy);
+    };
+    clipboard->onSearch = [self] {
+        if (self && self->telemetry_) self->telemetry_->featureUsed(UsageSignals::Feature::clipboard);
+    };
+    clipboard->start(std::nullopt, true);
+}
+
 void AppDelegate::hide() {
     if (!panel_) return;
     QPointer<AppDelegate> self(this);
@@ -415,11 +450,12 @@ std::optional<RunningApplication> AppDelegate::frontApp() {
 void AppDelegate::openContent(Content content) {
     content_ = content;
     if (content == Content::launcher) model_->panelDidOpen(launcherApp_);
+    if (content == Content::clipboard && services_.clipboard) services_.clipboard->open(ClipboardModel::Mode::paste, launcherApp_);
 }
 
-// The clipboard history has nothing to close yet.
 void AppDelegate::closeContent(Content content) {
     if (content == Content::launcher) model_->panelDidClose();
+    if (content == Content::clipboard && services_.clipboard) services_.clipboard->close();
 }
 
 void AppDelegate::show(Content content) {
