@@ -131,10 +131,11 @@ ClipboardReader::Owner ClipboardReader::owner() const {
     }
     if (result.pid == 0) {
         // The owner is often a hidden window without properties; the server knows its client's process.
-        xcb_res_client_id_spec_t spec{result.window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        if (auto* reply = xcb_res_query_client_ids_reply(connection_, xcb_res_query_client_ids(connection_, 1, &spec), nullptr)) {
+        // Only the process id is asked for, so every value the server returns is one.
+        const xcb_res_client_id_spec_t wanted{result.window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        if (auto* reply = xcb_res_query_client_ids_reply(connection_, xcb_res_query_client_ids(connection_, 1, &wanted), nullptr)) {
             for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem; xcb_res_client_id_value_next(&it))
-                if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) == 1)
+                if (xcb_res_client_id_value_value_length(it.data) == 1)
                     result.pid = static_cast<std::int32_t>(*xcb_res_client_id_value_value(it.data));
             std::free(reply);
         }
