@@ -1,45 +1,14 @@
-// Kivo's entry point: the Qt application with the Linux backends, and the delegate that runs
+// Kivo's entry point: the Qt application on the Linux backends, and the delegate that runs
 // the launch once the event loop is up.
-#include "Kivo/Async/QtMainQueue.h"
-#include "Kivo/Async/QtScheduler.h"
-#include "Kivo/Async/ThreadPoolExecutor.h"
-#include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Kivo/Runner/ToolTranslator.h"
-#include "Kivo/Shell/AppDelegate.h"
+#include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/LinuxBackends.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
-#include "KivoCore/AppleEvents/AppleEventSender.h"
-#include "KivoCore/Catalog/SystemSources.h"
-#include "KivoCore/Commands/CommandIndex.h"
-#include "Platform/Linux/CurlHttpClient.h"
-#include "Platform/Linux/DesktopEntries.h"
-#include "Platform/Linux/DirectoryBundle.h"
-#include "Platform/Linux/LoginctlScreenLock.h"
-#include "Platform/Linux/NoScriptableAppsTransport.h"
-#include "Platform/Linux/PlistUserDefaults.h"
-#include "Platform/Linux/PosixProcessLauncher.h"
-#include "Platform/Linux/SyslogSink.h"
-#include "Platform/Linux/SystemAccessibilitySettings.h"
-#include "Platform/Linux/SystemClock.h"
-#include "Platform/Linux/TerminalBell.h"
-#include "Platform/Linux/X11ActiveProcess.h"
-#include "Platform/Linux/XcbHotKeyCenter.h"
-#include "Platform/Linux/XdgUserFolders.h"
-#include "Platform/Linux/XdgWorkspace.h"
-#include "Platform/Linux/XkbKeyboardLayout.h"
-#include "Platform/Memory/MemoryHotKeyCenter.h"
-#include "Platform/Memory/MemoryKeyboardLayout.h"
-#include "Platform/Qt/QtScreens.h"
-#include "Platform/Qt/X11HotKeyFilter.h"
 #include "Platform/Qt/XdgIconProvider.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMetaObject>
-#include <QSystemTrayIcon>
 #include <cstdlib>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     using namespace kivo;
@@ -60,89 +29,12 @@ int main(int argc, char** argv) {
     // A second launch only brings the running Kivo forward.
     if (!isTestHost && instance.start() == SingleInstance::Outcome::askedRunning) return 0;
 
-    auto logSink = std::make_shared<SyslogSink>();
-    PlistUserDefaults defaults(PlistUserDefaults::defaultPath(), AtomicFileWriter(),
-                               Logger(logSink, "dev.mervato.kivo", "defaults"));
-    const XdgUserFolders userFolders;
-    // The system actions keep the home folder of the launch.
-    const SystemSources systemSources = SystemSources::of(userFolders);
-    SystemClock clock;
-    QtScheduler scheduler;
-    QtMainQueue mainQueue;
-    // Declared after the main queue: its destructor waits for running work, which may still post.
-    ThreadPoolExecutor executor;
-    SystemAccessibilitySettings accessibility;
-    QtScreens screens;
-    DirectoryBundle bundle(DirectoryBundle::executableDirectory());
-    XdgIconProvider icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
-
-    // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads; elsewhere
-    // (offscreen, Wayland) nothing can be grabbed and the shortcuts stay unregistered in memory.
-    xcb_connection_t* x11 = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    if (auto* native = application.nativeInterface<QNativeInterface::QX11Application>()) {
-        x11 = native->connection();
-        if (x11) root = xcb_setup_roots_iterator(xcb_get_setup(x11)).data->root;
-    }
-    std::unique_ptr<HotKeyCenter> hotKeyCenter;
-    std::unique_ptr<X11HotKeyFilter> hotKeyFilter;
-    if (x11) {
-        auto center = std::make_unique<XcbHotKeyCenter>(x11, root);
-        hotKeyFilter = std::make_unique<X11HotKeyFilter>(*center);
-        application.installNativeEventFilter(hotKeyFilter.get());
-        hotKeyCenter = std::move(center);
-    } else {
-        hotKeyCenter = std::make_unique<MemoryHotKeyCenter>();
-    }
-    std::unique_ptr<KeyboardLayout> keyboardLayout;
-    if (x11) keyboardLayout = XkbKeyboardLayout::fromConnection(x11);
-    if (!keyboardLayout) keyboardLayout = XkbKeyboardLayout::fromNames();
-    if (!keyboardLayout) keyboardLayout = std::make_unique<MemoryKeyboardLayout>();
-
-    const std::int32_t ownPid = static_cast<std::int32_t>(getpid());
-    PosixProcessLauncher processLauncher;
-    XdgWorkspace workspace(processLauncher, [x11, root] { return X11ActiveProcess::read(x11, root); });
-    LoginctlScreenLock screenLock(processLauncher);
-    TerminalBell bell;
-    NoScriptableAppsTransport appleEventTransport;
-    AppleEventSender appleEvents(appleEventTransport);
-
-    AppDelegate delegate(AppDelegate::Services{
-        .defaults = defaults,
-        .userFolders = userFolders,
-        .scheduler = scheduler,
-        .clock = clock,
-        .executor = executor,
-        .mainQueue = mainQueue,
-        .iconProvider = icons,
-        .accessibility = accessibility,
-        .screens = screens,
-        .logSink = logSink,
-        .mouseLocation = [&screens] { return screens.flipped(QPointF(QCursor::pos())); },
-        .arguments = std::move(arguments),
-        .testHost = isTestHost,
-        .commandList = [&systemSources] { return CommandIndex::system(systemSources); },
-        .makePanelWindow = [](PanelContent content) { return std::make_unique<QuickPanelWindow>(std::move(content)); },
-        .makePreviewWindow = {},
-        .workspace = workspace,
-        .processLauncher = processLauncher,
-        .screenLock = screenLock,
-        .sound = bell,
-        .appleEvents = appleEvents,
-        .hotKeyCenter = *hotKeyCenter,
-        .keyboardLayout = *keyboardLayout,
-        .ownPid = ownPid,
-        .translateTool = &ToolTranslator::translate,
-        .makeWelcomeWindow = {},
-        .compositing = {},
-        .bundle = bundle,
-        .http = std::make_shared<CurlHttpClient>(),
-        .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
-    });
+    LinuxBackends backends;
+    backends.attachDesktop(application);
+    AppDelegate delegate(backends.appServices(std::move(arguments), isTestHost));
     // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
     instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     application.exec();
-    if (hotKeyFilter) application.removeNativeEventFilter(hotKeyFilter.get());
     return 0;
 }

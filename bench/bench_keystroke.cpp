@@ -2,14 +2,9 @@
 // parses the typed values, searches 5,000 commands with the usage counts, merges and resolves the
 // rows and applies them with the selection rule. Reports percentiles of single keystrokes, since
 // a slow keystroke now and then is what the user notices.
-#include "Kivo/Async/ManualExecutor.h"
-#include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Search/SearchModel.h"
+#include "Kivo/App/AppModel.h"
+#include "Kivo/App/MemoryBackends.h"
 #include "KivoCore/Catalog/Catalog.h"
-#include "Platform/Linux/SystemClock.h"
-#include "Platform/Memory/ManualClock.h"
-#include "Platform/Memory/ManualScheduler.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
 #include "TitleGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -80,46 +75,23 @@ std::vector<std::string> keystrokes() {
     return typed;
 }
 
+// The app's own model on the memory backends, so background work and time move only here.
 struct Launcher {
-    MemoryUserDefaults defaults;
-    KivoPreferences preferences{defaults, {}};
-    UsageStore usage{defaults};
-    SystemClock clock;  // the model times its local search with it
-    ManualClock manualClock;
-    ManualScheduler scheduler{manualClock};
-    ManualExecutor executor;
-    ManualMainQueue main;
-    std::unique_ptr<SearchModel> model;
+    MemoryBackends backends;
+    std::unique_ptr<AppModel> app;
+    SearchModel* model = nullptr;
 
     Launcher() {
         const std::vector<Command> all = commands();
+        backends.commandList = [all] { return CommandIndex(all); };
+        app = std::make_unique<AppModel>(backends.modelServices());
         for (std::size_t i = 0; i < all.size(); i += 25)
-            for (std::size_t run = 0; run < 1 + i % 7; ++run) usage.record(all[i].id(), true);
-        model = std::make_unique<SearchModel>(SearchModel::Services{
-            .preferences = preferences,
-            .usage = usage,
-            .executor = executor,
-            .main = main,
-            .scheduler = scheduler,
-            .clock = clock,
-            .ovixLog = {},
-            .preloadIcons = {},
-            .resolverContext = {},
-            .assistantClient = {},
-            .commandList = [all] { return CommandIndex(all); },
-            .isMenuData = {},
-            .runRow = {},
-            .runFile = {},
-            .hasAccessibilityPermission = {},
-            .settingsGuide = nullptr,
-            .chooseFolders = {},
-            .copyFile = {},
-            .fileRanker = {},
-        });
+            for (std::size_t run = 0; run < 1 + i % 7; ++run) app->usage().record(all[i].id(), true);
+        model = &app->search();
         model->reload();
-        while (executor.runAll() + main.drain() > 0) {}
+        backends.settle();
         model->panelDidOpen(std::nullopt);
-        while (executor.runAll() + main.drain() > 0) {}
+        backends.settle();
     }
 };
 
@@ -141,7 +113,7 @@ void BM_Keystroke(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         launcher.model->setQuery(text);
         // The clipboard lookup's hop back to the main thread belongs to the keystroke too.
-        launcher.main.drain();
+        launcher.backends.mainQueue.drain();
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);

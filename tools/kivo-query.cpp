@@ -1,40 +1,16 @@
 // Drives the launcher's search model without a window: types one query into it, prints the rows
 // and, when asked, runs one of them through the command runner. By default every service that
 // would act on the machine is a recording stand-in, so nothing opens, sounds, locks or sleeps.
-#include "Kivo/Async/QtMainQueue.h"
-#include "Kivo/Async/QtScheduler.h"
-#include "Kivo/Async/ThreadPoolExecutor.h"
-#include "Kivo/Runner/CommandRunner.h"
-#include "Kivo/Runner/KeepAwake.h"
-#include "Kivo/Runner/Log.h"
-#include "Kivo/Runner/ProcessStarter.h"
-#include "Kivo/Runner/ToolTranslator.h"
-#include "Kivo/Search/SearchModel.h"
+#include "Kivo/App/AppModel.h"
+#include "Kivo/App/LinuxBackends.h"
 #include "Kivo/Shell/AssistantSetup.h"
-#include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "KivoCore/Assistant/AssistantConfiguration.h"
-#include "KivoCore/Catalog/SystemSources.h"
-#include "Platform/Linux/CurlHttpClient.h"
-#include "Platform/Linux/LoginctlScreenLock.h"
-#include "Platform/Linux/NoScriptableAppsTransport.h"
-#include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
-#include "Platform/Linux/SystemClock.h"
-#include "Platform/Linux/TerminalBell.h"
-#include "Platform/Linux/XdgUserFolders.h"
-#include "Platform/Linux/XdgWorkspace.h"
-#include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryLogSink.h"
-#include "Platform/Memory/MemoryScreenLock.h"
-#include "Platform/Memory/MemorySystemSound.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
@@ -59,7 +35,8 @@ constexpr const char* usage =
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
-    "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n";
+    "them; --live runs it on this machine instead. --defaults reads the settings from FILE;\n"
+    "nothing is ever stored, in FILE or elsewhere.\n";
 
 // Longer than any assistant request may take, debounce included.
 constexpr int assistantWaitMilliseconds = 20000;
@@ -197,93 +174,51 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    SystemClock clock;
-    QtMainQueue mainQueue;
-    QtScheduler scheduler;
-    ThreadPoolExecutor executor;
-    auto sink = std::make_shared<MemoryLogSink>();
-    Log log(sink);
-
-    std::unique_ptr<UserDefaults> defaults;
-    if (options->defaults) defaults = std::make_unique<PlistUserDefaults>(*options->defaults);
-    else defaults = std::make_unique<MemoryUserDefaults>();
-    const XdgUserFolders userFolders;
-    KivoPreferences preferences(*defaults, FileFolderAccess::Environment::current(userFolders));
-    UsageStore usageStore(*defaults);
-
-    // The inert stand-ins, and the machine's own services for --live.
+    // The inert stand-ins, and the machine's own launcher for --live; either way every start is listed.
     RecordingProcessLauncher recordingLauncher;
     std::unique_ptr<PosixProcessLauncher> posixLauncher;
     if (options->live) posixLauncher = std::make_unique<PosixProcessLauncher>();
     TracingLauncher launcher(options->live ? static_cast<ProcessLauncher&>(*posixLauncher) : recordingLauncher);
 
-    MemoryWorkspace memoryWorkspace;
-    std::unique_ptr<XdgWorkspace> xdgWorkspace;
-    MemoryScreenLock memoryLock;
-    std::unique_ptr<LoginctlScreenLock> loginctlLock;
-    MemorySystemSound memorySound;
-    TerminalBell bell;
-    MemoryAppleEventHost appleEventHost;
-    NoScriptableAppsTransport noScriptableApps;
-    if (options->live) {
-        xdgWorkspace = std::make_unique<XdgWorkspace>(launcher, [] { return std::optional<std::int32_t>(); });
-        loginctlLock = std::make_unique<LoginctlScreenLock>(launcher);
+    auto sink = std::make_shared<MemoryLogSink>();
+    // The defaults file is read, never written: looking something up must not change the
+    // user's settings (the scope switched to below, a folder indexed, a row run).
+    LinuxBackends backends({.defaultsFile = options->defaults,
+                            .readOnlyDefaults = true,
+                            .logSink = sink,
+                            .processLauncher = &launcher,
+                            .inert = !options->live,
+                            .caFile = options->assistantCA});
+    if (!options->apps.empty()) {
+        backends.systemSources.applicationFolders.clear();
+        for (const auto& folder : options->apps)
+            backends.systemSources.applicationFolders.push_back(
+                Url::fileURL(std::filesystem::absolute(folder).string(), true));
     }
-    Workspace& workspace = options->live ? static_cast<Workspace&>(*xdgWorkspace) : memoryWorkspace;
-    ScreenLock& screenLock = options->live ? static_cast<ScreenLock&>(*loginctlLock) : memoryLock;
-    SystemSound& sound = options->live ? static_cast<SystemSound&>(bell) : memorySound;
-    AppleEventTransport& transport =
-        options->live ? static_cast<AppleEventTransport&>(noScriptableApps) : appleEventHost;
 
-    ProcessStarter processes(launcher, mainQueue, log.run, &ToolTranslator::translate);
-    KeepAwake keepAwake(*defaults, processes, static_cast<std::int32_t>(getpid()));
-    AppleEventSender appleEvents(transport);
-    CommandRunner runner({workspace, processes, keepAwake, screenLock, sound, appleEvents, executor, mainQueue, clock,
-                          log.run});
-
-    std::shared_ptr<const AssistantClient> assistant;
+    AppModel::Services services = backends.modelServices();
+    std::optional<std::string> assistantProblem;
+    if (options->assistant)
+        services.makeAssistant = [&](const Logger&) -> std::shared_ptr<const AssistantClient> {
+            try {
+                return AssistantConfiguration::makeClient(*options->assistant,
+                                                          AssistantSetup::settingsFolder(backends.userFolders),
+                                                          backends.http, backends.clock);
+            } catch (const std::exception& error) {
+                assistantProblem = error.what();
+                return nullptr;
+            }
+        };
+    AppModel app(std::move(services));
     if (options->assistant) {
-        try {
-            assistant = AssistantConfiguration::makeClient(*options->assistant, AssistantSetup::settingsFolder(),
-                                                           std::make_shared<CurlHttpClient>(options->assistantCA),
-                                                           clock);
-        } catch (const std::exception& error) {
-            std::cerr << "kivo-query: the assistant cannot be used: " << error.what() << "\n";
+        app.assistant();
+        if (assistantProblem) {
+            std::cerr << "kivo-query: the assistant cannot be used: " << *assistantProblem << "\n";
             return 1;
         }
     }
-
-    SystemSources sources = SystemSources::of(userFolders);
-    if (!options->apps.empty()) {
-        sources.applicationFolders.clear();
-        for (const auto& folder : options->apps)
-            sources.applicationFolders.push_back(Url::fileURL(std::filesystem::absolute(folder).string(), true));
-    }
-
-    SearchModel model(SearchModel::Services{
-        .preferences = preferences,
-        .usage = usageStore,
-        .executor = executor,
-        .main = mainQueue,
-        .scheduler = scheduler,
-        .clock = clock,
-        .ovixLog = log.ovix,
-        .preloadIcons = {},
-        .resolverContext =
-            [&clock, &keepAwake] {
-                return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), keepAwake.until()};
-            },
-        .assistantClient = [assistant] { return assistant; },
-        .commandList = [sources] { return CommandIndex::system(sources); },
-        .isMenuData = {},
-        .runRow = [&runner](const ResultRow& row) { runner.run(row); },
-        .runFile = [&runner](const Url& file, bool open) { runner.run(file, open); },
-        .hasAccessibilityPermission = {},
-        .settingsGuide = nullptr,
-        .chooseFolders = {},
-        .copyFile = {},
-        .fileRanker = {},
-    });
+    SearchModel& model = app.search();
+    LinuxBackends::Recorded* recorded = backends.recorded.get();
 
     int status = 0;
     // Prints the rows once the assistant has answered (or was not asked), then runs a row.
@@ -302,22 +237,26 @@ int main(int argc, char** argv) {
         }
         const ResultRow& row = rows[*options->run];
         // The stand-in opens only the apps it was told about.
-        if (const auto* app = row.command.target().getIf<Command::Target::App>())
-            memoryWorkspace.setOpenApplicationResult(app->url, Workspace::OpenedApplication{});
+        if (const auto* target = row.command.target().getIf<Command::Target::App>(); target && recorded)
+            recorded->workspace.setOpenApplicationResult(target->url, Workspace::OpenedApplication{});
         std::cout << "# run " << *options->run << ": " << row.id() << (options->live ? " (live)" : " (stand-ins)")
                   << "\n";
         model.run(row, false);
         QTimer::singleShot(settleMilliseconds, &application, [&] {
             for (const auto& line : launcher.started()) std::cout << "launched: " << line << "\n";
-            for (const auto& call : memoryWorkspace.openedApplications())
-                std::cout << "opened app: " << call.bundle.string() << "\n";
-            for (const auto& url : memoryWorkspace.opened()) std::cout << "opened: " << url.string() << "\n";
-            for (const auto& files : memoryWorkspace.revealed())
-                for (const auto& url : files) std::cout << "revealed: " << url.string() << "\n";
-            for (const auto& url : appleEventHost.opened()) std::cout << "asked to start: " << url.string() << "\n";
-            for (std::size_t i = 0; i < appleEventHost.received().size(); ++i) std::cout << "apple event sent\n";
-            if (memoryLock.requests() > 0) std::cout << "screen lock requested\n";
-            if (memorySound.beeps() > 0) std::cout << "beeps: " << memorySound.beeps() << "\n";
+            if (recorded) {
+                for (const auto& call : recorded->workspace.openedApplications())
+                    std::cout << "opened app: " << call.bundle.string() << "\n";
+                for (const auto& url : recorded->workspace.opened()) std::cout << "opened: " << url.string() << "\n";
+                for (const auto& files : recorded->workspace.revealed())
+                    for (const auto& url : files) std::cout << "revealed: " << url.string() << "\n";
+                for (const auto& url : recorded->appleEventHost.opened())
+                    std::cout << "asked to start: " << url.string() << "\n";
+                for (std::size_t i = 0; i < recorded->appleEventHost.received().size(); ++i)
+                    std::cout << "apple event sent\n";
+                if (recorded->screenLock.requests() > 0) std::cout << "screen lock requested\n";
+                if (recorded->sound.beeps() > 0) std::cout << "beeps: " << recorded->sound.beeps() << "\n";
+            }
             const auto lines = sink->lines();
             if (lines.empty()) std::cout << "log: (no lines)\n";
             for (const auto& line : lines)
@@ -332,15 +271,15 @@ int main(int argc, char** argv) {
             QTimer::singleShot(10, &application, whenTyped);
             return;
         }
-        if (model.ovix().kind() != "waiting") return finish();
+        if (!model.isWaitingForAnswer()) return finish();
         QObject::connect(&model, &SearchModel::ovixChanged, &application, [&] {
-            if (model.ovix().kind() == "waiting" || status != 0) return;
+            if (model.isWaitingForAnswer() || status != 0) return;
             QObject::disconnect(&model, &SearchModel::ovixChanged, &application, nullptr);
             // The state changes before the rows that go with it: print once both are in.
             QTimer::singleShot(0, &application, finish);
         });
         QTimer::singleShot(assistantWaitMilliseconds, &application, [&] {
-            if (model.ovix().kind() != "waiting") return;
+            if (!model.isWaitingForAnswer()) return;
             std::cerr << "kivo-query: the assistant did not answer in time\n";
             status = 1;
             application.quit();

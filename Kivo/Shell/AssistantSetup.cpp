@@ -1,11 +1,10 @@
 #include "Kivo/Shell/AssistantSetup.h"
 
 #include "KivoCore/Assistant/AssistantConfiguration.h"
-#include "Platform/Linux/XdgDirectories.h"
 
 namespace kivo {
 
-std::filesystem::path AssistantSetup::settingsFolder() { return XdgDirectories::configHome() / "Kivo"; }
+std::filesystem::path AssistantSetup::settingsFolder(const UserFolders& folders) { return folders.configHome() / "Kivo"; }
 
 std::shared_ptr<const AssistantClient> AssistantSetup::load(const Bundle& bundle, const std::filesystem::path& folder,
                                                             std::shared_ptr<HttpClient> http, const Clock& clock,
