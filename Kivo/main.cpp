@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
     instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
+    // Copies are recorded while "clipboard.enabled" is on; the clipboard controller takes this over.
+    if (!isTestHost) backends.recordClipboard(delegate.log().run);
     application.exec();
+    backends.stopRecordingClipboard();
     return 0;
 }

@@ -8,10 +8,16 @@ function(kivo_warnings target)
   endif()
 endfunction()
 
-# A library made of every source below its folder (Linux/ and Memory/ backends included).
+# A library made of every source below its folder (Linux/ and Memory/ backends included),
+# except subfolders with a CMakeLists.txt of their own, which are targets of their own.
 function(kivo_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE own_targets CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(own ${own_targets})
+    get_filename_component(own_folder ${own} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_folder}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   kivo_warnings(${name})

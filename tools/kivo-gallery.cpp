@@ -4,17 +4,22 @@
 // arguments (and on the icon theme and fonts installed).
 //
 //   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
-//                         [--file-search-offer] [--light] [--loading] --out FILE
+//                         [--file-search-offer] [--menus-of PID] [--light] [--loading] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
+//
+// With --menus-of the launcher opens over that running program and reads its menus through the
+// accessibility bus, as the app does.
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Icons/IconCache.h"
 #include "Kivo/Icons/IconImageProvider.h"
+#include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Search/ResultRowsModel.h"
+#include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeGlow.h"
 #include "KivoCore/Catalog/Catalog.h"
@@ -33,6 +38,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 
 using namespace kivo;
 
@@ -153,7 +159,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("The settings section shown."),
                                      QStringLiteral("name"), QStringLiteral("General"));
     const QCommandLineOption updater(QStringLiteral("updater"), QStringLiteral("Offer the update check."));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater});
+    const QCommandLineOption menusOf(QStringLiteral("menus-of"),
+                                     QStringLiteral("Open over the program with this process id and read its menus."),
+                                     QStringLiteral("pid"));
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
+                       menusOf});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
@@ -174,18 +184,42 @@ int main(int argc, char** argv) {
     // Folders given with --folder are checked against the user's own home.
     backends.userFolders.setHome(XdgUserFolders().home());
     backends.commandList = [] { return CommandIndex(galleryCommands()); };
-    AppModel::Services services = backends.modelServices();
-    services.calendar = *Calendar::withTimeZone("UTC");
-    services.locale = Locale("en_US");
-    AppModel app(std::move(services));
-    SearchModel& model = app.search();
-    KivoPreferences& preferences = app.preferences();
     ManualScheduler& scheduler = backends.scheduler;
     ManualMainQueue& mainQueue = backends.mainQueue;
     DirectoryBundle bundle(DirectoryBundle::executableDirectory());
     XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
     IconCache icons(iconProvider, mainQueue);
     auto settle = [&backends] { backends.settle(); };
+
+    AtspiAccessibility otherApps;
+    std::optional<RunningApplication> frontApp;
+    if (parser.isSet(menusOf)) {
+        const auto pid = static_cast<std::int32_t>(parser.value(menusOf).toInt());
+        std::error_code error;
+        const auto executable = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (error || !otherApps.checkTrust()) {
+            std::fputs("kivo-gallery: no such program, or the accessibility bus does not answer\n", stderr);
+            return 1;
+        }
+        frontApp = RunningApplication{executable.filename().string(), executable.filename().string(), pid,
+                                      Url::fileURL(executable.string()), true};
+    }
+
+    AppModel::Services services = backends.modelServices();
+    services.calendar = *Calendar::withTimeZone("UTC");
+    services.locale = Locale("en_US");
+    services.otherApps = &otherApps;
+    services.appIcon = [&iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
+        if (!app.bundleURL) return std::nullopt;
+        return iconProvider.iconForFile(app.bundleURL->path());
+    };
+    services.accentColor = [](const QIcon& icon) {
+        const int side = IconAccentColor::sampleSize * 4;
+        return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
+    };
+    AppModel app(std::move(services));
+    SearchModel& model = app.search();
+    KivoPreferences& preferences = app.preferences();
 
     ResultRowsModel rows(model, preferences);
     ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
@@ -201,7 +235,12 @@ int main(int argc, char** argv) {
 
     model.reload();
     settle();
-    model.panelDidOpen(std::nullopt);
+    QObject::connect(&model, &SearchModel::menuAppChanged, &model, [&] {
+        icons.setMenuIcon(model.menuAppIcon());
+        scopeState.setAppColors(model.menuAppColor(), std::nullopt);
+    });
+    model.panelDidOpen(frontApp);
+    settle();
     model.selectScope(*chosenScope);
     settle();
     if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());

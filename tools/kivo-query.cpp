@@ -6,6 +6,7 @@
 #include "Kivo/Shell/AssistantSetup.h"
 #include "KivoCore/Assistant/AssistantConfiguration.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
+#include "Platform/Memory/MemoryAccessibility.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 
@@ -14,11 +15,14 @@
 
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,14 +33,16 @@ namespace {
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
     "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
-    "                  [--assistant URL [--assistant-ca FILE]]\n"
+    "                  [--assistant URL [--assistant-ca FILE]] [--menus FILE.json]\n"
     "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
     "them; --live runs it on this machine instead. --defaults reads the settings from FILE;\n"
-    "nothing is ever stored, in FILE or elsewhere.\n";
+    "nothing is ever stored, in FILE or elsewhere.\n"
+    "--menus opens the launcher over an app whose menu bar FILE.json describes (its first menu\n"
+    "is the app menu, which is never listed), in the Menus scope unless --scope says otherwise.\n";
 
 // Longer than any assistant request may take, debounce included.
 constexpr int assistantWaitMilliseconds = 20000;
@@ -54,17 +60,23 @@ struct Options {
     std::vector<std::filesystem::path> folders;
     std::optional<std::string> assistant;
     std::optional<std::filesystem::path> assistantCA;
+    std::optional<std::filesystem::path> menus;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
     Options options;
     bool hasText = false;
+    bool scopeGiven = false;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
         const bool hasValue = at + 1 < arguments.size();
         if (argument == "--live") {
             options.live = true;
+        } else if (argument == "--menus" && hasValue) {
+            options.menus = arguments[++at];
+            if (!scopeGiven) options.scope = KivoPreferences::Scope::menus;
         } else if (argument == "--scope" && hasValue) {
+            scopeGiven = true;
             const std::string& scope = arguments[++at];
             if (scope == "mac") options.scope = KivoPreferences::Scope::commands;
             else if (scope == "menus") options.scope = KivoPreferences::Scope::menus;
@@ -196,7 +208,27 @@ int main(int argc, char** argv) {
                 Url::fileURL(std::filesystem::absolute(folder).string(), true));
     }
 
+    // Other apps' menus are the ones a file describes; none are read from the desktop.
+    MemoryAccessibility otherApps;
+    std::optional<RunningApplication> menuApp;
+    if (options->menus) {
+        std::ifstream file(*options->menus);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (!file) {
+            std::cerr << "kivo-query: cannot read " << options->menus->string() << "\n";
+            return 1;
+        }
+        try {
+            menuApp = otherApps.addApplication(text.str());
+        } catch (const std::invalid_argument& error) {
+            std::cerr << "kivo-query: " << options->menus->string() << ": " << error.what() << "\n";
+            return 1;
+        }
+    }
+
     AppModel::Services services = backends.modelServices();
+    services.otherApps = &otherApps;
     std::optional<std::string> assistantProblem;
     if (options->assistant)
         services.makeAssistant = [&](const Logger&) -> std::shared_ptr<const AssistantClient> {
@@ -244,6 +276,7 @@ int main(int argc, char** argv) {
         model.run(row, false);
         QTimer::singleShot(settleMilliseconds, &application, [&] {
             for (const auto& line : launcher.started()) std::cout << "launched: " << line << "\n";
+            for (const auto& item : otherApps.pressed()) std::cout << "pressed: " << item << "\n";
             if (recorded) {
                 for (const auto& call : recorded->workspace.openedApplications())
                     std::cout << "opened app: " << call.bundle.string() << "\n";
@@ -285,6 +318,11 @@ int main(int argc, char** argv) {
             application.quit();
         });
     };
+    const auto query = [&] {
+        if (model.scope() != options->scope) model.selectScope(options->scope);
+        model.setQuery(options->text);
+        whenTyped();
+    };
     model.reload([&] {
         if (!options->folders.empty()) {
             std::vector<Url> urls;
@@ -298,9 +336,15 @@ int main(int argc, char** argv) {
                 return;
             }
         }
-        if (model.scope() != options->scope) model.selectScope(options->scope);
-        model.setQuery(options->text);
-        whenTyped();
+        if (!menuApp) return query();
+        // The launcher opens over the described app and reads its menus first.
+        model.panelDidOpen(menuApp);
+        if (model.menuState().is<MenuState::Ready>()) return query();
+        QObject::connect(&model, &SearchModel::menuStateChanged, &application, [&] {
+            if (!model.menuState().is<MenuState::Ready>()) return;
+            QObject::disconnect(&model, &SearchModel::menuStateChanged, &application, nullptr);
+            QTimer::singleShot(0, &application, query);
+        });
     });
     const int loop = application.exec();
     std::cout.flush();

@@ -3,6 +3,7 @@
 #include "Platform/Qt/QtGeometry.h"
 
 #include "Kivo/Icons/IconImageProvider.h"
+#include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
 #include "Kivo/Search/FolderDialog.h"
@@ -72,6 +73,18 @@ AppDelegate::AppDelegate(Services services)
           .fileRanker = {},
           .settingsGuide = nullptr,
           .hasAccessibilityPermission = {},
+          .otherApps = services_.otherApps,
+          .appIcon = [&provider = services_.iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
+              if (!app.bundleURL) return std::nullopt;
+              QIcon icon = provider.iconForFile(app.bundleURL->path());
+              if (icon.isNull()) return std::nullopt;
+              return icon;
+          },
+          .accentColor = [](const QIcon& icon) {
+              const int side = IconAccentColor::sampleSize * 4;
+              return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
+          },
+          .openURL = {},
       }),
       welcome_({services_.scheduler, services_.accessibility, services_.screens,
                 services_.makeWelcomeWindow ? services_.makeWelcomeWindow
@@ -120,6 +133,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // After the updater: the menu offers the update check only when there is one.
     installStatusItem();
 
+    activeApps_->start();
     core_.search().reload([self] {
         if (!self) return;
         self->commandsLoaded_ = true;
@@ -310,6 +324,33 @@ void AppDelegate::makeLauncherModels() {
     };
     core_.search().onRun = [self] {
         if (self) self->hide();
+    };
+    wireMenus();
+}
+
+void AppDelegate::wireMenus() {
+    QPointer<AppDelegate> self(this);
+    SearchModel& model = core_.search();
+    QObject::connect(&model, &SearchModel::menuAppChanged, this, [self] {
+        if (!self) return;
+        self->icons_->setMenuIcon(self->core_.search().menuAppIcon());
+        self->scopeState_->setAppColors(self->core_.search().menuAppColor(), std::nullopt);
+    });
+    viewState_->onOpenMenuSettings = [self] {
+        if (self) self->core_.search().openMenuSettings();
+    };
+    core_.preferences().addObserver([self](KivoPreferences::Key key) {
+        if (!self) return;
+        if (key == KivoPreferences::Key::hideMenuData) self->core_.search().menuReadingChanged();
+        if (key == KivoPreferences::Key::prefetchMenus && !self->core_.preferences().prefetchMenus())
+            self->core_.search().cancelMenuPrefetch();
+    });
+    // The last other app in front is the launcher's target when Kivo itself is in front.
+    activeApps_ = std::make_unique<ActiveAppWatcher>(services_.workspace, services_.scheduler, services_.ownPid);
+    activeApps_->onActivate = [self](const RunningApplication& app) {
+        if (!self) return;
+        if (self->panelController_) self->panelController_->appActivated(app);
+        self->core_.search().prefetchMenus(app);
     };
 }
 

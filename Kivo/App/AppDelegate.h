@@ -26,6 +26,7 @@
 #include "Kivo/Settings/AppActivation.h"
 #include "Kivo/Settings/CompanionWindow.h"
 #include "Kivo/Settings/RecordedActivationPolicy.h"
+#include "Kivo/Shell/ActiveAppWatcher.h"
 #include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/LaunchArguments.h"
 #include "Kivo/Shell/OpeningAction.h"
@@ -40,6 +41,7 @@
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "KivoCore/Preferences/UsageStore.h"
 #include "KivoCore/Telemetry/TelemetryService.h"
+#include "Platform/Accessibility.h"
 #include "Platform/AccessibilitySettings.h"
 #include "Platform/Bundle.h"
 #include "Platform/Clock.h"
@@ -125,6 +127,8 @@ public:
         ActivationPolicy* activationPolicy = nullptr;
         // The settings window's desktop window; none makes the real one.
         CompanionWindow::MakeHost makeCompanionWindow = {};
+        // Reads other apps' menus for the Menus scope; none: menus are not read.
+        Accessibility* otherApps = nullptr;
     };
 
     // What the panel shows.
@@ -189,6 +193,7 @@ public:
 private:
     void open(const OpeningAction& action);
     void makeLauncherModels();
+    void wireMenus();
     void registerShortcuts();
     void wirePanel();
     void makePreview();
@@ -222,6 +227,7 @@ private:
     // The launcher's content height as its view reported it before there was a controller.
     double launcherHeight_ = emptyLauncherHeight;
     WelcomeGlow welcome_;
+    std::unique_ptr<ActiveAppWatcher> activeApps_;
     // The models above outlive the window, whose QML reads them until it is gone.
     // Declared before the panel, which talks to it until the panel is destroyed.
     std::unique_ptr<PanelWindow> panelWindow_;

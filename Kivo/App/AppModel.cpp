@@ -1,5 +1,7 @@
 #include "Kivo/App/AppModel.h"
 
+#include "KivoCore/Accessibility/MenuPrivacy.h"
+
 namespace kivo {
 
 AppModel::AppModel(Services services)
@@ -34,7 +36,7 @@ AppModel::AppModel(Services services)
         .resolverContext = [this] { return resolverContext(); },
         .assistantClient = [this] { return assistant(); },
         .commandList = services_.commandList,
-        .isMenuData = {},
+        .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
         .runRow = [this](const ResultRow& row) { runner_.run(row); },
         .runFile = [this](const Url& file, bool open) { runner_.run(file, open); },
         .hasAccessibilityPermission = services_.hasAccessibilityPermission,
@@ -42,6 +44,15 @@ AppModel::AppModel(Services services)
         .chooseFolders = services_.chooseFolders,
         .copyFile = services_.copyFile,
         .fileRanker = services_.fileRanker,
+        .accessibility = services_.otherApps,
+        .appIcon = services_.appIcon,
+        .accentColor = services_.accentColor,
+        .openURL = services_.openURL ? services_.openURL
+                                     : [&workspace = services_.workspace, log = log_.run](const Url& url) {
+                                           workspace.open(url, [log](bool opened) {
+                                               if (!opened) log.error("%{public}s did not open", "Accessibility settings");
+                                           });
+                                       },
     });
 }
 

@@ -19,6 +19,7 @@
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "KivoCore/Preferences/UsageStore.h"
 #include "KivoCore/Telemetry/UsageSignals.h"
+#include "Platform/Accessibility.h"
 #include "Platform/Clock.h"
 #include "Platform/LogSink.h"
 #include "Platform/ProcessLauncher.h"
@@ -73,6 +74,13 @@ public:
         FilesScope::RankerMaker fileRanker;
         SettingsGuide* settingsGuide = nullptr;
         std::function<bool()> hasAccessibilityPermission;
+        // Reads other apps' menus for the Menus scope; none: menus are not read.
+        Accessibility* otherApps = nullptr;
+        // The menu app's icon and its accent colour; none: neither.
+        std::function<std::optional<QIcon>(const RunningApplication&)> appIcon;
+        std::function<std::optional<QColor>(const QIcon&)> accentColor;
+        // Opens a settings page; none: the workspace opens it, failures go to the run log.
+        std::function<void(const Url&)> openURL;
     };
 
     explicit AppModel(Services services);

@@ -2,6 +2,9 @@
 
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Runner/ToolTranslator.h"
+#include "KivoClipboard/ClipboardStore.h"
+#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/PlistUserDefaults.h"
@@ -57,6 +60,7 @@ public:
     xcb_connection_t* x11 = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     SystemAccessibilitySettings accessibility;
+    AtspiAccessibility otherApps;
     QtScreens screens;
     XdgIconProvider icons;
     std::unique_ptr<HotKeyCenter> hotKeyCenter;
@@ -146,6 +150,10 @@ AppModel::Services LinuxBackends::modelServices() {
         .fileRanker = {},
         .settingsGuide = nullptr,
         .hasAccessibilityPermission = {},
+        .otherApps = desktop_ ? &desktop_->otherApps : nullptr,
+        .appIcon = {},
+        .accentColor = {},
+        .openURL = {},
     };
 }
 
@@ -184,7 +192,24 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
         .activationPolicy = nullptr,
         .makeCompanionWindow = {},
+        .otherApps = &desktop.otherApps,
     };
+}
+
+void LinuxBackends::recordClipboard(const Logger& log) {
+    if (!desktop_ || !desktop_->x11) return;
+    try {
+        clipboard = std::make_unique<ClipboardRecording>(
+            *defaults, ClipboardStore::historyFile(userFolders.dataHome()), X11Pasteboard::defaultReaderPath(),
+            ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
+                                       [this] { return workspace().frontmostApplication(); }, {}});
+    } catch (const std::exception& error) {
+        log.error("Clipboard history did not open: %{public}s", std::string(error.what()));
+    }
+}
+
+void LinuxBackends::stopRecordingClipboard() {
+    if (clipboard) clipboard->capture().stop();
 }
 
 } // namespace kivo

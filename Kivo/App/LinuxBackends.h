@@ -9,6 +9,7 @@
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
+#include "Kivo/Clipboard/ClipboardRecording.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
@@ -66,9 +67,14 @@ public:
     LinuxBackends(const LinuxBackends&) = delete;
     LinuxBackends& operator=(const LinuxBackends&) = delete;
 
-    // Screens, icons, accessibility settings and the hot keys of `application`; once, before
-    // appServices().
+    // Screens, icons, accessibility settings, other apps' menus and the hot keys of
+    // `application`; once, before appServices().
     void attachDesktop(QGuiApplication& application);
+    // Records copies into the clipboard history while "clipboard.enabled" is on; needs an X
+    // display (attachDesktop). A history that cannot be opened is logged to `log`.
+    void recordClipboard(const Logger& log);
+    // Stops recording before the event loop's objects go away.
+    void stopRecordingClipboard();
 
     AppModel::Services modelServices();
     // The whole app; needs attachDesktop().
@@ -85,6 +91,8 @@ public:
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
+    // Destroyed after the executor, which lets captures still being saved finish first.
+    std::unique_ptr<ClipboardRecording> clipboard;
     // After the main queue: its destructor waits for running work, which may still post.
     ThreadPoolExecutor executor;
     DirectoryBundle bundle{DirectoryBundle::executableDirectory()};

@@ -44,6 +44,10 @@ AppModel::Services MemoryBackends::modelServices() {
         .fileRanker = {},
         .settingsGuide = nullptr,
         .hasAccessibilityPermission = {},
+        .otherApps = &otherApps,
+        .appIcon = {},
+        .accentColor = {},
+        .openURL = {},
     };
 }
 
@@ -82,6 +86,7 @@ AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> argum
         .trayAvailable = false,
         .activationPolicy = nullptr,
         .makeCompanionWindow = {},
+        .otherApps = &otherApps,
     };
 }
 

@@ -10,6 +10,7 @@
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibility.h"
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryBundle.h"
@@ -64,6 +65,8 @@ public:
     AppleEventSender appleEvents{appleEventHost};
     MemoryIconProvider icons;
     MemoryAccessibilitySettings accessibility;
+    // Other apps' menus, for the Menus scope.
+    MemoryAccessibility otherApps;
     MemoryScreens screens;
     MemoryHotKeyCenter memoryHotKeys;
     MemoryKeyboardLayout keyboardLayout;

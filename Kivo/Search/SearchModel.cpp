@@ -1,5 +1,7 @@
 #include "Kivo/Search/SearchModel.h"
 
+#include "KivoCore/Accessibility/MenuReader.h"
+
 #include <QPointer>
 #include <algorithm>
 #include <utility>
@@ -19,7 +21,18 @@ SearchModel::SearchModel(Services services, QObject* parent)
       services_(std::move(services)),
       ovix_(OvixState::off(std::string(loadingCommands))),
       mac_{emptyIndex(), nullptr, std::string(loadingCommands)},
-      menus_{emptyIndex(), nullptr, std::string(noClientReason)} {
+      menus_{emptyIndex(), nullptr, std::string(noClientReason)},
+      menuLoader_(MenuLoader::Services{
+          .executor = services_.executor,
+          .main = services_.main,
+          .scheduler = services_.scheduler,
+          .read = services_.accessibility ? MenuLoader::Read([ax = services_.accessibility](std::int32_t pid,
+                                                                                            const std::string& appID) {
+              return MenuReader::commands(*ax, pid, appID);
+          })
+                                          : MenuLoader::Read(),
+          .prefetchEnabled = [&preferences = services_.preferences] { return preferences.prefetchMenus(); },
+      }) {
     if (!services_.resolverContext)
         services_.resolverContext = [&clock = services_.clock] {
             return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), std::nullopt};
@@ -29,7 +42,6 @@ SearchModel::SearchModel(Services services, QObject* parent)
     if (!services_.isMenuData) services_.isMenuData = [](const Command&) { return true; };
     if (!services_.runRow) services_.runRow = [](const ResultRow&) {};
     if (!services_.runFile) services_.runFile = [](const Url&, bool) {};
-    if (!services_.hasAccessibilityPermission) services_.hasAccessibilityPermission = [] { return false; };
     if (!services_.chooseFolders)
         services_.chooseFolders = [](const FilesScope::FolderRequest&,
                                      std::function<void(std::optional<std::vector<Url>>)> reply) { reply(std::nullopt); };
@@ -38,6 +50,11 @@ SearchModel::SearchModel(Services services, QObject* parent)
     clipboard_ = std::make_unique<ClipboardRow>(*this);
     scopes_ = std::make_unique<ScopeSwitching>(*this);
     files_ = std::make_unique<FilesScope>(*this);
+    if (!services_.hasAccessibilityPermission)
+        services_.hasAccessibilityPermission = [ax = services_.accessibility] { return ax && ax->isProcessTrusted(); };
+    if (!services_.appIcon) services_.appIcon = [](const RunningApplication&) { return std::optional<QIcon>(); };
+    if (!services_.accentColor) services_.accentColor = [](const QIcon&) { return std::optional<QColor>(); };
+    if (!services_.openURL) services_.openURL = [](const Url&) {};
     // Computed from both, so it may change with either.
     connect(this, &SearchModel::rowsChanged, this, &SearchModel::selectionCanRunChanged);
     connect(this, &SearchModel::selectionChanged, this, &SearchModel::selectionCanRunChanged);
@@ -176,6 +193,7 @@ void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp
 }
 
 void SearchModel::panelDidClose() {
+    menuLoader_.cancelRead();
     scopes_->panelDidClose();
     setQuery("");
 }
@@ -187,16 +205,6 @@ void SearchModel::cancelCopyFeedback() {
 }
 
 bool SearchModel::copySelectedClipboardItem() { return clipboard_->copySelected(); }
-
-void SearchModel::readMenus(const std::optional<RunningApplication>& app) {
-    // Menus of the previous app never stay searchable.
-    menus_ = {emptyIndex(), nullptr, std::string(noClientReason)};
-    menuApp_ = app;
-    assign(menuAppName_, app ? app->localizedName : std::string(), &SearchModel::menuAppNameChanged);
-    assign(menuState_, MenuState::unavailable(), &SearchModel::menuStateChanged);
-}
-
-void SearchModel::prefetchMenus(const RunningApplication&) {}
 
 QString SearchModel::qmlOvixKind() const {
     const auto kind = ovix_.kind();

@@ -12,6 +12,7 @@
 #include "Kivo/Search/ClipboardRow.h"
 #include "Kivo/Search/FilesScope.h"
 #include "Kivo/Search/ScopeSwitching.h"
+#include "Kivo/Search/MenuLoader.h"
 #include "Kivo/Search/MenuState.h"
 #include "Kivo/Search/OvixState.h"
 #include "KivoCore/Telemetry/UsageSignals.h"
@@ -25,6 +26,7 @@
 #include "KivoCore/Commands/ResultRow.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "KivoCore/Preferences/UsageStore.h"
+#include "Platform/Accessibility.h"
 #include "Platform/Clock.h"
 #include "Platform/Logger.h"
 #include "Platform/RunningApplication.h"
@@ -32,6 +34,8 @@
 #include "Platform/Url.h"
 #include "Platform/Uuid.h"
 
+#include <QColor>
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -124,6 +128,13 @@ public:
         std::function<bool(const Url& file, bool pathOnly)> copyFile;
         // Lets the assistant rank file queries over an index; none: file names stay local.
         FilesScope::RankerMaker fileRanker;
+        // Reads the menus of other apps; none: no menus are read. Also the default trust check.
+        Accessibility* accessibility = nullptr;
+        // The icon of an app and the accent colour of an icon; none: no icon, no colour.
+        std::function<std::optional<QIcon>(const RunningApplication&)> appIcon = {};
+        std::function<std::optional<QColor>(const QIcon&)> accentColor = {};
+        // Opens a settings page of the desktop. Default: nothing opens.
+        std::function<void(const Url&)> openURL = {};
     };
 
     // The off reason while there is no assistant client.
@@ -171,6 +182,11 @@ public:
     const std::optional<RunningApplication>& menuApp() const { return menuApp_; }
     const std::string& menuAppName() const { return menuAppName_; }
     const MenuState& menuState() const { return menuState_; }
+    const std::optional<QIcon>& menuAppIcon() const { return menuAppIcon_; }
+    const std::optional<QColor>& menuAppColor() const { return menuAppColor_; }
+    const std::map<std::int32_t, std::vector<Command>>& prefetchedMenus() const { return menuLoader_.prefetchedMenus(); }
+    // Every menu command read for the target app, data items included.
+    const std::shared_ptr<const CommandIndex>& menuIndex() const { return menus_.index; }
     const std::optional<std::string>& clipboardActionError() const { return clipboardActionError_; }
     const std::optional<std::string>& copiedFileID() const { return copiedFileID_; }
     bool copiedFilePath() const { return copiedFilePath_; }
@@ -197,11 +213,21 @@ public:
     // `frontApp` is the app that was in front when the panel opened.
     void panelDidOpen(const std::optional<RunningApplication>& frontApp);
     void panelDidClose();
-    // Points the Menus scope at `app`. Menus are not read: the Menus scope stays unavailable and
-    // has no commands.
+    // Points the Menus scope at `app` and reads its menus in the background; menus read earlier
+    // for the same process are searchable at once meanwhile.
     void readMenus(const std::optional<RunningApplication>& app);
-    // Reads nothing ahead, since menus are not read.
+    // Another app became active: its menus are read after a moment and kept for the next opening.
     void prefetchMenus(const RunningApplication& app);
+    // The menu settings changed: the read-ahead stops and earlier reads are forgotten.
+    void menuReadingChanged();
+    // "prefetchMenus" was turned off.
+    void cancelMenuPrefetch() { menuLoader_.cancelPrefetch(); }
+    // Asks for accessibility trust, else opens the settings page where it is given.
+    Q_INVOKABLE void openMenuSettings();
+    // The id a menu read passes for the app: its bundle identifier, else its name, else "pid" + pid.
+    static std::string appID(const RunningApplication& app);
+    static constexpr std::string_view accessibilitySettingsURL =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 
     // The single entry for a new query text: resets the selection and pending work, searches the
     // scope and asks the assistant when the query deserves it.
@@ -253,6 +279,7 @@ signals:
     void fileShortcutPreviousScopeChanged();
     void menuAppNameChanged();
     void menuStateChanged();
+    void menuAppChanged();  // the icon or its colour
     void clipboardActionErrorChanged();
     void copiedFileIDChanged();
     void copiedFilePathChanged();
@@ -294,6 +321,8 @@ private:
     void finishReload();
     void warmUp(std::shared_ptr<const SemanticRanker> ranker);
     void prepareFiles();
+    void useMenus(std::vector<Command> commands);
+    void finishMenuRead(std::vector<Command> commands);
 
     std::vector<ResultRow> merged(const std::optional<SemanticResult>& answer, bool isStale) const;
     void apply(const SemanticResult& result, bool complete);
@@ -339,6 +368,8 @@ private:
     std::optional<RunningApplication> menuApp_;
     std::string menuAppName_;
     MenuState menuState_ = MenuState::unavailable();
+    std::optional<QIcon> menuAppIcon_;
+    std::optional<QColor> menuAppColor_;
     Source mac_;
     Source menus_;
     std::map<std::string, std::string> fileFolderFailures_;
@@ -351,6 +382,8 @@ private:
     ParsedQuery parsed_;
     AnswerCache answers_;
     std::shared_ptr<const AssistantClient> backend_;
+    // After the services it reads through.
+    MenuLoader menuLoader_;
     bool userMovedSelection_ = false;
     std::unique_ptr<AssistantRequests> requests_;
     std::unique_ptr<ClipboardRow> clipboard_;

@@ -58,6 +58,8 @@ public:
 
     // The launcher view reported a new content height.
     void launcherHeightChanged(double height, bool animated);
+    // Another app came to the front: the target when Kivo itself is in front at the next opening.
+    void appActivated(const RunningApplication& app) { lastApp_ = app; }
 
     Content content() const { return content_; }
     double launcherHeight() const { return launcherHeight_; }

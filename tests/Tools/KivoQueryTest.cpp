@@ -269,3 +269,30 @@ TEST_F(KivoQueryTest, AnAssistantKeyOthersCanReadIsRefusedByName) {
     EXPECT_NE(text.find((config / "assistant-key").string() + " can be read by others"), std::string::npos) << text;
     EXPECT_EQ(text.find("AQEBAQEB"), std::string::npos) << text;
 }
+
+TEST_F(KivoQueryTest, TheMenusScopeListsAndPressesTheItemsOfADescribedMenuBar) {
+    const std::string menus = std::string(KIVO_FIXTURES) + "/menus/editor.json";
+    const Output copy = query({"copy", "--menus", menus});
+    ASSERT_EQ(copy.status, 0);
+    EXPECT_TRUE(copy.has("# scope: menus"));
+    EXPECT_TRUE(copy.has("# menus: ready"));
+    ASSERT_FALSE(copy.rows().empty());
+    EXPECT_EQ(copy.rows()[0], (std::vector<std::string>{"0", "menu.org.example.editor.Edit.Copy", "Menu", "Copy", "Edit",
+                                                        "score 1000", "runnable"}));
+
+    // Only the enabled Close, and nothing from the app menu's Services.
+    const Output close = query({"close", "--menus", menus});
+    ASSERT_EQ(close.rows().size(), 1u);
+    EXPECT_EQ(close.rows()[0][1], "menu.org.example.editor.File.Close");
+    EXPECT_TRUE(query({"mail", "--menus", menus}).rows().empty());
+
+    const Output run = query({"upper", "--menus", menus, "--run", "0"});
+    EXPECT_TRUE(run.has("pressed: Edit > Transform > Upper Case"));
+}
+
+TEST_F(KivoQueryTest, AMenuDescriptionOfTheWrongShapeIsRefused) {
+    const fs::path bad = folder / "bad.json";
+    std::ofstream(bad) << R"({"name": "no pid"})";
+    EXPECT_EQ(query({"copy", "--menus", bad.string()}).status, 1);
+    EXPECT_EQ(query({"copy", "--menus", (folder / "missing.json").string()}).status, 1);
+}

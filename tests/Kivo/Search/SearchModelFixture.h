@@ -8,6 +8,7 @@
 #include "KivoCore/Assistant/BackendError.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibility.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "tests/KivoCore/Commands/RowTestSupport.h"
@@ -174,6 +175,9 @@ protected:
     SettingsGuide* settingsGuide = nullptr;
     FilesScope::FolderPicker chooseFolders;
     std::function<bool(const Url&, bool)> copyFile;
+    // The other apps whose menus the Menus scope reads.
+    MemoryAccessibility& otherApps = backends.otherApps;
+    std::vector<Url> openedURLs;
     std::unique_ptr<SearchModel> model;
 
     SearchModel& make() {
@@ -198,6 +202,10 @@ protected:
             .chooseFolders = chooseFolders,
             .copyFile = copyFile,
             .fileRanker = {},
+            .accessibility = &otherApps,
+            .appIcon = {},
+            .accentColor = {},
+            .openURL = [this](const Url& url) { openedURLs.push_back(url); },
         });
         return *model;
     }

@@ -215,7 +215,8 @@ TEST_F(SearchModelTest, OpeningWithoutAFrontAppAsksForTheScopeWithoutOne) {
     model->panelDidOpen(RunningApplication{"com.example.editor", "Editor", 42, std::nullopt, true});
     EXPECT_EQ(model->scope(), Scope::menus);
     EXPECT_EQ(model->menuAppName(), "Editor");
-    EXPECT_EQ(model->menuState(), MenuState::unavailable());
+    // Not trusted for accessibility here, so nothing is read.
+    EXPECT_EQ(model->menuState(), MenuState::needsPermission());
     EXPECT_TRUE(model->rows().empty());
 }
 

@@ -1,0 +1,181 @@
+#include "Kivo/Clipboard/ClipboardMimeTypes.h"
+
+#include "Kivo/Clipboard/ClipboardSnapshot.h"
+#include "Kivo/Clipboard/PasteboardTypes.h"
+#include "Platform/Text.h"
+#include "Platform/Url.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kivo {
+namespace {
+
+namespace type = pasteboardType;
+
+struct Mapping {
+    std::string_view mime;
+    std::string_view type;
+};
+
+// Read in this order; the first MIME type of an identifier wins.
+constexpr std::array<Mapping, 14> direct{{
+    {"text/plain;charset=utf-8", type::plainText},
+    {"UTF8_STRING", type::plainText},
+    {"text/plain", type::plainText},
+    {"text/rtf", type::rtf},
+    {"application/rtf", type::rtf},
+    {"text/html", type::html},
+    {"image/png", type::png},
+    {"image/tiff", type::tiff},
+    {"image/jpeg", type::jpeg},
+    {"image/heic", type::heic},
+    {"application/x-kivo-clipboard-write", type::ownWrite},
+    {"x-kde-passwordManagerHint", type::concealed},
+    {"text/x-moz-url", type::url},
+    {"text/uri-list", type::fileURL},
+}};
+constexpr std::string_view gnomeFiles = "x-special/gnome-copied-files";
+
+std::vector<std::string> uriLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() != '#') lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Firefox and a few others write HTML and their URL type as UTF-16.
+std::string utf8Of(const Bytes& data, bool utf16) {
+    const bool bom = data.size() >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    if (!utf16 && !bom) return stringOf(data);
+    std::u16string units;
+    for (std::size_t i = bom ? 2 : 0; i + 1 < data.size(); i += 2)
+        units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    return text::fromUtf16(units);
+}
+
+} // namespace
+
+bool ClipboardMimeTypes::isCandidate(std::string_view mimeType) {
+    return mimeType == gnomeFiles || std::ranges::any_of(direct, [mimeType](const Mapping& m) { return m.mime == mimeType; });
+}
+
+std::size_t ClipboardMimeTypes::cap(std::string_view mimeType) {
+    if (mimeType.starts_with("image/")) return ClipboardSnapshot::copyBudget + 1;
+    return ClipboardSnapshot::representationBudget + 1;
+}
+
+std::vector<PasteboardItem> ClipboardMimeTypes::items(const std::vector<ClipboardReaderFrame::Format>& formats) {
+    auto find = [&formats](std::string_view mime) -> const Bytes* {
+        for (const auto& format : formats)
+            if (format.mimeType == mime) return &format.data;
+        return nullptr;
+    };
+    PasteboardItem first;
+    std::vector<std::string> files;
+    for (const auto& mapping : direct) {
+        const Bytes* data = find(mapping.mime);
+        if (!data || first.declares(mapping.type)) continue;
+        if (mapping.type == type::fileURL) {
+            const auto lines = uriLines(stringOf(*data));
+            if (lines.empty()) continue;
+            const bool allFiles = std::ranges::all_of(lines, [](const std::string& line) {
+                const auto url = Url::parse(line);
+                return url && url->isFileURL();
+            });
+            if (allFiles) files = lines;
+            else if (!first.declares(type::url)) first.setString(std::string(type::url), lines.front());
+        } else if (mapping.type == type::url) {
+            const auto text = utf8Of(*data, true);
+            const auto lines = uriLines(text);
+            if (!lines.empty()) first.setString(std::string(type::url), lines.front());
+        } else if (mapping.type == type::html) {
+            first.setString(std::string(type::html), utf8Of(*data, false));
+        } else {
+            first.setData(std::string(mapping.type), *data);
+        }
+    }
+    if (files.empty())
+        if (const Bytes* data = find(gnomeFiles)) {
+            auto lines = uriLines(stringOf(*data));
+            if (!lines.empty() && (lines.front() == "copy" || lines.front() == "cut")) lines.erase(lines.begin());
+            if (!lines.empty() && std::ranges::all_of(lines, [](const std::string& l) {
+                    const auto url = Url::parse(l);
+                    return url && url->isFileURL();
+                }))
+                files = lines;
+        }
+    if (files.empty()) {
+        if (first.representations.empty()) return {};
+        return {first};
+    }
+    // One item per file; what describes the whole copy goes with each of them.
+    std::vector<PasteboardItem> items;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        PasteboardItem item = i == 0 ? first : PasteboardItem{};
+        item.setString(std::string(type::fileURL), files[i]);
+        for (auto marker : {type::ownWrite, type::concealed})
+            if (auto value = first.data(marker); value && i > 0) item.setData(std::string(marker), *value);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<ClipboardReaderFrame::Format> ClipboardMimeTypes::formats(const std::vector<PasteboardItem>& items) {
+    std::vector<ClipboardReaderFrame::Format> result;
+    auto offer = [&result](std::string_view mime, Bytes data) {
+        for (auto& format : result)
+            if (format.mimeType == mime) return;
+        result.push_back({std::string(mime), std::move(data)});
+    };
+    std::string uris;
+    for (const auto& item : items)
+        if (auto url = item.string(type::fileURL)) uris += *url + "\r\n";
+    if (!uris.empty()) {
+        offer("text/uri-list", bytesOf(uris));
+        std::string gnome = "copy";
+        std::string paths;
+        for (const auto& item : items)
+            if (auto url = item.string(type::fileURL)) {
+                gnome += "\n" + *url;
+                if (auto parsed = Url::parse(*url)) paths += (paths.empty() ? "" : "\n") + parsed->path();
+            }
+        offer(gnomeFiles, bytesOf(gnome));
+        offer("text/plain;charset=utf-8", bytesOf(paths));
+    }
+    // The desktop has one item per clipboard; later items only add their files.
+    if (!items.empty())
+        for (const auto& representation : items.front().representations) {
+            const auto& t = representation.type;
+            if (t == type::plainText) {
+                offer("text/plain;charset=utf-8", representation.data);
+                offer("text/plain", representation.data);
+                offer("UTF8_STRING", representation.data);
+            } else if (t == type::url) {
+                offer("text/uri-list", representation.data);
+                if (!items.front().declares(type::plainText)) offer("text/plain;charset=utf-8", representation.data);
+            } else if (t == type::rtf) {
+                offer("text/rtf", representation.data);
+            } else if (t == type::html) {
+                offer("text/html", representation.data);
+            } else if (t == type::ownWrite) {
+                offer(ownWrite, representation.data);
+            } else {
+                for (const auto& mapping : direct)
+                    if (mapping.type == t && t != type::fileURL) {
+                        offer(mapping.mime, representation.data);
+                        break;
+                    }
+            }
+        }
+    return result;
+}
+
+} // namespace kivo

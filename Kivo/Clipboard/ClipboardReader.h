@@ -1,0 +1,55 @@
+#pragma once
+// The clipboard reader process: watches the desktop clipboard (CLIPBOARD, never PRIMARY) and
+// writes every change as a frame to its standard output, with the owner it came from and only the
+// formats the history can keep. It lives apart from the app so that an owner that answers slowly,
+// or not at all, stalls only this process, which the app then replaces.
+#include "Kivo/Clipboard/ClipboardReaderFrame.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+namespace kivo {
+
+class ClipboardReader final : public QObject {
+public:
+    static constexpr int readDeadlineMs = 5000;
+    static constexpr int minimumGapMs = 100;  // one owner gets at most ten reads a second
+    static constexpr int aliveEveryMs = 1000;
+
+    // Writes frames to the file descriptor; reads through the application's X connection.
+    ClipboardReader(int output, xcb_connection_t* connection);
+
+    void start();
+
+private:
+    struct Owner {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        std::int32_t pid = 0;
+        std::string instance;
+        std::string className;
+    };
+    void changed();
+    void read();
+    void recheck(int remaining);
+    Owner owner() const;
+    xcb_window_t ownerWindow() const;
+    void send(const ClipboardReaderFrame& frame);
+
+    int output_;
+    xcb_connection_t* connection_;
+    xcb_atom_t clipboard_ = XCB_ATOM_NONE;
+    xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
+    std::uint64_t serial_ = 0;
+    QTimer pending_;
+    QTimer alive_;
+    QElapsedTimer sinceRead_;
+    xcb_window_t lastOwner_ = XCB_WINDOW_NONE;
+    bool reading_ = false;
+};
+
+} // namespace kivo

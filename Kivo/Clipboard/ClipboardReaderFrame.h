@@ -1,0 +1,42 @@
+#pragma once
+// What the clipboard reader process tells the app: each clipboard change with the owner it came
+// from and the formats it read, or a sign of life. Frames are length-prefixed on the reader's
+// standard output; decoding refuses anything malformed or oversized rather than guessing.
+#include "Platform/Bytes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kivo {
+
+struct ClipboardReaderFrame {
+    enum class Kind : std::uint32_t { change = 1, alive = 2 };
+    struct Format {
+        std::string mimeType;
+        Bytes data;
+        friend bool operator==(const Format&, const Format&) = default;
+    };
+
+    Kind kind = Kind::change;
+    std::uint64_t serial = 0;  // counts the reader's changes
+    std::int32_t ownerPid = 0;  // 0 when unknown
+    std::string ownerInstance;  // the owner window's WM_CLASS
+    std::string ownerClass;
+    bool readable = true;  // false when the owner did not answer in time
+    std::vector<Format> formats;
+
+    // The largest frame the app accepts: more than the reader ever keeps of one copy.
+    static constexpr std::uint32_t largestFrame = 80 * 1024 * 1024;
+
+    Bytes encoded() const;
+    // Takes one whole frame off the front of `buffer`; none while the frame is incomplete.
+    // Throws std::runtime_error for a stream that is not ours, which the app answers with a restart.
+    static std::optional<ClipboardReaderFrame> take(Bytes& buffer);
+
+    friend bool operator==(const ClipboardReaderFrame&, const ClipboardReaderFrame&) = default;
+};
+
+} // namespace kivo

@@ -1,0 +1,25 @@
+// kivo-clipboard-reader: started by Kivo, reads the desktop clipboard and reports each change on
+// standard output. Never started by hand.
+#include "Kivo/Clipboard/ClipboardReader.h"
+
+#include <QGuiApplication>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    // Reading another program's clipboard needs a connection of our own to the X server.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    std::signal(SIGPIPE, SIG_DFL);
+    QGuiApplication application(argc, argv);
+    xcb_connection_t* connection = nullptr;
+    if (auto* native = application.nativeInterface<QNativeInterface::QX11Application>()) connection = native->connection();
+    if (!connection) return 2;
+    // Frames go to the real standard output; anything a library prints goes to standard error.
+    const int output = ::dup(STDOUT_FILENO);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    kivo::ClipboardReader reader(output, connection);
+    reader.start();
+    return application.exec();
+}

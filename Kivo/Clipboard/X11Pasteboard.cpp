@@ -1,0 +1,156 @@
+#include "Kivo/Clipboard/X11Pasteboard.h"
+
+#include "Kivo/Clipboard/ClipboardMimeTypes.h"
+#include "Kivo/Clipboard/PasteboardTypes.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kivo {
+namespace {
+
+// The same ids the workspace gives a process: its executable's name, and its command name.
+PasteboardSource sourceOf(const ClipboardReaderFrame& frame) {
+    PasteboardSource source;
+    if (frame.ownerPid > 0) {
+        const auto folder = std::filesystem::path("/proc") / std::to_string(frame.ownerPid);
+        std::error_code error;
+        const auto executable = std::filesystem::read_symlink(folder / "exe", error);
+        if (!error) source.appID = executable.filename().string();
+        std::ifstream comm(folder / "comm");
+        std::getline(comm, source.appName);
+        // The kernel keeps only 15 bytes of a command name; the executable's name is whole.
+        if (source.appName.size() >= 15 && source.appID.starts_with(source.appName)) source.appName = source.appID;
+    }
+    if (source.appID.empty()) source.appID = frame.ownerInstance;
+    if (!frame.ownerClass.empty()) source.appName = frame.ownerClass;
+    if (source.appName.empty()) source.appName = source.appID;
+    return source;
+}
+
+} // namespace
+
+X11Pasteboard::X11Pasteboard(QString readerPath, QObject* parent) : QObject(parent), readerPath_(std::move(readerPath)) {
+    watchdog_.setInterval(1000);
+    connect(&watchdog_, &QTimer::timeout, this, [this] {
+        if (reader_ && reader_->state() == QProcess::Running && sinceFrame_.isValid() && sinceFrame_.elapsed() > quietLimitMs)
+            reader_->kill();  // hung on an owner; finished() starts a new one
+    });
+}
+
+X11Pasteboard::~X11Pasteboard() {
+    stopping_ = true;
+    if (reader_) {
+        reader_->disconnect(this);
+        reader_->kill();
+        reader_->waitForFinished(1000);
+    }
+}
+
+QString X11Pasteboard::defaultReaderPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kivo-clipboard-reader");
+}
+
+void X11Pasteboard::start() {
+    if (reader_) return;
+    watchdog_.start();
+    launch();
+}
+
+void X11Pasteboard::launch() {
+    if (stopping_) return;
+    if (reader_) reader_->deleteLater();
+    reader_ = new QProcess(this);
+    buffer_.clear();
+    hasContent_ = false;
+    reader_->setProcessChannelMode(QProcess::SeparateChannels);
+    reader_->setStandardErrorFile(QProcess::nullDevice());
+    connect(reader_, &QProcess::readyReadStandardOutput, this, &X11Pasteboard::readOutput);
+    connect(reader_, &QProcess::finished, this, [this] {
+        if (!stopping_) QTimer::singleShot(restartDelayMs, this, &X11Pasteboard::launch);
+    });
+    connect(reader_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && !stopping_) QTimer::singleShot(restartDelayMs * 5, this, &X11Pasteboard::launch);
+    });
+    sinceFrame_.start();
+    reader_->start(readerPath_, {});
+}
+
+void X11Pasteboard::readOutput() {
+    const QByteArray chunk = reader_->readAllStandardOutput();
+    buffer_.insert(buffer_.end(), chunk.begin(), chunk.end());
+    try {
+        while (auto frame = ClipboardReaderFrame::take(buffer_)) {
+            sinceFrame_.start();
+            if (frame->kind == ClipboardReaderFrame::Kind::change) handle(std::move(*frame));
+        }
+    } catch (const std::exception&) {
+        buffer_.clear();
+        reader_->kill();
+    }
+}
+
+void X11Pasteboard::handle(ClipboardReaderFrame frame) {
+    std::optional<std::vector<PasteboardItem>> items;
+    if (frame.readable) items = ClipboardMimeTypes::items(frame.formats);
+    auto source = sourceOf(frame);
+    // The owner's window class names the app as well; exclusions may use either.
+    if (items && !frame.ownerInstance.empty())
+        for (auto& item : *items)
+            if (!item.declares(pasteboardType::source)) item.setString(std::string(pasteboardType::source), frame.ownerInstance);
+    const bool first = !hasContent_;
+    hasContent_ = true;
+    // The content the first reader finds was there before us; a replacement reader's first look
+    // counts only when the content moved while no reader watched.
+    const bool counts = !first || (everStarted_ && items != items_);
+    everStarted_ = true;
+    items_ = std::move(items);
+    source_ = frame.ownerPid > 0 || !frame.ownerInstance.empty() ? std::optional(std::move(source)) : std::nullopt;
+    if (counts) {
+        ++changeCount_;
+        emit changed();
+    }
+}
+
+std::optional<std::vector<PasteboardItem>> X11Pasteboard::items() const { return items_; }
+
+bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+    const bool scheduled = written_.has_value();
+    written_ = items;
+    if (!scheduled) QTimer::singleShot(0, this, &X11Pasteboard::commit);
+    return true;
+}
+
+bool X11Pasteboard::writeFileURLs(const std::vector<Url>& urls) {
+    std::vector<PasteboardItem> items;
+    for (const auto& url : urls) {
+        PasteboardItem item;
+        item.setString(std::string(pasteboardType::fileURL), url.string());
+        items.push_back(std::move(item));
+    }
+    return writeItems(items);
+}
+
+bool X11Pasteboard::setString(std::string_view value, const std::string& type) {
+    if (!written_) return false;  // only our own pending write can be amended
+    if (written_->empty()) written_->emplace_back();
+    written_->front().setString(type, value);
+    return true;
+}
+
+void X11Pasteboard::commit() {
+    if (!written_) return;
+    auto* mime = new QMimeData;
+    for (const auto& format : ClipboardMimeTypes::formats(*written_))
+        mime->setData(QString::fromStdString(format.mimeType),
+                      QByteArray(reinterpret_cast<const char*>(format.data.data()), static_cast<qsizetype>(format.data.size())));
+    written_.reset();
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+} // namespace kivo

@@ -1,0 +1,67 @@
+#pragma once
+// The desktop clipboard on X11. Reads happen in the reader process (restarted when it exits or
+// goes quiet), which hands over each change; the change count is ours, moved by every change it
+// reports. Writes stay in the app, which must own the clipboard to serve what it wrote.
+#include "Kivo/Clipboard/ClipboardReaderFrame.h"
+#include "Platform/Pasteboard.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace kivo {
+
+class X11Pasteboard final : public QObject, public Pasteboard {
+    Q_OBJECT
+public:
+    static constexpr int quietLimitMs = 10000;  // longer than a read may take, with room to spare
+    static constexpr int restartDelayMs = 1000;
+
+    // The reader executable; usually kivo-clipboard-reader beside the app.
+    explicit X11Pasteboard(QString readerPath, QObject* parent = nullptr);
+    ~X11Pasteboard() override;
+    static QString defaultReaderPath();
+
+    void start();
+
+    std::int64_t changeCount() const override { return changeCount_; }
+    std::optional<std::vector<PasteboardItem>> items() const override;
+    std::optional<PasteboardSource> source() const override { return source_; }
+
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+    bool writeFileURLs(const std::vector<Url>& urls) override;
+    bool setString(std::string_view value, const std::string& type) override;
+
+    // Whether the reader has reported the clipboard at least once since it started.
+    bool hasContent() const { return hasContent_; }
+
+signals:
+    void changed();
+
+private:
+    void launch();
+    void readOutput();
+    void handle(ClipboardReaderFrame frame);
+    void commit();
+
+    QString readerPath_;
+    QProcess* reader_ = nullptr;
+    Bytes buffer_;
+    QTimer watchdog_;
+    QElapsedTimer sinceFrame_;
+    bool stopping_ = false;
+    bool hasContent_ = false;
+    bool everStarted_ = false;
+    std::int64_t changeCount_ = 0;
+    std::optional<std::vector<PasteboardItem>> items_;
+    std::optional<PasteboardSource> source_;
+    // Written items wait for the end of the current event so that a write and the marker set
+    // right after it become one clipboard change.
+    std::optional<std::vector<PasteboardItem>> written_;
+};
+
+} // namespace kivo

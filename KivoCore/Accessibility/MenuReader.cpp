@@ -1,0 +1,98 @@
+#include "KivoCore/Accessibility/MenuReader.h"
+
+#include "KivoCore/Accessibility/AX.h"
+
+namespace kivo {
+
+namespace {
+
+// A path holds the top-level menu and at most two submenu levels.
+constexpr std::size_t deepestOpenedPath = 2;
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (std::size_t at = 0; at < parts.size(); ++at) {
+        if (at > 0) text += separator;
+        text += parts[at];
+    }
+    return text;
+}
+
+std::vector<AXElement> children(const AXElement& element) {
+    return AX::attribute<std::vector<AXElement>>(element, "AXChildren").value_or(std::vector<AXElement>{});
+}
+
+} // namespace
+
+const std::set<std::string, std::less<>>& MenuReader::skippedSubmenus() {
+    static const std::set<std::string, std::less<>> titles{"Services"};
+    return titles;
+}
+
+const std::vector<std::string>& MenuReader::itemAttributes() {
+    static const std::vector<std::string> names{"AXTitle", "AXEnabled", "AXMenuItemCmdChar", "AXMenuItemCmdModifiers"};
+    return names;
+}
+
+std::vector<Command> MenuReader::commands(Accessibility& accessibility, std::int32_t pid, const std::string& appID) {
+    accessibility.setMessagingTimeout(messagingTimeout);
+    const AXElement app = accessibility.applicationElement(pid);
+    const auto menuBar = AX::attribute<AXElement>(app, "AXMenuBar");
+    if (!menuBar || !*menuBar) return {};
+
+    std::vector<Command> commands;
+    std::map<std::string, int> seen;
+    const std::vector<AXElement> menus = children(*menuBar);
+    // The first child is the system menu at the left of the menu bar.
+    for (std::size_t at = 1; at < menus.size(); ++at) {
+        const auto title = AX::attribute<std::string>(menus[at], "AXTitle");
+        if (!title || title->empty()) continue;
+        collect(menus[at], {*title}, appID, commands, seen);
+    }
+    return commands;
+}
+
+void MenuReader::collect(const AXElement& element, const std::vector<std::string>& path, const std::string& appID,
+                         std::vector<Command>& commands, std::map<std::string, int>& seen) {
+    for (const AXElement& menu : children(element)) {
+        for (const AXElement& item : children(menu)) {
+            const auto values = AX::attributes(item, itemAttributes());
+            const auto title = AX::as<std::string>(values[0]);
+            if (!title || title->empty()) continue;  // separators have no title
+            if (AX::as<bool>(values[1]) == false) continue;
+
+            if (!children(item).empty()) {
+                if (path.size() > deepestOpenedPath || skippedSubmenus().contains(*title)) continue;
+                std::vector<std::string> deeper = path;
+                deeper.push_back(*title);
+                collect(item, deeper, appID, commands, seen);
+                continue;
+            }
+
+            const std::string shortcutLabel =
+                shortcut(AX::as<std::string>(values[2]), AX::as<std::int64_t>(values[3])).value_or("");
+            const std::string detail = joined(path, displaySeparator);
+            const std::string base = "menu." + appID + "." + detail + "." + *title;
+            const int count = ++seen[base];
+            const std::string id = count > 1 ? base + "#" + std::to_string(count) : base;
+            std::vector<std::string> hint = path;
+            hint.push_back(*title);
+            commands.emplace_back(id, *title, Command::Kind::menuItem, joined(hint, " > "), detail, shortcutLabel,
+                                  Command::Target::menuItem(MenuItemRef{item}), std::nullopt);
+        }
+    }
+}
+
+std::optional<std::string> MenuReader::shortcut(const std::optional<std::string>& character,
+                                                std::optional<std::int64_t> modifiers) {
+    if (!character || character->empty()) return std::nullopt;
+    const std::int64_t mask = modifiers.value_or(0);
+    std::string label;
+    if (mask & 4) label += "⌃";
+    if (mask & 2) label += "⌥";
+    if (mask & 1) label += "⇧";
+    if (!(mask & 8)) label += "⌘";
+    return label + *character;
+}
+
+} // namespace kivo

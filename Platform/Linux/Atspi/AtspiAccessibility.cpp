@@ -1,0 +1,385 @@
+#include "Platform/Linux/Atspi/AtspiAccessibility.h"
+
+#include "Platform/Linux/Atspi/AtspiSession.h"
+#include "Platform/Linux/MenuKeyBinding.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+using Session = AtspiAccessibility::Session;
+
+// Looking for the menu bar visits at most this many elements, so a window with a huge table
+// costs no more than a small one.
+constexpr int menuBarSearchBudget = 600;
+constexpr int menuBarSearchDepth = 6;
+constexpr int connectTimeoutMilliseconds = 2000;
+// Until the reader sets its own.
+constexpr int defaultTimeoutMilliseconds = 500;
+
+struct GErrorHolder {
+    GError* error = nullptr;
+    ~GErrorHolder() {
+        if (error) g_error_free(error);
+    }
+    GError** out() { return &error; }
+    explicit operator bool() const { return error != nullptr; }
+};
+
+// An owned reference to a libatspi object.
+class Ref {
+public:
+    Ref() = default;
+    explicit Ref(AtspiAccessible* adopted) : object_(adopted) {}
+    Ref(const Ref& other) : object_(other.object_) {
+        if (object_) g_object_ref(object_);
+    }
+    Ref& operator=(Ref other) {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~Ref() {
+        if (object_) g_object_unref(object_);
+    }
+    AtspiAccessible* get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    AtspiAccessible* object_ = nullptr;
+};
+
+std::string identityOf(AtspiAccessible* accessible) {
+    auto* object = ATSPI_OBJECT(accessible);
+    const char* bus = object->app && object->app->bus_name ? object->app->bus_name : "";
+    return std::string(bus) + (object->path ? object->path : "");
+}
+
+AtspiRole role(AtspiAccessible* accessible) {
+    GErrorHolder error;
+    const AtspiRole value = atspi_accessible_get_role(accessible, error.out());
+    return error ? ATSPI_ROLE_INVALID : value;
+}
+
+std::vector<Ref> childrenOf(AtspiAccessible* accessible) {
+    std::vector<Ref> children;
+    GErrorHolder error;
+    const gint count = atspi_accessible_get_child_count(accessible, error.out());
+    if (error || count <= 0) return children;
+    for (gint at = 0; at < count; ++at) {
+        GErrorHolder childError;
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, at, childError.out());
+        if (childError || !child) {
+            if (child) g_object_unref(child);
+            continue;
+        }
+        children.emplace_back(child);
+    }
+    return children;
+}
+
+std::optional<std::string> nameOf(AtspiAccessible* accessible) {
+    GErrorHolder error;
+    gchar* name = atspi_accessible_get_name(accessible, error.out());
+    if (error || !name) {
+        g_free(name);
+        return std::nullopt;
+    }
+    std::string text(name);
+    g_free(name);
+    return text;
+}
+
+// Absent when the states could not be read. Qt reports no states at all for a disabled item.
+std::optional<bool> enabledOf(AtspiAccessible* accessible) {
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    if (!states) return std::nullopt;
+    const bool defunct = atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
+    const bool enabled =
+        atspi_state_set_contains(states, ATSPI_STATE_ENABLED) || atspi_state_set_contains(states, ATSPI_STATE_SENSITIVE);
+    g_object_unref(states);
+    if (defunct) return std::nullopt;
+    return enabled;
+}
+
+bool isActive(AtspiAccessible* accessible) {
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    if (!states) return false;
+    const bool active = atspi_state_set_contains(states, ATSPI_STATE_ACTIVE);
+    g_object_unref(states);
+    return active;
+}
+
+std::optional<MenuKeyBinding> keyBindingOf(AtspiAccessible* accessible) {
+    AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+    if (!action) return std::nullopt;
+    // Menu items report their shortcut on their first action; asking for the count first would
+    // cost a round trip per item.
+    std::optional<MenuKeyBinding> binding;
+    GErrorHolder error;
+    gchar* text = atspi_action_get_key_binding(action, 0, error.out());
+    if (!error && text) binding = MenuKeyBinding::parse(text);
+    g_free(text);
+    g_object_unref(action);
+    return binding;
+}
+
+bool isMenuContainer(AtspiRole value) { return value == ATSPI_ROLE_POPUP_MENU; }
+
+Ref findMenuBar(AtspiAccessible* app) {
+    std::vector<Ref> windows = childrenOf(app);
+    // The active window's menu bar is the one the user sees.
+    std::stable_partition(windows.begin(), windows.end(), [](const Ref& window) { return isActive(window.get()); });
+    std::deque<std::pair<Ref, int>> queue;
+    for (auto& window : windows) queue.emplace_back(std::move(window), 1);
+    int budget = menuBarSearchBudget;
+    while (!queue.empty() && budget-- > 0) {
+        auto [node, depth] = std::move(queue.front());
+        queue.pop_front();
+        const AtspiRole value = role(node.get());
+        if (value == ATSPI_ROLE_MENU_BAR) return node;
+        if (depth >= menuBarSearchDepth || value == ATSPI_ROLE_MENU || isMenuContainer(value)) continue;
+        for (auto& child : childrenOf(node.get())) queue.emplace_back(std::move(child), depth + 1);
+    }
+    return {};
+}
+
+class AtspiNode final : public AXNode {
+public:
+    // What the element stands for in the shape the menu reader walks.
+    enum class Kind {
+        application,  // the app: "AXMenuBar"
+        menuBar,      // "AXChildren": the placeholder, then the top-level menus
+        placeholder,  // where the system menu would be
+        item,         // a top-level menu or a menu item: title, state, key, and its menu
+        menu,         // the items of an item's menu
+    };
+
+    AtspiNode(std::shared_ptr<Session> session, Ref accessible, Kind kind)
+        : session_(std::move(session)), accessible_(std::move(accessible)), kind_(kind) {}
+
+    std::string identity() const override {
+        if (!accessible_) return "placeholder";
+        const char* suffix = kind_ == Kind::menu ? "#menu" : kind_ == Kind::menuBar ? "#bar" : "";
+        return identityOf(accessible_.get()) + suffix;
+    }
+
+    std::optional<AXValue> attribute(std::string_view name) override {
+        std::lock_guard lock(session_->lock);
+        if (!session_->ready()) return std::nullopt;
+        return read(name);
+    }
+
+    std::vector<std::optional<AXValue>> attributes(const std::vector<std::string>& names) override {
+        std::lock_guard lock(session_->lock);
+        std::vector<std::optional<AXValue>> values(names.size());
+        if (!session_->ready()) return values;
+        for (std::size_t at = 0; at < names.size(); ++at) values[at] = read(names[at]);
+        return values;
+    }
+
+    bool press() override {
+        std::lock_guard lock(session_->lock);
+        if (!session_->ready() || !accessible_ || kind_ != Kind::item) return false;
+        AtspiAction* action = atspi_accessible_get_action_iface(accessible_.get());
+        if (!action) return false;
+        GErrorHolder error;
+        const gboolean done = atspi_action_do_action(action, defaultAction(action), error.out());
+        g_object_unref(action);
+        return !error && done;
+    }
+
+private:
+    std::optional<AXValue> read(std::string_view name) {
+        if (!accessible_) {
+            if (name == "AXChildren") return AXValue(std::vector<AXElement>{});
+            if (name == "AXTitle") return AXValue(std::string());
+            return std::nullopt;
+        }
+        AtspiAccessible* accessible = accessible_.get();
+        switch (kind_) {
+        case Kind::application:
+            if (name == "AXMenuBar") {
+                Ref bar = findMenuBar(accessible);
+                if (!bar) return std::nullopt;
+                return AXValue(AXElement(std::make_shared<AtspiNode>(session_, bar, Kind::menuBar)));
+            }
+            if (name == "AXTitle") return titled(nameOf(accessible));
+            return std::nullopt;
+        case Kind::menuBar:
+            if (name != "AXChildren") return std::nullopt;
+            {
+                std::vector<AXElement> children{AXElement(std::make_shared<AtspiNode>(session_, Ref(), Kind::placeholder))};
+                for (auto& child : childrenOf(accessible))
+                    children.emplace_back(std::make_shared<AtspiNode>(session_, std::move(child), Kind::item));
+                return AXValue(std::move(children));
+            }
+        case Kind::menu:
+            if (name != "AXChildren") return std::nullopt;
+            return items(accessible);
+        case Kind::item: return readItem(accessible, name);
+        case Kind::placeholder: return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<AXValue> readItem(AtspiAccessible* accessible, std::string_view name) {
+        if (name == "AXTitle") return titled(nameOf(accessible));
+        if (name == "AXEnabled") {
+            if (const auto enabled = enabledOf(accessible)) return AXValue(*enabled);
+            return std::nullopt;
+        }
+        if (name == "AXMenuItemCmdChar" || name == "AXMenuItemCmdModifiers") {
+            if (!binding_) binding_ = keyBindingOf(accessible);
+            if (!*binding_) return std::nullopt;
+            if (name == "AXMenuItemCmdChar") return AXValue((*binding_)->character);
+            return AXValue((*binding_)->modifiers);
+        }
+        if (name != "AXChildren") return std::nullopt;
+        // Qt hangs a menu element under an item that opens one; GTK puts the items straight
+        // under a menu, which then stands for its own menu element.
+        std::vector<Ref> children = childrenOf(accessible);
+        std::vector<AXElement> menus;
+        for (auto& child : children)
+            if (isMenuContainer(role(child.get())))
+                menus.emplace_back(std::make_shared<AtspiNode>(session_, std::move(child), Kind::menu));
+        if (menus.empty() && !children.empty() && role(accessible) == ATSPI_ROLE_MENU)
+            menus.emplace_back(std::make_shared<AtspiNode>(session_, accessible_, Kind::menu));
+        return AXValue(std::move(menus));
+    }
+
+    AXValue items(AtspiAccessible* accessible) {
+        std::vector<AXElement> items;
+        for (auto& child : childrenOf(accessible))
+            items.emplace_back(std::make_shared<AtspiNode>(session_, std::move(child), Kind::item));
+        return AXValue(std::move(items));
+    }
+
+    static std::optional<AXValue> titled(std::optional<std::string> name) {
+        if (!name) return std::nullopt;
+        return AXValue(std::move(*name));
+    }
+
+    static gint defaultAction(AtspiAction* action) {
+        GErrorHolder countError;
+        const gint count = atspi_action_get_n_actions(action, countError.out());
+        for (gint at = 0; !countError && at < count; ++at) {
+            GErrorHolder error;
+            gchar* name = atspi_action_get_action_name(action, at, error.out());
+            const std::string text = name && !error ? name : "";
+            g_free(name);
+            if (text == "click" || text == "press" || text == "activate") return at;
+        }
+        return 0;
+    }
+
+    std::shared_ptr<Session> session_;
+    Ref accessible_;
+    Kind kind_;
+    std::optional<std::optional<MenuKeyBinding>> binding_;
+};
+
+} // namespace
+
+bool Session::ready() {
+    if (failed) return false;
+    if (!initialised) {
+        // A failed start is final: libatspi takes a second start for done and would abort the
+        // process on its next call.
+        if (atspi_init() > 1) {
+            failed = true;
+            return false;
+        }
+        context = g_main_context_new();
+        atspi_set_main_context(context);
+        initialised = true;
+    }
+    while (g_main_context_iteration(context, FALSE)) {}
+    return true;
+}
+
+bool Session::check() {
+    bool answers = false;
+    {
+        std::lock_guard guard(lock);
+        if (ready()) {
+            AtspiAccessible* desktop = atspi_get_desktop(0);
+            GErrorHolder error;
+            if (desktop) atspi_accessible_get_child_count(desktop, error.out());
+            answers = desktop && !error;
+            if (desktop) g_object_unref(desktop);
+        }
+    }
+    trusted = answers;
+    lastCheck = std::chrono::steady_clock::now().time_since_epoch().count();
+    return answers;
+}
+
+AtspiAccessibility::AtspiAccessibility() : session_(std::make_shared<Session>()) {
+    {
+        std::lock_guard guard(session_->lock);
+        atspi_set_timeout(defaultTimeoutMilliseconds, connectTimeoutMilliseconds);
+    }
+    session_->checking = true;
+    session_->checker = std::jthread([session = session_] {
+        session->check();
+        session->checking = false;
+    });
+}
+
+AtspiAccessibility::~AtspiAccessibility() {
+    if (session_->checker.joinable()) session_->checker.join();
+}
+
+bool AtspiAccessibility::isProcessTrusted() {
+    // A bus that appears or goes away is noticed within a couple of seconds, without blocking.
+    constexpr auto recheckAfter = std::chrono::seconds(2);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto last = session_->lastCheck.load();
+    if (last != 0 && now - last > std::chrono::nanoseconds(recheckAfter).count() && !session_->checking.exchange(true)) {
+        if (session_->checker.joinable()) session_->checker.join();
+        session_->checker = std::jthread([session = session_] {
+            session->check();
+            session->checking = false;
+        });
+    }
+    return session_->trusted;
+}
+
+bool AtspiAccessibility::checkTrust() {
+    if (session_->checker.joinable()) session_->checker.join();
+    return session_->check();
+}
+
+AXElement AtspiAccessibility::applicationElement(std::int32_t pid) {
+    std::lock_guard guard(session_->lock);
+    if (!session_->ready()) return AXElement(std::make_shared<AtspiNode>(session_, Ref(), AtspiNode::Kind::application));
+    Ref found;
+    if (AtspiAccessible* desktop = atspi_get_desktop(0)) {
+        for (auto& app : childrenOf(desktop)) {
+            GErrorHolder error;
+            const guint appPid = atspi_accessible_get_process_id(app.get(), error.out());
+            if (!error && appPid == static_cast<guint>(pid)) {
+                found = app;
+                break;
+            }
+        }
+        g_object_unref(desktop);
+    }
+    // States and names may have changed since an earlier read of this app.
+    if (found) atspi_accessible_clear_cache(found.get());
+    return AXElement(std::make_shared<AtspiNode>(session_, found, AtspiNode::Kind::application));
+}
+
+void AtspiAccessibility::setMessagingTimeout(Seconds timeout) {
+    std::lock_guard guard(session_->lock);
+    atspi_set_timeout(static_cast<gint>(std::chrono::duration<double, std::milli>(timeout).count()),
+                      connectTimeoutMilliseconds);
+}
+
+} // namespace kivo

@@ -1,0 +1,37 @@
+#pragma once
+// Accessibility through AT-SPI, the desktop's accessibility bus. Trust means that the bus
+// answers; there is no prompt that could grant it, and a bus missing when Kivo starts stays
+// missing until Kivo starts again. An app's menu bar is presented in the shape
+// the menu reader walks: an empty placeholder first (a Linux menu bar has no system menu), then
+// each top-level menu with one menu element holding its items. Every call goes through one
+// lock and blocks for at most the messaging timeout per call; never call it on the main thread,
+// except isProcessTrusted(), which answers from the last check.
+#include "Platform/Accessibility.h"
+
+#include <memory>
+
+namespace kivo {
+
+class AtspiAccessibility final : public Accessibility {
+public:
+    // Starts the first check of the bus in the background.
+    AtspiAccessibility();
+    ~AtspiAccessibility() override;
+    AtspiAccessibility(const AtspiAccessibility&) = delete;
+    AtspiAccessibility& operator=(const AtspiAccessibility&) = delete;
+
+    bool isProcessTrusted() override;
+    bool isProcessTrustedWithPrompt() override { return isProcessTrusted(); }
+    AXElement applicationElement(std::int32_t pid) override;
+    void setMessagingTimeout(Seconds timeout) override;
+
+    // Checks the bus now and waits for the answer.
+    bool checkTrust();
+
+    struct Session;
+
+private:
+    std::shared_ptr<Session> session_;
+};
+
+} // namespace kivo

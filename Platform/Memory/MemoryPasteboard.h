@@ -1,0 +1,45 @@
+#pragma once
+// A clipboard in memory for tests: items and a change count that every clear moves, as on the
+// system clipboard. Tests copy into it as another app would and can make writes fail.
+#include "Platform/Pasteboard.h"
+
+#include <functional>
+
+namespace kivo {
+
+class MemoryPasteboard final : public Pasteboard {
+public:
+    std::int64_t changeCount() const override { return changeCount_; }
+    std::optional<std::vector<PasteboardItem>> items() const override;
+    std::optional<PasteboardSource> source() const override { return source_; }
+    bool isAccessDenied() const override { return accessDenied_; }
+
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+    bool writeFileURLs(const std::vector<Url>& urls) override;
+    bool setString(std::string_view value, const std::string& type) override;
+
+    // What another app's copy does: clears (one change) and writes.
+    void copy(std::vector<PasteboardItem> items, std::optional<PasteboardSource> source = std::nullopt);
+    // A clipboard whose item list cannot be read.
+    void setUnreadable();
+    void setAccessDenied(bool denied) { accessDenied_ = denied; }
+    // Writes clear the clipboard and then fail; setString fails without touching it.
+    void setRefusingWrites(bool refusing) { refusingWrites_ = refusing; }
+    void setRefusingStrings(bool refusing) { refusingStrings_ = refusing; }
+    // Called after each read of the items, before it returns: a copy made while the content is read.
+    std::function<void()> onRead;
+    int readCount() const { return readCount_; }
+
+private:
+    void clear();
+
+    std::optional<std::vector<PasteboardItem>> items_ = std::vector<PasteboardItem>{};
+    std::optional<PasteboardSource> source_;
+    std::int64_t changeCount_ = 0;
+    bool accessDenied_ = false;
+    bool refusingWrites_ = false;
+    bool refusingStrings_ = false;
+    mutable int readCount_ = 0;
+};
+
+} // namespace kivo

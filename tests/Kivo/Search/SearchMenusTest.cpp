@@ -1,0 +1,227 @@
+// The Menus scope: reading the target app's menus per opening, the store of earlier reads, reading
+// ahead on activation, the states the views show, and the way to accessibility trust.
+#include "tests/Kivo/Search/SearchModelFixture.h"
+
+#include "KivoCore/Accessibility/MenuPrivacy.h"
+
+using namespace kivo;
+using namespace kivo::searchtest;
+
+namespace {
+
+std::string editor(std::int32_t pid, const std::string& items) {
+    return R"({"pid": )" + std::to_string(pid) +
+           R"(, "name": "Editor", "bundleIdentifier": "org.example.editor", "menuBar": [{"title": "Editor", "menu": []},
+              {"title": "File", "menu": [)" + items + "]}]}";
+}
+
+class SearchMenusTest : public SearchModelTest {
+protected:
+    // An app whose File menu holds `items`.
+    RunningApplication app(std::int32_t pid, const std::string& items = R"({"title": "Save"})") {
+        return otherApps.addApplication(editor(pid, items));
+    }
+
+    SearchModel& loaded() {
+        accessibilityTrusted = true;
+        make();
+        model->reload();
+        settle();
+        return *model;
+    }
+
+    std::vector<std::string> menuTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& command : model->menuIndex()->commands()) titles.push_back(command.title());
+        return titles;
+    }
+};
+
+} // namespace
+
+TEST_F(SearchMenusTest, OpeningReadsTheFrontAppsMenusInTheBackground) {
+    const auto editorApp = app(10, R"({"title": "Save"}, {"title": "Print"})");
+    loaded();
+    model->panelDidOpen(editorApp);
+    EXPECT_EQ(model->scope(), Scope::menus);
+    EXPECT_EQ(model->menuState(), MenuState::reading());
+    EXPECT_EQ(model->menuAppName(), "Editor");
+    EXPECT_TRUE(menuTitles().empty());
+    ASSERT_EQ(executor.nextPriority(), TaskPriority::userInitiated);
+
+    settle();
+    EXPECT_EQ(model->menuState(), MenuState::ready(2));
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Save", "Print"}));
+    model->setQuery("pri");
+    ASSERT_FALSE(model->resultRows().empty());
+    EXPECT_EQ(model->resultRows().front().id(), "menu.org.example.editor.File.Print");
+    EXPECT_EQ(model->prefetchedMenus().count(10), 1u);
+}
+
+TEST_F(SearchMenusTest, StatesWithoutAnAppOrTrust) {
+    const auto editorApp = app(10);
+    make();
+    model->panelDidOpen(editorApp);
+    EXPECT_EQ(model->menuState(), MenuState::needsPermission());
+    EXPECT_EQ(executor.pendingCount(), 1u);  // only the command list, no menu read
+    settle();
+    EXPECT_TRUE(menuTitles().empty());
+
+    model->panelDidOpen(std::nullopt);
+    EXPECT_EQ(model->menuState(), MenuState::unavailable());
+    EXPECT_EQ(model->menuAppName(), "");
+}
+
+TEST_F(SearchMenusTest, AnEarlierReadAnswersAtOnceAndTheFreshReadKeepsTheSelection) {
+    const auto editorApp = app(10, R"({"title": "Save"}, {"title": "Save As…"}, {"title": "Save All"})");
+    loaded();
+    model->panelDidOpen(editorApp);
+    settle();
+    model->panelDidClose();
+
+    model->panelDidOpen(editorApp);
+    EXPECT_EQ(model->menuState(), MenuState::ready(3));  // from the store, before the read ends
+    model->setQuery("save");
+    ASSERT_EQ(model->resultRows().size(), 3u);
+    model->moveSelection(2);
+    const std::string chosen = model->rows()[2].id();
+
+    settle();
+    EXPECT_EQ(model->menuState(), MenuState::ready(3));
+    EXPECT_EQ(model->rows()[static_cast<std::size_t>(model->selection())].id(), chosen);
+}
+
+TEST_F(SearchMenusTest, ClosingDuringAReadDropsItsResult) {
+    const auto editorApp = app(10);
+    loaded();
+    model->panelDidOpen(editorApp);
+    model->panelDidClose();
+    settle();
+    EXPECT_EQ(model->menuState(), MenuState::reading());
+    EXPECT_TRUE(model->prefetchedMenus().empty());
+    EXPECT_TRUE(menuTitles().empty());
+}
+
+TEST_F(SearchMenusTest, TheStoreHoldsEightAppsThenStartsOver) {
+    loaded();
+    for (std::int32_t pid = 1; pid <= 8; ++pid) {
+        model->panelDidOpen(app(pid));
+        settle();
+    }
+    EXPECT_EQ(model->prefetchedMenus().size(), 8u);
+    model->panelDidOpen(app(3, R"({"title": "Export"})"));  // again: replaced, nothing emptied
+    settle();
+    EXPECT_EQ(model->prefetchedMenus().size(), 8u);
+    EXPECT_EQ(model->prefetchedMenus().at(3).front().title(), "Export");
+
+    model->panelDidOpen(app(9));
+    settle();
+    ASSERT_EQ(model->prefetchedMenus().size(), 1u);
+    EXPECT_EQ(model->prefetchedMenus().begin()->first, 9);
+}
+
+TEST_F(SearchMenusTest, ReadingAheadWaitsForAnAppToStayActive) {
+    const auto first = app(1), second = app(2), third = app(3);
+    loaded();
+    model->prefetchMenus(first);
+    scheduler.advance(Seconds(0.1));
+    model->prefetchMenus(second);
+    scheduler.advance(Seconds(0.1));
+    model->prefetchMenus(third);
+    settle();
+    EXPECT_TRUE(model->prefetchedMenus().empty());
+    scheduler.advance(MenuLoader::prefetchDelay);
+    EXPECT_EQ(executor.nextPriority(), TaskPriority::utility);
+    settle();
+    ASSERT_EQ(model->prefetchedMenus().size(), 1u);
+    EXPECT_EQ(model->prefetchedMenus().count(3), 1u);
+    // The read-ahead leaves the scope alone.
+    EXPECT_EQ(model->menuState(), MenuState::unavailable());
+}
+
+TEST_F(SearchMenusTest, ReadingAheadNeedsTrustAndTheSetting) {
+    const auto editorApp = app(1);
+    loaded();
+    preferences.setPrefetchMenus(false);
+    model->prefetchMenus(editorApp);
+    accessibilityTrusted = false;
+    preferences.setPrefetchMenus(true);
+    model->prefetchMenus(editorApp);
+    scheduler.advance(MenuLoader::prefetchDelay);
+    settle();
+    EXPECT_TRUE(model->prefetchedMenus().empty());
+
+    // Turned off while the read runs: its list is dropped.
+    accessibilityTrusted = true;
+    model->prefetchMenus(editorApp);
+    scheduler.advance(MenuLoader::prefetchDelay);
+    preferences.setPrefetchMenus(false);
+    settle();
+    EXPECT_TRUE(model->prefetchedMenus().empty());
+}
+
+TEST_F(SearchMenusTest, ChangingTheMenuSettingsForgetsEarlierReadsButKeepsTheScope) {
+    const auto editorApp = app(1), other = app(2);
+    loaded();
+    model->panelDidOpen(editorApp);
+    settle();
+    model->prefetchMenus(other);
+    model->menuReadingChanged();
+    scheduler.advance(MenuLoader::prefetchDelay);
+    settle();
+    EXPECT_TRUE(model->prefetchedMenus().empty());
+    EXPECT_EQ(menuTitles(), std::vector<std::string>{"Save"});
+}
+
+TEST_F(SearchMenusTest, DataItemsStayFindableButAreNotSentToTheAssistant) {
+    const auto editorApp = app(1, R"({"title": "Save"}, {"title": "Open Recent", "menu": [{"title": "Budget"}]},
+                                    {"title": "notes.txt"})");
+    withAssistant();
+    isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); };
+    loaded();
+    model->panelDidOpen(editorApp);
+    settle();
+    EXPECT_EQ(model->menuState(), MenuState::ready(3));
+    ASSERT_FALSE(client->made.empty());
+    const auto& made = client->made.back();
+    ASSERT_EQ(made.candidates.size(), 1u);
+    EXPECT_EQ(made.candidates[0].title(), "Save");
+    model->setQuery("budget");
+    ASSERT_FALSE(model->resultRows().empty());
+    EXPECT_EQ(model->resultRows().front().command.title(), "Budget");
+}
+
+TEST_F(SearchMenusTest, AppIDs) {
+    struct Case {
+        RunningApplication app;
+        std::string id;
+    };
+    const std::vector<Case> cases = {
+        {{"org.example.editor", "Editor", 7, std::nullopt, true}, "org.example.editor"},
+        {{"", "Editor", 7, std::nullopt, true}, "Editor"},
+        {{"", "", 7, std::nullopt, true}, "pid7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SearchModel::appID(c.app), c.id);
+}
+
+TEST_F(SearchMenusTest, OpenMenuSettings) {
+    struct Case {
+        const char* name;
+        bool trusted;
+        bool promptGrants;
+        bool opensSettings;
+    };
+    for (const Case& c : {Case{"trusted", true, false, true}, Case{"prompt grants", false, true, false},
+                          Case{"prompt refused", false, false, true}}) {
+        openedURLs.clear();
+        otherApps.setTrusted(c.trusted);
+        otherApps.setPromptGrantsTrust(c.promptGrants);
+        accessibilityTrusted = c.trusted;
+        make();
+        model->openMenuSettings();
+        EXPECT_EQ(openedURLs.size(), c.opensSettings ? 1u : 0u) << c.name;
+        if (c.opensSettings && !openedURLs.empty()) {
+            EXPECT_EQ(openedURLs[0].string(), SearchModel::accessibilitySettingsURL) << c.name;
+        }
+    }
+}

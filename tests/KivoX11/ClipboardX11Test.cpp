@@ -1,0 +1,203 @@
+// The clipboard between processes on a real X server: another program copies, our reader process
+// reports it, our writes are read back by the other program, and the paste keystroke types into it.
+#include "Kivo/Async/QtMainQueue.h"
+#include "Kivo/Async/QtScheduler.h"
+#include "Kivo/Async/ThreadPoolExecutor.h"
+#include "Kivo/Clipboard/ClipboardMonitor.h"
+#include "Kivo/Clipboard/ClipboardPasteService.h"
+#include "Kivo/Clipboard/ClipboardPreferences.h"
+#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Platform/KeyCodes.h"
+#include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/XTestEventPoster.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "tests/Support/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The other program, until the test ends it.
+class Peer {
+public:
+    explicit Peer(QStringList arguments) {
+        process_.setProgram(KIVO_CLIPBOARD_PEER);
+        process_.setArguments(arguments);
+        process_.start();
+    }
+    ~Peer() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(2000)) process_.kill();
+        process_.waitForFinished(1000);
+    }
+    // Waits, serving our own clipboard meanwhile, for a line of output that starts with `prefix`.
+    std::optional<QString> line(const QString& prefix, int milliseconds = 5000) {
+        std::optional<QString> found;
+        waitUntil([&] {
+            output_ += QString::fromUtf8(process_.readAllStandardOutput());
+            for (const QString& l : output_.split('\n'))
+                if (l.startsWith(prefix)) found = l;
+            return found.has_value();
+        }, milliseconds);
+        return found;
+    }
+    QString output() const { return output_; }
+
+private:
+    QProcess process_;
+    QString output_;
+};
+
+class ClipboardX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        board = std::make_unique<X11Pasteboard>(KIVO_CLIPBOARD_READER);
+        board->start();
+        ASSERT_TRUE(waitUntil([this] { return board->hasContent(); })) << "the reader never reported";
+    }
+
+    // Starts a peer that copies, and waits for the change to arrive.
+    std::unique_ptr<Peer> copyFromPeer(QStringList arguments) {
+        const auto before = board->changeCount();
+        auto peer = std::make_unique<Peer>(std::move(arguments));
+        EXPECT_TRUE(peer->line("ready"));
+        EXPECT_TRUE(waitUntil([&] { return board->changeCount() > before; })) << "the copy never arrived";
+        return peer;
+    }
+
+    std::unique_ptr<X11Pasteboard> board;
+};
+
+TEST_F(ClipboardX11Test, OutsideCopiesArriveAsItemsOfOurTypesFromTheirOwner) {
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences(defaults);
+    preferences.setEnabled(true);
+    const auto snapshot = [&] { return ClipboardSnapshot::take(*board, "", "", preferences, {}); };
+
+    {
+        auto peer = copyFromPeer({"own-text", "hello from the peer"});
+        ASSERT_TRUE(board->items() && !board->items()->empty());
+        EXPECT_EQ(board->items()->front().string("public.utf8-plain-text"), "hello from the peer");
+        ASSERT_TRUE(board->source());
+        EXPECT_EQ(board->source()->appID, "kivo-clipboard-peer") << "the owner, found through the X server";
+        EXPECT_EQ(board->source()->appName, "kivo-clipboard-peer") << "not the 15-byte command name";
+        const auto taken = snapshot();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->kind, ClipboardKind::text);
+    }
+    {
+        auto peer = copyFromPeer({"own-png"});
+        const auto png = board->items()->front().data("public.png");
+        ASSERT_TRUE(png);
+        ASSERT_GE(png->size(), 8u);
+        EXPECT_EQ((*png)[1], 'P');
+        EXPECT_EQ(snapshot()->kind, ClipboardKind::image);
+    }
+    {
+        test::TempFolder folder;
+        test::writeFile(folder.path() / "a.txt", "a");
+        test::writeFile(folder.path() / "b c.txt", "b");
+        auto peer = copyFromPeer({"own-files", QString::fromStdString((folder.path() / "a.txt").string()),
+                                  QString::fromStdString((folder.path() / "b c.txt").string())});
+        const auto taken = snapshot();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->kind, ClipboardKind::file);
+        EXPECT_EQ(taken->text, (folder.path() / "a.txt").string() + "\n" + (folder.path() / "b c.txt").string());
+    }
+    {
+        auto peer = copyFromPeer({"own-secret", "hunter2"});
+        EXPECT_TRUE(board->items()->front().declares("org.nspasteboard.ConcealedType"));
+        EXPECT_FALSE(snapshot()) << "a password manager's copy is skipped";
+    }
+}
+
+TEST_F(ClipboardX11Test, OurWriteIsReadBackByAnotherProgramWithTheMarker) {
+    const ClipboardPayload payload{{{{"public.utf8-plain-text", bytesOf("copied back")}}}};
+    ASSERT_TRUE(ClipboardPasteService::copy(payload, *board, [](auto&) { return true; }));
+    Peer reader({"read"});
+    ASSERT_TRUE(reader.line("done"));
+    EXPECT_TRUE(reader.output().contains("application/x-kivo-clipboard-write\t1")) << reader.output().toStdString();
+    EXPECT_TRUE(reader.output().contains("text/plain\tcopied back")) << reader.output().toStdString();
+    // Our reader sees our own write too, marked, so the history skips it.
+    ASSERT_TRUE(waitUntil([this] {
+        return board->items() && !board->items()->empty() && board->items()->front().declares("com.corvane.kivo.clipboard-write");
+    }));
+}
+
+TEST_F(ClipboardX11Test, ThePasteKeystrokeTypesTheClipboardIntoTheFocusedField) {
+    auto poster = XTestEventPoster::open();
+    ASSERT_NE(poster, nullptr);
+    const ClipboardPayload payload{{{{"public.utf8-plain-text", bytesOf("pasted by kivo")}}}};
+    ASSERT_TRUE(ClipboardPasteService::copy(payload, *board, [](auto&) { return true; }));
+    QCoreApplication::processEvents();
+    Peer field({"field"});
+    ASSERT_TRUE(field.line("focused")) << field.output().toStdString();
+    ASSERT_TRUE(poster->postKeystroke(keycodes::vKey, keycodes::cmdKey));
+    EXPECT_TRUE(field.line("text:pasted by kivo")) << field.output().toStdString();
+}
+
+// Records what the monitor saves, with the time it arrived.
+class TimedSink final : public ClipboardSink {
+public:
+    void save(const ClipboardEntry& entry, const ClipboardPayload&, const Bytes&, const ClipboardLimits&, Date) override {
+        std::lock_guard lock(mutex);
+        saved.push_back(entry.text);
+    }
+    void prune(const ClipboardLimits&, Date) override {}
+    std::vector<std::string> texts() {
+        std::lock_guard lock(mutex);
+        return saved;
+    }
+    std::mutex mutex;
+    std::vector<std::string> saved;
+};
+
+TEST_F(ClipboardX11Test, AnOutsideCopyIsRecordedWithinAFewPolls) {
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences(defaults);
+    preferences.setEnabled(true);
+    SystemClock clock;
+    QtScheduler scheduler;
+    QtMainQueue mainQueue;
+    ThreadPoolExecutor executor;
+    TimedSink sink;
+    ClipboardMonitor monitor(*board, preferences, sink,
+                             {scheduler, clock, executor, mainQueue, [] { return std::optional<RunningApplication>(); }, {}});
+    monitor.start();
+    waitUntil([] { return false; }, 300);
+
+    QElapsedTimer sinceCopy;
+    Peer peer({"own-text", "recorded from outside"});
+    ASSERT_TRUE(peer.line("ready"));
+    sinceCopy.start();
+    ASSERT_TRUE(waitUntil([&] { return !sink.texts().empty(); }, 5000));
+    const auto elapsed = sinceCopy.elapsed();
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"recorded from outside"}));
+    // About a quarter second of polling plus the reader's hand-over; far less than a second.
+    EXPECT_LT(elapsed, 1500) << "recorded after " << elapsed << " ms";
+    RecordProperty("recordedAfterMs", static_cast<int>(elapsed));
+    monitor.stop();
+}
+
+} // namespace

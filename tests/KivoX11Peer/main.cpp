@@ -1,0 +1,94 @@
+// Another program on the display for the clipboard tests: it owns the clipboard with a given
+// kind of content, reads it back, or offers a text field to paste into. It reports on stdout.
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& line) {
+    std::fputs((line + "\n").toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+QMimeData* content(const QStringList& arguments) {
+    auto* mime = new QMimeData;
+    const QString kind = arguments.value(1);
+    if (kind == "own-text") {
+        mime->setText(arguments.value(2));
+    } else if (kind == "own-secret") {
+        mime->setText(arguments.value(2));
+        mime->setData("x-kde-passwordManagerHint", "secret");
+    } else if (kind == "own-png") {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        mime->setData("image/png", png);
+    } else if (kind == "own-files") {
+        QList<QUrl> urls;
+        for (int i = 2; i < arguments.size(); ++i) urls << QUrl::fromLocalFile(arguments[i]);
+        mime->setUrls(urls);
+    }
+    return mime;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const QString mode = arguments.value(1);
+    // The test ends a peer by closing its standard input.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
+        char byte;
+        if (::read(STDIN_FILENO, &byte, 1) <= 0) application.quit();
+    });
+
+    if (mode.startsWith("own-")) {
+        application.clipboard()->setMimeData(content(arguments), QClipboard::Clipboard);
+        say("ready");
+        return application.exec();
+    }
+    if (mode == "read") {
+        const QMimeData* mime = application.clipboard()->mimeData(QClipboard::Clipboard);
+        if (mime)
+            for (const QString& format : mime->formats())
+                say(format + "\t" + QString::fromUtf8(format.startsWith("image/") ? QByteArray("<image>") : mime->data(format)));
+        say("done");
+        return 0;
+    }
+    if (mode == "field") {
+        QLineEdit field;
+        field.setWindowTitle("peer field");
+        field.resize(400, 40);
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+        QObject::connect(&field, &QLineEdit::textChanged, [](const QString& text) { say("text:" + text); });
+        QTimer poll;
+        bool told = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!told && field.hasFocus() && field.isActiveWindow()) {
+                told = true;
+                say("focused");
+            }
+        });
+        poll.start(20);
+        return application.exec();
+    }
+    return 2;
+}
