@@ -1,5 +1,6 @@
 #include "Platform/Text.h"
 
+#include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
@@ -101,28 +102,76 @@ std::string foldedIgnoringDiacritics(std::string_view utf8) {
 std::string nfc(std::string_view utf8) { return normalize(utf8, icu::Normalizer2::getNFCInstance); }
 std::string nfd(std::string_view utf8) { return normalize(utf8, icu::Normalizer2::getNFDInstance); }
 
-std::vector<std::string> graphemes(std::string_view utf8) {
-    std::vector<std::string> out;
-    icu::UnicodeString s = toIcu(utf8);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) return out;
+namespace {
+
+bool isAscii(std::string_view utf8) {
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Making a break iterator loads and parses its rules, which costs far more than splitting a title,
+// so each thread keeps one and hands it new text.
+icu::BreakIterator* characterIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) made.reset();
+        return made;
+    }();
+    return iterator.get();
+}
+
+// Calls `visit` with each user-perceived character in order until it returns false. In ASCII
+// every byte is a character but CR LF, which is one.
+template <typename Visit>
+void forEachGrapheme(std::string_view utf8, Visit&& visit) {
+    if (isAscii(utf8)) {
+        for (std::size_t i = 0; i < utf8.size();) {
+            const std::size_t length = utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n' ? 2 : 1;
+            if (!visit(utf8.substr(i, length))) return;
+            i += length;
+        }
+        return;
+    }
+    icu::BreakIterator* it = characterIterator();
+    if (!it) return;
+    const icu::UnicodeString s = toIcu(utf8);
     it->setText(s);
     int32_t start = it->first();
     for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
-        out.push_back(toStd(icu::UnicodeString(s, start, end - start)));
+        if (!visit(toStd(icu::UnicodeString(s, start, end - start)))) break;
     }
+    // The iterator refers to the text; leave it on nothing rather than on a destroyed string.
+    it->setText(icu::UnicodeString());
+}
+
+} // namespace
+
+std::vector<std::string> graphemes(std::string_view utf8) {
+    std::vector<std::string> out;
+    forEachGrapheme(utf8, [&](std::string_view g) {
+        out.emplace_back(g);
+        return true;
+    });
     return out;
 }
 
-std::size_t graphemeCount(std::string_view utf8) { return graphemes(utf8).size(); }
+std::size_t graphemeCount(std::string_view utf8) {
+    std::size_t count = 0;
+    forEachGrapheme(utf8, [&](std::string_view) {
+        ++count;
+        return true;
+    });
+    return count;
+}
 
 std::string prefixGraphemes(std::string_view utf8, std::size_t count) {
     std::string out;
-    for (const auto& g : graphemes(utf8)) {
-        if (count-- == 0) break;
+    if (count == 0) return out;
+    forEachGrapheme(utf8, [&](std::string_view g) {
         out += g;
-    }
+        return --count > 0;
+    });
     return out;
 }
 

@@ -1,13 +1,21 @@
 // The Files scope on a generated tree of 100,000 files: the initial index of the file-index
-// library next to fd listing the same tree, and one name search on the index.
+// library next to fd listing the same tree, one name search on the index, and the assistant's
+// file ranking up to its first batch request.
+#include "KivoCore/Assistant/BackendClient.h"
 #include "KivoCore/Files/FileIndex.h"
+#include "KivoCore/Files/FileRanker.h"
+#include "Platform/Linux/SystemClock.h"
 #include "tests/Support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
@@ -61,6 +69,77 @@ void BM_NameSearch(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Answers at once, as a service next door would, and notes when the reading came back and when the
+// first ranking request reached the transport (signed, body encoded).
+class InstantService final : public kivo::HttpClient {
+public:
+    explicit InstantService(std::string reading) : reading_(std::move(reading)) {}
+
+    kivo::HttpResponse send(const kivo::HttpRequest& request, std::stop_token) override {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard lock(mutex_);
+        if (request.url.path() == "/v1/files/types") {
+            readingAnswered_ = now;
+            return {200, {}, kivo::bytesOf(reading_)};
+        }
+        if (!firstBatch_) firstBatch_ = now;
+        ++batches_;
+        return {200, {}, kivo::bytesOf(R"({"probabilities":{"c0":0.9},"usage":{"input_tokens":1,"output_tokens":1}})")};
+    }
+
+    void reset() {
+        std::lock_guard lock(mutex_);
+        firstBatch_.reset();
+        batches_ = 0;
+    }
+    // From the reading's answer to the first batch leaving.
+    double gapSeconds() const {
+        std::lock_guard lock(mutex_);
+        return firstBatch_ ? std::chrono::duration<double>(*firstBatch_ - readingAnswered_).count() : 0.0;
+    }
+    int batches() const {
+        std::lock_guard lock(mutex_);
+        return batches_;
+    }
+
+private:
+    std::string reading_;
+    mutable std::mutex mutex_;
+    std::chrono::steady_clock::time_point readingAnswered_{};
+    std::optional<std::chrono::steady_clock::time_point> firstBatch_;
+    int batches_ = 0;
+};
+
+// Readings of "invoice": weighted groups with folders; document types and folders without an
+// interpretation; every file type of the tree but no folders (all 100,000 files qualify).
+const char* const readings[] = {
+    R"({"probabilities":{},"usage":{"input_tokens":1,"output_tokens":1},"interpretation":{"restriction":"broad",)"
+    R"("extensions":["docx","pdf","txt","xlsx"],"includeFolders":true,"requiresRanking":true,"groups":[)"
+    R"({"kind":"file","extensions":["pdf"],"weight":1.0},{"kind":"file","extensions":["docx","txt"],"weight":0.6},)"
+    R"({"kind":"file","extensions":["xlsx"],"weight":0.3},{"kind":"folder","extensions":[],"weight":0.5}]}})",
+    R"({"probabilities":{"document":0.9,"spreadsheet":0.6,"folder":0.7},"usage":{"input_tokens":1,"output_tokens":1}})",
+    R"({"probabilities":{},"usage":{"input_tokens":1,"output_tokens":1},"interpretation":{"restriction":"uncertain",)"
+    R"("extensions":["docx","jpg","key","md","pdf","png","txt","xlsx"],"includeFolders":false,"requiresRanking":true}})",
+};
+
+void BM_RankUntilFirstBatch(benchmark::State& state) {
+    auto index = std::make_shared<kivo::FileIndex>(std::vector<kivo::Url>{root()}, std::vector<kivo::FileFolderAccess>{}, std::nullopt);
+    index->waitForInitialScan();
+    auto service = std::make_shared<InstantService>(readings[state.range(0)]);
+    static const kivo::SystemClock clock;
+    const std::array<std::uint8_t, 32> seed{1};
+    const kivo::FileRanker ranker(
+        kivo::BackendClient::make(*kivo::Url::parse("https://ovix.example"), seed, std::nullopt, service, clock),
+        index);
+    for (auto _ : state) {
+        service->reset();
+        benchmark::DoNotOptimize(ranker.rank("invoice", {}).hits.size());
+        state.SetIterationTime(service->gapSeconds());
+    }
+    state.counters["batches"] = service->batches();
+}
+BENCHMARK(BM_RankUntilFirstBatch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

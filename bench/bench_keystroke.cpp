@@ -1,11 +1,11 @@
 // One keystroke in the launcher as the user feels it, without the assistant: the search model
-// parses the typed values, searches 5,000 commands with the usage counts, merges and resolves the
+// parses the typed values, searches the commands with the usage counts, merges and resolves the
 // rows and applies them with the selection rule. Reports percentiles of single keystrokes, since
-// a slow keystroke now and then is what the user notices.
+// a slow keystroke now and then is what the user notices. Arguments: --commands=N[,N...] (default
+// 1000,5000,20000,100000) and --capabilities=SHARE (default 0.6), then the usual benchmark flags.
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/MemoryBackends.h"
-#include "KivoCore/Catalog/Catalog.h"
-#include "TitleGenerator.h"
+#include "CommandMix.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,50 +19,6 @@
 namespace {
 
 using namespace kivo;
-using Kind = Command::Kind;
-using Target = Command::Target;
-
-constexpr std::size_t commandCount = 5'000;
-
-constexpr std::array<std::string_view, 6> scriptableApps{"System", "Music", "Mail", "Notes", "Terminal", "Photos"};
-constexpr std::array<std::string_view, 8> properties{"dark mode", "volume", "shuffle", "font size",
-                                                     "line wrap", "appearance", "autosave", "zoom"};
-
-Command capabilityCommand(std::size_t i) {
-    const std::string app(scriptableApps[i % scriptableApps.size()]);
-    const std::string name(properties[(i / scriptableApps.size()) % properties.size()]);
-    std::string code = std::to_string(1000 + i % 1000);  // "p" and three digits: distinct per capability
-    code[0] = 'p';
-    const auto value = i % 2 ? Capability::Value::boolean() : Capability::Value::integer();
-    const Capability capability({app, "org.example." + app, Url::fileURL("/Applications/" + app + ".app", true)},
-                                name, std::nullopt, "", Capability::Operation::property({code}), value);
-    return Command(capability.id(), capability.title(), Kind::capability, "", "", "",
-                   Target::definition(ActionDefinition::capability(capability)), std::nullopt);
-}
-
-// The built-in catalog as the Mac scope has it, then generated apps and scripts, with every 25th
-// command a scriptable-app capability.
-std::vector<Command> commands() {
-    std::vector<Command> list = Catalog::settings();
-    const auto actions = Catalog::actions("/home/bench");
-    list.insert(list.end(), actions.begin(), actions.end());
-    bench::TitleGenerator generator;
-    for (std::size_t i = list.size(); i < commandCount; ++i) {
-        if (i % 25 == 7) {
-            list.push_back(capabilityCommand(i / 25));
-            continue;
-        }
-        const std::string title = generator.next();
-        if (i % 3 == 0)
-            list.emplace_back("app." + std::to_string(i), title, Kind::app, "", "Application", "",
-                              Target::app(Url::fileURL("/Applications/" + std::to_string(i) + ".app", true)),
-                              std::nullopt);
-        else
-            list.emplace_back("script." + std::to_string(i), title, Kind::action, "", "", "", Target::shell(title),
-                              std::nullopt);
-    }
-    return list;
-}
 
 // What a user types, one keystroke at a time: every prefix of each query.
 std::vector<std::string> keystrokes() {
@@ -81,12 +37,15 @@ struct Launcher {
     std::unique_ptr<AppModel> app;
     SearchModel* model = nullptr;
 
-    Launcher() {
-        const std::vector<Command> all = commands();
+    Launcher(std::size_t count, double share) {
+        const std::vector<Command> all = bench::CommandMix(count, share).commands(true);
         backends.commandList = [all] { return CommandIndex(all); };
-        app = std::make_unique<AppModel>(backends.modelServices());
+        // Stored as the app keeps them, all at once: recording run by run rewrites every count each time.
+        DefaultsValue::Dictionary counts;
         for (std::size_t i = 0; i < all.size(); i += 25)
-            for (std::size_t run = 0; run < 1 + i % 7; ++run) app->usage().record(all[i].id(), true);
+            counts.emplace(all[i].id(), DefaultsValue(static_cast<std::int64_t>(1 + i % 7)));
+        backends.defaults.set(std::string(UsageStore::defaultsKey), std::move(counts));
+        app = std::make_unique<AppModel>(backends.modelServices());
         model = &app->search();
         model->reload();
         backends.settle();
@@ -101,8 +60,8 @@ double percentile(std::vector<double> sorted, double fraction) {
     return sorted[std::min(at, sorted.size() - 1)];
 }
 
-void BM_Keystroke(benchmark::State& state) {
-    Launcher launcher;
+void keystroke(benchmark::State& state, std::size_t count, double share) {
+    Launcher launcher(count, share);
     const std::vector<std::string> typed = keystrokes();
     std::vector<double> samples;
     samples.reserve(1 << 16);
@@ -129,7 +88,17 @@ void BM_Keystroke(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Keystroke)->UseManualTime()->MinTime(2.0)->Repetitions(5)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const bench::MixArguments mix(argc, argv);
+    for (std::size_t count : mix.counts) {
+        benchmark::RegisterBenchmark(("BM_Keystroke/commands:" + std::to_string(count)).c_str(), keystroke, count,
+                                     mix.capabilityShare)
+            ->UseManualTime()->MinTime(2.0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::AddCustomContext("capability_share", std::to_string(mix.capabilityShare));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 // Scoring one prepared query against every prepared title, as the index does on each keystroke.
 #include "KivoCore/Matching/FuzzyMatcher.h"
+#include "KivoCore/Matching/MatchTargetArena.h"
 #include "AllocationCounter.h"
 #include "TitleGenerator.h"
 
@@ -9,19 +10,18 @@
 
 namespace {
 
-using kivo::MatchTarget;
+using kivo::MatchTargetArena;
 using kivo::bench::allocations;
 namespace FuzzyMatcher = kivo::FuzzyMatcher;
 
 const char* const queries[] = {"sav", "sse", "exportpdf", "wifi"};
 
-const std::vector<MatchTarget>& targets(std::size_t count) {
-    static std::map<std::size_t, std::vector<MatchTarget>> cache;
+const MatchTargetArena& targets(std::size_t count) {
+    static std::map<std::size_t, MatchTargetArena> cache;
     auto [it, inserted] = cache.try_emplace(count);
     if (inserted) {
         kivo::bench::TitleGenerator generator;
-        it->second.reserve(count);
-        for (const std::string& title : generator.titles(count)) it->second.emplace_back(title);
+        for (const std::string& title : generator.titles(count)) it->second.add(title);
     }
     return it->second;
 }
@@ -35,8 +35,8 @@ void BM_Score(benchmark::State& state) {
     for (auto _ : state) {
         matches = 0;
         long long sum = 0;
-        for (const MatchTarget& target : all) {
-            if (auto score = FuzzyMatcher::score(query, target)) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (auto score = FuzzyMatcher::score(query, all[i])) {
                 ++matches;
                 sum += *score;
             }
@@ -54,10 +54,9 @@ void BM_PrepareTargets(benchmark::State& state) {
     kivo::bench::TitleGenerator generator;
     const auto titles = generator.titles(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        std::vector<MatchTarget> prepared;
-        prepared.reserve(titles.size());
-        for (const std::string& title : titles) prepared.emplace_back(title);
-        benchmark::DoNotOptimize(prepared.data());
+        MatchTargetArena prepared;
+        for (const std::string& title : titles) prepared.add(title);
+        benchmark::DoNotOptimize(&prepared);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * titles.size()));
 }

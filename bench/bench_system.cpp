@@ -106,6 +106,7 @@ struct Installation {
             {url("CoreServices/Finder.app")},
             {url("CoreServices/System Events.app")},
             (root / "Home").string(),
+            nullptr,
         };
     }
 };

@@ -3,7 +3,13 @@
 //   match_titles --filter QUERY FILE [--threads N] [--timings]
 // Matching lines go to stdout, best score first (ties keep file order).
 #include "KivoCore/Matching/FuzzyMatcher.h"
+#include "KivoCore/Matching/MatchTargetArena.h"
 #include "TitleGenerator.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -20,7 +26,7 @@
 
 namespace {
 
-using kivo::MatchTarget;
+using kivo::MatchTargetArena;
 namespace FuzzyMatcher = kivo::FuzzyMatcher;
 using Clock = std::chrono::steady_clock;
 
@@ -29,11 +35,17 @@ struct Hit {
     std::uint32_t line;
 };
 
-// One thread's share of the file: its lines, their prepared targets and the hits among them.
+// One thread's share of the file: where its lines start, their prepared targets packed in one
+// arena, and the hits among them.
 struct Chunk {
-    std::vector<std::string_view> lines;
-    std::vector<MatchTarget> targets;
+    std::size_t begin = 0;
+    std::vector<std::uint32_t> starts;  // line starts from `begin`, plus one past the last line's newline
+    MatchTargetArena targets;
     std::vector<Hit> hits;
+
+    std::string_view line(std::string_view data, std::size_t i) const {
+        return data.substr(begin + starts[i], starts[i + 1] - starts[i] - 1);
+    }
 };
 
 int usage() {
@@ -64,14 +76,38 @@ int generate(std::size_t count) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-std::optional<std::string> readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    std::string data(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(data.data(), static_cast<std::streamsize>(data.size()))) return std::nullopt;
-    return data;
-}
+// The file mapped read-only: no copy of it, and the pages are the page cache's.
+class MappedFile {
+public:
+    explicit MappedFile(const char* path) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            size_ = static_cast<std::size_t>(info.st_size);
+            ok_ = true;
+            if (size_ > 0) {
+                void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+                if (at == MAP_FAILED) ok_ = false;
+                else data_ = static_cast<const char*>(at);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool ok() const { return ok_; }
+    std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool ok_ = false;
+};
 
 // Each thread takes a byte range moved forward to the next line start, so no thread has to split
 // the whole file first.
@@ -81,26 +117,32 @@ void runChunk(std::string_view data, std::size_t begin, std::size_t end, const s
         std::size_t newline = data.find('\n', at - 1);
         return newline == std::string_view::npos ? data.size() : newline + 1;
     };
-    std::size_t at = lineStart(begin);
+    const std::size_t first = lineStart(begin);
     const std::size_t stop = lineStart(end);
-    while (at < stop) {
-        std::size_t newline = data.find('\n', at);
-        if (newline == std::string_view::npos || newline > stop) newline = stop;
-        chunk.lines.push_back(data.substr(at, newline - at));
+    chunk.begin = first;
+    const std::string_view text = data.substr(first, stop - first);
+    // Counting first lets every array be allocated once, at its final size.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                       (!text.empty() && text.back() != '\n' ? 1 : 0);
+    chunk.starts.reserve(lines + 1);
+    chunk.targets.reserve(lines, text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t newline = text.find('\n', at);
+        if (newline == std::string_view::npos) newline = text.size();
+        chunk.starts.push_back(static_cast<std::uint32_t>(at));
+        const std::size_t position = chunk.targets.add(text.substr(at, newline - at));
+        if (auto score = FuzzyMatcher::score(query, chunk.targets[position]))
+            chunk.hits.push_back(Hit{*score, static_cast<std::uint32_t>(position)});
         at = newline + 1;
     }
-    chunk.targets.reserve(chunk.lines.size());
-    for (std::string_view line : chunk.lines) chunk.targets.emplace_back(line);
-    for (std::size_t i = 0; i < chunk.targets.size(); ++i) {
-        if (auto score = FuzzyMatcher::score(query, chunk.targets[i]))
-            chunk.hits.push_back(Hit{*score, static_cast<std::uint32_t>(i)});
-    }
+    chunk.starts.push_back(static_cast<std::uint32_t>(at));
 }
 
 int filter(std::string_view queryText, const char* path, unsigned threads, bool timings) {
     const auto started = Clock::now();
-    const std::optional<std::string> data = readFile(path);
-    if (!data) {
+    const MappedFile file(path);
+    if (!file.ok()) {
         std::cerr << "match_titles: cannot read " << path << "\n";
         return 1;
     }
@@ -110,9 +152,13 @@ int filter(std::string_view queryText, const char* path, unsigned threads, bool 
     std::vector<Chunk> chunks(threads);
     {
         std::vector<std::jthread> workers;
-        const std::size_t share = data->size() / threads + 1;
+        const std::string_view data = file.text();
+        // Line starts are kept relative to their chunk in 32 bits.
+        threads = static_cast<unsigned>(std::max<std::size_t>(threads, data.size() / 0x7FFFFFFF + 1));
+        chunks.resize(threads);
+        const std::size_t share = data.size() / threads + 1;
         for (unsigned t = 0; t < threads; ++t)
-            workers.emplace_back(runChunk, std::string_view(*data), t * share, std::min(data->size(), (t + 1) * share),
+            workers.emplace_back(runChunk, data, t * share, std::min(data.size(), (t + 1) * share),
                                  std::cref(query), std::ref(chunks[t]));
     }
     const auto scored = Clock::now();
@@ -128,7 +174,7 @@ int filter(std::string_view queryText, const char* path, unsigned threads, bool 
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
     std::string out;
     for (const Ranked& r : ranked) {
-        out += chunks[r.chunk].lines[r.line];
+        out += chunks[r.chunk].line(file.text(), r.line);
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

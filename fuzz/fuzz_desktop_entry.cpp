@@ -1,5 +1,5 @@
 // Desktop entries and MIME association lists, read from a file in memory as from the disk.
-#include "Kivo/Launcher/DesktopEntries.h"
+#include "Platform/Linux/DesktopEntries.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

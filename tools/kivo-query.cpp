@@ -38,6 +38,7 @@ constexpr const char* usage =
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
+    "With --scope files, --assistant also turns on searching files with the assistant.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
     "them; --live runs it on this machine instead. --defaults reads the settings from FILE;\n"
     "nothing is ever stored, in FILE or elsewhere.\n"
@@ -249,6 +250,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (options->assistant && options->scope == KivoPreferences::Scope::files)
+        app.preferences().setSearchFilesWithOvix(true);
     SearchModel& model = app.search();
     LinuxBackends::Recorded* recorded = backends.recorded.get();
 

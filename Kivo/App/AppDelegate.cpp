@@ -322,6 +322,12 @@ void AppDelegate::makeLauncherModels() {
     viewState_->onReviewFileAccess = [self] {
         if (self) self->core_.search().chooseFileFolders();
     };
+    viewState_->onPrepareFiles = [self] {
+        if (self) self->core_.search().prepareFiles();
+    };
+    viewState_->canSearchFilesWithOvix = [self] {
+        return self && self->core_.assistant() && self->core_.search().files().index();
+    };
     core_.search().onRun = [self] {
         if (self) self->hide();
     };

@@ -1,5 +1,6 @@
 #include "Kivo/App/AppModel.h"
 
+#include "Kivo/Shell/AssistantSetup.h"
 #include "KivoCore/Accessibility/MenuPrivacy.h"
 
 namespace kivo {
@@ -43,7 +44,11 @@ AppModel::AppModel(Services services)
         .settingsGuide = services_.settingsGuide,
         .chooseFolders = services_.chooseFolders,
         .copyFile = services_.copyFile,
-        .fileRanker = services_.fileRanker,
+        .fileRanker = services_.fileRanker ? services_.fileRanker
+                                           : [this](std::shared_ptr<FileIndex> index) -> std::optional<FilesScope::Ranker> {
+                                                 const auto maker = AssistantSetup::fileRanker(assistant());
+                                                 return maker ? maker(std::move(index)) : std::nullopt;
+                                             },
         .accessibility = services_.otherApps,
         .appIcon = services_.appIcon,
         .accentColor = services_.accentColor,

@@ -68,7 +68,7 @@ public:
         std::optional<Calendar> calendar;
         std::optional<Locale> locale;
         // The Files scope's folder picker and file copy, and the settings guide; none as in
-        // SearchModel::Services.
+        // SearchModel::Services. No file ranker: the assistant's, when it can rank files.
         FilesScope::FolderPicker chooseFolders;
         std::function<bool(const Url& file, bool pathOnly)> copyFile;
         FilesScope::RankerMaker fileRanker;

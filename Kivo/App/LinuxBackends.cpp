@@ -1,7 +1,7 @@
 #include "Kivo/App/LinuxBackends.h"
 
 #include "Aurora/AuroraLoadingGlow.h"
-#include "Kivo/Runner/ToolTranslator.h"
+#include "Kivo/Runner/QtScreenGrab.h"
 #include "KivoClipboard/ClipboardStore.h"
 #include "Kivo/Clipboard/X11Pasteboard.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
@@ -10,6 +10,7 @@
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/SyslogSink.h"
 #include "Platform/Linux/SystemAccessibilitySettings.h"
+#include "Platform/Linux/XdgDesktopApplications.h"
 #include "Platform/Linux/X11ActiveProcess.h"
 #include "Platform/Linux/X11Compositing.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
@@ -99,10 +100,14 @@ LinuxBackends::LinuxBackends(Options options)
       http(std::make_shared<CurlHttpClient>(options.caFile)),
       ownPid(static_cast<std::int32_t>(getpid())),
       launcher_(options.processLauncher ? *options.processLauncher : posixLauncher_),
-      workspace_(launcher_, [this] { return activeProcess_(); }),
+      workspace_(
+          launcher_, [this] { return activeProcess_(); },
+          [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
       screenLock_(launcher_),
       appleEvents_(std::make_unique<AppleEventSender>(
           recorded ? static_cast<AppleEventTransport&>(recorded->appleEventHost) : noScriptableApps_)) {
+    systemSources.desktopApplications =
+        std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     AuroraLoadingGlow::useDefaultClock(&clock);
 }
 
@@ -110,6 +115,8 @@ LinuxBackends::~LinuxBackends() { AuroraLoadingGlow::useDefaultClock(nullptr); }
 
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
     desktop_ = std::make_unique<LinuxDesktop>(application, bundle);
+    toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
+    toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     // The front app is read from the X server; Kivo's own windows are skipped by the caller.
     if (desktop_->x11)
         activeProcess_ = [x11 = desktop_->x11, root = desktop_->root] { return X11ActiveProcess::read(x11, root); };
@@ -119,6 +126,12 @@ Workspace& LinuxBackends::workspace() { return recorded ? static_cast<Workspace&
 
 ScreenLock& LinuxBackends::screenLock() {
     return recorded ? static_cast<ScreenLock&>(recorded->screenLock) : screenLock_;
+}
+
+ProcessStarter::Translation LinuxBackends::translation() const {
+    ProcessStarter::Translation translation = toolTranslator_->translation();
+    translation.settingsPage = [this](std::string_view pane) { return settingsPages_.page(pane); };
+    return translation;
 }
 
 SystemSound& LinuxBackends::sound() { return recorded ? static_cast<SystemSound&>(recorded->sound) : bell_; }
@@ -138,7 +151,7 @@ AppModel::Services LinuxBackends::modelServices() {
         .sound = sound(),
         .appleEvents = *appleEvents_,
         .ownPid = ownPid,
-        .translateTool = &ToolTranslator::translate,
+        .translateTool = translation(),
         .commandList = [this] { return CommandIndex::system(systemSources); },
         .makeAssistant = {},
         .telemetry = nullptr,
@@ -184,7 +197,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .hotKeyCenter = *desktop.hotKeyCenter,
         .keyboardLayout = *desktop.keyboardLayout,
         .ownPid = ownPid,
-        .translateTool = &ToolTranslator::translate,
+        .translateTool = translation(),
         .makeWelcomeWindow = {},
         .compositing = x11CompositingManagerRunning,
         .bundle = bundle,

@@ -10,7 +10,10 @@
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Clipboard/ClipboardRecording.h"
+#include "Kivo/Runner/SettingsPages.h"
+#include "Kivo/Runner/ToolTranslator.h"
 #include "KivoCore/Catalog/SystemSources.h"
+#include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/NoScriptableAppsTransport.h"
@@ -67,8 +70,8 @@ public:
     LinuxBackends(const LinuxBackends&) = delete;
     LinuxBackends& operator=(const LinuxBackends&) = delete;
 
-    // Screens, icons, accessibility settings, other apps' menus and the hot keys of
-    // `application`; once, before appServices().
+    // Screens, icons, accessibility settings, other apps' menus, the in-process screen grab and
+    // the hot keys of `application`; once, before either services() call.
     void attachDesktop(QGuiApplication& application);
     // Records copies into the clipboard history while "clipboard.enabled" is on; needs an X
     // display (attachDesktop). A history that cannot be opened is logged to `log`.
@@ -101,11 +104,18 @@ public:
 
 private:
     Workspace& workspace();
+    // Screenshots, shell actions and settings panes on this desktop's own tools.
+    ProcessStarter::Translation translation() const;
     ScreenLock& screenLock();
     SystemSound& sound();
 
     PosixProcessLauncher posixLauncher_;
     ProcessLauncher& launcher_;
+    const DesktopEntries desktopEntries_{DesktopEntries::Locations::fromEnvironment()};
+    // Grabs the screen in-process once there is a desktop; before that only through tools.
+    ToolTranslator::Desktop toolDesktop_ = ToolTranslator::Desktop::fromEnvironment();
+    SettingsPages settingsPages_ = SettingsPages::forDesktop(toolDesktop_);
+    std::unique_ptr<ToolTranslator> toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     std::function<std::optional<std::int32_t>()> activeProcess_ = [] { return std::optional<std::int32_t>(); };
     XdgWorkspace workspace_;
     LoginctlScreenLock screenLock_;

@@ -1,5 +1,7 @@
 #include "Kivo/Runner/CommandRunner.h"
 
+#include "KivoCore/Catalog/Catalog.h"
+
 #include <chrono>
 #include <utility>
 #include <variant>
@@ -113,11 +115,15 @@ void CommandRunner::run(const Command& command) {
                                                     });
             },
             [&](const Target::Url& url) {
+                // A pane opens in this desktop's settings program where the edge knows one.
+                if (auto pane = Catalog::settingsPaneID(url.url);
+                    pane && services_.processes.openSettingsPane(*pane, title))
+                    return;
                 services_.workspace.open(url.url, [log, title](bool opened) {
                     if (!opened) log.error("%{public}s did not open", title);
                 });
             },
-            [&](const Target::Shell& shell) { start(ProcessCall{"/bin/sh", {"-c", shell.commandLine}}, title); },
+            [&](const Target::Shell& shell) { services_.processes.start(shell, title); },
             [&](const Target::MenuItem& menuItem) {
                 services_.executor.run(TaskPriority::userInitiated,
                                        [item = menuItem.item, log, title](std::stop_token) {

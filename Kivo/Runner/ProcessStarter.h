@@ -2,9 +2,11 @@
 // Starts process calls as child processes for the command runner and the keep-awake period:
 // logs a child that would not start or that exited with a failure status, and brings the
 // caller's completion back to the main thread. The app passes a translation that turns the
-// stored tool calls into this system's; without one each call runs as it stands.
+// stored tool calls, shell actions and settings panes into this system's; without one each call
+// runs as it stands.
 #include "Kivo/Async/MainQueue.h"
 #include "KivoCore/Actions/ProcessCall.h"
+#include "KivoCore/Commands/Command.h"
 #include "Platform/Logger.h"
 #include "Platform/ProcessLauncher.h"
 
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivo {
 
@@ -20,22 +23,54 @@ class ProcessStarter {
 public:
     // Receives the child's process id (not its status), always on the main thread.
     using WhenDone = std::function<void(std::int32_t pid)>;
-    // The call to run in place of the given one, or none when this system cannot do it.
-    using Translation = std::function<std::optional<ProcessCall>(const ProcessCall&)>;
-
-    // Why a call that translates to none did not start.
+    // Why a call that translates to nothing did not start.
     static constexpr std::string_view noToolMessage = "this system has no tool for it";
+
+    // What runs in place of a stored call: the calls one after another, each once the one
+    // before exited successfully; or, without calls, the work done here instead; or nothing.
+    struct Translated {
+        Translated() = default;
+        Translated(std::vector<ProcessCall> calls) : calls(std::move(calls)) {}
+        static Translated doneHere(std::function<void(const std::string& title)> work) {
+            Translated translated;
+            translated.inProcess = std::move(work);
+            return translated;
+        }
+        static Translated notRun(std::string whyNot) {
+            Translated translated;
+            translated.whyNot = std::move(whyNot);
+            return translated;
+        }
+
+        std::vector<ProcessCall> calls;
+        std::function<void(const std::string& title)> inProcess;
+        std::string whyNot = std::string(noToolMessage);
+    };
+    struct Translation {
+        std::function<Translated(const ProcessCall&)> call;
+        std::function<Translated(const Command::Target::Shell&)> shell;
+        // The settings program's call for a catalog pane id; none when this desktop has no page.
+        std::function<std::optional<ProcessCall>(std::string_view paneID)> settingsPage;
+    };
 
     // `log` is the "run" logger. The launcher and the main queue must outlive every child
     // started here, since its termination reaches them.
     ProcessStarter(ProcessLauncher& launcher, MainQueue& mainQueue, Logger log, Translation translation = {});
 
-    // The child's process id, or none when it did not start; `whenDone` is then never called.
+    // The (first) child's process id, or none when it did not start; `whenDone` is then never
+    // called. With several calls `whenDone` gets the last child to end.
     std::optional<std::int32_t> start(const ProcessCall& call, const std::string& title, WhenDone whenDone = {});
+    // A shell action: through the shell as it stands without a translation.
+    std::optional<std::int32_t> start(const Command::Target::Shell& shell, const std::string& title);
+    // Opens a settings pane in the desktop's settings program. False when no translation knows
+    // settings panes, so the caller opens the pane's link itself.
+    bool openSettingsPane(std::string_view paneID, const std::string& title);
     // Sends the terminate request; false when the child has already ended.
     bool terminate(std::int32_t pid);
 
 private:
+    std::optional<std::int32_t> run(Translated translated, const std::string& title, WhenDone whenDone);
+
     ProcessLauncher& launcher_;
     MainQueue& mainQueue_;
     Logger log_;

@@ -262,6 +262,8 @@ public:
     void acceptFileFolders(const std::vector<Url>& urls, const std::optional<std::string>& replacing);
     void removeFileFolder(const std::string& path);
     void fileFoldersChanged();
+    // Brings the file index and the assistant's file ranking up to date with the preferences.
+    void prepareFiles();
     Q_INVOKABLE bool copySelectedFile(bool pathOnly);
     // The file or folder of the selected row, whatever the scope.
     std::optional<Url> previewFileURL() const;
@@ -320,7 +322,6 @@ private:
     void installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index);
     void finishReload();
     void warmUp(std::shared_ptr<const SemanticRanker> ranker);
-    void prepareFiles();
     void useMenus(std::vector<Command> commands);
     void finishMenuRead(std::vector<Command> commands);
 

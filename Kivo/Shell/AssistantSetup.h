@@ -1,6 +1,8 @@
 #pragma once
 // Makes the application's assistant client from the user's settings, or none: with no address
 // set the launcher says the assistant is not configured; refused settings are logged by file.
+// It also lets that client rank the Files scope.
+#include "Kivo/Search/FilesScope.h"
 #include "KivoCore/Assistant/AssistantClient.h"
 #include "Platform/Bundle.h"
 #include "Platform/Clock.h"
@@ -20,6 +22,10 @@ struct AssistantSetup {
     static std::shared_ptr<const AssistantClient> load(const Bundle& bundle, const std::filesystem::path& folder,
                                                        std::shared_ptr<HttpClient> http, const Clock& clock,
                                                        const Logger& log);
+
+    // Ranks file queries through `client` over whichever index the Files scope has; none when
+    // the client cannot rank files.
+    static FilesScope::RankerMaker fileRanker(std::shared_ptr<const AssistantClient> client);
 };
 
 } // namespace kivo

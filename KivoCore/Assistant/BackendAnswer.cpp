@@ -1,5 +1,7 @@
 #include "KivoCore/Assistant/BackendAnswer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <limits>
 
 namespace kivo {
@@ -9,7 +11,7 @@ namespace {
 using Json = nlohmann::json;
 
 AnswerDecodingError failure(std::string_view key, std::string_view problem) {
-    return AnswerDecodingError("\"" + std::string(key) + "\" " + std::string(problem));
+    return AnswerDecodingError(std::string(problem), std::string(key));
 }
 
 const Json& required(const Json& object, std::string_view key) {
@@ -54,8 +56,8 @@ int integer(const Json& value, std::string_view key) {
 
 } // namespace
 
-AnswerDecodingError::AnswerDecodingError(std::string detail)
-    : Error("Ovix's answer could not be read."), detail_(std::move(detail)) {}
+AnswerDecodingError::AnswerDecodingError(std::string detail, std::string key)
+    : Error("Ovix's answer could not be read."), detail_(std::move(detail)), key_(std::move(key)) {}
 
 BackendAnswer BackendAnswer::decode(std::string_view body) {
     Json root;
@@ -81,16 +83,17 @@ BackendAnswer BackendAnswer::decode(std::string_view body) {
         answer.webSearch = std::move(advice);
     }
     if (const Json* kinds = optional(root, "candidateKinds")) {
-        std::map<std::string, CandidateKind> result;
+        std::map<std::string, FileEntry::Kind> result;
         for (const auto& [name, kind] : object(*kinds, "candidateKinds").items()) {
-            if (kind == "file") result.emplace(name, CandidateKind::file);
-            else if (kind == "folder") result.emplace(name, CandidateKind::folder);
-            else throw failure("candidateKinds", "holds a kind other than \"file\" or \"folder\"");
+            const auto decoded = kind.is_string() ? fromRaw<FileEntry::Kind>(kind.get_ref<const std::string&>())
+                                                  : std::nullopt;
+            if (!decoded) throw failure("candidateKinds", "holds a kind other than \"file\" or \"folder\"");
+            result.emplace(name, *decoded);
         }
         answer.candidateKinds = std::move(result);
     }
     if (const Json* interpretation = optional(root, "interpretation"))
-        answer.interpretation = object(*interpretation, "interpretation");
+        answer.interpretation = FileSearchInterpretation::decode(*interpretation);
     return answer;
 }
 

@@ -111,9 +111,10 @@ BackendAnswer BackendClient::fileTypes(std::string_view query, std::stop_token s
         send(BackendRequest::fileTypesPath, BackendRequest::fileTypes(query), copies.token, timeouts_.fileTypes, stop)));
 }
 
-BackendAnswer BackendClient::files(std::string_view query, const std::vector<BackendRequest::File>& files,
-                                   bool classifyIntent, BackendRequest::RankingMode mode, std::stop_token stop) const {
-    const std::string body = BackendRequest::files(query, files, classifyIntent, mode);
+BackendAnswer BackendClient::files(std::string_view query, const std::vector<FileEntry>& entries, bool classifyIntent,
+                                   FileSearchInterpretation::RankingMode mode,
+                                   const std::optional<std::string>& homeFolder, std::stop_token stop) const {
+    const std::string body = BackendRequest::files(query, entries, classifyIntent, mode, homeFolder);
     TokenCopies copies{currentToken().value_or(""), nullptr};
     if (stop.stop_requested()) throw CancellationError();
     return BackendAnswer::decode(stringOf(send(BackendRequest::filesPath, body, copies.token, timeouts_.files, stop)));

@@ -55,8 +55,10 @@ public:
     BackendAnswer commands(std::string_view query, const OvixQuestions::Scope& scope,
                            const std::vector<Command>& candidates, bool includeWebSearch, std::stop_token stop) const;
     BackendAnswer fileTypes(std::string_view query, std::stop_token stop) const;
-    BackendAnswer files(std::string_view query, const std::vector<BackendRequest::File>& files, bool classifyIntent,
-                        BackendRequest::RankingMode mode, std::stop_token stop) const;
+    // The entries' folders are sent with `homeFolder` shown as "~".
+    BackendAnswer files(std::string_view query, const std::vector<FileEntry>& entries, bool classifyIntent,
+                        FileSearchInterpretation::RankingMode mode, const std::optional<std::string>& homeFolder,
+                        std::stop_token stop) const;
 
     std::shared_ptr<const SemanticRanker> makeRanker(const OvixQuestions::Scope& scope,
                                                     std::vector<Command> candidates) const override;

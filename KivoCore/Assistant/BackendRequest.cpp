@@ -1,6 +1,7 @@
 #include "KivoCore/Assistant/BackendRequest.h"
 
 #include "KivoCore/Assistant/BackendError.h"
+#include "KivoCore/Files/FileFormat.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,9 +65,13 @@ std::string commands(std::string_view query, const OvixQuestions::Scope& scope, 
 
 std::string fileTypes(std::string_view query) { return encoded({{"query", query}, {"includeFolders", true}}); }
 
-std::string files(std::string_view query, const std::vector<File>& files, bool classifyIntent, RankingMode mode) {
+std::string files(std::string_view query, const std::vector<FileEntry>& entries, bool classifyIntent,
+                  RankingMode mode, const std::optional<std::string>& home) {
     Json list = Json::array();
-    for (const File& file : files) list.push_back({{"name", file.name}, {"folder", file.folder}, {"kind", file.kind}});
+    for (const FileEntry& entry : entries)
+        list.push_back({{"name", entry.url.lastPathComponent()},
+                        {"folder", FileFormat::folder(entry.url, home)},
+                        {"kind", rawValue(entry.kind)}});
     Json body = {{"query", query}, {"files", std::move(list)}, {"classifyIntent", classifyIntent}};
     if (mode == RankingMode::compact) body["rankingMode"] = "compact";
     return encoded(body);

@@ -3,7 +3,10 @@
 // candidates, file types and file ranking. Each is encoded once; those bytes are signed and sent.
 #include "KivoCore/Assistant/OvixQuestions.h"
 #include "KivoCore/Commands/Command.h"
+#include "KivoCore/Files/FileEntry.h"
+#include "KivoCore/Files/FileSearchInterpretation.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,22 +21,15 @@ inline constexpr std::string_view filesPath = "/v1/rank/files";
 // How the service names a command's kind, such as "System Settings" for a settings pane.
 std::string_view kindLabel(Command::Kind kind);
 
-// One file candidate as the service sees it: the name, its folder text (the home folder
-// already abbreviated by the caller) and "file" or "folder".
-struct File {
-    std::string name;
-    std::string folder;
-    std::string kind;
-    friend bool operator==(const File&, const File&) = default;
-};
-
-enum class RankingMode { standard, compact };
+using RankingMode = FileSearchInterpretation::RankingMode;
 
 std::string warmUp();
 // Throws BackendError "invalid_request" for the files scope, which the service cannot rank.
 std::string commands(std::string_view query, const OvixQuestions::Scope& scope, const std::vector<Command>& candidates,
                      bool includeWebSearch);
 std::string fileTypes(std::string_view query);
-std::string files(std::string_view query, const std::vector<File>& files, bool classifyIntent, RankingMode mode);
+// Each entry goes as its name, its folder with the home folder `home` shown as "~", and its kind.
+std::string files(std::string_view query, const std::vector<FileEntry>& entries, bool classifyIntent,
+                  RankingMode mode, const std::optional<std::string>& home);
 
 } // namespace kivo::BackendRequest

@@ -7,31 +7,46 @@
 #include "KivoCore/Matching/MatchTarget.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivo {
 
 struct CapabilityTarget {
+    using ChoiceWords = std::set<std::string, std::less<>>;
+
     MatchTarget term;           // the capability's name alone, without container or app
     std::size_t appLength = 0;  // scalars of the app name in the matcher's query form
     // Every word of every enumerator name; empty unless the value is an enumeration.
-    std::set<std::string, std::less<>> choiceWords;
+    ChoiceWords choiceWords;
 
-    CapabilityTarget(MatchTarget term, std::size_t appLength, std::set<std::string, std::less<>> choiceWords);
+    CapabilityTarget(MatchTarget term, std::size_t appLength, ChoiceWords choiceWords);
     explicit CapabilityTarget(const Capability& capability);
 
-    // `title` is the target of the command's title. Allocation-free for any realistic query, because
-    // the index calls it for every capability command on every keystroke.
+    // `title` is the target of the command's title.
     std::optional<int> score(const CapabilityQuery& query, const MatchTarget& title) const;
 
-    friend bool operator==(const CapabilityTarget&, const CapabilityTarget&) = default;
+    // One reading of the query in the matcher's query form, with its letter mask.
+    struct Form {
+        std::u32string text;
+        std::uint64_t bits = 0;
+    };
+    // The readings a target with these choice words is scored on. They depend only on the query and
+    // the choice words, so the index makes them once per search for each distinct set of choices.
+    static std::vector<Form> forms(const CapabilityQuery& query, const ChoiceWords& choiceWords);
+    // The same rule as the member, on readings made by `forms` and on targets kept elsewhere.
+    // Never allocates, since the index calls it for every capability command on every keystroke.
+    static std::optional<int> score(std::span<const Form> forms, MatchTargetView title, MatchTargetView term,
+                                    std::size_t appLength);
+    static ChoiceWords choiceWordsOf(const Capability& capability);
 
-private:
-    std::optional<int> candidateScore(std::u32string_view candidate, const MatchTarget& title) const;
+    friend bool operator==(const CapabilityTarget&, const CapabilityTarget&) = default;
 };
 
 } // namespace kivo

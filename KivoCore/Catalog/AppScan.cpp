@@ -49,12 +49,36 @@ std::optional<std::vector<Item>> visibleItems(const std::filesystem::path& folde
     return out;
 }
 
-Command appCommand(const Url& bundle, std::string name) {
-    auto hint = Catalog::appHint(name);
-    return Command("app." + bundle.path(), std::move(name), Command::Kind::app,
-                   hint ? std::move(*hint) : AppScan::category(bundle), "", "", Command::Target::app(bundle),
-                   std::nullopt);
+// An app found on disk, before the name rule: a bundle's category is read only once it is listed.
+struct Found {
+    Url url;
+    std::string name;
+    const std::vector<std::string>* desktopCategories = nullptr;  // none for a bundle
+};
+
+Command appCommand(const Found& found) {
+    auto hint = Catalog::appHint(found.name);
+    if (!hint) hint = found.desktopCategories ? AppScan::category(*found.desktopCategories) : AppScan::category(found.url);
+    return Command("app." + found.url.path(), found.name, Command::Kind::app, std::move(*hint), "", "",
+                   Command::Target::app(found.url), std::nullopt);
 }
+
+// Most telling first: an entry in "Utility;TextEditor" is a text editor before a utility.
+constexpr std::pair<std::string_view, std::string_view> categoryWords[] = {
+    {"Development", "developer tools"}, {"Game", "games"},
+    {"Photography", "photography"},     {"Graphics", "graphics design"},
+    {"Music", "music"},                 {"Audio", "music"},
+    {"Video", "video"},                 {"AudioVideo", "video"},
+    {"Finance", "finance"},             {"News", "news"},
+    {"Chat", "social networking"},      {"InstantMessaging", "social networking"},
+    {"Dictionary", "reference"},        {"Education", "education"},
+    {"Science", "education"},           {"TextEditor", "productivity"},
+    {"WebBrowser", "productivity"},     {"Email", "productivity"},
+    {"Office", "productivity"},         {"TerminalEmulator", "utilities"},
+    {"FileManager", "utilities"},       {"Settings", "utilities"},
+    {"System", "utilities"},            {"Utility", "utilities"},
+    {"Network", "utilities"},
+};
 
 } // namespace
 
@@ -84,21 +108,43 @@ std::string AppScan::category(const Url& bundle) {
     return std::move(*category);
 }
 
-std::vector<Command> AppScan::installedApps(const SystemSources& sources) {
-    std::vector<Url> bundles;
-    for (const auto& folder : sources.applicationFolders) {
-        auto found = appBundles(folder, 1);
-        bundles.insert(bundles.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+std::string AppScan::category(const std::vector<std::string>& desktopCategories) {
+    for (const auto& [category, words] : categoryWords) {
+        if (std::find(desktopCategories.begin(), desktopCategories.end(), category) != desktopCategories.end())
+            return std::string(words);
     }
-    bundles.insert(bundles.end(), sources.alwaysOffered.begin(), sources.alwaysOffered.end());
+    return {};
+}
+
+const std::vector<std::string_view>& AppScan::ownDesktopIDs() {
+    static const std::vector<std::string_view> ids{"dev.mervato.kivo.desktop", "kivo.desktop"};
+    return ids;
+}
+
+std::vector<Command> AppScan::installedApps(const SystemSources& sources) {
+    auto bundleNamed = [](Url url) {
+        std::string name = url.deletingPathExtension().lastPathComponent();
+        return Found{std::move(url), std::move(name)};
+    };
+    std::vector<Found> candidates;
+    for (const auto& folder : sources.applicationFolders) {
+        for (Url& bundle : appBundles(folder, 1)) candidates.push_back(bundleNamed(std::move(bundle)));
+    }
+    std::vector<DesktopApplication> desktop;
+    if (sources.desktopApplications) desktop = sources.desktopApplications->installed();
+    for (const DesktopApplication& app : desktop) {
+        const auto& own = ownDesktopIDs();
+        if (std::find(own.begin(), own.end(), app.desktopID) != own.end()) continue;
+        candidates.push_back({Url::fileURL(app.entry.string()), app.name, &app.categories});
+    }
+    for (const Url& bundle : sources.alwaysOffered) candidates.push_back(bundleNamed(bundle));
 
     std::vector<Command> apps;
     std::unordered_set<std::string> taken;
-    for (const auto& bundle : bundles) {
-        std::string name = bundle.deletingPathExtension().lastPathComponent();
-        if (name == ownAppName) continue;
-        if (!taken.insert(name).second) continue;
-        apps.push_back(appCommand(bundle, std::move(name)));
+    for (const Found& found : candidates) {
+        if (found.name == ownAppName) continue;
+        if (!taken.insert(found.name).second) continue;
+        apps.push_back(appCommand(found));
     }
 
     const Collator collator;

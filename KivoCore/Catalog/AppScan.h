@@ -18,8 +18,12 @@ struct AppScan {
     // The launcher itself is never offered as an app to launch.
     static constexpr std::string_view ownAppName = "Kivo";
 
-    // One command per app name, the first bundle of a name winning in the order of the folders
-    // (then the always-offered bundles), sorted by title ignoring case; equal titles keep that order.
+    // Desktop ids the launcher's own entry may have.
+    static const std::vector<std::string_view>& ownDesktopIDs();
+
+    // One command per app name, the first of a name winning in the order of the folders' bundles,
+    // then the desktop's applications, then the always-offered bundles; sorted by title ignoring
+    // case, equal titles keeping that order.
     static std::vector<Command> installedApps(const SystemSources& sources);
 
     // The bundles (items whose extension is exactly "app") directly in folder and, while depth is
@@ -30,6 +34,10 @@ struct AppScan {
     // The bundle's "LSApplicationCategoryType" in words ("developer tools"); empty when its
     // Info.plist cannot be read or names no category.
     static std::string category(const Url& bundle);
+
+    // The same words for a desktop entry's categories ("Development" is "developer tools"); the
+    // most telling category decides, and one without counterpart gives the empty text.
+    static std::string category(const std::vector<std::string>& desktopCategories);
 };
 
 } // namespace kivo

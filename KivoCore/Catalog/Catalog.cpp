@@ -43,3 +43,14 @@ std::optional<std::string> Catalog::appHint(std::string_view appName) {
 }
 
 } // namespace kivo
+
+namespace kivo {
+
+std::optional<std::string> Catalog::settingsPaneID(const Url& url) {
+    if (url.scheme() != "x-apple.systempreferences") return std::nullopt;
+    std::string pane = url.resourceSpecifier();
+    if (pane.empty()) return std::nullopt;
+    return pane;
+}
+
+} // namespace kivo

@@ -1,5 +1,7 @@
 #include "KivoCore/Catalog/CatalogTables.h"
 
+#include "KivoCore/Catalog/Catalog.h"
+
 #include <string>
 
 namespace kivo::catalog_tables {
@@ -135,16 +137,16 @@ std::vector<Command> actions(const Url& home) {
          Target::lockScreen()},
         {"action.Turn Display Off", "Turn Display Off",
          "Turn the screen off now. Locks the Mac when a password is required after sleep",
-         Target::shell("pmset displaysleepnow")},
+         Target::shell(std::string(Catalog::ShellActions::turnDisplayOff))},
         {"action.Sleep", "Sleep",
          "Put the Mac to sleep now",
-         Target::shell("pmset sleepnow")},
+         Target::shell(std::string(Catalog::ShellActions::sleep))},
         {"action.Start Screen Saver", "Start Screen Saver",
          "Show the screen saver now",
-         Target::shell("open -a ScreenSaverEngine")},
+         Target::shell(std::string(Catalog::ShellActions::startScreenSaver))},
         {"action.Toggle Mute", "Toggle Mute",
          "Mute or unmute the sound output",
-         Target::shell("osascript -e 'set volume output muted not (output muted of (get volume settings))'")},
+         Target::shell(std::string(Catalog::ShellActions::toggleMute))},
         {"action.Keep Awake", "Keep Awake",
          "Stop the Mac and the display from sleeping, for a duration or until a clock time, for a presentation or a video",
          Target::definition(ActionDefinition::keepAwake(AwakeScope::macAndDisplay))},

@@ -1,9 +1,11 @@
 #pragma once
 // Where the Mac scope's command list is read from. The defaults are the places of the system's
 // own installation; tests, benchmarks and kivo-query --apps point the scan at other folders.
+#include "Platform/DesktopApplications.h"
 #include "Platform/Url.h"
 #include "Platform/UserFolders.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct SystemSources {
     std::vector<Url> scriptableSystemApps = defaultScriptableSystemApps();
     // The folder the system actions open their places in; empty when there is none.
     std::string homeFolder;
+    // The desktop's own applications, listed after the bundles of those folders; none when unset.
+    std::shared_ptr<const DesktopApplications> desktopApplications;
 
     // The system's own places, and the user's home as the folders give it now.
     static SystemSources of(const UserFolders& folders);

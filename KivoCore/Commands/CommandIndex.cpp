@@ -10,19 +10,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <functional>
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace kivo {
 namespace {
-
-std::optional<CapabilityTarget> capabilityTargetOf(const Command& command) {
-    const auto* definition = command.target().getIf<Command::Target::Definition>();
-    if (!definition) return std::nullopt;
-    const auto* capability = definition->definition.getIf<ActionDefinition::Capability>();
-    if (!capability) return std::nullopt;
-    return CapabilityTarget(capability->capability);
-}
 
 std::int64_t withUsageBonus(int score, std::optional<std::int64_t> count) {
     if (!count) return score;
@@ -34,6 +28,18 @@ std::int64_t withUsageBonus(int score, std::optional<std::int64_t> count) {
     if (score < FuzzyMatcher::strongMatch) return std::min<std::int64_t>(total, FuzzyMatcher::strongMatch - 1);
     return total;
 }
+
+const Capability* capabilityOf(const Command& command) {
+    const auto* definition = command.target().getIf<Command::Target::Definition>();
+    if (!definition) return nullptr;
+    const auto* capability = definition->definition.getIf<ActionDefinition::Capability>();
+    return capability ? &capability->capability : nullptr;
+}
+
+std::size_t idHash(std::string_view id) { return std::hash<std::string_view>{}(id); }
+
+// The highest key a score can reach with any run count.
+std::int64_t bestWithUsage(int score) { return withUsageBonus(score, FuzzyMatcher::maxUsageBonus); }
 
 } // namespace
 
@@ -55,29 +61,63 @@ CommandIndex CommandIndex::system(const SystemSources& sources) {
 }
 
 
-CommandIndex::CommandIndex(std::vector<Command> commands) {
-    entries_.reserve(commands.size());
-    targets_.reserve(commands.size());
-    probes_.reserve(commands.size());
-    for (Command& command : commands) {
-        MatchTarget target(command.title());
-        std::optional<CapabilityTarget> capability = capabilityTargetOf(command);
-        const Role role = capability                                                     ? Role::capability
-                          : command.target().getIf<Command::Target::Definition>() ? Role::definition
-                                                                                          : Role::plain;
-        hasCapabilities_ = hasCapabilities_ || capability.has_value();
-        probes_.push_back({target.bits, role});
-        targets_.push_back(std::move(target));
-        positionsByID_.emplace(command.id(), entries_.size());
-        entries_.push_back({std::move(command), std::move(capability)});
+CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(commands)) {
+    std::size_t titleBytes = 0;
+    for (const Command& command : commands_) titleBytes += command.title().size();
+    titles_.reserve(commands_.size(), titleBytes);
+    probes_.reserve(commands_.size());
+    choiceSets_.emplace_back();
+    std::map<CapabilityTarget::ChoiceWords, std::uint32_t, std::less<>> setPositions;
+    for (const Command& command : commands_) {
+        const std::size_t at = titles_.add(command.title());
+        Probe probe{titles_.bits(at), titles_.wordStartBits(at), 0, Role::plain};
+        if (const Capability* capability = capabilityOf(command)) {
+            CapabilityEntry entry{};
+            entry.term = static_cast<std::uint32_t>(terms_.add(capability->name()));
+            entry.appLength = static_cast<std::uint32_t>(FuzzyMatcher::prepare(capability->app().name).size());
+            if (CapabilityTarget::ChoiceWords words = CapabilityTarget::choiceWordsOf(*capability); !words.empty()) {
+                const auto [found, added] =
+                    setPositions.try_emplace(std::move(words), static_cast<std::uint32_t>(choiceSets_.size()));
+                if (added) choiceSets_.push_back(found->first);
+                entry.choices = found->second;
+            }
+            probe = {probe.bits | terms_.bits(entry.term), probe.starts | terms_.wordStartBits(entry.term),
+                     static_cast<std::uint32_t>(capabilities_.size()), Role::capability};
+            capabilities_.push_back(entry);
+        } else if (command.target().getIf<Command::Target::Definition>()) {
+            probe.role = Role::definition;
+        }
+        probes_.push_back(probe);
+    }
+
+    // At most half full, so a probe sequence stays short.
+    std::size_t capacity = 16;
+    while (capacity < 2 * commands_.size()) capacity *= 2;
+    idTable_.assign(capacity, 0);
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const std::size_t hash = idHash(commands_[i].id());
+        std::size_t slot = hash & (capacity - 1);
+        while (idTable_[slot] != 0) slot = (slot + 1) & (capacity - 1);
+        idTable_[slot] = (static_cast<std::uint64_t>(hash >> 32) << 32) | static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+template <typename Visit>
+void CommandIndex::forEachPosition(std::string_view id, Visit&& visit) const {
+    if (idTable_.empty()) return;
+    const std::size_t mask = idTable_.size() - 1;
+    const std::size_t hash = idHash(id);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t slot = hash & mask; idTable_[slot] != 0; slot = (slot + 1) & mask) {
+        // The tag spares reading the commands of other ids, which at this size are rarely in cache.
+        if (static_cast<std::uint32_t>(idTable_[slot] >> 32) != tag) continue;
+        const std::size_t position = static_cast<std::uint32_t>(idTable_[slot]) - 1;
+        if (commands_[position].id() == id) visit(position);
     }
 }
 
 std::vector<Command> CommandIndex::commands() const {
-    std::vector<Command> out;
-    out.reserve(entries_.size());
-    for (const Entry& entry : entries_) out.push_back(entry.command);
-    return out;
+    return commands_;
 }
 
 std::vector<LocalHit> CommandIndex::search(std::string_view query, const UsageCounts& usage, int limit) const {
@@ -90,7 +130,7 @@ std::vector<LocalHit> CommandIndex::search(std::string_view query, const UsageCo
     const auto worseOnTop = [this](const Ranked& a, const Ranked& b) { return ranksBefore(a, b); };
     const auto room = static_cast<std::size_t>(limit);
     std::vector<Ranked> kept;
-    kept.reserve(std::min(room, entries_.size()));
+    kept.reserve(std::min(room, commands_.size()));
     const auto keep = [&](Ranked candidate) {
         if (kept.size() < room) {
             kept.push_back(candidate);
@@ -101,8 +141,10 @@ std::vector<LocalHit> CommandIndex::search(std::string_view query, const UsageCo
             std::ranges::push_heap(kept, worseOnTop);
         }
     };
+    // The worst hit kept once the list is full: what a new hit must beat.
+    const auto floor = [&]() -> const Ranked* { return kept.size() < room ? nullptr : &kept.front(); };
     if (prepared.empty()) std::ranges::for_each(usedEntries(usage), keep);
-    else scoreEntries(query, prepared, usage, keep);
+    else scoreEntries(query, prepared, usage, floor, keep);
     std::ranges::sort_heap(kept, worseOnTop);
 
     std::vector<LocalHit> hits;
@@ -110,7 +152,7 @@ std::vector<LocalHit> CommandIndex::search(std::string_view query, const UsageCo
     for (const Ranked& ranked : kept) {
         // The usage listing ranks by count but reports no match score.
         const std::int64_t score = prepared.empty() ? 0 : ranked.key;
-        hits.push_back({entries_[ranked.entry].command,
+        hits.push_back({commands_[ranked.entry],
                         static_cast<int>(std::clamp<std::int64_t>(score, std::numeric_limits<int>::min(),
                                                                   std::numeric_limits<int>::max()))});
     }
@@ -121,23 +163,23 @@ std::vector<CommandIndex::Ranked> CommandIndex::usedEntries(const UsageCounts& u
     std::vector<Ranked> used;
     if (usage.empty()) return used;
     // Look up from the smaller side: a menu index holds few commands, the counts may name many.
-    if (usage.size() < entries_.size()) {
+    if (usage.size() < commands_.size()) {
         for (const auto& [id, count] : usage) {
-            for (auto [at, end] = positionsByID_.equal_range(id); at != end; ++at) used.push_back({at->second, count});
+            forEachPosition(id, [&, count = count](std::size_t position) { used.push_back({position, count}); });
         }
         std::ranges::sort(used, {}, &Ranked::entry);
     } else {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (const auto found = usage.find(entries_[i].command.id()); found != usage.end())
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            if (const auto found = usage.find(commands_[i].id()); found != usage.end())
                 used.push_back({i, found->second});
         }
     }
     return used;
 }
 
-template <typename Keep>
+template <typename Floor, typename Keep>
 void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prepared, const UsageCounts& usage,
-                                Keep&& keep) const {
+                                Floor&& floor, Keep&& keep) const {
     const ParsedQuery parsed = ParameterParser::parse(query);
     // Only an amount (a span, a time, a percentage, a number) lets actions match on the words left
     // over; an on/off alone does not.
@@ -145,7 +187,10 @@ void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prep
         parsed.values, [](const ParsedValue& value) { return value.getIf<ParsedValue::Toggle>() == nullptr; });
     const std::u32string remainder = hasAmount ? FuzzyMatcher::prepare(parsed.remainder) : std::u32string();
     const std::optional<CapabilityQuery> capabilityQuery =
-        hasCapabilities_ ? std::optional<CapabilityQuery>(CapabilityQuery(parsed.remainder)) : std::nullopt;
+        capabilities_.empty() ? std::nullopt : std::optional<CapabilityQuery>(CapabilityQuery(parsed.remainder));
+    // The readings of the capability query, made the first time a capability with those choice words
+    // comes up.
+    std::vector<std::optional<std::vector<CapabilityTarget::Form>>> formsBySet(capabilityQuery ? choiceSets_.size() : 0);
 
     // The matcher would reject on these masks too, but only after loading the entry.
     const std::uint64_t queryBits = FuzzyMatcher::bits(prepared);
@@ -158,7 +203,7 @@ void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prep
     const auto countOf = [&](std::size_t i) -> std::optional<std::int64_t> {
         if (usage.empty()) return std::nullopt;
         if (!used && lookups++ < usage.size()) {
-            const auto found = usage.find(entries_[i].command.id());
+            const auto found = usage.find(commands_[i].id());
             return found != usage.end() ? std::optional(found->second) : std::nullopt;
         }
         if (!used) nextUsed = used.emplace(usedEntries(usage)).cbegin();
@@ -168,23 +213,42 @@ void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prep
 
     for (std::size_t i = 0; i < probes_.size(); ++i) {
         const Probe probe = probes_[i];
-        const MatchTarget& target = targets_[i];
+        // Once the list is full of strong hits, nothing weaker can enter: usage lifts a weak match
+        // to 799 at most. Then only the (much cheaper) prefix rules need to run.
+        const Ranked* worst = floor();
+        const bool strongOnly = worst && worst->key >= FuzzyMatcher::strongMatch;
+        const auto match = [&](std::u32string_view text) {
+            return strongOnly ? FuzzyMatcher::strongScore(text, titles_[i]) : FuzzyMatcher::score(text, titles_[i]);
+        };
         std::optional<int> score;
         if (probe.role == Role::capability) {
-            score = entries_[i].capability->score(*capabilityQuery, target);
+            const CapabilityEntry& capability = capabilities_[probe.capability];
+            auto& forms = formsBySet[capability.choices];
+            if (!forms) forms = CapabilityTarget::forms(*capabilityQuery, choiceSets_[capability.choices]);
+            // Capabilities match by the prefix rules alone, which need the first letter at a word start.
+            const bool possible = std::ranges::any_of(*forms, [&](const auto& form) {
+                return (form.bits & ~probe.bits) == 0 && (FuzzyMatcher::bit(form.text.front()) & probe.starts) != 0;
+            });
+            if (!possible) continue;
+            score = CapabilityTarget::score(*forms, titles_[i], terms_[capability.term], capability.appLength);
         } else {
-            const bool byQuery = (queryBits & ~probe.bits) == 0;
-            const bool byRemainder =
-                probe.role == Role::definition && !remainder.empty() && (remainderBits & ~probe.bits) == 0;
+            // The prefix rules need the first letter at a word start.
+            const auto fits = [&](std::u32string_view text, std::uint64_t textBits) {
+                return (textBits & ~probe.bits) == 0 && (!strongOnly || (FuzzyMatcher::bit(text.front()) & probe.starts) != 0);
+            };
+            const bool byQuery = fits(prepared, queryBits);
+            const bool byRemainder = probe.role == Role::definition && !remainder.empty() && fits(remainder, remainderBits);
             if (!byQuery && !byRemainder) continue;
-            if (byQuery) score = FuzzyMatcher::score(prepared, target);
+            if (byQuery) score = match(prepared);
             if (byRemainder) {
-                if (auto viaRemainder = FuzzyMatcher::score(remainder, target);
-                    viaRemainder && (!score || *viaRemainder > *score))
+                if (auto viaRemainder = match(remainder); viaRemainder && (!score || *viaRemainder > *score))
                     score = viaRemainder;
             }
         }
-        if (score) keep(Ranked{i, withUsageBonus(*score, countOf(i))});
+        if (!score) continue;
+        // Even the largest run count would not lift this hit past the worst one kept: skip the lookup.
+        if (worst && !ranksBefore(Ranked{i, bestWithUsage(*score)}, *worst)) continue;
+        keep(Ranked{i, withUsageBonus(*score, countOf(i))});
     }
 }
 
@@ -192,7 +256,7 @@ bool CommandIndex::ranksBefore(const Ranked& a, const Ranked& b) const {
     if (a.key != b.key) return a.key > b.key;
     // Plain byte order, which for UTF-8 is code point order: the same on every locale, with upper
     // case before lower case.
-    if (const int c = entries_[a.entry].command.title().compare(entries_[b.entry].command.title()); c != 0) return c < 0;
+    if (const int c = commands_[a.entry].title().compare(commands_[b.entry].title()); c != 0) return c < 0;
     return a.entry < b.entry;
 }
 

@@ -46,6 +46,8 @@ public:
     const std::map<std::string, std::string>& failedFolders() const { return failedFolders_; }
     int rootCount() const { return static_cast<int>(roots_.size()); }
     const std::vector<FileFolderAccess>& folderAccess() const { return folderAccess_; }
+    // Shown as "~" in the folders of its rows; none shows them in full.
+    const std::optional<std::string>& homeFolder() const { return homeFolder_; }
 
     // Returns once every folder's first scan is complete or has failed, or when `stop` is requested.
     void waitForInitialScan(std::stop_token stop = {});

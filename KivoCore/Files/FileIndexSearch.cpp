@@ -189,19 +189,26 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
     std::lock_guard lock(mutex_);
     for (const Root& root : roots_) {
         fff::Result(fff_wait_for_scan(root.handle, 3000));
-        std::uint32_t fetched = 0;
-        while (!stop.stop_requested()) {
-            const std::uint32_t pageLimit = std::min(maximumPerRoot - fetched, pageSize);
-            std::uint32_t pageCount = 0;
-            for (FileEntry& entry : globEntries(root, pattern, fetched, pageLimit, &pageCount)) {
-                const auto group = groupOf.find(text::lowercased(entry.url.pathExtension()));
+        // The library globs the whole index on every call whatever the offset, so one call per
+        // root lists it all; its items become entries a page at a time, cut after each page.
+        fff::GlobListing listing(fff_glob(root.handle, pattern.c_str(), nullptr, 0, 0, maximumPerRoot));
+        const std::uint32_t count = listing.count();
+        for (std::uint32_t start = 0; start < count && !stop.stop_requested(); start += pageSize) {
+            const std::uint32_t end = std::min(count, start + pageSize);
+            for (std::uint32_t i = start; i < end; ++i) {
+                const FffFileItem* item = fff_search_result_get_item(listing.list(), i);
+                if (!item) continue;
+                auto entry = FileIndex::entry(root.url, item->relative_path, FileEntry::Kind::file, item->size,
+                                              item->modified);
+                if (!entry) continue;
+                const auto group = groupOf.find(text::lowercased(entry->url.pathExtension()));
                 if (group == groupOf.end()) continue;
                 Gathered& into = gathered[group->second];
-                if (!into.taken.insert(entry.url).second) continue;
-                const auto when = recency(entry);
-                into.list.emplace_back(std::move(entry), when);
+                if (!into.taken.insert(entry->url).second) continue;
+                const auto when = recency(*entry);
+                into.list.emplace_back(std::move(*entry), when);
             }
-            // Cut after every page, so memory stays at the groups' limits plus one page.
+            // Cut after every page, so our entries stay at the groups' limits plus one page.
             for (std::size_t i = 0; i < groups.size(); ++i) {
                 auto& list = gathered[i].list;
                 std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
@@ -212,9 +219,6 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
                 gathered[i].taken.clear();
                 for (const auto& [entry, unused] : list) gathered[i].taken.insert(entry.url);
             }
-            if (pageCount != pageLimit) break;
-            fetched += pageCount;
-            if (fetched >= maximumPerRoot) break;
         }
         if (stop.stop_requested()) break;
     }

@@ -3,10 +3,123 @@
 #include "Platform/Text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 namespace kivo::FuzzyMatcher {
+namespace {
+
+// A title's units of one width. `has(i, c)` asks for scalar c at i; `startsWith(i, c)` asks for c
+// at a word start, which is one comparison because the flag sits in the unit itself.
+template <typename Unit, Unit flag>
+struct Units {
+    const Unit* p;
+    std::size_t m;
+
+    static bool fits(char32_t c) { return c < flag; }
+    char32_t at(std::size_t i) const { return p[i] & ~flag; }
+    bool start(std::size_t i) const { return (p[i] & flag) != 0; }
+    bool startsWith(std::size_t i, char32_t c) const { return p[i] == (static_cast<Unit>(c) | flag); }
+    bool has(std::size_t i, char32_t c) const { return static_cast<char32_t>(p[i] & ~flag) == c; }
+};
+
+using Narrow = Units<std::uint8_t, MatchTargetView::narrowWordStart>;
+using Wide = Units<char32_t, MatchTargetView::wideWordStart>;
+
+template <typename U>
+std::optional<int> prefixScore(std::u32string_view query, U t) {
+    const std::size_t n = query.size();
+    const std::size_t m = t.m;
+    if (n == 0 || n > m) return std::nullopt;
+    const char32_t first = query.front();
+    // A scalar too wide for the title's units is nowhere in it.
+    if (!U::fits(first)) return std::nullopt;
+    std::optional<int> best;
+    for (std::size_t i = 0; i + n <= m; ++i) {
+        // A word start is never skippable, so the attempt can only begin on the first query scalar.
+        if (!t.startsWith(i, first)) continue;
+        std::size_t j = i;
+        bool matched = true;
+        for (char32_t c : query) {
+            // Equality first, so a "-" or "." typed in the query matches itself.
+            while (j < m && !t.has(j, c) && detail::isSkippable(t.at(j))) ++j;
+            if (j >= m || !t.has(j, c)) {
+                matched = false;
+                break;
+            }
+            ++j;
+        }
+        if (!matched) continue;
+        const int skipped = j - i > n ? 1 : 0;
+        if (i == 0) {
+            bool restSkippable = true;
+            for (std::size_t k = j; k < m && restSkippable; ++k) restSkippable = detail::isSkippable(t.at(k));
+            if (restSkippable) return 1000;
+            return 900 + static_cast<int>(std::min<std::size_t>(n, 20)) - static_cast<int>(std::min<std::size_t>(m, 60)) / 2 -
+                   skipped;
+        }
+        const int candidate =
+            810 + static_cast<int>(std::min<std::size_t>(n, 10)) - static_cast<int>(std::min<std::size_t>(i, 10)) - skipped;
+        if (!best || candidate > *best) best = candidate;
+    }
+    return best;
+}
+
+template <typename U>
+std::optional<int> subsequenceScore(std::u32string_view query, U t, bool preferWordStarts) {
+    const std::size_t m = t.m;
+    int total = 0;
+    std::ptrdiff_t previous = -2;
+    std::size_t position = 0;
+    for (char32_t c : query) {
+        if (!U::fits(c)) return std::nullopt;
+        std::size_t j = m;
+        if (preferWordStarts) {
+            for (std::size_t k = position; k < m; ++k) {
+                if (t.startsWith(k, c)) {
+                    j = k;
+                    break;
+                }
+            }
+        }
+        if (j == m) {
+            j = position;
+            while (j < m && !t.has(j, c)) ++j;
+            if (j >= m) return std::nullopt;
+        }
+        total += 16;
+        if (t.start(j)) total += 30;
+        if (static_cast<std::ptrdiff_t>(j) == previous + 1) total += 20;
+        previous = static_cast<std::ptrdiff_t>(j);
+        position = j + 1;
+    }
+    return total;
+}
+
+template <typename U>
+std::optional<int> scoreUnits(std::u32string_view query, U t) {
+    if (auto prefix = prefixScore(query, t)) return prefix;
+    const std::optional<int> plain = subsequenceScore(query, t, false);
+    if (!plain) return std::nullopt;
+    const std::optional<int> preferred = subsequenceScore(query, t, true);
+    const int best = preferred ? std::max(*plain, *preferred) : *plain;
+    // Not clamped from below: a short query deep inside a long title goes negative and still matches.
+    return std::min(best - static_cast<int>((t.m - query.size()) / 4), 799);
+}
+
+// Calls `f` with the title's units in their own width.
+template <typename F>
+auto withUnits(MatchTargetView target, F&& f) {
+    if (target.wide) return f(Wide{target.wide, target.length});
+    return f(Narrow{target.narrow, target.length});
+}
+
+// The checks every rule shares: a query no longer than the title, whose letters are all in it.
+bool mayMatch(std::u32string_view query, MatchTargetView target) {
+    return !query.empty() && query.size() <= target.length && (bits(query) & ~target.bits) == 0;
+}
+
+} // namespace
+
 namespace detail {
 
 std::u32string lowercasedScalars(std::string_view text) {
@@ -22,69 +135,8 @@ std::u32string lowercasedScalars(std::string_view text) {
     return out;
 }
 
-std::optional<int> prefixScore(std::u32string_view query, std::u32string_view scalars,
-                               std::span<const std::uint8_t> wordStart) {
-    const std::size_t n = query.size();
-    const std::size_t m = scalars.size();
-    if (n == 0 || n > m) return std::nullopt;
-    std::optional<int> best;
-    for (std::size_t i = 0; i < m && i + n <= m; ++i) {
-        // A word start is never skippable, so the attempt can only begin on the first query scalar.
-        if (scalars[i] != query.front() || !wordStart[i]) continue;
-        std::size_t j = i;
-        bool matched = true;
-        for (char32_t c : query) {
-            // Equality first, so a "-" or "." typed in the query matches itself.
-            while (j < m && scalars[j] != c && isSkippable(scalars[j])) ++j;
-            if (j >= m || scalars[j] != c) {
-                matched = false;
-                break;
-            }
-            ++j;
-        }
-        if (!matched) continue;
-        const int skipped = j - i > n ? 1 : 0;
-        if (i == 0) {
-            const bool restSkippable = std::all_of(scalars.begin() + static_cast<std::ptrdiff_t>(j), scalars.end(), isSkippable);
-            if (restSkippable) return 1000;
-            return 900 + static_cast<int>(std::min<std::size_t>(n, 20)) - static_cast<int>(std::min<std::size_t>(m, 60)) / 2 -
-                   skipped;
-        }
-        const int candidate =
-            810 + static_cast<int>(std::min<std::size_t>(n, 10)) - static_cast<int>(std::min<std::size_t>(i, 10)) - skipped;
-        if (!best || candidate > *best) best = candidate;
-    }
-    return best;
-}
-
-std::optional<int> subsequenceScore(std::u32string_view query, const MatchTarget& target, bool preferWordStarts) {
-    const std::u32string_view scalars = target.scalars;
-    const std::uint8_t* wordStart = target.wordStart.data();
-    const std::size_t m = scalars.size();
-    int total = 0;
-    std::ptrdiff_t previous = -2;
-    std::size_t position = 0;
-    for (char32_t c : query) {
-        std::size_t j = m;
-        if (preferWordStarts) {
-            for (std::size_t k = position; k < m; ++k) {
-                if (scalars[k] == c && wordStart[k]) {
-                    j = k;
-                    break;
-                }
-            }
-        }
-        if (j == m) {
-            j = position < m ? scalars.find(c, position) : std::u32string_view::npos;
-            if (j == std::u32string_view::npos) return std::nullopt;
-        }
-        total += 16;
-        if (wordStart[j]) total += 30;
-        if (static_cast<std::ptrdiff_t>(j) == previous + 1) total += 20;
-        previous = static_cast<std::ptrdiff_t>(j);
-        position = j + 1;
-    }
-    return total;
+std::optional<int> subsequenceScore(std::u32string_view query, MatchTargetView target, bool preferWordStarts) {
+    return withUnits(target, [&](auto t) { return FuzzyMatcher::subsequenceScore(query, t, preferWordStarts); });
 }
 
 } // namespace detail
@@ -95,41 +147,20 @@ std::u32string prepare(std::string_view text) {
     return scalars;
 }
 
-namespace {
-
-constexpr std::uint64_t otherBit = std::uint64_t{1} << 63;
-
-// A lookup instead of three-way branches: titles mix letters, digits and punctuation unpredictably.
-constexpr std::array<std::uint64_t, 128> asciiBits = [] {
-    std::array<std::uint64_t, 128> table{};
-    for (char32_t c = 0; c < 128; ++c) {
-        if (c >= U'a' && c <= U'z') table[c] = std::uint64_t{1} << (c - 97);
-        else if (c >= U'0' && c <= U'9') table[c] = std::uint64_t{1} << (c - 22);
-        else table[c] = otherBit;
-    }
-    return table;
-}();
-
-} // namespace
-
 std::uint64_t bits(std::u32string_view scalars) {
     std::uint64_t mask = 0;
-    for (char32_t c : scalars) mask |= c < 128 ? asciiBits[c] : otherBit;
+    for (char32_t c : scalars) mask |= bit(c);
     return mask;
 }
 
-std::optional<int> score(std::u32string_view query, const MatchTarget& target) {
-    const std::size_t n = query.size();
-    const std::size_t m = target.scalars.size();
-    if (n == 0 || m < n) return std::nullopt;
-    if ((bits(query) & ~target.bits) != 0) return std::nullopt;
-    if (auto prefix = detail::prefixScore(query, target.scalars, target.wordStart)) return prefix;
-    const std::optional<int> plain = detail::subsequenceScore(query, target, false);
-    if (!plain) return std::nullopt;
-    const std::optional<int> preferred = detail::subsequenceScore(query, target, true);
-    const int best = preferred ? std::max(*plain, *preferred) : *plain;
-    // Not clamped from below: a short query deep inside a long title goes negative and still matches.
-    return std::min(best - static_cast<int>((m - n) / 4), 799);
+std::optional<int> score(std::u32string_view query, MatchTargetView target) {
+    if (!mayMatch(query, target)) return std::nullopt;
+    return withUnits(target, [&](auto t) { return scoreUnits(query, t); });
+}
+
+std::optional<int> strongScore(std::u32string_view query, MatchTargetView target) {
+    if (!mayMatch(query, target)) return std::nullopt;
+    return withUnits(target, [&](auto t) { return prefixScore(query, t); });
 }
 
 } // namespace kivo::FuzzyMatcher

@@ -1,20 +1,19 @@
 #include "KivoCore/Matching/MatchTarget.h"
 
-#include "KivoCore/Matching/FuzzyMatcher.h"
-
 namespace kivo {
 
-MatchTarget::MatchTarget(std::string_view title)
-    : scalars(FuzzyMatcher::detail::lowercasedScalars(title)), bits(FuzzyMatcher::bits(scalars)) {
-    wordStart.resize(scalars.size());
-    // The colon ends a word like the separators do, so one test covers both.
-    bool previousEndedWord = true;
-    std::uint8_t* flags = wordStart.data();
-    for (char32_t c : scalars) {
-        const bool endsWord = FuzzyMatcher::detail::isSkippable(c);
-        *flags++ = previousEndedWord && !endsWord;
-        previousEndedWord = endsWord;
-    }
+std::u32string MatchTarget::scalars() const {
+    const MatchTargetView view = *this;
+    std::u32string out;
+    for (std::size_t i = 0; i < view.length; ++i) out.push_back(view.scalar(i));
+    return out;
+}
+
+std::vector<std::uint8_t> MatchTarget::wordStart() const {
+    const MatchTargetView view = *this;
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < view.length; ++i) out.push_back(view.startsWord(i) ? 1 : 0);
+    return out;
 }
 
 } // namespace kivo

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <unistd.h>
 #include <utility>
 
 namespace kivo {
@@ -50,9 +51,10 @@ std::string unescaped(std::string_view value) {
     return result;
 }
 
-// The untranslated keys of one group of a freedesktop key file; nothing when it cannot be read
-// or lacks the group.
-std::optional<std::map<std::string, std::string>> group(const fs::path& file, std::string_view name) {
+// The keys of one group of a freedesktop key file, the translated ones ("Name[de]") only when
+// asked for; nothing when it cannot be read or lacks the group.
+std::optional<std::map<std::string, std::string>> group(const fs::path& file, std::string_view name,
+                                                        bool withTranslations = false) {
     std::error_code error;
     if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > maximumFileSize || error)
         return std::nullopt;
@@ -72,8 +74,8 @@ std::optional<std::map<std::string, std::string>> group(const fs::path& file, st
         const auto equals = text.find('=');
         if (equals == std::string::npos) continue;
         std::string key = trimmed(std::string_view(text).substr(0, equals));
-        // Translated values ("Name[de]") are not what the look-ups compare against.
-        if (key.find('[') != std::string::npos) continue;
+        // Translated values are not what the look-ups compare against.
+        if (!withTranslations && key.find('[') != std::string::npos) continue;
         values->emplace(std::move(key), unescaped(trimmed(std::string_view(text).substr(equals + 1))));
     }
     return values;
@@ -144,6 +146,77 @@ std::string desktopID(const fs::path& folder, const fs::path& file) {
     return id;
 }
 
+// The entries directly in an applications folder and one folder down, by path.
+std::vector<fs::path> entryFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it.depth() > 1) it.disable_recursion_pending();
+        if (it->path().extension() == ".desktop") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// "de_AT.UTF-8@euro" gives de_AT@euro, de_AT, de@euro, de: the order the translated keys are tried in.
+std::vector<std::string> localeKeys(std::string_view locale) {
+    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return {};
+    std::string modifier;
+    if (auto at = locale.find('@'); at != std::string_view::npos) {
+        modifier = std::string(locale.substr(at));
+        locale = locale.substr(0, at);
+    }
+    if (auto dot = locale.find('.'); dot != std::string_view::npos) locale = locale.substr(0, dot);
+    const auto underscore = locale.find('_');
+    const std::string language(locale.substr(0, underscore));
+    if (language.empty()) return {};
+    std::vector<std::string> keys;
+    if (underscore != std::string_view::npos) {
+        const std::string withCountry(locale);
+        if (!modifier.empty()) keys.push_back(withCountry + modifier);
+        keys.push_back(withCountry);
+    }
+    if (!modifier.empty()) keys.push_back(language + modifier);
+    keys.push_back(language);
+    return keys;
+}
+
+std::string localised(const std::map<std::string, std::string>& values, const std::string& key,
+                      const std::vector<std::string>& localeKeys) {
+    for (const std::string& locale : localeKeys) {
+        auto found = values.find(key + "[" + locale + "]");
+        if (found != values.end() && !found->second.empty()) return found->second;
+    }
+    return value(values, key);
+}
+
+bool namesDesktop(const std::string& list, const std::vector<std::string>& desktops) {
+    for (const std::string& listed : split(list, ';')) {
+        for (const std::string& desktop : desktops)
+            if (lowercased(trimmed(listed)) == lowercased(desktop)) return true;
+    }
+    return false;
+}
+
+std::optional<DesktopApplication> listedApplication(const std::string& id, const fs::path& file,
+                                              const std::map<std::string, std::string>& values,
+                                              const DesktopEntries::Session& session,
+                                              const std::vector<std::string>& localeKeys) {
+    if (value(values, "Type") != "Application") return std::nullopt;
+    if (value(values, "NoDisplay") == "true" || value(values, "Hidden") == "true") return std::nullopt;
+    if (values.contains("OnlyShowIn") && !namesDesktop(value(values, "OnlyShowIn"), session.desktops))
+        return std::nullopt;
+    if (namesDesktop(value(values, "NotShowIn"), session.desktops)) return std::nullopt;
+    const std::string tryExec = value(values, "TryExec");
+    if (!tryExec.empty() && session.programExists && !session.programExists(tryExec)) return std::nullopt;
+    std::string name = localised(values, "Name", localeKeys);
+    if (name.empty()) return std::nullopt;
+    std::vector<std::string> categories;
+    for (const std::string& category : split(value(values, "Categories"), ';'))
+        if (std::string word = trimmed(category); !word.empty()) categories.push_back(std::move(word));
+    return DesktopApplication{id, file, std::move(name), std::move(categories), value(values, "Icon")};
+}
+
 } // namespace
 
 DesktopEntries::Locations DesktopEntries::Locations::fromEnvironment() {
@@ -209,14 +282,7 @@ std::optional<fs::path> DesktopEntries::application(std::string_view identifier)
     const std::string wanted = lowercased(identifier);
     std::set<std::string> seen;
     for (const fs::path& folder : locations_.applicationFolders) {
-        std::vector<fs::path> files;
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            if (it.depth() > 1) it.disable_recursion_pending();
-            if (it->path().extension() == ".desktop") files.push_back(it->path());
-        }
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
+        for (const fs::path& file : entryFiles(folder)) {
             if (!seen.insert(desktopID(folder, file)).second) continue;
             auto entry = read(file);
             if (!entry || entry->hidden) continue;
@@ -226,6 +292,49 @@ std::optional<fs::path> DesktopEntries::application(std::string_view identifier)
         }
     }
     return std::nullopt;
+}
+
+DesktopEntries::Session DesktopEntries::Session::fromEnvironment() {
+    Session session;
+    if (const char* current = std::getenv("XDG_CURRENT_DESKTOP")) session.desktops = split(current, ':');
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* locale = std::getenv(variable); locale && *locale) {
+            session.messagesLocale = locale;
+            break;
+        }
+    }
+    return session;
+}
+
+bool DesktopEntries::isInstalledProgram(const std::string& program) {
+    auto executable = [](const fs::path& file) {
+        std::error_code error;
+        return fs::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
+    };
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return fs::path(program).is_absolute() && executable(program);
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : split(path && *path ? path : "/usr/local/bin:/usr/bin:/bin", ':'))
+        if (fs::path(folder).is_absolute() && executable(fs::path(folder) / program)) return true;
+    return false;
+}
+
+std::vector<DesktopApplication> DesktopEntries::applications(const Session& session) const {
+    const std::vector<std::string> keys = localeKeys(session.messagesLocale);
+    std::vector<DesktopApplication> found;
+    std::set<std::string> seen;
+    for (const fs::path& folder : locations_.applicationFolders) {
+        for (const fs::path& file : entryFiles(folder)) {
+            const std::string id = desktopID(folder, file);
+            if (seen.contains(id)) continue;
+            auto values = group(file, "Desktop Entry", true);
+            if (!values) continue;
+            // The first readable entry of an id decides, even when it hides the app.
+            seen.insert(id);
+            if (auto app = listedApplication(id, file, *values, session, keys)) found.push_back(std::move(*app));
+        }
+    }
+    return found;
 }
 
 std::optional<fs::path> DesktopEntries::defaultApplication(std::string_view mimeType) const {

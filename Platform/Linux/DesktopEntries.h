@@ -1,8 +1,11 @@
 #pragma once
 // The desktop entries of installed applications, found by desktop id, window class or program
-// name, and the application the user's MIME associations name for a type or URL scheme. Every
-// call reads the disk again; callers remember what they need.
+// name, the applications this session lists, and the application the user's MIME associations
+// name for a type or URL scheme. Every call reads the disk again; callers remember what they need.
+#include "Platform/DesktopApplications.h"
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +35,17 @@ public:
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
+    // What decides whether and how this session lists an entry.
+    struct Session {
+        std::vector<std::string> desktops;  // XDG_CURRENT_DESKTOP's names, for OnlyShowIn/NotShowIn
+        std::string messagesLocale;         // "de_AT.UTF-8@euro", for the translated Name
+        // Whether a TryExec program is installed: an absolute path, else a name on the PATH.
+        std::function<bool(const std::string&)> programExists = isInstalledProgram;
+
+        // From XDG_CURRENT_DESKTOP, and LC_ALL, LC_MESSAGES or LANG, the first one set.
+        static Session fromEnvironment();
+    };
+
     explicit DesktopEntries(Locations locations) : locations_(std::move(locations)) {}
 
     // Nothing when the file cannot be read or has no "Desktop Entry" group.
@@ -45,6 +59,15 @@ public:
     // The entry named for a MIME type ("x-scheme-handler/https"): the defaults of the
     // association lists first, then the installed entries that declare the type.
     std::optional<std::filesystem::path> defaultApplication(std::string_view mimeType) const;
+
+    // The applications this session lists, one per desktop id with the earlier folder winning;
+    // in folder order, each folder's entries by path. Entries that are not applications, have no
+    // name, are hidden or not to be displayed, are limited to or kept from this desktop, or whose
+    // TryExec program is missing are left out.
+    std::vector<DesktopApplication> applications(const Session& session) const;
+
+    // An absolute path that is an executable file, or a name found so on the PATH.
+    static bool isInstalledProgram(const std::string& program);
 
     const Locations& locations() const { return locations_; }
 

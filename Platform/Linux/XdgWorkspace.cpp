@@ -1,6 +1,7 @@
 #include "Platform/Linux/XdgWorkspace.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -37,8 +38,8 @@ std::optional<std::int32_t> pidNamed(const std::string& name) {
 
 } // namespace
 
-XdgWorkspace::XdgWorkspace(ProcessLauncher& launcher, ActiveProcess activeProcess)
-    : launcher_(launcher), activeProcess_(std::move(activeProcess)) {}
+XdgWorkspace::XdgWorkspace(ProcessLauncher& launcher, ActiveProcess activeProcess, FileManager fileManager)
+    : launcher_(launcher), activeProcess_(std::move(activeProcess)), fileManager_(std::move(fileManager)) {}
 
 std::optional<RunningApplication> XdgWorkspace::application(std::int32_t pid,
                                                             std::optional<std::int32_t> activePid) const {
@@ -81,12 +82,19 @@ void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, 
     };
     const std::string path = bundle.path();
     if (bundle.pathExtension() == "desktop") {
-        // gio reports on its standard error why an entry did not launch.
-        auto result = launcher_.start(gio, {"launch", path}, [report](std::int32_t, Termination termination) {
-            if (succeeded(termination)) report({std::nullopt, std::nullopt});
-            else report({std::nullopt, std::string("The application could not be launched.")});
+        launchEntry(path, report);
+        return;
+    }
+    if (path == fileViewerBundle) {
+        if (auto entry = fileManager_ ? fileManager_() : std::nullopt) {
+            launchEntry(entry->string(), report);
+            return;
+        }
+        const char* home = std::getenv("HOME");
+        open(Url::fileURL(home && *home ? home : "/", true), [report](bool opened) {
+            if (opened) report({std::nullopt, std::nullopt});
+            else report({std::nullopt, std::string("No file manager is installed.")});
         });
-        if (const auto* failure = result.failure()) report({std::nullopt, failure->message});
         return;
     }
     auto result = launcher_.start(path, {}, nullptr);
@@ -96,6 +104,15 @@ void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, 
     }
     const std::string name = std::filesystem::path(path).filename().string();
     report({RunningApplication{name, name, *result.pid(), bundle, false}, std::nullopt});
+}
+
+void XdgWorkspace::launchEntry(const std::string& entry, const OpenApplicationCompletion& report) {
+    // gio reports on its standard error why an entry did not launch; Exec never meets a shell.
+    auto result = launcher_.start(gio, {"launch", entry}, [report](std::int32_t, Termination termination) {
+        if (succeeded(termination)) report({std::nullopt, std::nullopt});
+        else report({std::nullopt, std::string("The application could not be launched.")});
+    });
+    if (const auto* failure = result.failure()) report({std::nullopt, failure->message});
 }
 
 void XdgWorkspace::open(const Url& url, OpenCompletion done) {

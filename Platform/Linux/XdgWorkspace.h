@@ -5,6 +5,8 @@
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Workspace.h"
 
+#include <filesystem>
+
 namespace kivo {
 
 class XdgWorkspace final : public Workspace {
@@ -17,14 +19,20 @@ public:
     // supplies it from the window manager; the workspace cannot see windows itself.
     using ActiveProcess = std::function<std::optional<std::int32_t>()>;
 
+    // The desktop entry of the user's file manager, none when there is none.
+    using FileManager = std::function<std::optional<std::filesystem::path>()>;
+    // The file viewer the launcher always lists, which lives on the other platform only.
+    static constexpr const char* fileViewerBundle = "/System/Library/CoreServices/Finder.app";
+
     // The launcher must outlive the children this workspace starts.
-    XdgWorkspace(ProcessLauncher& launcher, ActiveProcess activeProcess);
+    XdgWorkspace(ProcessLauncher& launcher, ActiveProcess activeProcess, FileManager fileManager = {});
 
     std::vector<RunningApplication> runningApplications() const override;
     using Workspace::runningApplications;
     std::optional<RunningApplication> frontmostApplication() const override;
 
-    // A desktop entry is launched with gio; anything else is run as the app's executable.
+    // A desktop entry is launched with gio, the file viewer as the user's file manager (its entry,
+    // else the home folder opened); anything else is run as the app's executable.
     // The configuration has no counterpart here: the window manager decides about focus.
     void openApplication(const Url& bundle, const OpenConfiguration& configuration,
                          OpenApplicationCompletion done) override;
@@ -35,8 +43,11 @@ public:
 private:
     std::optional<RunningApplication> application(std::int32_t pid, std::optional<std::int32_t> activePid) const;
 
+    void launchEntry(const std::string& entry, const OpenApplicationCompletion& report);
+
     ProcessLauncher& launcher_;
     ActiveProcess activeProcess_;
+    FileManager fileManager_;
 };
 
 } // namespace kivo

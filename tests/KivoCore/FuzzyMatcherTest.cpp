@@ -1,8 +1,10 @@
 #include "KivoCore/Matching/FuzzyMatcher.h"
+#include "KivoCore/Matching/MatchTargetArena.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 #include <string>
 
 using namespace kivo;
@@ -65,8 +67,47 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"empty_query", "", "Wi-Fi", std::nullopt},
         ScoreCase{"query_of_spaces_only", "   ", "Wi-Fi", std::nullopt},
         ScoreCase{"query_longer_than_title", "wifis", "wifi", std::nullopt},
-        ScoreCase{"query_fits_once_spaces_are_dropped", "w i f i", "wifi", 1000}),
+        ScoreCase{"query_fits_once_spaces_are_dropped", "w i f i", "wifi", 1000},
+        // An ASCII title keeps its word starts in the top bit of each byte; "é" must not read as a
+        // flagged "i", neither as a title prefix nor inside a subsequence.
+        ScoreCase{"accent_never_matches_ascii_word_start", "é", "i-", std::nullopt},
+        ScoreCase{"accent_never_matches_later_ascii_word_start", "xé", "x-i", std::nullopt},
+        ScoreCase{"ascii_word_start_matches_in_accented_title", "int", "Café Internet", 808}),
     [](const testing::TestParamInfo<ScoreCase>& info) { return info.param.name; });
+
+// The strong score runs the prefix rules alone; callers rely on it giving exactly the scores of
+// 800 and above that the whole rule gives.
+TEST_P(FuzzyMatcherScore, StrongScoreIsTheWholeScoreFromStrongMatchUp) {
+    const ScoreCase& c = GetParam();
+    const std::optional<int> strong = c.expected && *c.expected >= FuzzyMatcher::strongMatch ? c.expected : std::nullopt;
+    EXPECT_EQ(FuzzyMatcher::strongScore(FuzzyMatcher::prepare(c.query), MatchTarget(c.title)), strong);
+}
+
+TEST(MatchTargetArena, TitlesOfBothWidthsKeepTheirOwnUnits) {
+    MatchTargetArena arena;
+    const std::vector<std::string> titles{"Wi-Fi", "École Maps", "", "foo:bar", "ΟΔΟΣ", "Screen Saver"};
+    for (const std::string& title : titles) arena.add(title);
+    ASSERT_EQ(arena.size(), titles.size());
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const MatchTarget alone(titles[i]);
+        const MatchTargetView view = arena[i];
+        std::u32string scalars;
+        std::vector<std::uint8_t> starts;
+        for (std::size_t k = 0; k < view.length; ++k) {
+            scalars.push_back(view.scalar(k));
+            starts.push_back(view.startsWord(k));
+        }
+        EXPECT_EQ(scalars, alone.scalars()) << titles[i];
+        EXPECT_EQ(starts, alone.wordStart()) << titles[i];
+        EXPECT_EQ(arena.bits(i), alone.bits()) << titles[i];
+    }
+    EXPECT_EQ(MatchTarget("École Maps").scalars(), U"école maps");
+    EXPECT_EQ(arena.wordStartBits(0), FuzzyMatcher::bit(U'w') | FuzzyMatcher::bit(U'f'));
+    EXPECT_EQ(arena.wordStartBits(1), FuzzyMatcher::bit(U'é') | FuzzyMatcher::bit(U'm'));
+    EXPECT_EQ(arena.wordStartBits(3), FuzzyMatcher::bit(U'f') | FuzzyMatcher::bit(U'b'));
+    EXPECT_EQ(FuzzyMatcher::score(U"maps", arena[1]), 808);
+    EXPECT_EQ(FuzzyMatcher::score(U"saver", arena[5]), 808);
+}
 
 TEST(FuzzyMatcher, SubsequenceRuleWithAndWithoutPreference) {
     using FuzzyMatcher::detail::subsequenceScore;
@@ -84,11 +125,11 @@ TEST(FuzzyMatcher, PrepareLowercasesAndDropsOnlyPlainSpaces) {
 }
 
 TEST(MatchTarget, WordStartsFollowSeparatorsAndColons) {
-    EXPECT_EQ(MatchTarget("Wi-Fi").wordStart, (std::vector<std::uint8_t>{1, 0, 0, 1, 0}));
-    EXPECT_EQ(MatchTarget("foo:bar").wordStart, (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0, 0}));
-    EXPECT_EQ(MatchTarget(".foo").wordStart, (std::vector<std::uint8_t>{0, 1, 0, 0}));
-    EXPECT_EQ(MatchTarget("a_b  c").wordStart, (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 1}));
-    EXPECT_EQ(MatchTarget("Été").scalars, U"été");
+    EXPECT_EQ(MatchTarget("Wi-Fi").wordStart(), (std::vector<std::uint8_t>{1, 0, 0, 1, 0}));
+    EXPECT_EQ(MatchTarget("foo:bar").wordStart(), (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(MatchTarget(".foo").wordStart(), (std::vector<std::uint8_t>{0, 1, 0, 0}));
+    EXPECT_EQ(MatchTarget("a_b  c").wordStart(), (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(MatchTarget("Été").scalars(), U"été");
 }
 
 TEST(FuzzyMatcher, LetterMaskHasLettersDigitsAndOneBitForEverythingElse) {
@@ -96,7 +137,7 @@ TEST(FuzzyMatcher, LetterMaskHasLettersDigitsAndOneBitForEverythingElse) {
     EXPECT_EQ(FuzzyMatcher::bits(U"az09"), (1ull << 0) | (1ull << 25) | (1ull << 26) | (1ull << 35));
     EXPECT_EQ(FuzzyMatcher::bits(U"A"), 1ull << 63);
     EXPECT_EQ(FuzzyMatcher::bits(U"é-"), 1ull << 63);
-    EXPECT_EQ(MatchTarget("Wi-Fi").bits, FuzzyMatcher::bits(U"wi-fi"));
+    EXPECT_EQ(MatchTarget("Wi-Fi").bits(), FuzzyMatcher::bits(U"wi-fi"));
 }
 
 } // namespace

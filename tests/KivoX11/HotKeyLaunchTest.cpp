@@ -92,7 +92,7 @@ protected:
             .hotKeyCenter = *center,
             .keyboardLayout = layout,
             .ownPid = 1,
-            .translateTool = &ToolTranslator::translate,
+            .translateTool = translator.translation(),
             .makeWelcomeWindow = {},
             .compositing = {},
             .bundle = bundle,
@@ -121,6 +121,7 @@ protected:
     QtScreens screens;
     MemoryWorkspace workspace;
     RecordingProcessLauncher launcher;
+    const ToolTranslator translator{ToolTranslator::Desktop::fromEnvironment()};
     MemoryScreenLock screenLock;
     MemorySystemSound sound;
     MemoryAppleEventHost appleEventHost;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace kivo;
 
 TEST(Text, FullCaseMappingsChangeLength) {
@@ -35,3 +39,29 @@ TEST(Text, WordsSkipPunctuationAndSpaces) {
 }
 
 TEST(Text, TrimsUnicodeWhitespace) { EXPECT_EQ(text::trimmed("\u00a0 hi\t\n"), "hi"); }
+
+TEST(Text, GraphemesOfAsciiSplitEveryByteButCarriageReturnLineFeed) {
+    EXPECT_EQ(text::graphemes("a\r\nb\n\r"), (std::vector<std::string>{"a", "\r\n", "b", "\n", "\r"}));
+    EXPECT_EQ(text::graphemeCount("ab\r\n"), 3u);
+    EXPECT_EQ(text::prefixGraphemes("\r\nx", 1), "\r\n");
+    EXPECT_EQ(text::prefixGraphemes("abc", 0), "");
+    EXPECT_EQ(text::prefixGraphemes("ab", 5), "ab");
+    EXPECT_EQ(text::prefixGraphemes("é\u0301x", 1), "é\u0301");
+    EXPECT_TRUE(text::graphemes("").empty());
+}
+
+// Each thread splits with its own iterator: one shared between threads would mix up their texts.
+TEST(Text, GraphemesOnManyThreadsAtOnce) {
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            const std::string text = std::string(static_cast<std::size_t>(t + 1), 'x') + "e\u0301🇫🇷";
+            for (int i = 0; i < 500; ++i) {
+                if (text::graphemeCount(text) != static_cast<std::size_t>(t + 3)) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}

@@ -121,6 +121,38 @@ TEST_F(XdgWorkspaceTest, LaunchesADesktopEntryWithGio) {
     EXPECT_TRUE(results[1].error.has_value());
 }
 
+TEST_F(XdgWorkspaceTest, TheFileViewerOpensAsTheUsersFileManager) {
+    std::vector<Workspace::OpenedApplication> results;
+    auto record = [&](Workspace::OpenedApplication result) { results.push_back(std::move(result)); };
+    const auto viewer = Url::fileURL(XdgWorkspace::fileViewerBundle, true);
+
+    std::optional<std::filesystem::path> fileManager = "/usr/share/applications/org.example.Files.desktop";
+    XdgWorkspace withEntry(launcher, {}, [&] { return fileManager; });
+    withEntry.openApplication(viewer, {}, record);
+    EXPECT_EQ(onlyLaunch().executable, "/usr/bin/gio");
+    EXPECT_EQ(onlyLaunch().arguments,
+              (std::vector<std::string>{"launch", "/usr/share/applications/org.example.Files.desktop"}));
+    launcher.finish(lastPid(), Termination::exited(0));
+
+    // Without a file manager's entry the home folder opens with whatever handles folders.
+    fileManager.reset();
+    const char* home = std::getenv("HOME");
+    withEntry.openApplication(viewer, {}, record);
+    workspace.openApplication(viewer, {}, record);
+    const auto launches = launcher.launches();
+    ASSERT_EQ(launches.size(), 3u);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(launches[i].executable, "/usr/bin/xdg-open");
+        EXPECT_EQ(launches[i].arguments, std::vector<std::string>{home && *home ? home : "/"});
+    }
+    launcher.finish(*launches[1].pid, Termination::exited(0));
+    launcher.finish(*launches[2].pid, Termination::exited(4));
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], (Workspace::OpenedApplication{std::nullopt, std::nullopt}));
+    EXPECT_EQ(results[1], (Workspace::OpenedApplication{std::nullopt, std::nullopt}));
+    EXPECT_TRUE(results[2].error.has_value());
+}
+
 TEST_F(XdgWorkspaceTest, RunsAnyOtherAppAsItsExecutable) {
     std::vector<Workspace::OpenedApplication> results;
     auto record = [&](Workspace::OpenedApplication result) { results.push_back(std::move(result)); };

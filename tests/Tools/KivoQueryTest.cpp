@@ -64,6 +64,9 @@ protected:
         arguments.insert(arguments.end(), {"--apps", (folder / "Applications").string(), "--defaults",
                                            (folder / "defaults.plist").string()});
         std::string command = quoted(KIVO_QUERY);
+        // Desktop entries only from the test's own data folders.
+        command = "XDG_DATA_HOME=" + quoted((folder / "data-home").string()) + " XDG_DATA_DIRS=" +
+                  quoted((folder / "share").string()) + " XDG_CURRENT_DESKTOP=GNOME " + command;
         if (configHome) command = "XDG_CONFIG_HOME=" + quoted(configHome->string()) + " " + command;
         for (const auto& argument : arguments) command += " " + quoted(argument);
         Output output;
@@ -176,6 +179,33 @@ TEST_F(KivoQueryTest, TheDefaultsFileIsReadButNeverWritten) {
     EXPECT_NE(unseededScore, "not listed");
 }
 
+TEST_F(KivoQueryTest, AppsOfTheDesktopEntriesAreListedAndOpenedByTheirEntry) {
+    const fs::path applications = folder / "share/applications";
+    kivo::test::writeFile(applications / "org.example.TextEditor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=editor %F\n"
+                          "Categories=Utility;TextEditor;\nIcon=org.example.TextEditor\n");
+    kivo::test::writeFile(applications / "old-editor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Text Editor Classic\nExec=old\nNoDisplay=true\n");
+    kivo::test::writeFile(applications / "kde-editor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Text Editor KDE\nExec=kate\nOnlyShowIn=KDE;\n");
+    // The user's own copy of an entry replaces the system's.
+    kivo::test::writeFile(folder / "data-home/applications/org.example.TextEditor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=editor --mine %F\n");
+
+    const Output output = query({"text editor", "--run", "0"});
+    ASSERT_EQ(output.status, 0);
+    const std::string entry = (folder / "data-home/applications/org.example.TextEditor.desktop").string();
+    std::vector<std::vector<std::string>> apps;
+    for (const auto& row : output.rows())
+        if (row.size() > 2 && row[2] == "Application") apps.push_back(row);
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0][0], "0");
+    EXPECT_EQ(apps[0][1], "app." + entry);
+    EXPECT_EQ(apps[0][3], "Text Editor");
+    EXPECT_TRUE(output.has("opened app: file://" + entry)) << "the entry itself is what opens";
+    for (const auto& line : output.lines) EXPECT_EQ(line.rfind("launched:", 0), std::string::npos) << line;
+}
+
 TEST_F(KivoQueryTest, ARowThatIsNotListedIsNotRun) {
     const Output output = query({"volume 40%", "--run", "99"});
 
@@ -250,6 +280,56 @@ TEST_F(KivoQueryTest, TheAssistantRanksTheRowsInTheOrderOfItsAnswer) {
     EXPECT_EQ(rows[1][3], picked.at(1));
     for (const auto& line : output.lines) EXPECT_EQ(line.find(token), std::string::npos) << line;
     for (const auto& line : server.log()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+TEST_F(KivoQueryTest, TheAssistantRanksTheFilesOfASearchFolder) {
+    using Server = kivo::test::AssistantTestServer;
+    const fs::path work = folder / "Work";
+    fs::create_directories(work / "2024");
+    std::ofstream(work / "2024" / "invoice-march.pdf") << "x";
+    std::ofstream(work / "2024" / "invoice-april.pdf") << "x";
+    std::ofstream(work / "notes.txt") << "x";
+    Server server(folder, "files-token");
+    server.writeSettings(folder / "config" / "Kivo");
+    server.reply("/v1/files/types",
+                 {.body = R"({"probabilities":{"document":0.9,"none":0.05},"usage":{"input_tokens":4,"output_tokens":1},)"
+                          R"("interpretation":{"restriction":"broad","extensions":["pdf"],"includeFolders":false,)"
+                          R"("requiresRanking":true}})"});
+    server.respond("/v1/rank/files", [](const Server::Request& request) {
+        const auto body = nlohmann::json::parse(request.body);
+        nlohmann::json probabilities = nlohmann::json::object();
+        // A short-list check is told the query is no file name, so the broad ranking follows.
+        if (body["classifyIntent"] == true) probabilities["suitable_for_fff"] = 0.1;
+        for (std::size_t i = 0; i < body["files"].size(); ++i) {
+            const std::string name = body["files"][i]["name"];
+            probabilities["c" + std::to_string(i)] = name.find("march") != std::string::npos ? 0.92 : 0.3;
+        }
+        return Server::Reply{.body = nlohmann::json{{"probabilities", probabilities},
+                                                    {"usage", {{"input_tokens", 6}, {"output_tokens", 1}}}}
+                                         .dump()};
+    });
+
+    const Output output = query({"--scope", "files", "--folder", work.string(), "--assistant", server.baseURL(),
+                                 "--assistant-ca", server.caFile().string(), "the invoice from march"},
+                                folder / "config");
+
+    ASSERT_EQ(output.status, 0) << testing::PrintToString(output.lines);
+    EXPECT_TRUE(output.has("# assistant: answered")) << testing::PrintToString(output.lines);
+    const auto rows = output.rows();
+    ASSERT_EQ(rows.size(), 1u) << testing::PrintToString(output.lines);
+    EXPECT_EQ(rows[0][1], "file." + (work / "2024" / "invoice-march.pdf").string());
+    EXPECT_EQ(rows[0][5], "p 0.92");
+    bool rankedThePdfs = false;
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.problem, "") << request.path;
+        if (request.path != "/v1/rank/files") continue;
+        const auto body = nlohmann::json::parse(request.body);
+        if (body["classifyIntent"] == true) continue;
+        EXPECT_EQ(body["query"], "the invoice from march");
+        EXPECT_EQ(body["files"].size(), 2u);
+        rankedThePdfs = true;
+    }
+    EXPECT_TRUE(rankedThePdfs);
 }
 
 TEST_F(KivoQueryTest, AnAssistantKeyOthersCanReadIsRefusedByName) {

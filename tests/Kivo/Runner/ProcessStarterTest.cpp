@@ -71,16 +71,54 @@ TEST_F(ProcessStarterTest, TheChildGetsTheCallAsItStandsAndOurEnvironmentFiltere
 }
 
 TEST_F(ProcessStarterTest, ACallWithoutATranslationHereDidNotStart) {
-    ProcessStarter translating(launcher, mainQueue, log.run, ToolTranslator::translate);
+    const ToolTranslator translator(ToolTranslator::Desktop{{"GNOME"}, [](const std::string&) { return false; }, {}, {}});
+    ProcessStarter translating(launcher, mainQueue, log.run, translator.translation());
+    EXPECT_EQ(translating.start({"/usr/bin/osascript", {"-e", "set volume alert volume 5"}}, "Alert"), std::nullopt);
     EXPECT_EQ(translating.start({"/usr/sbin/screencapture", {"-m", "-c"}}, "Screenshot"), std::nullopt);
     EXPECT_TRUE(launches().empty());
-    EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error,
-                                                    "Screenshot did not start: this system has no tool for it")});
+    EXPECT_EQ(lines(), (std::vector<LogLine>{
+                           runLine(LogLevel::error, "Alert did not start: this system has no tool for it"),
+                           runLine(LogLevel::error, std::string("Screenshot did not start: ") +
+                                                        ToolTranslator::noScreenshotToolMessage)}));
 
     ASSERT_TRUE(translating.start({"/usr/bin/pmset", {"displaysleepnow"}}, "Lock Screen"));
     ASSERT_EQ(launches().size(), 1u);
     EXPECT_EQ(launches()[0].executable, "/usr/bin/xset");
     EXPECT_EQ(launches()[0].arguments, (std::vector<std::string>{"dpms", "force", "off"}));
+}
+
+TEST_F(ProcessStarterTest, SeveralCallsRunOneAfterAnotherAndTheLastEndReportsDone) {
+    const std::vector<ProcessCall> calls{{"/bin/first", {}}, {"/bin/second", {}}, {"/bin/third", {}}};
+    ProcessStarter chaining(launcher, mainQueue, log.run,
+                            {[&](const ProcessCall&) { return ProcessStarter::Translated{calls}; }, {}, {}});
+    std::vector<std::int32_t> done;
+    const auto first = chaining.start({"/any", {}}, "Chain", [&](std::int32_t pid) { done.push_back(pid); });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(launches().size(), 1u) << "the next waits for the one before";
+    launcher.finish(*first, Termination::exited(0));
+    mainQueue.drain();
+    ASSERT_EQ(launches().size(), 2u);
+    EXPECT_EQ(launches()[1].executable, "/bin/second");
+    launcher.finish(*launches()[1].pid, Termination::exited(0));
+    mainQueue.drain();
+    ASSERT_EQ(launches().size(), 3u);
+    launcher.finish(*launches()[2].pid, Termination::exited(0));
+    mainQueue.drain();
+    EXPECT_EQ(done, std::vector<std::int32_t>{*launches()[2].pid});
+
+    // A call that fails ends the chain there; one that does not start is logged.
+    done.clear();
+    const auto again = chaining.start({"/any", {}}, "Chain", [&](std::int32_t pid) { done.push_back(pid); });
+    launcher.finish(*again, Termination::exited(3));
+    mainQueue.drain();
+    EXPECT_EQ(launches().size(), 4u);
+    EXPECT_EQ(done, std::vector<std::int32_t>{*again});
+    launcher.failStarts("/bin/second", {ProcessLauncher::Failure::Reason::executableMissing, "No such file"});
+    const auto third = chaining.start({"/any", {}}, "Chain");
+    launcher.finish(*third, Termination::exited(0));
+    mainQueue.drain();
+    EXPECT_EQ(lines(), (std::vector<LogLine>{runLine(LogLevel::notice, "Chain ended with status 3"),
+                                             runLine(LogLevel::error, "Chain did not start: No such file")}));
 }
 
 TEST_F(ProcessStarterTest, TerminateReachesOnlyARunningChild) {

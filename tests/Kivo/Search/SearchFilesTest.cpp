@@ -181,6 +181,59 @@ TEST_F(SearchFilesTest, CopiesTheSelectedFileOrItsPathWithAPassingMarker) {
     EXPECT_EQ(copies.size(), 1u);
 }
 
+TEST_F(SearchFilesTest, RankedFilesShowAsTheyComeAndANewerQueryStopsTheOlderRanking) {
+    withAssistant();
+    preferences.setSearchFilesWithOvix(true);
+    const auto row = [this](const char* name, double p) {
+        const Url url = Url::fileURL(path(name));
+        return SemanticHit{Command(FileEntry(url, 1, FileEntry::distantPast, FileEntry::Kind::file),
+                                   preferences.folderEnvironment().homeFolder),
+                           p};
+    };
+    std::vector<std::string> queries;
+    std::vector<std::stop_token> stops;
+    std::vector<std::string> shownMidway;
+    bool stoppedByNewerQuery = false;
+    fileRanker = [&](std::shared_ptr<FileIndex> index) -> std::optional<FilesScope::Ranker> {
+        EXPECT_TRUE(index);
+        FilesScope::Ranker ranker;
+        ranker.rank = [&](const std::string& query, std::stop_token stop,
+                          const std::function<void(const SemanticResult&)>& onPartial) {
+            queries.push_back(query);
+            stops.push_back(stop);
+            onPartial(SemanticResult{query, {row("Music/song.mp3", 0.6)}, 0, {}, 1, std::nullopt});
+            // The main thread runs between two batches: the first one is on screen.
+            main.drain();
+            shownMidway = shownIDs();
+            if (query == "the song from march") {
+                model->setQuery("the song from april");
+                stoppedByNewerQuery = stop.stop_requested();
+            }
+            return SemanticResult{query, {row("Work/Report.pdf", 0.9), row("Music/song.mp3", 0.6)}, 0, {}, 2,
+                                  std::nullopt};
+        };
+        return ranker;
+    };
+    openWith({"Work", "Music"});
+    ASSERT_TRUE(model->files().hasRanker());
+
+    typeAndPause("the invoice from march");
+    scheduler.advance(Seconds{0});
+    settle();
+    ASSERT_THAT(queries, ElementsAre("the invoice from march"));
+    EXPECT_THAT(shownMidway, ElementsAre("file." + path("Music/song.mp3")));
+    EXPECT_THAT(shownIDs(), ElementsAre("file." + path("Work/Report.pdf"), "file." + path("Music/song.mp3")));
+    EXPECT_EQ(model->ovix().kind(), "answered");
+
+    typeAndPause("the song from march");
+    scheduler.advance(Seconds{0});
+    settle();
+    EXPECT_TRUE(stoppedByNewerQuery);
+    // Neither the older ranking's partial nor its result replaced what the newer query shows.
+    EXPECT_EQ(model->query(), "the song from april");
+    for (const auto& id : shownIDs()) EXPECT_NE(id, "file." + path("Work/Report.pdf"));
+}
+
 TEST(FolderDialogCheck, RefusesTheDiskAndFilesButTakesAFolder) {
     test::TempFolder temp;
     const auto file = temp.write("a.txt", "x");

@@ -178,6 +178,7 @@ protected:
     // The other apps whose menus the Menus scope reads.
     MemoryAccessibility& otherApps = backends.otherApps;
     std::vector<Url> openedURLs;
+    FilesScope::RankerMaker fileRanker;
     std::unique_ptr<SearchModel> model;
 
     SearchModel& make() {
@@ -201,7 +202,7 @@ protected:
             .settingsGuide = settingsGuide,
             .chooseFolders = chooseFolders,
             .copyFile = copyFile,
-            .fileRanker = {},
+            .fileRanker = fileRanker,
             .accessibility = &otherApps,
             .appIcon = {},
             .accentColor = {},

@@ -141,7 +141,8 @@ TEST_F(BackendClientTest, RefusedOrCancelledCallsSendNothing) {
     EXPECT_THROW(backend->commands("a", OvixQuestions::Scope::commands(), {}, true, stop.get_token()),
                  CancellationError);
     EXPECT_THROW(backend->fileTypes("a", stop.get_token()), CancellationError);
-    EXPECT_THROW(backend->files("a", {}, true, BackendRequest::RankingMode::standard, stop.get_token()),
+    EXPECT_THROW(backend->files("a", {}, true, FileSearchInterpretation::RankingMode::standard, std::nullopt,
+                                stop.get_token()),
                  CancellationError);
     EXPECT_TRUE(http->requests().empty());
 }
@@ -166,7 +167,8 @@ TEST_F(BackendClientTest, FileOperationsUseTheirPathsAndTimeouts) {
     http->enqueueBody(okAnswer);
     auto backend = client();
     backend->fileTypes("invoice", {});
-    backend->files("invoice", {{"a.pdf", "~", "file"}}, true, BackendRequest::RankingMode::compact, {});
+    const FileEntry entry(Url::fileURL("/srv/a.pdf", false), 1, FileEntry::distantPast, FileEntry::Kind::file);
+    backend->files("invoice", {entry}, true, FileSearchInterpretation::RankingMode::compact, std::nullopt, {});
     const auto requests = http->requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].url.string(), "https://ovix.example/v1/files/types");

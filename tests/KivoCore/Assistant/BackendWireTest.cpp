@@ -93,13 +93,25 @@ TEST(BackendRequestTest, CandidatesKeepTheirOrderLabelsAndEmptyHints) {
 TEST(BackendRequestTest, FileBodiesCarryTheirFlagsAndOnlyACompactMode) {
     EXPECT_EQ(Json::parse(BackendRequest::fileTypes("invoice")),
               (Json{{"query", "invoice"}, {"includeFolders", true}}));
-    const std::vector<BackendRequest::File> files = {{"a.pdf", "~/Documents", "file"}, {"Apps", "/", "folder"}};
-    const Json standard =
-        Json::parse(BackendRequest::files("q", files, true, BackendRequest::RankingMode::standard));
+    const std::vector<FileEntry> entries = {
+        FileEntry(Url::fileURL("/home/ab/Documents/a.pdf", false), 12, FileEntry::distantPast, FileEntry::Kind::file),
+        FileEntry::folder(Url::fileURL("/Apps", true)),
+        FileEntry(Url::fileURL("/home/abc/x.txt", false), 1, FileEntry::distantPast, FileEntry::Kind::file),
+        FileEntry(Url::fileURL("/home/ab/b.txt", false), 1, FileEntry::distantPast, FileEntry::Kind::file),
+    };
+    const Json standard = Json::parse(BackendRequest::files("q", entries, true, BackendRequest::RankingMode::standard,
+                                                            std::string("/home/ab")));
     EXPECT_FALSE(standard.contains("rankingMode"));
     EXPECT_EQ(standard["classifyIntent"], true);
-    EXPECT_EQ(standard["files"][0], (Json{{"name", "a.pdf"}, {"folder", "~/Documents"}, {"kind", "file"}}));
-    const Json compact = Json::parse(BackendRequest::files("q", {}, false, BackendRequest::RankingMode::compact));
+    // Home is shortened by whole folders only: /home/abc is not inside /home/ab.
+    EXPECT_EQ(standard["files"], (Json::array({
+                                     {{"name", "a.pdf"}, {"folder", "~/Documents"}, {"kind", "file"}},
+                                     {{"name", "Apps"}, {"folder", "/"}, {"kind", "folder"}},
+                                     {{"name", "x.txt"}, {"folder", "/home/abc"}, {"kind", "file"}},
+                                     {{"name", "b.txt"}, {"folder", "~"}, {"kind", "file"}},
+                                 })));
+    const Json compact =
+        Json::parse(BackendRequest::files("q", {}, false, BackendRequest::RankingMode::compact, std::nullopt));
     EXPECT_EQ(compact["rankingMode"], "compact");
     EXPECT_EQ(compact["files"], Json::array());
 }
@@ -213,7 +225,8 @@ TEST(BackendAnswerTest, CompleteAnswerDecodesEveryPart) {
         "usage": {"input_tokens": 120, "output_tokens": 7, "cached": true},
         "webSearch": {"siteProbabilities": {"google": 0.7}, "termProbabilities": {"s0_1": 0.4}},
         "candidateKinds": {"c0": "file", "c1": "folder"},
-        "interpretation": {"mode": "x"},
+        "interpretation": {"restriction": "broad", "extensions": ["pdf"], "includeFolders": false,
+                           "requiresRanking": false, "rankingMode": "compact"},
         "extra": [1, 2]
     })");
     EXPECT_EQ(answer.probabilities, (std::map<std::string, double>{{"c0", 0.9}, {"c1", 1.0}, {"none", 0.05}}));
@@ -221,8 +234,10 @@ TEST(BackendAnswerTest, CompleteAnswerDecodesEveryPart) {
     ASSERT_TRUE(answer.webSearch);
     EXPECT_EQ(answer.webSearch->siteProbabilities.at("google"), 0.7);
     EXPECT_EQ(answer.webSearch->termProbabilities->at("s0_1"), 0.4);
-    EXPECT_EQ(answer.candidateKinds->at("c1"), BackendAnswer::CandidateKind::folder);
-    EXPECT_TRUE(answer.interpretation);
+    EXPECT_EQ(answer.candidateKinds->at("c1"), FileEntry::Kind::folder);
+    ASSERT_TRUE(answer.interpretation);
+    EXPECT_EQ(answer.interpretation->restriction, FileSearchInterpretation::Restriction::broad);
+    EXPECT_EQ(answer.interpretation->rankingMode, FileSearchInterpretation::RankingMode::compact);
 }
 
 TEST(BackendAnswerTest, OnlyProbabilitiesAndUsageIsComplete) {
@@ -270,6 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"UnknownCandidateKind", R"({"probabilities":{},"candidateKinds":{"c0":"directory"},)" USAGE "}"},
         DecodeCase{"CapitalCandidateKind", R"({"probabilities":{},"candidateKinds":{"c0":"File"},)" USAGE "}"},
         DecodeCase{"InterpretationNotAnObject", R"({"probabilities":{},"interpretation":"files",)" USAGE "}"},
+        DecodeCase{"InterpretationBreaksItsRules",
+                   R"({"probabilities":{},"interpretation":{"restriction":"broad","extensions":["*.pdf"],)"
+                   R"("includeFolders":false,"requiresRanking":true},)" USAGE "}"},
         DecodeCase{"BrokenUtf8", "{\"probabilities\":{\"c\xff\":0.5}," USAGE "}"}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef USAGE

@@ -3,6 +3,7 @@
 #include "KivoCore/Capabilities/CapabilityCatalog.h"
 #include "KivoCore/Catalog/Catalog.h"
 #include "KivoCore/Commands/CommandIndex.h"
+#include "Platform/Memory/MemoryDesktopApplications.h"
 #include "Platform/Memory/MemoryUserFolders.h"
 #include "tests/fixtures/FakeAppBundles.h"
 #include "tests/Support/TempFolder.h"
@@ -70,6 +71,7 @@ public:
             {url("CoreServices/Finder.app")},  // never written: offered without looking
             {url("CoreServices/System Events.app")},
             path("Home"),
+            nullptr,
         };
     }
 
@@ -167,10 +169,76 @@ TEST(AppScan, AnAlwaysOfferedAppLosesToOneFoundOnDisk) {
     SystemSources sources{{Url::fileURL((folder.path() / "Apps").string(), true)},
                           {Url::fileURL((folder.path() / "Core/Finder.app").string(), true)},
                           {},
-                          {}};
+                          {},
+                          nullptr};
     auto apps = AppScan::installedApps(sources);
     ASSERT_EQ(apps.size(), 1u);
     EXPECT_EQ(apps[0].id(), "app." + (folder.path() / "Apps/Finder.app").string());
+}
+
+TEST(AppScan, DesktopApplicationsJoinTheBundlesUnderTheSameNameRule) {
+    AppTree tree;
+    auto desktop = [](std::string id, std::string name, std::vector<std::string> categories) {
+        return DesktopApplication{id, "/usr/share/applications/" + id, std::move(name), std::move(categories), ""};
+    };
+    SystemSources sources = tree.sources();
+    sources.desktopApplications = std::make_shared<MemoryDesktopApplications>(std::vector<DesktopApplication>{
+        desktop("org.example.Editor.desktop", "Text Editor", {"Utility", "TextEditor"}),
+        desktop("xterm.desktop", "XTerm", {"System", "TerminalEmulator"}),
+        desktop("zed.desktop", "Zed", {"Development"}),               // a bundle of that name came first
+        desktop("terminal.desktop", "Terminal", {"System"}),          // so did this one
+        desktop("org.example.Finder.desktop", "Finder", {"Utility"}), // beats the always-offered viewer
+        desktop("dev.mervato.kivo.desktop", "Kivo Launcher", {"Utility"}),
+        desktop("kivo-copy.desktop", "Kivo", {"Utility"}),
+        desktop("bravo.desktop", "bravo", {}),
+        desktop("camera.desktop", "Camera", {"AudioVideo", "Video", "Photography"}),
+    });
+
+    auto apps = AppScan::installedApps(sources);
+    auto entry = [](const std::string& id, const std::string& title, const std::string& hint) {
+        const Url url = Url::fileURL("/usr/share/applications/" + id);
+        return Command("app." + url.path(), title, Command::Kind::app, hint, "", "", Command::Target::app(url),
+                       std::nullopt);
+    };
+    const std::vector<Command> expected{
+        tree.app("Applications/alpha.app", "alpha", "productivity"),
+        tree.app("Applications/Vendor/Beta.app", "Beta", ""),
+        entry("bravo.desktop", "bravo", ""),
+        entry("camera.desktop", "Camera", "photography"),
+        // The hint table goes by the name, whatever the entry's categories say.
+        entry("org.example.Finder.desktop", "Finder", *Catalog::appHint("Finder")),
+        tree.app("Applications/mail.app", "mail", ""),
+        tree.app("Home/Applications/Mail.app", "Mail", ""),
+        tree.app("Applications/Notes.app", "Notes", ""),
+        tree.app("Applications/Preview.app", "Preview", *Catalog::appHint("Preview")),
+        tree.app("Applications/Vendor/Suite.app", "Suite", ""),
+        tree.app("System/Applications/Utilities/Terminal.app", "Terminal", *Catalog::appHint("Terminal")),
+        entry("org.example.Editor.desktop", "Text Editor", "productivity"),
+        entry("xterm.desktop", "XTerm", "utilities"),
+        tree.app("Applications/Zed.app", "Zed", "developer tools"),
+    };
+    ASSERT_EQ(titles(apps), titles(expected));
+    for (std::size_t i = 0; i < apps.size(); ++i) EXPECT_EQ(apps[i], expected[i]) << expected[i].title();
+}
+
+TEST(AppScan, DesktopCategoriesBecomeTheHintWords) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> categories;
+        std::string words;
+    };
+    const Row rows[] = {
+        {"development", {"Development", "IDE"}, "developer tools"},
+        {"mostTellingWinsOverOrder", {"Utility", "TextEditor"}, "productivity"},
+        {"terminal", {"System", "TerminalEmulator"}, "utilities"},
+        {"game", {"Game", "ArcadeGame"}, "games"},
+        {"browser", {"Network", "WebBrowser"}, "productivity"},
+        {"player", {"AudioVideo", "Audio", "Player"}, "music"},
+        {"caseMatters", {"development"}, ""},
+        {"unknown", {"X-Vendor"}, ""},
+        {"none", {}, ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(AppScan::category(row.categories), row.words) << row.name;
 }
 
 TEST(AppScan, AppBundlesDescendOnlyToTheGivenDepth) {

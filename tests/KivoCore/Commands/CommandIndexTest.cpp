@@ -189,3 +189,51 @@ TEST(CommandIndex, NoMatchYieldsNothing) {
     EXPECT_TRUE(index.search("xylophone", {{"app.Notes", 9}}, 8).empty());
     EXPECT_TRUE(CommandIndex().search("notes", {}, 8).empty());
 }
+
+namespace {
+
+Command capabilityCommand(const std::string& app, const std::string& name, const std::string& code,
+                          std::optional<Capability::Value> value) {
+    const Capability capability({app, "org.example." + app, Url::fileURL("/Applications/" + app + ".app", true)}, name,
+                                std::nullopt, "", Capability::Operation::property({code}), std::move(value));
+    return Command(capability.id(), capability.title(), Kind::capability, "", "", "",
+                   Target::definition(ActionDefinition::capability(capability)), std::nullopt);
+}
+
+} // namespace
+
+// A short list keeps only the best hits seen so far and skips what cannot beat them (weak matches
+// once the list is full of strong ones, hits that even the largest run count would not lift). The
+// head of the full ranking, where nothing is skipped, must come out unchanged.
+TEST(CommandIndex, AShortListIsTheHeadOfTheFullRanking) {
+    const auto modes = [] {
+        return Capability::Value::enumeration({{"light", "lite"}, {"dark", "dark"}, {"auto", "auto"}});
+    };
+    const auto sizes = [] {
+        return Capability::Value::enumeration({{"small", "smal"}, {"large", "larg"}, {"dark", "drkk"}});
+    };
+    std::vector<Command> commands{keepAwake("Keep Awake"), darkMode()};
+    const char* const words[] = {"Save", "Safari", "Sound", "Dark", "Mode", "Screen Saver", "Notes", "Awake", "Size"};
+    for (std::size_t i = 0; i < 60; ++i) {
+        const std::string number = std::to_string(i);
+        if (i % 4 == 1) commands.push_back(capabilityCommand("App " + number, "dark mode", "dm" + number,
+                                                             i % 3 ? modes() : std::optional(Capability::Value::boolean())));
+        else if (i % 4 == 2) commands.push_back(capabilityCommand("Tool " + number, "appearance", "ap" + number,
+                                                                  i % 3 ? modes() : sizes()));
+        else if (i % 4 == 3) commands.push_back(capabilityCommand("Kit " + number, "size", "sz" + number, sizes()));
+        else commands.push_back(app(std::string(words[i % std::size(words)]) + " " + words[i * 7 % std::size(words)],
+                                    "app." + number));
+    }
+    UsageCounts usage;
+    for (std::size_t i = 0; i < commands.size(); i += 3) usage[commands[i].id()] = static_cast<std::int64_t>(i % 11);
+    const CommandIndex index(commands);
+    const int all = static_cast<int>(commands.size());
+    for (const char* query : {"", "s", "sa", "dark", "dark mode", "turn dark mode on", "set appearance dark",
+                              "appearance large", "size small", "keep awake for 2 hours", "ae", "zzz"}) {
+        const std::vector<Row> full = rows(index.search(query, usage, all));
+        for (int limit : {1, 3, 8}) {
+            const std::vector<Row> head(full.begin(), full.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(full)));
+            EXPECT_EQ(rows(index.search(query, usage, limit)), head) << "query \"" << query << "\" limit " << limit;
+        }
+    }
+}
