@@ -2,12 +2,14 @@
 // the launch once the event loop is up.
 #include "Kivo/App/AppDelegate.h"
 #include "Kivo/App/LinuxBackends.h"
+#include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
 #include "Platform/Qt/XdgIconProvider.h"
 
 #include <QApplication>
 #include <QMetaObject>
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -15,6 +17,16 @@ int main(int argc, char** argv) {
 
     // Taken before Qt removes its own options, so the launch sees the whole vector.
     std::vector<std::string> arguments(argv, argv + argc);
+    // Checked before Qt starts, so --help needs no display.
+    if (const LaunchUsage usage = LaunchUsage::check(arguments); usage.verdict != LaunchUsage::Verdict::launch) {
+        const std::string text = LaunchUsage::text(argc > 0 ? argv[0] : "kivo");
+        if (usage.verdict == LaunchUsage::Verdict::help) {
+            std::fputs(text.c_str(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "kivo: unknown argument '%s'\n%s", usage.unknown.c_str(), text.c_str());
+        return 2;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivo"));
     // Kivo lives in the background between uses of its panel.
@@ -27,13 +39,19 @@ int main(int argc, char** argv) {
     SingleInstance instance(SingleInstance::runtimeFolder(runtimeDir ? std::optional<std::string>(runtimeDir)
                                                                      : std::nullopt));
     // A second launch only brings the running Kivo forward.
-    if (!isTestHost && instance.start() == SingleInstance::Outcome::askedRunning) return 0;
+    if (!isTestHost && instance.start({arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()}) ==
+                           SingleInstance::Outcome::askedRunning)
+        return 0;
 
     LinuxBackends backends;
     backends.attachDesktop(application);
     AppDelegate delegate(backends.appServices(std::move(arguments), isTestHost));
     // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
     instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
+    instance.onArgumentsReceived = [&delegate](std::vector<std::string> received) {
+        received.insert(received.begin(), "kivo");
+        delegate.applicationOpenArguments(received);
+    };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     // Copies are recorded while "clipboard.enabled" is on; the clipboard controller takes this over.
     if (!isTestHost) backends.recordClipboard(delegate.log().run);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <cstdio>
 
 namespace kivo {
 
@@ -162,6 +163,14 @@ void AppDelegate::registerShortcuts() {
         if (self) self->showClipboard();
     };
     clipboardShortcuts_->restore();
+    // A stolen hot key fails silently otherwise; the settings window keeps the error as well.
+    for (const ShortcutController* controller : {shortcuts_.get(), clipboardShortcuts_.get()})
+        if (const auto notice = controller->registrationNotice()) {
+            if (services_.printNotice)
+                services_.printNotice(*notice);
+            else
+                std::fprintf(stderr, "%s\n", notice->c_str());
+        }
 }
 
 void AppDelegate::makeUpdater() {
@@ -221,6 +230,7 @@ void AppDelegate::installStatusItem() {
 
 void AppDelegate::wirePanel() {
     QPointer<AppDelegate> self(this);
+    panel_->onQuit = [] { QCoreApplication::quit(); };
     panel_->onPresent = [self] {
         if (self) self->telemetry_->launcherOpened();
     };
@@ -500,6 +510,16 @@ void AppDelegate::showSettings() { companion().show(); }
 bool AppDelegate::applicationShouldHandleReopen() {
     showSettings();
     return false;
+}
+
+void AppDelegate::applicationOpenArguments(const std::vector<std::string>& arguments) {
+    const LaunchArguments launch(arguments);
+    const OpeningAction action = OpeningAction::choose(launch.welcome, launch);
+    if (action.kind == OpeningAction::Kind::nothing || !panel_) {
+        applicationShouldHandleReopen();
+        return;
+    }
+    open(action);
 }
 
 // The window comes up while the panel is still fading out.

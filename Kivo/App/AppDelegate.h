@@ -129,6 +129,8 @@ public:
         CompanionWindow::MakeHost makeCompanionWindow = {};
         // Reads other apps' menus for the Menus scope; none: menus are not read.
         Accessibility* otherApps = nullptr;
+        // Prints a line for the user on the terminal; none writes it to standard error.
+        std::function<void(const std::string&)> printNotice = {};
     };
 
     // What the panel shows.
@@ -181,6 +183,9 @@ public:
     void showSettings();
     // Kivo was launched again while it runs: as "Settings". Returns false, as it shows no other window.
     bool applicationShouldHandleReopen();
+    // Kivo was launched again with `arguments` (the full vector): what they ask for opens as at a
+    // first launch, and a launch that asks for nothing is a reopen.
+    void applicationOpenArguments(const std::vector<std::string>& arguments);
     // The clipboard history's settings buttons and the launcher's file-access review: the panel
     // starts hiding, and the window comes up on the Clipboard or the Privacy section.
     void presentClipboardSettings();

@@ -206,6 +206,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .activationPolicy = nullptr,
         .makeCompanionWindow = {},
         .otherApps = &desktop.otherApps,
+        .printNotice = {},
     };
 }
 

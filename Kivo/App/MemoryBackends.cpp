@@ -87,6 +87,7 @@ AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> argum
         .activationPolicy = nullptr,
         .makeCompanionWindow = {},
         .otherApps = &otherApps,
+        .printNotice = {},
     };
 }
 

@@ -14,6 +14,8 @@ constexpr int control = 0x1000;
 
 bool PanelKeyRouter::keyPressed(const KeyEvent& event, const Focus& focus) const {
     if (event.isModifierOnly) return false;
+    // There is no menu bar to carry Quit's key equivalent; without a tray it is the way out.
+    if (EditMenu::actionFor(event) == EditMenu::Action::terminate && callbacks_.quit()) return true;
     // Leaving a temporary file search with Backspace must work while a picker is up, too.
     if (event.is(KeyEvent::deleteKey) && event.hasExactly(0) && focus.inSearchField && focus.fieldLength == 0 &&
         !focus.markedText && callbacks_.emptyFieldBackspace())

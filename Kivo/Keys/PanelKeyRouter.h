@@ -1,7 +1,7 @@
 #pragma once
 // The panel's look at every key press before the focused view: copying the selected file or
 // clipboard entry, the clipboard history's keys, Return and Option-Return on file results, and
-// moving through file results while their preview follows. A press it does not consume goes on
+// moving through file results while their preview follows, and the Quit key of the application menu. A press it does not consume goes on
 // to the focused view (the search field and its header keys). Modifier-only presses pass untouched.
 #include "Kivo/Keys/KeyEvent.h"
 
@@ -41,6 +41,8 @@ public:
         std::function<void()> restoreSearchFocus = [] {};
         // Leaves the field's caret at the end of its selection, with nothing selected.
         std::function<void()> collapseFieldSelection = [] {};
+        // Quits Kivo; false when nobody handles it, and the press goes on to the field.
+        std::function<bool()> quit = [] { return false; };
     };
 
     // Virtual key codes of the letters the routed shortcuts use.

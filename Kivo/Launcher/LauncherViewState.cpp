@@ -90,7 +90,8 @@ LauncherViewState::State LauncherViewState::compute() const {
         .queryIsEmpty = in.query.empty(),
         .shownRowCount = shown,
         .selectedKind = state.selectedKind,
-        .selectionCanRun = !selected || selected->canRun(),
+        // The empty query keeps the model's rows but shows none, so no row is waiting for a value.
+        .selectionCanRun = shown == 0 || !selected || selected->canRun(),
         .hasPreviewFile = state.previewFile.has_value(),
         .hasFileFolderFailures = in.hasFileFolderFailures,
         .clipboardActionError = model_.clipboardActionError(),

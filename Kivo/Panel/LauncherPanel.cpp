@@ -45,6 +45,11 @@ void LauncherPanel::routeKeys() {
         .previewMove = [this](int rows) { onPreviewMove(rows); },
         .restoreSearchFocus = [] {},
         .collapseFieldSelection = [] {},
+        .quit =
+            [this] {
+                onQuit();
+                return true;
+            },
     };
     window_.observeKeyPresses([this](const QKeyEvent& event, const PanelKeyRouter::Focus& given) {
         PanelKeyRouter::Focus focus = given;

@@ -118,6 +118,8 @@ public:
     std::vector<Url> previewURLs;
     QPointer<QWindow> previewPanel;
     std::function<void()> onPresent = [] {};
+    // The Quit key (Ctrl+Q) pressed in the panel.
+    std::function<void()> onQuit = [] {};
     std::function<void()> onDismiss = [] {};
     std::function<void()> onFilePreview = [] {};
     std::function<void()> onFileDrop = [] {};

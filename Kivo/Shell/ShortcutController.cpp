@@ -141,6 +141,23 @@ std::string ShortcutController::label(const LauncherShortcut& shortcut, const Ke
     return text + layout.keyName(shortcut.keyCode());
 }
 
+std::string ShortcutController::desktopName(const LauncherShortcut& shortcut, const KeyboardLayout& layout) {
+    std::string text;
+    if (shortcut.modifiers() & LauncherShortcut::control) text += "Super+";
+    if (shortcut.modifiers() & LauncherShortcut::command) text += "Ctrl+";
+    if (shortcut.modifiers() & LauncherShortcut::option) text += "Alt+";
+    if (shortcut.modifiers() & LauncherShortcut::shift) text += "Shift+";
+    return text + layout.keyName(shortcut.keyCode());
+}
+
+std::optional<std::string> ShortcutController::registrationNotice() const {
+    if (hotKey_ || isRecording_) return std::nullopt;
+    const std::string purpose = keyPath_ == KeyPath::launcherShortcut ? "opens the launcher" : "opens the clipboard history";
+    return "kivo: " + desktopName(storedShortcut(), layout_) + ", which " + purpose +
+           ", is held by another program (often an input method) and does nothing in Kivo. Free it there, "
+           "or choose another shortcut on the General page of Kivo's settings (start kivo again to open them).";
+}
+
 ShortcutController::Published ShortcutController::published() const {
     return {label_, detail(), isRecording_, errorMessage_};
 }

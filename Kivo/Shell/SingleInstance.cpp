@@ -21,6 +21,30 @@ constexpr const char* doneProperty = "kivoDone";
 
 QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+// The request with its first argument's separator.
+constexpr std::string_view argumentsPrefix{"show\0", 5};
+
+std::string_view view(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Whether more bytes could still make `received` one of the two requests.
+bool mayBecomeRequest(std::string_view received) {
+    if (received.size() > SingleInstance::maximumRequestBytes) return false;
+    if (received.size() <= request.size()) return request.starts_with(received);
+    return received.starts_with(argumentsPrefix);
+}
+
+// The arguments behind the request, each of which followed a NUL byte; empty ones included.
+std::vector<std::string> splitArguments(std::string_view rest) {
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    for (std::size_t end; (end = rest.find('\0', start)) != std::string_view::npos; start = end + 1)
+        arguments.emplace_back(rest.substr(start, end - start));
+    arguments.emplace_back(rest.substr(start));
+    return arguments;
+}
+
 // A folder of ours that nobody else can write to, created owner-only when missing. `privateOnly`
 // also refuses one that others may read or enter, and narrows our own folder to owner-only.
 bool ownedFolder(const std::filesystem::path& path, bool privateOnly) {
@@ -47,7 +71,7 @@ std::filesystem::path SingleInstance::runtimeFolder(const std::optional<std::str
 
 std::filesystem::path SingleInstance::folder() const { return runtimeFolder_ / folderName; }
 
-SingleInstance::Outcome SingleInstance::start() {
+SingleInstance::Outcome SingleInstance::start(const std::vector<std::string>& arguments) {
     if (outcome_) return *outcome_;
     if (!makePrivateFolder()) return *(outcome_ = Outcome::unavailable);
 
@@ -56,7 +80,7 @@ SingleInstance::Outcome SingleInstance::start() {
     QLockFile lock(qtPath(folder() / "instance.lock"));
     lock.tryLock(static_cast<int>(answerTimeout.count()));
 
-    if (askRunning()) return *(outcome_ = Outcome::askedRunning);
+    if (askRunning(arguments)) return *(outcome_ = Outcome::askedRunning);
     return *(outcome_ = listen() ? Outcome::listening : Outcome::unavailable);
 }
 
@@ -64,13 +88,18 @@ bool SingleInstance::makePrivateFolder() const {
     return ownedFolder(runtimeFolder_, false) && ownedFolder(folder(), true);
 }
 
-bool SingleInstance::askRunning() const {
+bool SingleInstance::askRunning(const std::vector<std::string>& arguments) const {
+    QByteArray message(request.data(), static_cast<qsizetype>(request.size()));
+    for (const std::string& argument : arguments) {
+        message += '\0';
+        message += QByteArray::fromStdString(argument);
+    }
     QLocalSocket socket;
     socket.connectToServer(qtPath(socketPath()));
     const int timeout = static_cast<int>(answerTimeout.count());
     if (!socket.waitForConnected(timeout)) return false;
-    const auto size = static_cast<qint64>(request.size());
-    if (socket.write(request.data(), size) != size) return false;
+    const auto size = static_cast<qint64>(message.size());
+    if (socket.write(message) != size) return false;
     if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeout)) return false;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeout);
@@ -127,9 +156,9 @@ void SingleInstance::accept() {
 void SingleInstance::read(QLocalSocket* socket) {
     if (socket->property(doneProperty).toBool()) return;
     QByteArray received = socket->property(requestProperty).toByteArray();
-    // Never more than the request itself is kept, whatever the sender writes.
-    received += socket->read(static_cast<qint64>(request.size()) - received.size() + 1);
-    if (!request.starts_with(std::string_view(received.constData(), static_cast<std::size_t>(received.size())))) {
+    // Never more than the longest request is kept, whatever the sender writes.
+    received += socket->read(static_cast<qint64>(maximumRequestBytes) - received.size() + 1);
+    if (!mayBecomeRequest(view(received))) {
         socket->setProperty(doneProperty, true);
         socket->abort();
         socket->deleteLater();
@@ -145,8 +174,11 @@ void SingleInstance::finish(QLocalSocket* socket) {
     socket->setProperty(doneProperty, true);
     const QByteArray received = socket->property(requestProperty).toByteArray();
     socket->deleteLater();
-    if (std::string_view(received.constData(), static_cast<std::size_t>(received.size())) == request)
+    const std::string_view text = view(received);
+    if (text == request)
         onShowRequested();
+    else if (text.starts_with(argumentsPrefix))
+        onArgumentsReceived(splitArguments(text.substr(argumentsPrefix.size())));
 }
 
 } // namespace kivo

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps Kivo to one process per user. The first launch listens on a local socket in an
 // owner-only folder of the user's runtime folder; a later launch finds it there, asks it to show
-// itself and ends. The listener takes no other request. Main thread only.
+// itself (or to act on the later launch's arguments) and ends. The listener takes no other
+// request. Main thread only.
 #include <QObject>
 #include <chrono>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -23,8 +25,11 @@ public:
         unavailable,   // no private socket could be made; Kivo runs on without the guard
     };
 
-    // The whole request, sent once by a later launch; its end is the sender closing.
+    // The whole request, sent once by a later launch; its end is the sender closing. A launch with
+    // arguments follows it with each argument behind a NUL byte.
     static constexpr char showRequest[] = "show";
+    // A longer request is refused as a whole.
+    static constexpr std::size_t maximumRequestBytes = 16 * 1024;
     static constexpr std::string_view folderName = "Kivo";
     static constexpr std::string_view socketName = "instance.socket";
     // How long a launch waits for the running Kivo, and a connection may take to send its request.
@@ -43,11 +48,14 @@ public:
     // folder name keeps users apart.
     static std::filesystem::path runtimeFolder(const std::optional<std::string>& xdgRuntimeDir);
 
-    // Called when a later launch asked to be shown.
+    // Called when a later launch without arguments asked to be shown.
     std::function<void()> onShowRequested = [] {};
+    // Called when a later launch passed arguments, with those arguments (not its program path).
+    std::function<void(std::vector<std::string>)> onArgumentsReceived = [](std::vector<std::string>) {};
 
-    // Decides once which process this is; a second call answers as the first did.
-    Outcome start();
+    // Decides once which process this is; a second call answers as the first did. `arguments`
+    // (without the program path) go to a running Kivo when there is one.
+    Outcome start(const std::vector<std::string>& arguments = {});
 
     // The folder that holds the socket.
     std::filesystem::path folder() const;
@@ -55,7 +63,7 @@ public:
 
 private:
     bool makePrivateFolder() const;
-    bool askRunning() const;
+    bool askRunning(const std::vector<std::string>& arguments) const;
     bool listen();
     void accept();
     void read(QLocalSocket* socket);

@@ -20,7 +20,9 @@ LauncherShortcut LauncherShortcut::launcherDefault() {
 }
 
 LauncherShortcut LauncherShortcut::clipboardDefault() {
-    static const LauncherShortcut shortcut = *make(9, command | shift);
+    // Command-Shift-V would land on Ctrl+Shift+V, the paste key of Linux terminals; Control-Shift-V
+    // is Super+Shift+V, which no common desktop or terminal binds.
+    static const LauncherShortcut shortcut = *make(9, control | shift);
     return shortcut;
 }
 

@@ -29,7 +29,7 @@ public:
 
     // Command-Space, which opens the launcher (`default` is taken by the language).
     static LauncherShortcut launcherDefault();
-    // Command-Shift-V, which opens the clipboard history.
+    // Control-Shift-V (Super+Shift+V on Linux), which opens the clipboard history.
     static LauncherShortcut clipboardDefault();
 
     int keyCode() const { return keyCode_; }

@@ -82,7 +82,10 @@ protected:
         const auto before = board->changeCount();
         auto peer = std::make_unique<Peer>(std::move(arguments));
         EXPECT_TRUE(peer->line("ready"));
-        EXPECT_TRUE(waitUntil([&] { return board->changeCount() > before; })) << "the copy never arrived";
+        // The previous peer's exit empties the clipboard as a change of its own, which may arrive late.
+        EXPECT_TRUE(waitUntil([&] {
+            return board->changeCount() > before && board->items() && !board->items()->empty();
+        })) << "the copy never arrived";
         return peer;
     }
 

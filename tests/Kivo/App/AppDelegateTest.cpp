@@ -117,6 +117,7 @@ protected:
             companionHost = made.get();
             return made;
         };
+        services.printNotice = [this](const std::string& line) { printNotice(line); };
         auto delegate = std::make_unique<AppDelegate>(std::move(services));
         delegate->applicationDidFinishLaunching();
         return delegate;
@@ -150,6 +151,8 @@ protected:
     RecordedActivationPolicy activationPolicy;
     kivo::testing::RecordingCompanionHost* companionHost = nullptr;
     int companionWindows = 0;
+    std::vector<std::string> notices;
+    std::function<void(const std::string&)> printNotice = [this](const std::string& line) { notices.push_back(line); };
 };
 
 } // namespace
@@ -264,7 +267,7 @@ TEST_F(AppDelegateTest, ClosingTheLauncherFromItsViewHidesThePanel) {
 namespace {
 
 // The hot keys' default combinations: Space and V with Command (Ctrl on Linux), V also with Shift.
-constexpr int spaceKey = 49, vKey = 9, command = 0x100, shift = 0x200;
+constexpr int spaceKey = 49, vKey = 9, command = 0x100, shift = 0x200, control = 0x1000;
 
 RunningApplication app(std::string name, std::int32_t pid) {
     return {.bundleIdentifier = "", .localizedName = std::move(name), .processIdentifier = pid, .bundleURL = {},
@@ -277,7 +280,7 @@ TEST_F(AppDelegateTest, BothShortcutsAreRegisteredAtLaunchAndTheLauncherOneToggl
     auto delegate = launch({"kivo"});
     settle();
     EXPECT_TRUE(hotKeyCenter.idFor(spaceKey, command));
-    EXPECT_TRUE(hotKeyCenter.idFor(vKey, command | shift));
+    EXPECT_TRUE(hotKeyCenter.idFor(vKey, control | shift));
     LauncherPanel* panel = delegate->panel();
     ASSERT_FALSE(panel->isPresented());
 
@@ -289,6 +292,17 @@ TEST_F(AppDelegateTest, BothShortcutsAreRegisteredAtLaunchAndTheLauncherOneToggl
     EXPECT_FALSE(panel->isPresented());
     scheduler.advance(Seconds(1));
     EXPECT_FALSE(window->visible) << "ordered out after the fade";
+}
+
+TEST_F(AppDelegateTest, AShortcutHeldByAnotherProgramIsReportedOnceAndKeptForTheSettings) {
+    hotKeyCenter.setTaken(spaceKey, command);
+    auto delegate = launch({"kivo"});
+
+    ASSERT_EQ(notices.size(), 1u) << "the clipboard shortcut works";
+    EXPECT_TRUE(notices[0].starts_with("kivo: Ctrl+Space, which opens the launcher,")) << notices[0];
+    // The same controller is the one the settings window is given.
+    EXPECT_EQ(delegate->shortcuts()->errorMessage(),
+              std::string(ShortcutController::restoreFailedMessage));
 }
 
 TEST_F(AppDelegateTest, APressDuringTheFadeOutBringsThePanelBackWithItsQuery) {
@@ -306,7 +320,7 @@ TEST_F(AppDelegateTest, APressDuringTheFadeOutBringsThePanelBackWithItsQuery) {
 TEST_F(AppDelegateTest, TheClipboardShortcutSwitchesAShownLauncherInsteadOfHidingIt) {
     auto delegate = launch({"kivo", "--show"});
     settle();
-    ASSERT_TRUE(hotKeyCenter.trigger(vKey, command | shift));
+    ASSERT_TRUE(hotKeyCenter.trigger(vKey, control | shift));
     EXPECT_TRUE(delegate->panel()->isPresented());
     EXPECT_EQ(delegate->content(), AppDelegate::Content::clipboard);
     EXPECT_FALSE(delegate->panel()->allowsBackgroundDragging);
@@ -316,8 +330,8 @@ TEST_F(AppDelegateTest, TheClipboardShortcutSwitchesAShownLauncherInsteadOfHidin
     EXPECT_TRUE(delegate->panel()->isPresented());
     EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
 
-    ASSERT_TRUE(hotKeyCenter.trigger(vKey, command | shift));
-    ASSERT_TRUE(hotKeyCenter.trigger(vKey, command | shift));
+    ASSERT_TRUE(hotKeyCenter.trigger(vKey, control | shift));
+    ASSERT_TRUE(hotKeyCenter.trigger(vKey, control | shift));
     EXPECT_FALSE(delegate->panel()->isPresented()) << "a second press hides the shown history";
 }
 
@@ -650,4 +664,40 @@ TEST_F(AppDelegateTest, OpeningThePanelSendsTheLauncherSignalOncePerOpening) {
     delegate->show(AppDelegate::Content::launcher);
     settle();
     EXPECT_EQ(opened(), 2);
+}
+
+TEST_F(AppDelegateTest, ALaterLaunchWithArgumentsOpensWhatTheyAskForAndOtherwiseTheSettings) {
+    auto delegate = launch({"kivo"});
+    settle();
+    EXPECT_FALSE(delegate->panel()->isPresented());
+
+    delegate->applicationOpenArguments({"kivo", "--show", "--query", "safari"});
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_EQ(delegate->model()->query(), "safari") << "the commands had loaded, so the query is typed at once";
+    EXPECT_EQ(companionWindows, 0);
+
+    delegate->hide();
+    delegate->applicationOpenArguments({"kivo", "--clipboard"});
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_EQ(window->currentFrame.height(), 660);
+
+    // Only Qt's options, or none: a plain second launch.
+    delegate->applicationOpenArguments({"kivo", "-platform", "xcb"});
+    EXPECT_EQ(companionWindows, 1);
+    EXPECT_TRUE(companionHost->visible);
+}
+
+TEST_F(AppDelegateTest, ControlQInThePanelQuitsKivo) {
+    auto delegate = launch({"kivo", "--show"});
+    ASSERT_TRUE(window->keyPressed);
+    int quits = 0;
+    delegate->panel()->onQuit = [&] { ++quits; };
+    const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 0,
+                                      .selectionLength = 0, .inFileResults = false};
+    const QKeyEvent controlQ(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
+    EXPECT_TRUE(window->keyPressed(controlQ, field));
+    EXPECT_EQ(quits, 1);
+    const QKeyEvent plainQ(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    EXPECT_FALSE(window->keyPressed(plainQ, field));
+    EXPECT_EQ(quits, 1);
 }

@@ -39,6 +39,7 @@ struct Recorder {
         .previewMove = [this](int rows) { calls.push_back("move(" + std::to_string(rows) + ")"); },
         .restoreSearchFocus = [this] { calls.push_back("restore"); },
         .collapseFieldSelection = [this] { calls.push_back("collapse"); },
+        .quit = [this] { return record("quit"); },
     };
     bool record(std::string name) {
         calls.push_back(std::move(name));
@@ -110,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"clipboardKey", "move(8)"}},
         Row{"PageUpInResultsMovesEightBack", key(KeyEvent::pageUpKey), results(), false, true,
             {"clipboardKey", "move(-8)"}},
+        Row{"CommandQQuitsFromTheField", key(12, command), field(3, 2), false, true, {"quit"}},
+        Row{"CommandQQuitsWhileRoutingIsOff", key(12, command), focus(false, true, false, 3, 0, false), false, true,
+            {"quit"}},
+        Row{"CommandShiftQIsNotQuit", key(12, command | shift), field(), false, false, {"clipboardKey"}},
+        Row{"PlainQIsTyped", key(12), field(), false, false, {"clipboardKey"}},
         Row{"PasteGoesToTheFieldUntouched", key(9, command), field(3, 2), true, false, {}},
         Row{"SelectAllInResultsGivesFocusBackToTheField", key(0, command), results(), true, false, {"restore"}},
         Row{"UndoGoesToTheFieldBeforeTheHistory", key(6, command), field(3, 0), true, false, {}},

@@ -4,6 +4,9 @@
 #include "tests/Kivo/Search/SearchModelFixture.h"
 
 #include "tests/Support/TempFolder.h"
+#include "KivoCore/Catalog/Catalog.h"
+
+#include <algorithm>
 
 #include <QSignalSpy>
 
@@ -262,6 +265,27 @@ TEST_F(LauncherViewStateTest, TheSelectionDecidesTheFooterAndThePreview) {
     query("");
     EXPECT_EQ(state->selectedKind(), std::nullopt);
     EXPECT_EQ(state->footer().hints.back().label, "Close");
+}
+
+TEST_F(LauncherViewStateTest, AnEmptyPanelNeverAsksForAValue) {
+    const auto actions = Catalog::actions("/home/tester");
+    const auto keepAwakeAction =
+        std::find_if(actions.begin(), actions.end(), [](const Command& c) { return c.id() == "action.Keep Awake"; });
+    ASSERT_NE(keepAwakeAction, actions.end());
+    macCommands = {*keepAwakeAction, app("Mail")};
+    // The empty query's hidden rows start with an action that needs a value.
+    usage.record("action.Keep Awake", true);
+    openInMac();
+    makeState();
+    ASSERT_FALSE(model->selectionCanRun());
+    EXPECT_EQ(primaryHint(), "Run");
+    EXPECT_FALSE(state->footer().hints[0].isEnabled);
+
+    query("mail");
+    EXPECT_EQ(primaryHint(), "Open");
+    query("");
+    EXPECT_EQ(primaryHint(), "Run") << "cleared: nothing is shown, so nothing waits for a value";
+    EXPECT_FALSE(state->footer().hints[0].isEnabled);
 }
 
 TEST_F(LauncherViewStateTest, TheViewReadsItThroughTheMetaObject) {

@@ -241,3 +241,41 @@ TEST_F(LauncherViewTest, ThePanelHostsTheLauncherWithItsModelsAndPassesItsHeight
     EXPECT_GT(viewState->height(), heights.front().first);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
+
+TEST_F(LauncherViewTest, TypingOverALongListNeverAsksTheListForRowsThatAreGone) {
+    // More rows than fit, so the list incubates some ahead of its visible area while the query
+    // changes; the panel's window gives the engine its incubation controller, as in the app.
+    for (int i = 0; i < 40; ++i) macCommands.push_back(app("Alpha " + std::to_string(i)));
+    model->reload();
+    settle();
+    QuickPanelWindow panel(PanelContent{
+        .properties = {{"model", QVariant::fromValue<QObject*>(model.get())},
+                       {"rows", QVariant::fromValue<QObject*>(rows.get())},
+                       {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())},
+                       {"viewState", QVariant::fromValue<QObject*>(viewState.get())}},
+        .prepareEngine = [this](QQmlEngine& panelEngine) {
+            panelEngine.addImageProvider(ResultRowsModel::iconProviderName,
+                                         new IconImageProvider(*icons, [this](const std::string& id) {
+                                             return rows->command(id);
+                                         }));
+        },
+        .accessibility = nullptr,
+        .onHeightChange = {},
+    });
+    panel.setFrame(QRectF(100, 100, 880, 260), false);
+    panel.makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.view()));
+
+    // The list builds rows beyond its visible area a moment after it settles, and incubates them
+    // over the next frames; a keystroke may land in between.
+    for (const char* text : {"a", "al", "alpha 3", "a", "alpha 39", "a", "x", "a", "ma", "a", ""}) {
+        SCOPED_TRACE(text);
+        model->setQuery(text);
+        settle();
+        for (int wait : {1, 5, 200, 2, 3})
+            QTest::qWait(wait);
+    }
+    QStringList found = problems();
+    found.removeAll(QStringLiteral("This plugin does not support raise()"));
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}

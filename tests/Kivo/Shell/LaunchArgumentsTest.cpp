@@ -1,4 +1,5 @@
 #include "Kivo/Shell/LaunchArguments.h"
+#include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/OpeningAction.h"
 
 #include <gtest/gtest.h>
@@ -90,3 +91,52 @@ INSTANTIATE_TEST_SUITE_P(
                     {Kind::nothing, std::nullopt}},
         OpeningCase{"QueryOfShowAlsoShows", false, {"kivo", "--query", "--show"}, {Kind::launcher, "--show"}}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
+
+namespace {
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    LaunchUsage::Verdict verdict;
+    std::string unknown;
+};
+
+class LaunchUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+} // namespace
+
+TEST_P(LaunchUsageTest, Checks) {
+    const LaunchUsage usage = LaunchUsage::check(GetParam().arguments);
+    EXPECT_EQ(usage.verdict, GetParam().verdict);
+    EXPECT_EQ(usage.unknown, GetParam().unknown);
+}
+
+using Verdict = LaunchUsage::Verdict;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchUsageTest,
+    ::testing::Values(
+        UsageCase{"Nothing", {"kivo"}, Verdict::launch, ""},
+        UsageCase{"EveryFlag", {"kivo", "--show", "--query", "x", "--clipboard", "--welcome"}, Verdict::launch, ""},
+        UsageCase{"QueryValueMayLookLikeAnOption", {"kivo", "--show", "--query", "--nonsense"}, Verdict::launch, ""},
+        UsageCase{"Help", {"kivo", "--help"}, Verdict::help, ""},
+        UsageCase{"ShortHelpAfterFlags", {"kivo", "--show", "-h"}, Verdict::help, ""},
+        UsageCase{"HelpAsQueryIsAQuery", {"kivo", "--show", "--query", "--help"}, Verdict::launch, ""},
+        UsageCase{"UnknownOption", {"kivo", "--show", "--verbose"}, Verdict::misuse, "--verbose"},
+        UsageCase{"StrayWord", {"kivo", "show"}, Verdict::misuse, "show"},
+        UsageCase{"OtherLetterCase", {"kivo", "--Show"}, Verdict::misuse, "--Show"},
+        UsageCase{"ValueAfterEqualsSign", {"kivo", "--query=x"}, Verdict::misuse, "--query=x"},
+        UsageCase{"QueryWithoutValue", {"kivo", "--show", "--query"}, Verdict::misuse, "--query"},
+        UsageCase{"QtOptionsWithValues", {"kivo", "-platform", "offscreen", "--display", ":1", "--show"},
+                  Verdict::launch, ""},
+        UsageCase{"QtFlag", {"kivo", "-reverse"}, Verdict::launch, ""},
+        UsageCase{"QtOptionWithoutValue", {"kivo", "-platform"}, Verdict::misuse, "-platform"},
+        UsageCase{"EmptyArgument", {"kivo", ""}, Verdict::misuse, ""}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(LaunchUsageText, NamesTheProgramAndEveryOption) {
+    const std::string text = LaunchUsage::text("/opt/kivo/bin/kivo");
+    EXPECT_TRUE(text.starts_with("Usage: /opt/kivo/bin/kivo "));
+    for (const char* option : {"--show", "--query TEXT", "--clipboard", "--welcome", "--help"})
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+}

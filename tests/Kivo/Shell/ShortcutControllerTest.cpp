@@ -82,6 +82,24 @@ TEST_F(ShortcutControllerTest, LabelsShowModifierGlyphsInFixedOrderThenTheKeyNam
     }
 }
 
+TEST_F(ShortcutControllerTest, DesktopNamesSpellTheLinuxModifiers) {
+    const struct {
+        const char* name;
+        int keyCode;
+        int modifiers;
+        std::string text;
+    } rows[] = {
+        {"CommandIsCtrl", space, command, "Ctrl+Space"},
+        {"ControlIsSuper", keyV, control | shift, "Super+Shift+V"},
+        {"OptionIsAlt", keyA, option, "Alt+A"},
+        {"AllFour", keyB, command | shift | option | control, "Super+Ctrl+Alt+Shift+B"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ShortcutController::desktopName(shortcut(row.keyCode, row.modifiers), layout), row.text);
+    }
+}
+
 TEST_F(ShortcutControllerTest, DetailGivesTheTextOfTheFirstRuleThatApplies) {
     const struct {
         const char* name;
@@ -256,13 +274,13 @@ TEST_F(ShortcutControllerTest, TheOtherControllersCombinationIsRefusedAndBothOld
     launch();
     launcher.beginRecording();
 
-    EXPECT_TRUE(type(launcher, keyV, command | shift));
+    EXPECT_TRUE(type(launcher, keyV, control | shift));
 
     EXPECT_FALSE(launcher.isRecording());
     EXPECT_EQ(launcher.errorMessage(), "The other Kivo shortcut already uses this combination.");
     EXPECT_EQ(preferences.launcherShortcut(), LauncherShortcut::launcherDefault());
     EXPECT_TRUE(center.trigger(space, command));
-    EXPECT_TRUE(center.trigger(keyV, command | shift));
+    EXPECT_TRUE(center.trigger(keyV, control | shift));
     EXPECT_EQ(launcherRuns, 1);
     EXPECT_EQ(clipboardRuns, 1);
 }
@@ -308,12 +326,26 @@ TEST_F(ShortcutControllerTest, RecordingTheSameCombinationAgainSucceedsAndClears
 }
 
 TEST_F(ShortcutControllerTest, AFailedRestoreStillLabelsTheStoredShortcut) {
-    center.setTaken(keyV, command | shift);
+    center.setTaken(keyV, control | shift);
     launch();
 
     EXPECT_EQ(clipboard.hotKey(), std::nullopt);
     EXPECT_EQ(clipboard.errorMessage(), "Couldn’t register the shortcut. Choose another shortcut.");
-    EXPECT_EQ(clipboard.label(), "⇧⌘V");
+    EXPECT_EQ(clipboard.label(), "⌃⇧V");
+
+    // The terminal hears which combination failed and where to choose another.
+    EXPECT_EQ(launcher.registrationNotice(), std::nullopt) << "the launcher's shortcut works";
+    const auto notice = clipboard.registrationNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("Super+Shift+V"), std::string::npos) << *notice;
+    EXPECT_NE(notice->find("clipboard history"), std::string::npos) << *notice;
+    EXPECT_NE(notice->find("General page of Kivo's settings"), std::string::npos) << *notice;
+    EXPECT_EQ(notice->find('\n'), std::string::npos) << "one line";
+
+    // Once the combination is free and restored, the notice and the error are gone.
+    center.setTaken(keyV, control | shift, false);
+    clipboard.restore();
+    EXPECT_EQ(clipboard.registrationNotice(), std::nullopt);
 }
 
 TEST_F(ShortcutControllerTest, RestoreWithdrawsTheEarlierHotKeyFirst) {
@@ -339,16 +371,16 @@ TEST_F(ShortcutControllerTest, RestoreWithdrawsTheEarlierHotKeyFirst) {
 
 TEST_F(ShortcutControllerTest, IdsCountFromOneAndAFailedAttemptUsesOneUp) {
     launcher.restore();
-    center.setTaken(keyV, command | shift);
+    center.setTaken(keyV, control | shift);
     clipboard.restore();
-    center.setTaken(keyV, command | shift, false);
+    center.setTaken(keyV, control | shift, false);
     clipboard.restore();
 
     EXPECT_EQ(launcher.hotKey(), 1u);
     EXPECT_EQ(clipboard.hotKey(), 3u);
     const std::vector<MemoryHotKeyCenter::Registration> expected{
         {0x4B49564F, 1, space, command},
-        {0x4B49564F, 3, keyV, command | shift},
+        {0x4B49564F, 3, keyV, control | shift},
     };
     EXPECT_EQ(center.registrations(), expected);
 }
@@ -398,8 +430,8 @@ TEST_F(ShortcutControllerTest, RefreshingTheLabelFollowsTheKeyboardLayout) {
     layout.setCharacters({{keyV, "ü"}});
     clipboard.refreshLabel();
 
-    EXPECT_EQ(clipboard.label(), "⇧⌘Ü");
-    EXPECT_EQ(clipboard.property("label").toString(), QString("⇧⌘Ü"));
+    EXPECT_EQ(clipboard.label(), "⌃⇧Ü");
+    EXPECT_EQ(clipboard.property("label").toString(), QString("⌃⇧Ü"));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(labels.count(), 1);
 }

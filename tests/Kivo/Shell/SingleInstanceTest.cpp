@@ -144,6 +144,33 @@ TEST_F(SingleInstanceTest, RequestMayArriveInPieces) {
     EXPECT_TRUE(processUntil([&] { return shown == 1; }));
 }
 
+TEST_F(SingleInstanceTest, ArgumentsOfALaterLaunchReachTheRunningKivo) {
+    SingleInstance first(runtime());
+    int shown = 0;
+    std::vector<std::vector<std::string>> received;
+    first.onShowRequested = [&] { ++shown; };
+    first.onArgumentsReceived = [&](std::vector<std::string> arguments) { received.push_back(std::move(arguments)); };
+    ASSERT_EQ(first.start(), Outcome::listening);
+
+    SingleInstance second(runtime());
+    // Spaces, an empty argument and non-ASCII text arrive as they were given.
+    const std::vector<std::string> arguments{"--show", "--query", "keep awake", "", "größe"};
+    EXPECT_EQ(second.start(arguments), Outcome::askedRunning);
+    ASSERT_TRUE(processUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0], arguments);
+    EXPECT_EQ(shown, 0);
+
+    // Too long as a whole: refused, not cut short into something else.
+    auto oversized = send(first, QByteArray("show\0--query\0", 14) + QByteArray(SingleInstance::maximumRequestBytes, 'a'),
+                          false);
+    EXPECT_TRUE(processUntil([&] { return oversized->state() == QLocalSocket::UnconnectedState; }));
+    auto good = send(first, QByteArray("show\0--show", 11));
+    ASSERT_TRUE(processUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[1], std::vector<std::string>{"--show"});
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(received.size(), 2u);
+}
+
 TEST_F(SingleInstanceTest, StaleSocketOfACrashedKivoIsReplaced) {
     SingleInstance probe(runtime());
     ASSERT_EQ(::mkdir(probe.folder().c_str(), 0700), 0);

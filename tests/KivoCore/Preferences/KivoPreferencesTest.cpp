@@ -87,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                      f.launcherShortcut = shortcut(49, 2048);
                      f.clipboardShortcut = shortcut(9, 4096);  // Caps Lock masked away
                  }},
+        // A stored Command-Shift-V is the user's choice, even though it is no longer the default.
+        LoadCase{"StoredCommandShiftVKept", {{"clipboardShortcut", shortcutForm(9, 256 | 512)}},
+                 [](Fields& f) { f.clipboardShortcut = shortcut(9, 256 | 512); }},
         LoadCase{"ShortcutWithoutModifiers", {{"launcherShortcut", Dictionary{{"keyCode", 49}}}}, nullptr},
         LoadCase{"ShortcutOfStrings", {{"launcherShortcut", shortcutForm("9", "256")}}, nullptr},
         LoadCase{"ShortcutOfReals", {{"launcherShortcut", shortcutForm(9.0, 256.0)}}, nullptr},

@@ -66,11 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-TEST(LauncherShortcut, DefaultsAreCommandSpaceAndCommandShiftV) {
+TEST(LauncherShortcut, DefaultsAreCommandSpaceAndControlShiftV) {
     EXPECT_EQ(LauncherShortcut::launcherDefault().keyCode(), 49);
     EXPECT_EQ(LauncherShortcut::launcherDefault().modifiers(), 256);
+    // Control, not Command: Ctrl+Shift+V is the paste key of terminals and must not be grabbed.
     EXPECT_EQ(LauncherShortcut::clipboardDefault().keyCode(), 9);
-    EXPECT_EQ(LauncherShortcut::clipboardDefault().modifiers(), 768);
+    EXPECT_EQ(LauncherShortcut::clipboardDefault().modifiers(), 4096 | 512);
 }
 
 TEST(LauncherShortcut, EqualityAndHashCoverBothFields) {
@@ -85,7 +86,7 @@ TEST(LauncherShortcut, EqualityAndHashCoverBothFields) {
 }
 
 TEST(LauncherShortcut, StoredFormRoundTrips) {
-    LauncherShortcut::StoredForm stored{{"keyCode", 9}, {"modifiers", 768}};
+    LauncherShortcut::StoredForm stored{{"keyCode", 9}, {"modifiers", 4608}};
     EXPECT_EQ(LauncherShortcut::fromStoredForm(stored), LauncherShortcut::clipboardDefault());
     EXPECT_EQ(LauncherShortcut::clipboardDefault().storedForm(), stored);
 

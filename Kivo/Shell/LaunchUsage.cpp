@@ -1,0 +1,62 @@
+#include "Kivo/Shell/LaunchUsage.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kivo {
+namespace {
+
+// Qt reads these itself (with one dash or two); the first group takes a value.
+constexpr std::array<std::string_view, 15> qtOptionsWithValue{
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "display", "geometry", "title", "icon", "name", "style", "stylesheet", "session"};
+constexpr std::array<std::string_view, 5> qtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+std::string_view qtOptionName(std::string_view argument) {
+    if (argument.starts_with("--")) return argument.substr(2);
+    if (argument.starts_with("-")) return argument.substr(1);
+    return {};
+}
+
+bool contains(const auto& names, std::string_view name) { return std::ranges::find(names, name) != names.end(); }
+
+} // namespace
+
+LaunchUsage LaunchUsage::check(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") return {Verdict::help, {}};
+        if (argument == "--show" || argument == "--clipboard" || argument == "--welcome") continue;
+        const std::string_view qtName = qtOptionName(argument);
+        if (argument == "--query" || contains(qtOptionsWithValue, qtName)) {
+            // The value is taken whatever it holds, so a query may start with a dash.
+            if (i + 1 == arguments.size()) return {Verdict::misuse, argument};
+            ++i;
+            continue;
+        }
+        if (contains(qtFlags, qtName) || qtName.starts_with("qmljsdebugger=")) continue;
+        return {Verdict::misuse, argument};
+    }
+    return {};
+}
+
+std::string LaunchUsage::text(std::string_view program) {
+    std::string usage = "Usage: ";
+    usage += program.empty() ? std::string_view("kivo") : program;
+    usage += " [--show [--query TEXT]] [--clipboard] [--welcome]\n"
+             "\n"
+             "Kivo runs in the background: its shortcuts open the launcher (Ctrl+Space unless you\n"
+             "chose another) and the clipboard history (Super+Shift+V). Started again while it\n"
+             "runs, Kivo opens its settings window, or does what the options ask.\n"
+             "\n"
+             "  --show          open the launcher\n"
+             "  --query TEXT    type TEXT into the launcher opened by --show\n"
+             "  --clipboard     open the clipboard history\n"
+             "  --welcome       play the welcome overlay again\n"
+             "  -h, --help      print this help and exit\n"
+             "\n"
+             "Ctrl+Q in the open launcher quits Kivo.\n";
+    return usage;
+}
+
+} // namespace kivo
