@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
 
     LinuxBackends backends;
     backends.attachDesktop(application);
+    // The clipboard history needs an X server to read the clipboard from and paste into.
+    if (!isTestHost) backends.openClipboardHistory();
     AppDelegate delegate(backends.appServices(std::move(arguments), isTestHost));
     // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
     instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
@@ -53,9 +55,7 @@ int main(int argc, char** argv) {
         delegate.applicationOpenArguments(received);
     };
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
-    // Copies are recorded while "clipboard.enabled" is on; the clipboard controller takes this over.
-    if (!isTestHost) backends.recordClipboard(delegate.log().run);
     application.exec();
-    backends.stopRecordingClipboard();
+    backends.stopClipboardHistory();
     return 0;
 }

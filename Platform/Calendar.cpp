@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -105,6 +107,58 @@ bool Calendar::isDateInSameDay(Date a, Date b) const {
     calendar->setTime(toUDate(b), status);
     const int32_t dayB = calendar->get(UCAL_JULIAN_DAY, status);
     return U_SUCCESS(status) && dayA == dayB;
+}
+
+Date Calendar::startOfDay(Date date) const {
+    auto calendar = makeCalendar(*zone_->timeZone);
+    if (!calendar) return date;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(toUDate(date), status);
+    calendar->set(UCAL_HOUR_OF_DAY, 0);
+    calendar->set(UCAL_MINUTE, 0);
+    calendar->set(UCAL_SECOND, 0);
+    calendar->set(UCAL_MILLISECOND, 0);
+    const UDate start = calendar->getTime(status);
+    return U_SUCCESS(status) ? fromUDate(start) : date;
+}
+
+std::optional<int> Calendar::daysBetween(Date from, Date to) const {
+    auto calendar = makeCalendar(*zone_->timeZone);
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(toUDate(from), status);
+    const int32_t first = calendar->get(UCAL_JULIAN_DAY, status);
+    calendar->setTime(toUDate(to), status);
+    const int32_t second = calendar->get(UCAL_JULIAN_DAY, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return second - first;
+}
+
+bool Calendar::isDateInSameYear(Date a, Date b) const {
+    auto calendar = makeCalendar(*zone_->timeZone);
+    if (!calendar) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(toUDate(a), status);
+    const int32_t yearA = calendar->get(UCAL_EXTENDED_YEAR, status);
+    calendar->setTime(toUDate(b), status);
+    const int32_t yearB = calendar->get(UCAL_EXTENDED_YEAR, status);
+    return U_SUCCESS(status) && yearA == yearB;
+}
+
+std::string Calendar::text(Date date, std::string_view skeleton, const Locale& locale) const {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale(locale.identifier().c_str());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    if (U_FAILURE(status)) return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
+    icu::SimpleDateFormat format(pattern, icuLocale, status);
+    auto calendar = makeCalendar(*zone_->timeZone);
+    if (U_FAILURE(status) || !calendar) return {};
+    format.adoptCalendar(calendar.release());
+    icu::UnicodeString out;
+    format.format(toUDate(date), out);
+    return toUtf8(out);
 }
 
 std::string Calendar::shortTimeText(Date date, const Locale& locale) const {

@@ -29,6 +29,15 @@ public:
     std::optional<Date> nextDate(Date after, int hour, int minute, int second) const;
 
     bool isDateInSameDay(Date a, Date b) const;
+    // The first moment of the date's day in this time zone.
+    Date startOfDay(Date date) const;
+    // Whole calendar days from the day of `from` to the day of `to` (negative when `to` is earlier);
+    // none when the calendar cannot tell.
+    std::optional<int> daysBetween(Date from, Date to) const;
+    bool isDateInSameYear(Date a, Date b) const;
+    // The date written with only the fields of a pattern skeleton ("EEEE", "MMMd", "yMMMd"), in the
+    // order and words of the locale.
+    std::string text(Date date, std::string_view skeleton, const Locale& locale) const;
 
     // The locale's short time of day (no date) in this time zone, such as "5:00 PM" or "17:00".
     std::string shortTimeText(Date date, const Locale& locale) const;

@@ -1,6 +1,7 @@
 // Drives the launcher's search model without a window: types one query into it, prints the rows
 // and, when asked, runs one of them through the command runner. By default every service that
 // would act on the machine is a recording stand-in, so nothing opens, sounds, locks or sleeps.
+#include "ClipboardQuery.h"
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/LinuxBackends.h"
 #include "Kivo/Shell/AssistantSetup.h"
@@ -32,16 +33,20 @@ namespace {
 
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
+    "       kivo-query --clipboard FILE \"text\" [--run N]\n"
     "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
     "                  [--assistant URL [--assistant-ca FILE]] [--menus FILE.json]\n"
+    "--clipboard FILE searches that clipboard history instead and prints its matches (index, id,\n"
+    "kind, title) and the launcher's row; --run N pastes match N into a recording stand-in.\n"
+    "Opening it prunes it as Kivo does, by the clipboard settings of --defaults.\n"
     "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
     "With --scope files, --assistant also turns on searching files with the assistant.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
-    "them; --live runs it on this machine instead. --defaults reads the settings from FILE;\n"
-    "nothing is ever stored, in FILE or elsewhere.\n"
+    "them; --live runs it on this machine instead. --defaults reads the settings from FILE and\n"
+    "never writes it: scope switches, folders, usage counts and runs stay in memory.\n"
     "--menus opens the launcher over an app whose menu bar FILE.json describes (its first menu\n"
     "is the app menu, which is never listed), in the Menus scope unless --scope says otherwise.\n";
 
@@ -62,6 +67,7 @@ struct Options {
     std::optional<std::string> assistant;
     std::optional<std::filesystem::path> assistantCA;
     std::optional<std::filesystem::path> menus;
+    std::optional<std::filesystem::path> clipboard;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
@@ -89,6 +95,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), row);
             if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
             options.run = row;
+        } else if (argument == "--clipboard" && hasValue) {
+            options.clipboard = arguments[++at];
         } else if (argument == "--defaults" && hasValue) {
             options.defaults = arguments[++at];
         } else if (argument == "--apps" && hasValue) {
@@ -202,6 +210,8 @@ int main(int argc, char** argv) {
                             .processLauncher = &launcher,
                             .inert = !options->live,
                             .caFile = options->assistantCA});
+    if (options->clipboard)
+        return runClipboardQuery(application, *backends.defaults, *options->clipboard, options->text, options->run);
     if (!options->apps.empty()) {
         backends.systemSources.applicationFolders.clear();
         for (const auto& folder : options->apps)

@@ -1,5 +1,7 @@
 #include "Kivo/App/AppDelegate.h"
 
+#include "Kivo/Search/ClipboardLauncherRow.h"
+
 #include "Platform/Qt/QtGeometry.h"
 
 #include "Kivo/Icons/IconImageProvider.h"
@@ -130,6 +132,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     makePanelController();
     wirePanel();
     registerShortcuts();
+    wireClipboard();
     makeUpdater();
     // After the updater: the menu offers the update check only when there is one.
     installStatusItem();
@@ -384,8 +387,41 @@ void AppDelegate::makePanelController() {
             .updateBackgroundDragging = [drags = drags_.get()] { drags->updateBackgroundDragging(); },
             .closePreview = [preview = preview_.get()](bool restoreFocus) { return preview->closePreview(restoreFocus); },
             .restoreSearchFocus = [viewState = viewState_.get()] { viewState->restoreSearchFocus(); },
+            .clipboard = services_.clipboard,
         },
         launcherHeight_);
+}
+
+void AppDelegate::wireClipboard() {
+    ClipboardModel* clipboard = services_.clipboard;
+    if (!clipboard) return;
+    QPointer<AppDelegate> self(this);
+    ClipboardLauncherRow::connect(
+        core_.search(), *clipboard, [self] { return self ? self->launcherApp() : std::nullopt; },
+        [self] { return self ? self->services_.clock.wallNow() : ClipboardEntry::Date{}; });
+    clipboard->onPaste = [self](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                                ClipboardModel::Reply reply) {
+        if (!self || !self->services_.pasteClipboard) return reply(std::string("Paste is unavailable."));
+        self->services_.pasteClipboard(
+            payload, into,
+            [self](std::function<void(bool)> completion) {
+                if (!self || !self->panel_) return completion(false);
+                self->panel_->dismissForPaste(std::move(completion));
+            },
+            std::move(reply));
+    };
+    clipboard->onSettings = [self] {
+        if (self) self->presentClipboardSettings();
+    };
+    clipboard->onInteraction = [self](bool paste) {
+        if (self && self->telemetry_)
+            self->telemetry_->actionInvoked(UsageSignals::Feature::clipboard,
+                                            paste ? UsageSignals::Interaction::paste : UsageSignals::Interaction::copy);
+    };
+    clipboard->onSearch = [self] {
+        if (self && self->telemetry_) self->telemetry_->featureUsed(UsageSignals::Feature::clipboard);
+    };
+    clipboard->start(std::nullopt, true);
 }
 
 void AppDelegate::show(Content content) {

@@ -8,6 +8,8 @@
 #include "Kivo/App/AppModel.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
+#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Kivo/Icons/IconCache.h"
 #include "Kivo/Launcher/DragSource.h"
 #include "Kivo/Launcher/LauncherViewState.h"
@@ -129,6 +131,12 @@ public:
         CompanionWindow::MakeHost makeCompanionWindow = {};
         // Reads other apps' menus for the Menus scope; none: menus are not read.
         Accessibility* otherApps = nullptr;
+        // The clipboard history; none where the clipboard cannot be watched (a test host, no X11).
+        ClipboardModel* clipboard = nullptr;
+        // Writes a payload and pastes it into the app; none copies nothing and reports it.
+        std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&,
+                           ClipboardPasteService::Dismiss, ClipboardModel::Reply)>
+            pasteClipboard = {};
         // Prints a line for the user on the terminal; none writes it to standard error.
         std::function<void(const std::string&)> printNotice = {};
     };
@@ -198,6 +206,7 @@ public:
 private:
     void open(const OpeningAction& action);
     void makeLauncherModels();
+    void wireClipboard();
     void wireMenus();
     void registerShortcuts();
     void wirePanel();

@@ -2,8 +2,8 @@
 
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Runner/QtScreenGrab.h"
-#include "KivoClipboard/ClipboardStore.h"
-#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Kivo/Clipboard/ClipboardHistoryLocation.h"
+#include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/DesktopEntries.h"
@@ -24,6 +24,8 @@
 
 #include <QCursor>
 #include <QSystemTrayIcon>
+#include <csignal>
+#include <filesystem>
 #include <unistd.h>
 
 namespace kivo {
@@ -206,24 +208,49 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .activationPolicy = nullptr,
         .makeCompanionWindow = {},
         .otherApps = &desktop.otherApps,
+        .clipboard = clipboard ? &clipboard->model() : nullptr,
+        .pasteClipboard =
+            [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                   ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
+                pasteClipboard(payload, into, std::move(dismiss), std::move(reply));
+            },
         .printNotice = {},
     };
 }
 
-void LinuxBackends::recordClipboard(const Logger& log) {
+void LinuxBackends::openClipboardHistory() {
     if (!desktop_ || !desktop_->x11) return;
-    try {
-        clipboard = std::make_unique<ClipboardRecording>(
-            *defaults, ClipboardStore::historyFile(userFolders.dataHome()), X11Pasteboard::defaultReaderPath(),
-            ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
-                                       [this] { return workspace().frontmostApplication(); }, {}});
-    } catch (const std::exception& error) {
-        log.error("Clipboard history did not open: %{public}s", std::string(error.what()));
-    }
+    clipboardBoard = std::make_unique<X11Pasteboard>(X11Pasteboard::defaultReaderPath());
+    clipboardBoard->start();
+    clipboard = std::make_unique<ClipboardHistory>(ClipboardHistory::Services{
+        .defaults = *defaults,
+        .board = *clipboardBoard,
+        .monitor = ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
+                                              [this] { return workspace().frontmostApplication(); }, {}},
+        .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
+        .home = userFolders.home(),
+    });
+    pastePoster = XTestEventPoster::open();
 }
 
-void LinuxBackends::stopRecordingClipboard() {
-    if (clipboard) clipboard->capture().stop();
+void LinuxBackends::stopClipboardHistory() {
+    if (clipboard) clipboard->model().stop();
+}
+
+void LinuxBackends::pasteClipboard(const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                                   ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
+    if (!clipboardBoard) return reply(std::string("Paste is unavailable."));
+    const ClipboardPasteService::Services paste{
+        .board = *clipboardBoard,
+        .frontmostApplication = [this] { return workspace().frontmostApplication(); },
+        .isRunning = [](std::int32_t pid) { return pid > 0 && ::kill(pid, 0) == 0; },
+        .poster = pastePoster.get(),
+        .ownPid = ownPid,
+        .scheduler = scheduler,
+        .clock = clock,
+        .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
+    };
+    ClipboardPasteService::paste(payload, into, paste, std::move(dismiss), std::move(reply));
 }
 
 } // namespace kivo

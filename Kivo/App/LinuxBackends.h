@@ -9,7 +9,8 @@
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
-#include "Kivo/Clipboard/ClipboardRecording.h"
+#include "Kivo/Clipboard/ClipboardHistory.h"
+#include "Kivo/Clipboard/X11Pasteboard.h"
 #include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "KivoCore/Catalog/SystemSources.h"
@@ -20,6 +21,7 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
@@ -73,11 +75,11 @@ public:
     // Screens, icons, accessibility settings, other apps' menus, the in-process screen grab and
     // the hot keys of `application`; once, before either services() call.
     void attachDesktop(QGuiApplication& application);
-    // Records copies into the clipboard history while "clipboard.enabled" is on; needs an X
-    // display (attachDesktop). A history that cannot be opened is logged to `log`.
-    void recordClipboard(const Logger& log);
-    // Stops recording before the event loop's objects go away.
-    void stopRecordingClipboard();
+    // The clipboard history: the reader process, the history and the paste keystroke, when there
+    // is an X display (attachDesktop); before appServices(), which hands them to the app.
+    void openClipboardHistory();
+    // Stops watching the clipboard before the event loop's objects go away.
+    void stopClipboardHistory();
 
     AppModel::Services modelServices();
     // The whole app; needs attachDesktop().
@@ -95,7 +97,9 @@ public:
     QtScheduler scheduler;
     QtMainQueue mainQueue;
     // Destroyed after the executor, which lets captures still being saved finish first.
-    std::unique_ptr<ClipboardRecording> clipboard;
+    std::unique_ptr<X11Pasteboard> clipboardBoard;
+    std::unique_ptr<ClipboardHistory> clipboard;
+    std::unique_ptr<XTestEventPoster> pastePoster;
     // After the main queue: its destructor waits for running work, which may still post.
     ThreadPoolExecutor executor;
     DirectoryBundle bundle{DirectoryBundle::executableDirectory()};
@@ -104,6 +108,8 @@ public:
 
 private:
     Workspace& workspace();
+    void pasteClipboard(const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                        ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply);
     // Screenshots, shell actions and settings panes on this desktop's own tools.
     ProcessStarter::Translation translation() const;
     ScreenLock& screenLock();

@@ -87,6 +87,8 @@ AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> argum
         .activationPolicy = nullptr,
         .makeCompanionWindow = {},
         .otherApps = &otherApps,
+        .clipboard = nullptr,
+        .pasteClipboard = {},
         .printNotice = {},
     };
 }

@@ -44,11 +44,13 @@ std::optional<RunningApplication> PanelController::frontApp() {
 void PanelController::openContent(Content content) {
     content_ = content;
     if (content == Content::launcher) services_.model.panelDidOpen(launcherApp_);
+    if (content == Content::clipboard && services_.clipboard)
+        services_.clipboard->open(ClipboardModel::Mode::paste, launcherApp_);
 }
 
-// The clipboard history has nothing to close yet.
 void PanelController::closeContent(Content content) {
     if (content == Content::launcher) services_.model.panelDidClose();
+    if (content == Content::clipboard && services_.clipboard) services_.clipboard->close();
 }
 
 void PanelController::show(Content content) {

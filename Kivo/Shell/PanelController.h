@@ -3,6 +3,7 @@
 // visible panel from one to the other, hides it and closes its content once it is gone, and
 // answers the two shortcuts. Keeps the app that was in front when the panel opened from hidden,
 // the target of pastes. Main thread only.
+#include "Kivo/Clipboard/ClipboardModel.h"
 #include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Platform/RunningApplication.h"
@@ -42,6 +43,9 @@ public:
         std::function<bool(bool restoreFocus)> closePreview = [](bool) { return false; };
         // Gives the search field the keyboard focus back.
         std::function<void()> restoreSearchFocus = [] {};
+        // The clipboard history the clipboard content shows; none where the clipboard cannot be
+        // watched.
+        ClipboardModel* clipboard = nullptr;
     };
 
     // `launcherHeight` is the launcher's content height as its view reported it while loading.

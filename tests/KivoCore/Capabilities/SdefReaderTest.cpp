@@ -218,7 +218,7 @@ TEST(SdefReader, PreferenceObjectsCannotMultiplyWithoutBound) {
     auto classWith = [](const std::string& name, std::size_t count) {
         std::string out = R"(<class name=")" + name + R"(" code="Pref">)";
         for (std::size_t i = 0; i < count; ++i) {
-            char code[8];
+            char code[24];  // room for any size_t, so the compiler sees no truncation
             std::snprintf(code, sizeof code, "p%03zx", i);
             out += R"(<property name="option )" + std::to_string(i) + R"(" code=")" + code + R"(" type="boolean"/>)";
         }
@@ -227,7 +227,7 @@ TEST(SdefReader, PreferenceObjectsCannotMultiplyWithoutBound) {
     auto preferences = [](std::size_t count, bool distinctCodes) {
         std::string out;
         for (std::size_t i = 0; i < count; ++i) {
-            char code[8];
+            char code[24];  // room for any size_t, so the compiler sees no truncation
             std::snprintf(code, sizeof code, "q%03zx", distinctCodes ? i : 0);
             out += R"(<property name="group )" + std::to_string(i) + R"( preferences" code=")" + code +
                    R"(" type="settings"/>)";

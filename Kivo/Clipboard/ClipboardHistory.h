@@ -1,0 +1,46 @@
+#pragma once
+// The clipboard history as the app runs it: the preferences, the store's own thread and the
+// controller over the given clipboard, with the monitor recording into the store once it is open.
+// The app, kivo-query and the end-to-end tests build it the same way.
+#include "Kivo/Async/SerialExecutor.h"
+#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardMonitor.h"
+#include "Kivo/Clipboard/ClipboardPreferences.h"
+#include "Kivo/Clipboard/ClipboardPreferencesSettings.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/UserDefaults.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kivo {
+
+class ClipboardHistory {
+public:
+    struct Services {
+        UserDefaults& defaults;
+        Pasteboard& board;
+        ClipboardMonitor::Services monitor;
+        // Where the history lives when start() names no file.
+        std::vector<std::filesystem::path> dataFolders;
+        std::optional<std::filesystem::path> home;
+    };
+
+    explicit ClipboardHistory(Services services);
+    ~ClipboardHistory();
+
+    ClipboardModel& model() { return *model_; }
+    ClipboardPreferences& preferences() { return preferences_; }
+
+private:
+    Services services_;
+    ClipboardPreferences preferences_;
+    ClipboardPreferencesSettings settings_;
+    // Outlives the model: store work still queued runs, and its results find nobody.
+    SerialExecutor storeThread_;
+    std::unique_ptr<ClipboardModel> model_;
+};
+
+} // namespace kivo

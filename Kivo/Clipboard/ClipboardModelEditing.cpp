@@ -1,0 +1,138 @@
+// Store edits, one at a time: pin, rename, delete and clear, through the busy-guarded runner that
+// refreshes the list and the figures after each success.
+#include "Kivo/Clipboard/ClipboardModel.h"
+
+#include "KivoClipboard/ClipboardError.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+void ClipboardModel::perform(Body body) {
+    // Dropped, not queued: the user asks again once the first one is done.
+    if (isBusy_ || !store_) return;
+    assign(isBusy_, true, &ClipboardModel::isBusyChanged);
+    std::weak_ptr<bool> alive = alive_;
+    body(store_, [this, alive](std::exception_ptr error) {
+        if (alive.expired()) return;
+        if (error) {
+            setStatus(messageOf(error));
+            assign(isBusy_, false, &ClipboardModel::isBusyChanged);
+            return;
+        }
+        refresh();
+        updateUsage([this] { assign(isBusy_, false, &ClipboardModel::isBusyChanged); });
+    });
+}
+
+void ClipboardModel::pinSelection() {
+    const std::vector<Uuid> ids = selectedIDs();
+    if (ids.empty()) return;
+    const auto focused = focusedID_ ? std::find(ids.begin(), ids.end(), *focusedID_) : ids.end();
+    const Uuid anchor = focused != ids.end() ? *focused : ids.front();
+    perform([this, ids, anchor](const Store&, Done done) {
+        Clock& clock = services_.clock;
+        onStore<bool>(
+            [ids, anchor, &clock](ClipboardHistoryStore& store, std::stop_token) {
+                bool pin = false;
+                for (const auto& id : ids) {
+                    auto entry = store.entry(id);
+                    if (!entry) throw ClipboardError(ClipboardError::Case::missingItem);
+                    pin = pin || !entry->isPinned;
+                }
+                // The anchor is written last, so it gets the newest pin time and heads the pinned entries.
+                std::vector<Uuid> order;
+                for (const auto& id : ids)
+                    if (id != anchor) order.push_back(id);
+                order.push_back(anchor);
+                for (const auto& id : order) store.setPinned(id, pin, clock.wallNow());
+                return true;
+            },
+            [this, anchor, done](Outcome<bool> outcome) {
+                if (!outcome.error) pinChangePending_ = anchor;
+                done(outcome.error);
+            });
+    });
+}
+
+void ClipboardModel::beginRename() {
+    const std::vector<Uuid> ids = selectedIDs();
+    if (ids.size() != 1) return;
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.id == ids[0]; });
+    if (found == entries_.end()) return;
+    renameID_ = ids[0];
+    assign(focusedID_, std::optional<Uuid>(ids[0]), &ClipboardModel::focusedIDChanged);
+    setRenameTitle(found->title);
+    assign(isRenaming_, true, &ClipboardModel::isRenamingChanged);
+}
+
+void ClipboardModel::commitRename() {
+    if (!isRenaming_) return;
+    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
+    if (renameID_) rename(*renameID_, renameTitle_);
+    renameID_.reset();
+}
+
+void ClipboardModel::rename(const Uuid& id, std::string title) {
+    perform([this, id, title = std::move(title)](const Store&, Done done) {
+        onStore<bool>(
+            [id, title](ClipboardHistoryStore& store, std::stop_token) {
+                store.rename(id, title);
+                return true;
+            },
+            [done](Outcome<bool> outcome) { done(outcome.error); });
+    });
+}
+
+void ClipboardModel::deleteSelection() {
+    const std::vector<Uuid> ids = selectedIDs();
+    std::size_t position = 0;
+    if (focusedID_)
+        if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == *focusedID_; });
+            found != entries_.end())
+            position = static_cast<std::size_t>(found - entries_.begin());
+    perform([this, ids, position](const Store&, Done done) {
+        onStore<bool>(
+            [ids](ClipboardHistoryStore& store, std::stop_token) {
+                store.deleteEntries(ids);
+                return true;
+            },
+            [this, ids, position, done](Outcome<bool> outcome) {
+                if (outcome.error) return done(outcome.error);
+                assign(selection_, {}, &ClipboardModel::selectionChanged);
+                // The list as it stands now, which may have changed while the store worked.
+                std::vector<Uuid> remaining;
+                for (const auto& entry : entries_)
+                    if (std::find(ids.begin(), ids.end(), entry.id) == ids.end()) remaining.push_back(entry.id);
+                assign(focusedID_,
+                       remaining.empty() ? std::optional<Uuid>()
+                                         : std::optional<Uuid>(remaining[std::min(position, remaining.size() - 1)]),
+                       &ClipboardModel::focusedIDChanged);
+                done(nullptr);
+            });
+    });
+}
+
+void ClipboardModel::clearHistory(bool includingPinned) {
+    perform([this, includingPinned](const Store&, Done done) {
+        // Before the clear, and also when it fails: what is on the clipboard now is not recorded again.
+        if (monitor_) {
+            monitor_->stop();
+            monitor_->rebase(services_.changeCount ? services_.changeCount() : 0);
+            monitor_->start();
+        }
+        onStore<bool>(
+            [includingPinned](ClipboardHistoryStore& store, std::stop_token) {
+                store.clear(includingPinned);
+                return true;
+            },
+            [this, done](Outcome<bool> outcome) {
+                if (outcome.error) return done(outcome.error);
+                assign(selection_, {}, &ClipboardModel::selectionChanged);
+                setStatus(std::string("Clipboard history cleared."));
+                done(nullptr);
+            });
+    });
+}
+
+} // namespace kivo

@@ -1,0 +1,229 @@
+#pragma once
+// The history controller over a real store in a temp folder, with every thread hop held until the
+// test lets it go: store work waits on a manual executor (the gate), results on a manual main
+// queue, timers on a manual clock. The store can be told to fail an operation.
+#include "Kivo/Async/ManualExecutor.h"
+#include "Kivo/Async/ManualMainQueue.h"
+#include "Kivo/Clipboard/ClipboardModel.h"
+#include "KivoClipboard/ClipboardError.h"
+#include "KivoClipboard/ClipboardStore.h"
+#include "KivoClipboard/StoredTime.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
+#include "../../Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace kivo::test {
+
+inline ClipboardLimits roomyLimits() { return {.retentionDays = 3650, .bytes = 1 << 30, .count = 10'000, .tokenLifetime = {}}; }
+
+class FakeSettings final : public ClipboardModelSettings {
+public:
+    ClipboardLimits limits() const override { return currentLimits; }
+    std::string separator() const override { return currentSeparator; }
+    void setOnChange(std::function<void()> callback) override { onChange = std::move(callback); }
+    // A write of a setting, as the settings object reports it.
+    void write() { onChange(); }
+
+    ClipboardLimits currentLimits = roomyLimits();
+    std::string currentSeparator = "\n";
+    std::function<void()> onChange = [] {};
+};
+
+class FakeMonitor final : public ClipboardModelMonitor {
+public:
+    void start() override { events.push_back("start"); }
+    void stop() override { events.push_back("stop"); }
+    void rebase(std::int64_t count) override { events.push_back("rebase " + std::to_string(count)); }
+    std::vector<std::string> events;
+};
+
+// The real store with failures on request and a log of the searches it answered.
+class FailingStore final : public ClipboardHistoryStore {
+public:
+    enum class Op { prune, search, strongMatch, setPinned, rename, deleteEntries, clear, payload };
+
+    explicit FailingStore(const std::filesystem::path& file) : store(file) {}
+
+    std::size_t count() const override { return store.count(); }
+    std::int64_t byteCount() const override { return store.byteCount(); }
+    std::optional<ClipboardEntry> entry(const Uuid& id) const override { return store.entry(id); }
+    std::vector<ClipboardEntry> search(std::string_view query, ClipboardFilter filter, std::size_t limit,
+                                       std::stop_token stop) override {
+        check(Op::search);
+        searches.push_back({std::string(query), filter, limit});
+        return store.search(query, filter, limit, stop);
+    }
+    std::optional<ClipboardEntry> strongMatch(std::string_view text, std::stop_token stop) override {
+        check(Op::strongMatch);
+        return store.strongMatch(text, stop);
+    }
+    ClipboardPayload payload(const Uuid& id) override {
+        check(Op::payload);
+        return store.payload(id);
+    }
+    void setPinned(const Uuid& id, bool pinned, Date now) override {
+        check(Op::setPinned);
+        pinWrites.push_back(id);
+        store.setPinned(id, pinned, now);
+        afterPin();
+    }
+    void rename(const Uuid& id, std::string_view title) override {
+        check(Op::rename);
+        store.rename(id, title);
+    }
+    void deleteEntries(const std::vector<Uuid>& ids) override {
+        check(Op::deleteEntries);
+        store.deleteEntries(ids);
+    }
+    void clear(bool includingPinned) override {
+        check(Op::clear);
+        store.clear(includingPinned);
+    }
+    void prune(const ClipboardLimits& limits, Date now) override {
+        ++prunes;
+        check(Op::prune);
+        store.prune(limits, now);
+    }
+
+    struct Search {
+        std::string query;
+        ClipboardFilter filter;
+        std::size_t limit;
+    };
+
+    ClipboardStore store;
+    std::map<Op, ClipboardError::Case> failures;
+    std::vector<Search> searches;
+    std::vector<Uuid> pinWrites;
+    int prunes = 0;
+    std::function<void()> afterPin = [] {};
+
+private:
+    void check(Op op) const {
+        if (auto found = failures.find(op); found != failures.end()) throw ClipboardError(found->second);
+    }
+};
+
+struct Seed {
+    std::string text;
+    double seconds = 0;
+    bool pinned = false;
+    ClipboardKind kind = ClipboardKind::text;
+    bool token = false;
+};
+
+class ModelHarness {
+public:
+    ModelHarness() : file(folder.path() / "Kivo/Clipboard/history.sqlite") { make(); }
+
+    void make() {
+        model = std::make_unique<ClipboardModel>(ClipboardModel::Services{
+            .settings = settings,
+            .storeThread = storeThread,
+            .executor = executor,
+            .main = main,
+            .scheduler = scheduler,
+            .clock = clock,
+            .openStore =
+                [this](const std::filesystem::path& path) {
+                    if (openFails) throw ClipboardError(ClipboardError::Case::storage);
+                    auto opened = std::make_shared<FailingStore>(path);
+                    // Time passes between two pin writes, as it does on a real disk.
+                    opened->afterPin = [this] { clock.advance(Seconds(1)); };
+                    store = opened;
+                    return std::static_pointer_cast<ClipboardHistoryStore>(opened);
+                },
+            .defaultFile = [this] { return file; },
+            .makeMonitor =
+                [this](std::shared_ptr<ClipboardHistoryStore>) {
+                    auto made = std::make_unique<FakeMonitor>();
+                    monitor = made.get();
+                    return std::unique_ptr<ClipboardModelMonitor>(std::move(made));
+                },
+            .changeCount = [this] { return changeCount; },
+            .copy =
+                [this](const ClipboardPayload& payload) {
+                    if (!copyWorks) return false;
+                    copied.push_back(payload);
+                    return true;
+                },
+            .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
+        });
+        model->onPaste = [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                                ClipboardModel::Reply reply) {
+            pasted.push_back({payload, into});
+            reply(pasteAnswer);
+        };
+        model->onInteraction = [this](bool paste) { interactions.push_back(paste); };
+    }
+
+    // Lets every held hop go until nothing is left.
+    void settle() {
+        while (storeThread.runAll() + executor.runAll() + main.drain() > 0) {
+        }
+    }
+    // Started, opened for pasting and settled, over the given copies (the first is the oldest).
+    void startOpen(const std::vector<Seed>& seeds = {}) {
+        seed(seeds);
+        model->start(std::nullopt, true);
+        settle();
+        model->open(ClipboardModel::Mode::paste, RunningApplication{"org.example.editor", "Editor", 42, {}, true});
+        settle();
+    }
+    void seed(const std::vector<Seed>& seeds) {
+        ClipboardStore writer(file);
+        for (const auto& s : seeds) {
+            std::vector<ClipboardTag> tags{{ClipboardTag::Key::category, s.token ? "token" : "text"}};
+            ClipboardPayload payload = s.kind == ClipboardKind::file
+                                           ? ClipboardPayload::files({Url::fileURL(s.text)})
+                                           : ClipboardPayload::text(s.text);
+            ids[s.text] = writer
+                              .save(ClipboardEntry(Uuid::random(), s.text, s.text, s.kind, "org.example.notes", "Notes",
+                                                   StoredTime::date(1'700'000'000.0 + s.seconds), s.pinned, 0, tags),
+                                    payload, {}, roomyLimits(), StoredTime::date(1'700'000'000.0 + s.seconds))
+                              .id;
+        }
+    }
+    // The titles of the listed entries, in order.
+    std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (const auto& entry : model->entries()) out.push_back(entry.title);
+        return out;
+    }
+    std::vector<Uuid> idsOf(const std::vector<std::string>& texts) {
+        std::vector<Uuid> out;
+        for (const auto& text : texts) out.push_back(ids.at(text));
+        return out;
+    }
+
+    TempFolder folder;
+    std::filesystem::path file;
+    ManualClock clock{StoredTime::date(1'700'100'000.0)};
+    ManualScheduler scheduler{clock};
+    ManualExecutor storeThread;
+    ManualExecutor executor;
+    ManualMainQueue main;
+    FakeSettings settings;
+    bool openFails = false;
+    std::shared_ptr<FailingStore> store;
+    FakeMonitor* monitor = nullptr;
+    std::int64_t changeCount = 7;
+    bool copyWorks = true;
+    std::vector<ClipboardPayload> copied;
+    struct Paste {
+        ClipboardPayload payload;
+        std::optional<RunningApplication> into;
+    };
+    std::vector<Paste> pasted;
+    std::optional<std::string> pasteAnswer;
+    std::vector<bool> interactions;
+    std::map<std::string, Uuid> ids;
+    std::unique_ptr<ClipboardModel> model;
+};
+
+} // namespace kivo::test

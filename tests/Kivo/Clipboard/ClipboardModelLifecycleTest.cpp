@@ -1,0 +1,215 @@
+#include "ClipboardModelHarness.h"
+
+#include "Kivo/Clipboard/ClipboardHistoryLocation.h"
+
+namespace kivo::test {
+namespace {
+
+const std::string storageMessage(ClipboardError::errorDescription(ClipboardError::Case::storage));
+const std::string fullMessage(ClipboardError::errorDescription(ClipboardError::Case::full));
+
+TEST(ClipboardModelLifecycle, StartOpensTheStoreOffTheMainThreadAndBecomesReady) {
+    ModelHarness h;
+    h.seed({{"alpha"}, {"beta", 1}});
+    bool done = false;
+    h.model->start(std::nullopt, true, [&] { done = true; });
+    // Nothing happens on the calling thread: opening waits on the store thread.
+    EXPECT_FALSE(h.model->isReady());
+    EXPECT_EQ(h.storeThread.pendingCount(), 1u);
+    EXPECT_EQ(h.store, nullptr);
+    h.settle();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(h.model->isReady());
+    EXPECT_EQ(h.store->prunes, 1);
+    EXPECT_EQ(h.model->totalCount(), 2);
+    EXPECT_GT(h.model->storedBytes(), 0);
+    ASSERT_NE(h.monitor, nullptr);
+    EXPECT_EQ(h.monitor->events, std::vector<std::string>{"start"});
+    // Closed: no search ran.
+    EXPECT_TRUE(h.store->searches.empty());
+
+    // A second start opens nothing.
+    auto first = h.store;
+    bool again = false;
+    h.model->start(std::nullopt, true, [&] { again = true; });
+    EXPECT_TRUE(again);
+    EXPECT_EQ(h.storeThread.pendingCount(), 0u);
+    EXPECT_EQ(h.store, first);
+}
+
+TEST(ClipboardModelLifecycle, AStoreThatCannotOpenLeavesTheModelFailedButUsable) {
+    ModelHarness h;
+    h.openFails = true;
+    h.model->start(std::nullopt, true);
+    h.settle();
+    EXPECT_FALSE(h.model->isReady());
+    EXPECT_EQ(h.monitor, nullptr);
+    EXPECT_EQ(h.model->status(), storageMessage);
+    h.model->open(ClipboardModel::Mode::paste, std::nullopt);
+    h.settle();
+    EXPECT_FALSE(h.model->isSearching());
+    EXPECT_EQ(h.storeThread.pendingCount(), 0u);
+    // open() clears the status line like any opening.
+    EXPECT_EQ(h.model->status(), std::nullopt);
+}
+
+TEST(ClipboardModelLifecycle, APruneFailureAtStartIsShownAndTheHistoryStillStarts) {
+    ModelHarness h;
+    h.model->start(std::nullopt, true);
+    h.storeThread.runNext();  // open
+    h.main.drain();
+    h.store->failures[FailingStore::Op::prune] = ClipboardError::Case::full;
+    h.settle();
+    EXPECT_TRUE(h.model->isReady());
+    EXPECT_EQ(h.model->status(), fullMessage);
+    EXPECT_EQ(h.monitor->events, std::vector<std::string>{"start"});
+}
+
+TEST(ClipboardModelLifecycle, WithoutMonitoringASettingsChangePrunesAndRestartsNothing) {
+    ModelHarness h;
+    h.model->start(std::nullopt, false);
+    h.settle();
+    EXPECT_TRUE(h.model->isReady());
+    EXPECT_EQ(h.monitor, nullptr);
+    h.settings.write();
+    h.settle();
+    EXPECT_EQ(h.store->prunes, 2);
+}
+
+TEST(ClipboardModelLifecycle, ASettingsBurstRestartsEachTimeButRefreshesAndSpeaksOnce) {
+    ModelHarness h;
+    h.startOpen({{"alpha"}});
+    h.store->searches.clear();
+    h.monitor->events.clear();
+    h.store->failures[FailingStore::Op::prune] = ClipboardError::Case::full;
+    h.changeCount = 11;
+    h.settings.write();
+    h.changeCount = 12;
+    h.settings.write();
+    // Each write re-bases the monitor on the clipboard as it is at that moment.
+    EXPECT_EQ(h.monitor->events,
+              (std::vector<std::string>{"stop", "rebase 11", "start", "stop", "rebase 12", "start"}));
+    h.storeThread.runNext();  // the first prune fails …
+    h.main.drain();
+    EXPECT_EQ(h.model->status(), std::nullopt);  // … superseded, so it says nothing
+    h.settle();
+    EXPECT_EQ(h.store->prunes, 3);
+    EXPECT_EQ(h.store->searches.size(), 1u);
+    EXPECT_EQ(h.model->status(), fullMessage);
+}
+
+TEST(ClipboardModelLifecycle, OpenResetsTheViewStateAndCloseDropsTheRunningSearch) {
+    ModelHarness h;
+    h.startOpen({{"alpha"}, {"beta", 1}});
+    EXPECT_EQ(h.titles(), (std::vector<std::string>{"beta", "alpha"}));
+    h.model->select(h.ids["alpha"], true, false);
+    h.model->setQuery("alp");
+    h.settle();
+    const int token = h.model->focusToken();
+    h.model->close();
+    h.model->open(ClipboardModel::Mode::browse, std::nullopt);
+    EXPECT_EQ(h.model->query(), "");
+    EXPECT_EQ(h.model->filter(), ClipboardFilter::all);
+    EXPECT_TRUE(h.model->selection().empty());
+    EXPECT_EQ(h.model->focusedID(), std::nullopt);
+    EXPECT_EQ(h.model->focusToken(), token + 1);
+    EXPECT_EQ(h.model->mode(), ClipboardModel::Mode::browse);
+    // The previous opening's list stays until the new search delivers.
+    EXPECT_EQ(h.titles(), std::vector<std::string>{"alpha"});
+    h.model->close();
+    h.settle();
+    EXPECT_EQ(h.titles(), std::vector<std::string>{"alpha"});
+    EXPECT_TRUE(h.model->isSearching());
+    // Closed: refreshing does nothing, not even the searching flag.
+    const auto searches = h.store->searches.size();
+    h.model->refresh();
+    h.settle();
+    EXPECT_EQ(h.store->searches.size(), searches);
+}
+
+TEST(ClipboardModelLifecycle, StopStopsTheMonitorAndCloses) {
+    ModelHarness h;
+    h.startOpen();
+    h.monitor->events.clear();
+    h.model->stop();
+    EXPECT_EQ(h.monitor->events, std::vector<std::string>{"stop"});
+    EXPECT_FALSE(h.model->isOpen());
+    EXPECT_TRUE(h.model->isReady());
+}
+
+TEST(ClipboardModelLifecycle, ANewCopyRefreshesTheListAndTheFigures) {
+    ModelHarness h;
+    h.startOpen({{"alpha"}});
+    // The monitor saved into the store it was given; the model only hears of it.
+    h.store->store.save(ClipboardEntry(Uuid::random(), "gamma", "gamma", ClipboardKind::text, "", "",
+                                       StoredTime::date(1'700'000'010.0), false, 0, {}),
+                        ClipboardPayload::text("gamma"), {}, roomyLimits(), StoredTime::date(1'700'000'010.0));
+    h.monitor->onChange();
+    h.settle();
+    EXPECT_EQ(h.titles().front(), "gamma");
+    EXPECT_EQ(h.model->totalCount(), 2);
+    h.monitor->onStatus(std::string("Clipboard access is denied in macOS System Settings."));
+    EXPECT_EQ(h.model->status(), "Clipboard access is denied in macOS System Settings.");
+    h.monitor->onStatus(std::nullopt);
+    EXPECT_EQ(h.model->status(), std::nullopt);
+}
+
+TEST(ClipboardModelLifecycle, ResultsArrivingAfterTheModelIsGoneAreDropped) {
+    ModelHarness h;
+    h.model->start(std::nullopt, true);
+    h.storeThread.runNext();
+    h.model.reset();
+    EXPECT_NO_THROW(h.settle());
+}
+
+TEST(ClipboardHistoryLocation, TheHistoryFileFallsBackToTheHomeFolderAndNeverGoesRelative) {
+    using Path = std::filesystem::path;
+    struct Case {
+        const char* name;
+        std::vector<Path> folders;
+        std::optional<Path> home;
+        std::optional<Path> expected;
+    };
+    const std::vector<Case> cases{
+        {"first data folder", {"/data/one", "/data/two"}, Path("/home/u"), Path("/data/one/Kivo/Clipboard/history.sqlite")},
+        {"no data folder", {}, Path("/home/u"), Path("/home/u/.local/share/Kivo/Clipboard/history.sqlite")},
+        {"relative data folder", {"share"}, Path("/home/u"), Path("/home/u/.local/share/Kivo/Clipboard/history.sqlite")},
+        {"no data folder and no home", {}, std::nullopt, std::nullopt},
+        {"relative home", {}, Path("home"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.expected) {
+            EXPECT_EQ(ClipboardHistoryLocation::defaultFile(c.folders, c.home), *c.expected);
+        } else {
+            try {
+                ClipboardHistoryLocation::defaultFile(c.folders, c.home);
+                ADD_FAILURE() << "no error";
+            } catch (const ClipboardError& error) {
+                EXPECT_EQ(error.errorCase(), ClipboardError::Case::storage);
+            }
+        }
+    }
+}
+
+TEST(ClipboardModelLifecycle, WithoutAnyPlaceForTheHistoryStartFailsWithTheStorageMessage) {
+    ModelHarness h;
+    h.model.reset();
+    // The model as the app builds it when there is neither a data folder nor a home.
+    ClipboardModel model(ClipboardModel::Services{
+        .settings = h.settings, .storeThread = h.storeThread, .executor = h.executor, .main = h.main,
+        .scheduler = h.scheduler, .clock = h.clock,
+        .openStore = [](const std::filesystem::path& path) -> std::shared_ptr<ClipboardHistoryStore> {
+            return std::make_shared<FailingStore>(path);
+        },
+        .defaultFile = [] { return ClipboardHistoryLocation::defaultFile({}, std::nullopt); },
+        .makeMonitor = {}, .changeCount = {}, .copy = {}, .fileExists = {}});
+    model.start(std::nullopt, true);
+    h.settle();
+    EXPECT_FALSE(model.isReady());
+    EXPECT_EQ(model.status(), storageMessage);
+    EXPECT_EQ(h.storeThread.pendingCount(), 0u);
+}
+
+} // namespace
+} // namespace kivo::test
