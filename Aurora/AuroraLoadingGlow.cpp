@@ -1,6 +1,5 @@
 #include "Aurora/AuroraLoadingGlow.h"
 
-#include "Platform/Linux/SystemClock.h"
 
 #include <QTimer>
 #include <atomic>
@@ -10,8 +9,15 @@ namespace kivo {
 
 namespace {
 
-const Clock& systemClock() {
-    static const SystemClock clock;
+// Until the app names its clock, a glow made from QML stands still.
+class StillClock final : public Clock {
+public:
+    TimePoint now() const override { return {}; }
+    WallTime wallNow() const override { return {}; }
+};
+
+const Clock& stillClock() {
+    static const StillClock clock;
     return clock;
 }
 
@@ -22,7 +28,7 @@ std::atomic<const Clock*> defaultClock{nullptr};
 void AuroraLoadingGlow::useDefaultClock(const Clock* clock) { defaultClock = clock; }
 
 AuroraLoadingGlow::AuroraLoadingGlow(QObject* parent)
-    : QObject(parent), clock_(defaultClock ? *defaultClock.load() : systemClock()), scheduler_(nullptr) {}
+    : QObject(parent), clock_(defaultClock ? *defaultClock.load() : stillClock()), scheduler_(nullptr) {}
 
 AuroraLoadingGlow::AuroraLoadingGlow(const Clock& clock, Scheduler& scheduler, QObject* parent)
     : QObject(parent), clock_(clock), scheduler_(&scheduler) {}

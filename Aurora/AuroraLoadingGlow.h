@@ -26,7 +26,8 @@ public:
 
     // On the default clock and the event loop's timers, as made from QML.
     explicit AuroraLoadingGlow(QObject* parent = nullptr);
-    // The clock those made from QML run on from now on; none: the machine's. It must outlive them.
+    // The clock those made from QML run on from now on, set by the composition root; none: a
+    // clock that stands still. It must outlive them.
     static void useDefaultClock(const Clock* clock);
     AuroraLoadingGlow(const Clock& clock, Scheduler& scheduler, QObject* parent = nullptr);
     ~AuroraLoadingGlow() override;

@@ -3,14 +3,8 @@
 // rows and applies them with the selection rule. Reports percentiles of single keystrokes, since
 // a slow keystroke now and then is what the user notices. Arguments: --commands=N[,N...] (default
 // 1000,5000,20000,100000) and --capabilities=SHARE (default 0.6), then the usual benchmark flags.
-#include "Kivo/Async/ManualExecutor.h"
-#include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Search/SearchModel.h"
-#include "KivoCore/Catalog/Catalog.h"
-#include "Platform/Linux/SystemClock.h"
-#include "Platform/Memory/ManualClock.h"
-#include "Platform/Memory/ManualScheduler.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Kivo/App/AppModel.h"
+#include "Kivo/App/MemoryBackends.h"
 #include "CommandMix.h"
 
 #include <benchmark/benchmark.h>
@@ -37,50 +31,26 @@ std::vector<std::string> keystrokes() {
     return typed;
 }
 
+// The app's own model on the memory backends, so background work and time move only here.
 struct Launcher {
-    MemoryUserDefaults defaults;
-    KivoPreferences preferences{defaults, {}};
-    UsageStore usage{defaults};
-    SystemClock clock;  // the model times its local search with it
-    ManualClock manualClock;
-    ManualScheduler scheduler{manualClock};
-    ManualExecutor executor;
-    ManualMainQueue main;
-    std::unique_ptr<SearchModel> model;
+    MemoryBackends backends;
+    std::unique_ptr<AppModel> app;
+    SearchModel* model = nullptr;
 
     Launcher(std::size_t count, double share) {
         const std::vector<Command> all = bench::CommandMix(count, share).commands(true);
+        backends.commandList = [all] { return CommandIndex(all); };
         // Stored as the app keeps them, all at once: recording run by run rewrites every count each time.
         DefaultsValue::Dictionary counts;
         for (std::size_t i = 0; i < all.size(); i += 25)
             counts.emplace(all[i].id(), DefaultsValue(static_cast<std::int64_t>(1 + i % 7)));
-        defaults.set(std::string(UsageStore::defaultsKey), std::move(counts));
-        usage = UsageStore(defaults);
-        model = std::make_unique<SearchModel>(SearchModel::Services{
-            .preferences = preferences,
-            .usage = usage,
-            .executor = executor,
-            .main = main,
-            .scheduler = scheduler,
-            .clock = clock,
-            .ovixLog = {},
-            .preloadIcons = {},
-            .resolverContext = {},
-            .assistantClient = {},
-            .commandList = [all] { return CommandIndex(all); },
-            .isMenuData = {},
-            .runRow = {},
-            .runFile = {},
-            .hasAccessibilityPermission = {},
-            .settingsGuide = nullptr,
-            .chooseFolders = {},
-            .copyFile = {},
-            .fileRanker = {},
-        });
+        backends.defaults.set(std::string(UsageStore::defaultsKey), std::move(counts));
+        app = std::make_unique<AppModel>(backends.modelServices());
+        model = &app->search();
         model->reload();
-        while (executor.runAll() + main.drain() > 0) {}
+        backends.settle();
         model->panelDidOpen(std::nullopt);
-        while (executor.runAll() + main.drain() > 0) {}
+        backends.settle();
     }
 };
 
@@ -102,7 +72,7 @@ void keystroke(benchmark::State& state, std::size_t count, double share) {
         const auto start = std::chrono::steady_clock::now();
         launcher.model->setQuery(text);
         // The clipboard lookup's hop back to the main thread belongs to the keystroke too.
-        launcher.main.drain();
+        launcher.backends.mainQueue.drain();
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);

@@ -1,17 +1,16 @@
 #include "tools/GallerySettings.h"
 
-#include "Platform/Linux/DesktopEntries.h"
-#include "Platform/Linux/XdgUserFolders.h"
-#include "KivoCore/Files/FileFolderAccess.h"
-#include "Platform/Memory/MemoryAccessibilitySettings.h"
-#include "Platform/Qt/XdgIconProvider.h"
+#include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Settings/CompanionView.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
+#include "KivoCore/Files/FileFolderAccess.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
+#include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Linux/XdgUserFolders.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryBundle.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Memory/MemoryWorkspace.h"
+#include "Platform/Qt/XdgIconProvider.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -26,9 +25,8 @@ int renderSettings(const QString& sectionName, bool updater, const QString& outP
         std::fprintf(stderr, "kivo-gallery: no settings section %s\n", qPrintable(sectionName));
         return 2;
     }
-    MemoryUserDefaults defaults;
-    KivoPreferences preferences(defaults, FileFolderAccess::Environment::current(XdgUserFolders()));
-    MemoryWorkspace workspace;
+    MemoryBackends backends;
+    KivoPreferences preferences(backends.defaults, FileFolderAccess::Environment::current(XdgUserFolders()));
     // A fixed build, so the version line never changes between pictures.
     MemoryBundle build({{"CFBundleShortVersionString", std::string("0.1.0")}, {"GitCommit", std::string("4f2c9e1")}});
     MemoryAccessibilitySettings accessibility(true, false);
@@ -41,7 +39,7 @@ int renderSettings(const QString& sectionName, bool updater, const QString& outP
                         .shortcuts = nullptr,
                         .clipboardShortcuts = nullptr,
                         .fileSearch = nullptr,
-                        .workspace = workspace,
+                        .workspace = backends.workspace,
                         .bundle = build,
                         .accessibility = accessibility},
                        std::move(callbacks), nullptr);

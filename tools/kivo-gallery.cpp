@@ -10,9 +10,8 @@
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
 // accessibility bus, as the app does.
-#include "Aurora/AuroraLoadingGlow.h"
-#include "Kivo/Async/ManualExecutor.h"
-#include "Kivo/Async/ManualMainQueue.h"
+#include "Kivo/App/AppModel.h"
+#include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Icons/IconCache.h"
 #include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Icons/IconAccentColor.h"
@@ -20,7 +19,6 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Search/ResultRowsModel.h"
-#include "Kivo/Search/SearchModel.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeGlow.h"
@@ -28,12 +26,6 @@
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/XdgUserFolders.h"
-#include "Platform/Memory/ManualClock.h"
-#include "Platform/Memory/ManualScheduler.h"
-#include "Platform/Memory/MemoryAccessibilitySettings.h"
-#include "Platform/Memory/MemoryLogSink.h"
-#include "Platform/Memory/MemoryScreens.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Qt/XdgIconProvider.h"
 #include "tools/GallerySettings.h"
 
@@ -102,16 +94,14 @@ void spin(int milliseconds) {
 // The welcome overlay on a manual clock, grabbed mid-greeting; without a compositor it is the
 // small dark surface in the display's middle.
 int renderWelcome(const QString& outPath, bool compositing) {
-    ManualClock clock(fixedDate);
-    ManualScheduler scheduler(clock);
-    MemoryAccessibilitySettings accessibility;
+    MemoryBackends backends(fixedDate);
     const Rect frame{0, 0, 1280, 800};
-    MemoryScreens screens({Screen{.id = "gallery", .frame = frame, .visibleFrame = frame}});
+    backends.screens.setScreens({Screen{.id = "gallery", .frame = frame, .visibleFrame = frame}});
     QuickWelcomeWindow* shown = nullptr;
     WelcomeGlow glow({
-        .scheduler = scheduler,
-        .accessibility = accessibility,
-        .screens = screens,
+        .scheduler = backends.scheduler,
+        .accessibility = backends.accessibility,
+        .screens = backends.screens,
         .makeWindow =
             [&shown]() -> std::unique_ptr<WelcomeWindow> {
                 auto window = std::make_unique<QuickWelcomeWindow>();
@@ -119,13 +109,13 @@ int renderWelcome(const QString& outPath, bool compositing) {
                 return window;
             },
         .playSound = [](std::string_view) {},
-        .clock = &clock,
+        .clock = backends.clock,
         .compositing = [compositing] { return compositing; },
     });
     glow.play(std::nullopt, true);
     spin(300);
     for (int step = 0; step < 24; ++step) {
-        scheduler.advance(std::chrono::milliseconds(50));
+        backends.scheduler.advance(std::chrono::milliseconds(50));
         spin(20);
     }
     spin(300);
@@ -190,21 +180,16 @@ int main(int argc, char** argv) {
     // A steady caret, so every picture shows the focused field alike.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 
-    MemoryUserDefaults defaults;
-    KivoPreferences preferences(defaults, FileFolderAccess::Environment::current(XdgUserFolders()));
-    UsageStore usage(defaults);
-    ManualClock clock(fixedDate);
-    ManualScheduler scheduler(clock);
-    ManualExecutor executor;
-    ManualMainQueue mainQueue;
-    MemoryAccessibilitySettings accessibility;
-    AuroraLoadingGlow::useDefaultClock(&clock);
+    MemoryBackends backends(fixedDate);
+    // Folders given with --folder are checked against the user's own home.
+    backends.userFolders.setHome(XdgUserFolders().home());
+    backends.commandList = [] { return CommandIndex(galleryCommands()); };
+    ManualScheduler& scheduler = backends.scheduler;
+    ManualMainQueue& mainQueue = backends.mainQueue;
     DirectoryBundle bundle(DirectoryBundle::executableDirectory());
     XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
     IconCache icons(iconProvider, mainQueue);
-    auto settle = [&] {
-        while (executor.runAll() + mainQueue.drain() > 0) {}
-    };
+    auto settle = [&backends] { backends.settle(); };
 
     AtspiAccessibility otherApps;
     std::optional<RunningApplication> frontApp;
@@ -220,40 +205,22 @@ int main(int argc, char** argv) {
                                       Url::fileURL(executable.string()), true};
     }
 
-    SearchModel model(SearchModel::Services{
-        .preferences = preferences,
-        .usage = usage,
-        .executor = executor,
-        .main = mainQueue,
-        .scheduler = scheduler,
-        .clock = clock,
-        .ovixLog = Logger(std::make_shared<MemoryLogSink>(), "dev.mervato.kivo", "ovix"),
-        .telemetry = nullptr,
-        .preloadIcons = {},
-        .resolverContext = [] {
-            return ResolverContext{fixedDate, *Calendar::withTimeZone("UTC"), Locale("en_US"), std::nullopt};
-        },
-        .assistantClient = {},
-        .commandList = [] { return CommandIndex(galleryCommands()); },
-        .isMenuData = {},
-        .runRow = {},
-        .runFile = {},
-        .hasAccessibilityPermission = {},
-        .settingsGuide = nullptr,
-        .chooseFolders = {},
-        .copyFile = {},
-        .fileRanker = {},
-        .accessibility = &otherApps,
-        .appIcon = [&iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
-            if (!app.bundleURL) return std::nullopt;
-            return iconProvider.iconForFile(app.bundleURL->path());
-        },
-        .accentColor = [](const QIcon& icon) {
-            const int side = IconAccentColor::sampleSize * 4;
-            return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
-        },
-        .openURL = {},
-    });
+    AppModel::Services services = backends.modelServices();
+    services.calendar = *Calendar::withTimeZone("UTC");
+    services.locale = Locale("en_US");
+    services.otherApps = &otherApps;
+    services.appIcon = [&iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
+        if (!app.bundleURL) return std::nullopt;
+        return iconProvider.iconForFile(app.bundleURL->path());
+    };
+    services.accentColor = [](const QIcon& icon) {
+        const int side = IconAccentColor::sampleSize * 4;
+        return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
+    };
+    AppModel app(std::move(services));
+    SearchModel& model = app.search();
+    KivoPreferences& preferences = app.preferences();
+
     ResultRowsModel rows(model, preferences);
     ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
     LauncherViewState viewState(model, preferences, mainQueue);
@@ -295,7 +262,7 @@ int main(int argc, char** argv) {
                                             return rows.command(id);
                                         }));
             },
-        .accessibility = &accessibility,
+        .accessibility = &backends.accessibility,
         .onHeightChange = [&contentHeight](double height, bool) { contentHeight = height; },
     });
     if (!window.hasPresentationLayer()) {
@@ -318,7 +285,7 @@ int main(int argc, char** argv) {
         }
         glow->setProperty("isLoading", true);
         spin(100);
-        clock.advance(Seconds(1.5));
+        backends.clock.advance(Seconds(1.5));
     }
     spin(1200);
 

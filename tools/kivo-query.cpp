@@ -2,44 +2,17 @@
 // and, when asked, runs one of them through the command runner. By default every service that
 // would act on the machine is a recording stand-in, so nothing opens, sounds, locks or sleeps.
 #include "ClipboardQuery.h"
-#include "Kivo/Async/QtMainQueue.h"
-#include "Kivo/Async/QtScheduler.h"
-#include "Kivo/Async/ThreadPoolExecutor.h"
-#include "Kivo/Runner/CommandRunner.h"
-#include "Kivo/Runner/KeepAwake.h"
-#include "Kivo/Runner/Log.h"
-#include "Kivo/Runner/ProcessStarter.h"
-#include "Kivo/Runner/SettingsPages.h"
-#include "Kivo/Runner/ToolTranslator.h"
-#include "Kivo/Search/SearchModel.h"
+#include "Kivo/App/AppModel.h"
+#include "Kivo/App/LinuxBackends.h"
 #include "Kivo/Shell/AssistantSetup.h"
-#include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "KivoCore/Assistant/AssistantConfiguration.h"
-#include "KivoCore/Accessibility/MenuPrivacy.h"
-#include "KivoCore/Catalog/SystemSources.h"
-#include "Platform/Linux/CurlHttpClient.h"
-#include "Platform/Linux/LoginctlScreenLock.h"
-#include "Platform/Linux/NoScriptableAppsTransport.h"
-#include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
-#include "Platform/Linux/SystemClock.h"
-#include "Platform/Linux/TerminalBell.h"
-#include "Platform/Linux/XdgDesktopApplications.h"
-#include "Platform/Linux/XdgUserFolders.h"
-#include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAccessibility.h"
-#include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryLogSink.h"
-#include "Platform/Memory/MemoryScreenLock.h"
-#include "Platform/Memory/MemorySystemSound.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
@@ -72,7 +45,8 @@ constexpr const char* usage =
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
     "With --scope files, --assistant also turns on searching files with the assistant.\n"
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
-    "them; --live runs it on this machine instead. Without --defaults nothing is stored.\n"
+    "them; --live runs it on this machine instead. --defaults reads the settings from FILE and\n"
+    "never writes it: scope switches, folders, usage counts and runs stay in memory.\n"
     "--menus opens the launcher over an app whose menu bar FILE.json describes (its first menu\n"
     "is the app menu, which is never listed), in the Menus scope unless --scope says otherwise.\n";
 
@@ -221,71 +195,31 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    SystemClock clock;
-    QtMainQueue mainQueue;
-    QtScheduler scheduler;
-    ThreadPoolExecutor executor;
-    auto sink = std::make_shared<MemoryLogSink>();
-    Log log(sink);
-
-    std::unique_ptr<UserDefaults> defaults;
-    if (options->defaults) defaults = std::make_unique<PlistUserDefaults>(*options->defaults);
-    else defaults = std::make_unique<MemoryUserDefaults>();
-    if (options->clipboard)
-        return runClipboardQuery(application, *defaults, *options->clipboard, options->text, options->run);
-    const XdgUserFolders userFolders;
-    KivoPreferences preferences(*defaults, FileFolderAccess::Environment::current(userFolders));
-    if (options->assistant && options->scope == KivoPreferences::Scope::files) preferences.setSearchFilesWithOvix(true);
-    UsageStore usageStore(*defaults);
-
-    // The inert stand-ins, and the machine's own services for --live.
+    // The inert stand-ins, and the machine's own launcher for --live; either way every start is listed.
     RecordingProcessLauncher recordingLauncher;
     std::unique_ptr<PosixProcessLauncher> posixLauncher;
     if (options->live) posixLauncher = std::make_unique<PosixProcessLauncher>();
     TracingLauncher launcher(options->live ? static_cast<ProcessLauncher&>(*posixLauncher) : recordingLauncher);
 
-    MemoryWorkspace memoryWorkspace;
-    std::unique_ptr<XdgWorkspace> xdgWorkspace;
-    MemoryScreenLock memoryLock;
-    std::unique_ptr<LoginctlScreenLock> loginctlLock;
-    MemorySystemSound memorySound;
-    TerminalBell bell;
-    MemoryAppleEventHost appleEventHost;
-    NoScriptableAppsTransport noScriptableApps;
-    if (options->live) {
-        xdgWorkspace = std::make_unique<XdgWorkspace>(launcher, [] { return std::optional<std::int32_t>(); });
-        loginctlLock = std::make_unique<LoginctlScreenLock>(launcher);
-    }
-    Workspace& workspace = options->live ? static_cast<Workspace&>(*xdgWorkspace) : memoryWorkspace;
-    ScreenLock& screenLock = options->live ? static_cast<ScreenLock&>(*loginctlLock) : memoryLock;
-    SystemSound& sound = options->live ? static_cast<SystemSound&>(bell) : memorySound;
-    AppleEventTransport& transport =
-        options->live ? static_cast<AppleEventTransport&>(noScriptableApps) : appleEventHost;
-
-    // This desktop's tools, as the app uses them; without a window nothing is grabbed in-process.
-    const ToolTranslator::Desktop desktop = ToolTranslator::Desktop::fromEnvironment();
-    const ToolTranslator toolTranslator(desktop);
-    const SettingsPages settingsPages = SettingsPages::forDesktop(desktop);
-    ProcessStarter::Translation translation = toolTranslator.translation();
-    translation.settingsPage = [&settingsPages](std::string_view pane) { return settingsPages.page(pane); };
-    ProcessStarter processes(launcher, mainQueue, log.run, translation);
-    KeepAwake keepAwake(*defaults, processes, static_cast<std::int32_t>(getpid()));
-    AppleEventSender appleEvents(transport);
-    CommandRunner runner({workspace, processes, keepAwake, screenLock, sound, appleEvents, executor, mainQueue, clock,
-                          log.run});
-
-    std::shared_ptr<const AssistantClient> assistant;
-    if (options->assistant) {
-        try {
-            assistant = AssistantConfiguration::makeClient(*options->assistant, AssistantSetup::settingsFolder(),
-                                                           std::make_shared<CurlHttpClient>(options->assistantCA),
-                                                           clock);
-        } catch (const std::exception& error) {
-            std::cerr << "kivo-query: the assistant cannot be used: " << error.what() << "\n";
-            return 1;
-        }
+    auto sink = std::make_shared<MemoryLogSink>();
+    // The defaults file is read, never written: looking something up must not change the
+    // user's settings (the scope switched to below, a folder indexed, a row run).
+    LinuxBackends backends({.defaultsFile = options->defaults,
+                            .readOnlyDefaults = true,
+                            .logSink = sink,
+                            .processLauncher = &launcher,
+                            .inert = !options->live,
+                            .caFile = options->assistantCA});
+    if (options->clipboard)
+        return runClipboardQuery(application, *backends.defaults, *options->clipboard, options->text, options->run);
+    if (!options->apps.empty()) {
+        backends.systemSources.applicationFolders.clear();
+        for (const auto& folder : options->apps)
+            backends.systemSources.applicationFolders.push_back(
+                Url::fileURL(std::filesystem::absolute(folder).string(), true));
     }
 
+    // Other apps' menus are the ones a file describes; none are read from the desktop.
     MemoryAccessibility otherApps;
     std::optional<RunningApplication> menuApp;
     if (options->menus) {
@@ -304,42 +238,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    SystemSources sources = SystemSources::of(userFolders);
-    sources.desktopApplications = std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
-    if (!options->apps.empty()) {
-        sources.applicationFolders.clear();
-        for (const auto& folder : options->apps)
-            sources.applicationFolders.push_back(Url::fileURL(std::filesystem::absolute(folder).string(), true));
+    AppModel::Services services = backends.modelServices();
+    services.otherApps = &otherApps;
+    std::optional<std::string> assistantProblem;
+    if (options->assistant)
+        services.makeAssistant = [&](const Logger&) -> std::shared_ptr<const AssistantClient> {
+            try {
+                return AssistantConfiguration::makeClient(*options->assistant,
+                                                          AssistantSetup::settingsFolder(backends.userFolders),
+                                                          backends.http, backends.clock);
+            } catch (const std::exception& error) {
+                assistantProblem = error.what();
+                return nullptr;
+            }
+        };
+    AppModel app(std::move(services));
+    if (options->assistant) {
+        app.assistant();
+        if (assistantProblem) {
+            std::cerr << "kivo-query: the assistant cannot be used: " << *assistantProblem << "\n";
+            return 1;
+        }
     }
-
-    SearchModel model(SearchModel::Services{
-        .preferences = preferences,
-        .usage = usageStore,
-        .executor = executor,
-        .main = mainQueue,
-        .scheduler = scheduler,
-        .clock = clock,
-        .ovixLog = log.ovix,
-        .preloadIcons = {},
-        .resolverContext =
-            [&clock, &keepAwake] {
-                return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), keepAwake.until()};
-            },
-        .assistantClient = [assistant] { return assistant; },
-        .commandList = [sources] { return CommandIndex::system(sources); },
-        .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
-        .runRow = [&runner](const ResultRow& row) { runner.run(row); },
-        .runFile = [&runner](const Url& file, bool open) { runner.run(file, open); },
-        .hasAccessibilityPermission = {},
-        .settingsGuide = nullptr,
-        .chooseFolders = {},
-        .copyFile = {},
-        .fileRanker = AssistantSetup::fileRanker(assistant),
-        .accessibility = &otherApps,
-        .appIcon = {},
-        .accentColor = {},
-        .openURL = {},
-    });
+    if (options->assistant && options->scope == KivoPreferences::Scope::files)
+        app.preferences().setSearchFilesWithOvix(true);
+    SearchModel& model = app.search();
+    LinuxBackends::Recorded* recorded = backends.recorded.get();
 
     int status = 0;
     // Prints the rows once the assistant has answered (or was not asked), then runs a row.
@@ -358,23 +282,27 @@ int main(int argc, char** argv) {
         }
         const ResultRow& row = rows[*options->run];
         // The stand-in opens only the apps it was told about.
-        if (const auto* app = row.command.target().getIf<Command::Target::App>())
-            memoryWorkspace.setOpenApplicationResult(app->url, Workspace::OpenedApplication{});
+        if (const auto* target = row.command.target().getIf<Command::Target::App>(); target && recorded)
+            recorded->workspace.setOpenApplicationResult(target->url, Workspace::OpenedApplication{});
         std::cout << "# run " << *options->run << ": " << row.id() << (options->live ? " (live)" : " (stand-ins)")
                   << "\n";
         model.run(row, false);
         QTimer::singleShot(settleMilliseconds, &application, [&] {
             for (const auto& line : launcher.started()) std::cout << "launched: " << line << "\n";
-            for (const auto& call : memoryWorkspace.openedApplications())
-                std::cout << "opened app: " << call.bundle.string() << "\n";
-            for (const auto& url : memoryWorkspace.opened()) std::cout << "opened: " << url.string() << "\n";
-            for (const auto& files : memoryWorkspace.revealed())
-                for (const auto& url : files) std::cout << "revealed: " << url.string() << "\n";
-            for (const auto& url : appleEventHost.opened()) std::cout << "asked to start: " << url.string() << "\n";
             for (const auto& item : otherApps.pressed()) std::cout << "pressed: " << item << "\n";
-            for (std::size_t i = 0; i < appleEventHost.received().size(); ++i) std::cout << "apple event sent\n";
-            if (memoryLock.requests() > 0) std::cout << "screen lock requested\n";
-            if (memorySound.beeps() > 0) std::cout << "beeps: " << memorySound.beeps() << "\n";
+            if (recorded) {
+                for (const auto& call : recorded->workspace.openedApplications())
+                    std::cout << "opened app: " << call.bundle.string() << "\n";
+                for (const auto& url : recorded->workspace.opened()) std::cout << "opened: " << url.string() << "\n";
+                for (const auto& files : recorded->workspace.revealed())
+                    for (const auto& url : files) std::cout << "revealed: " << url.string() << "\n";
+                for (const auto& url : recorded->appleEventHost.opened())
+                    std::cout << "asked to start: " << url.string() << "\n";
+                for (std::size_t i = 0; i < recorded->appleEventHost.received().size(); ++i)
+                    std::cout << "apple event sent\n";
+                if (recorded->screenLock.requests() > 0) std::cout << "screen lock requested\n";
+                if (recorded->sound.beeps() > 0) std::cout << "beeps: " << recorded->sound.beeps() << "\n";
+            }
             const auto lines = sink->lines();
             if (lines.empty()) std::cout << "log: (no lines)\n";
             for (const auto& line : lines)
@@ -389,15 +317,15 @@ int main(int argc, char** argv) {
             QTimer::singleShot(10, &application, whenTyped);
             return;
         }
-        if (model.ovix().kind() != "waiting") return finish();
+        if (!model.isWaitingForAnswer()) return finish();
         QObject::connect(&model, &SearchModel::ovixChanged, &application, [&] {
-            if (model.ovix().kind() == "waiting" || status != 0) return;
+            if (model.isWaitingForAnswer() || status != 0) return;
             QObject::disconnect(&model, &SearchModel::ovixChanged, &application, nullptr);
             // The state changes before the rows that go with it: print once both are in.
             QTimer::singleShot(0, &application, finish);
         });
         QTimer::singleShot(assistantWaitMilliseconds, &application, [&] {
-            if (model.ovix().kind() != "waiting") return;
+            if (!model.isWaitingForAnswer()) return;
             std::cerr << "kivo-query: the assistant did not answer in time\n";
             status = 1;
             application.quit();

@@ -21,6 +21,8 @@ struct LauncherHeader {
     // Shown before the field while Space in the empty field has switched to Files.
     static constexpr const char* temporaryFileSearchMarker = "'";
     static constexpr const char* temporaryFileSearchLabel = "Temporary file search";
+    // What assistive technology calls the scope switcher.
+    static constexpr const char* scopeSwitcherLabel = "Search scope";
 };
 
 } // namespace kivo

@@ -43,7 +43,17 @@ LauncherViewState::LauncherViewState(SearchModel& model, KivoPreferences& prefer
             key == PreferenceKey::searchFilesWithOvix)
             scheduleRefresh();
     });
+    // Every opening starts fresh, whatever the view drew before it.
+    connect(&model_, &SearchModel::focusTokenChanged, this, [this] {
+        if (std::exchange(freshOpening_, true)) return;
+        emit freshOpeningChanged();
+    });
     state_ = compute();
+}
+
+void LauncherViewState::frameShown() {
+    if (!std::exchange(freshOpening_, false)) return;
+    emit freshOpeningChanged();
 }
 
 LauncherViewState::~LauncherViewState() { preferences_.removeObserver(observer_); }

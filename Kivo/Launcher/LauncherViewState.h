@@ -8,6 +8,7 @@
 #include "Kivo/Launcher/HeaderKeyHandler.h"
 #include "Kivo/Launcher/LauncherFeedback.h"
 #include "Kivo/Launcher/LauncherFooter.h"
+#include "Kivo/Launcher/LauncherHeader.h"
 #include "KivoCore/Commands/ResultRow.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "Platform/Url.h"
@@ -37,6 +38,14 @@ class LauncherViewState : public QObject, private HeaderKeyTarget {
     Q_PROPERTY(QString searchAccessibilityLabel READ searchAccessibilityLabel NOTIFY headerChanged)
     Q_PROPERTY(bool showsFileResults READ showsFileResults NOTIFY showsFileResultsChanged)
     Q_PROPERTY(QString previewFile READ qmlPreviewFile NOTIFY previewFileChanged)
+    // A new opening, until the view has drawn it: the view shows its state at once, unanimated.
+    Q_PROPERTY(bool freshOpening READ freshOpening NOTIFY freshOpeningChanged)
+    // The fixed texts of the footer and the header.
+    Q_PROPERTY(QString reviewAccessLabel READ reviewAccessLabel CONSTANT)
+    Q_PROPERTY(QString reviewAccessHelp READ reviewAccessHelp CONSTANT)
+    Q_PROPERTY(QString fileShortcutMarker READ fileShortcutMarker CONSTANT)
+    Q_PROPERTY(QString fileShortcutLabel READ fileShortcutLabel CONSTANT)
+    Q_PROPERTY(QString scopeSwitcherLabel READ scopeSwitcherLabel CONSTANT)
 
 public:
     // The model, the preferences and the queue must outlive the state.
@@ -76,6 +85,16 @@ public:
     // The selected row's file, for the preview.
     const std::optional<Url>& previewFile() const { return state_.previewFile; }
 
+    bool freshOpening() const { return freshOpening_; }
+    // The view has drawn a frame on screen: what changes from now on may animate.
+    Q_INVOKABLE void frameShown();
+
+    static QString reviewAccessLabel() { return QString::fromUtf8(LauncherFooter::reviewAccessLabel); }
+    static QString reviewAccessHelp() { return QString::fromUtf8(LauncherFooter::reviewAccessHelp); }
+    static QString fileShortcutMarker() { return QString::fromUtf8(LauncherHeader::temporaryFileSearchMarker); }
+    static QString fileShortcutLabel() { return QString::fromUtf8(LauncherHeader::temporaryFileSearchLabel); }
+    static QString scopeSwitcherLabel() { return QString::fromUtf8(LauncherHeader::scopeSwitcherLabel); }
+
     // A key press in the search field; true when consumed.
     bool keyPressed(const KeyEvent& event);
     Q_INVOKABLE bool keyPressed(int key, int modifiers, const QString& text, bool isAutoRepeat);
@@ -87,6 +106,8 @@ public:
     // A click on the shown row at `index`: folders open, files show in the file manager.
     Q_INVOKABLE void clickRow(qint64 index);
     Q_INVOKABLE void reviewFileAccess() { onReviewFileAccess(); }
+    // Gives the search field the keyboard focus back.
+    void restoreSearchFocus() { emit searchFocusRequested(); }
     // Brings every value up to date at once, announcing what changed.
     void refresh();
 
@@ -99,6 +120,7 @@ signals:
     void headerChanged();
     void showsFileResultsChanged();
     void previewFileChanged();
+    void freshOpeningChanged();
     // The view moves keyboard focus to the search field, or to the banner's button.
     void searchFocusRequested();
     void feedbackFocusRequested();
@@ -148,6 +170,7 @@ private:
     MainQueue& main_;
     KivoPreferences::ObserverToken observer_;
     bool refreshScheduled_ = false;
+    bool freshOpening_ = true;
     State state_;
 };
 

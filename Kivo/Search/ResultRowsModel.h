@@ -21,8 +21,11 @@ class ResultRowsModel final : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // The shown selected row, or -1 when the selection lies outside the shown rows.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    // The longest text a copied marker shows, which sizes every marker alike.
+    Q_PROPERTY(QString widestCopiedText READ widestCopiedText CONSTANT)
 
 public:
+    static QString widestCopiedText() { return ResultRowContent::copiedText(true); }
     enum Role {
         IdRole = Qt::UserRole + 1,
         TitleRole,

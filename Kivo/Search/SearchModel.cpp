@@ -46,6 +46,9 @@ SearchModel::SearchModel(Services services, QObject* parent)
         services_.chooseFolders = [](const FilesScope::FolderRequest&,
                                      std::function<void(std::optional<std::vector<Url>>)> reply) { reply(std::nullopt); };
     if (!services_.copyFile) services_.copyFile = [](const Url&, bool) { return false; };
+    requests_ = std::make_unique<AssistantRequests>(*this);
+    clipboard_ = std::make_unique<ClipboardRow>(*this);
+    scopes_ = std::make_unique<ScopeSwitching>(*this);
     files_ = std::make_unique<FilesScope>(*this);
     if (!services_.hasAccessibilityPermission)
         services_.hasAccessibilityPermission = [ax = services_.accessibility] { return ax && ax->isProcessTrusted(); };
@@ -180,12 +183,10 @@ void SearchModel::prepareFiles() { files_->prepare(); }
 void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp) {
     // Apps installed since the last opening appear once this finishes; the opening does not wait.
     refreshCommands();
-    assign(fileShortcutPreviousScope_, std::optional<Scope>(), &SearchModel::fileShortcutPreviousScopeChanged);
     assign(focusToken_, focusToken_ + 1, &SearchModel::focusTokenChanged);
     answers_.removeAll();
     readMenus(frontApp);
-    assign(scope_, services_.preferences.scopeOnOpen(frontApp.has_value()), &SearchModel::scopeChanged);
-    if (scope_ == Scope::files) prepareFiles();
+    scopes_->panelDidOpen(frontApp);
     setQuery("");
     // The ranker of the last finished refresh, not of the one just started.
     if (mac_.ranker) warmUp(mac_.ranker);
@@ -193,12 +194,17 @@ void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp
 
 void SearchModel::panelDidClose() {
     menuLoader_.cancelRead();
-    if (fileShortcutPreviousScope_) {
-        assign(scope_, *fileShortcutPreviousScope_, &SearchModel::scopeChanged);
-        assign(fileShortcutPreviousScope_, std::optional<Scope>(), &SearchModel::fileShortcutPreviousScopeChanged);
-    }
+    scopes_->panelDidClose();
     setQuery("");
 }
+
+void SearchModel::cancelCopyFeedback() {
+    copyFeedbackTask_.stop.request_stop();
+    if (copyFeedbackTask_.timer) services_.scheduler.cancel(copyFeedbackTask_.timer);
+    copyFeedbackTask_ = {};
+}
+
+bool SearchModel::copySelectedClipboardItem() { return clipboard_->copySelected(); }
 
 QString SearchModel::qmlOvixKind() const {
     const auto kind = ovix_.kind();
@@ -211,8 +217,9 @@ QString SearchModel::qmlScope() const {
 }
 
 QString SearchModel::qmlFileShortcutPreviousScope() const {
-    if (!fileShortcutPreviousScope_) return {};
-    const auto raw = rawValue(*fileShortcutPreviousScope_);
+    const std::optional<Scope> previous = fileShortcutPreviousScope();
+    if (!previous) return {};
+    const auto raw = rawValue(*previous);
     return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // The model behind the launcher panel: turns the typed query into rows from the scope's command
 // source, the assistant's answers and the clipboard, and keeps the user's selection on the row
-// they chose. One per process, on the main thread; the views read its properties and call its
-// operations, the shell sets its callbacks and tells it when the panel opens and closes.
+// they chose. It holds the state the views read; the assistant requests, the clipboard row, the
+// scope switching and the Files scope are small classes it owns. One per process, on the main
+// thread; the views read its properties and call its operations, the shell sets its callbacks
+// and tells it when the panel opens and closes.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Guide/SettingsGuide.h"
+#include "Kivo/Search/AssistantRequests.h"
+#include "Kivo/Search/ClipboardRow.h"
 #include "Kivo/Search/FilesScope.h"
+#include "Kivo/Search/ScopeSwitching.h"
 #include "Kivo/Search/MenuLoader.h"
 #include "Kivo/Search/MenuState.h"
 #include "Kivo/Search/OvixState.h"
@@ -52,11 +57,15 @@ class SearchModel : public QObject {
     Q_PROPERTY(double localTime READ qmlLocalTime NOTIFY localTimeChanged)
     Q_PROPERTY(QString ovixKind READ qmlOvixKind NOTIFY ovixChanged)
     Q_PROPERTY(QString ovixText READ qmlOvixText NOTIFY ovixChanged)
+    // The assistant is working on an answer for the query on screen.
+    Q_PROPERTY(bool isWaitingForAnswer READ isWaitingForAnswer NOTIFY ovixChanged)
     Q_PROPERTY(qint64 commandCount READ commandCount NOTIFY commandCountChanged)
     Q_PROPERTY(qint64 focusToken READ focusToken NOTIFY focusTokenChanged)
     Q_PROPERTY(QString scope READ qmlScope NOTIFY scopeChanged)
     Q_PROPERTY(QString fileShortcutPreviousScope READ qmlFileShortcutPreviousScope NOTIFY
                    fileShortcutPreviousScopeChanged)
+    // The Files scope was entered with Space and Backspace returns from it.
+    Q_PROPERTY(bool isInFileShortcut READ isInFileShortcut NOTIFY fileShortcutPreviousScopeChanged)
     Q_PROPERTY(QString menuAppName READ qmlMenuAppName NOTIFY menuAppNameChanged)
     Q_PROPERTY(QString menuState READ qmlMenuState NOTIFY menuStateChanged)
     Q_PROPERTY(QString clipboardActionError READ qmlClipboardActionError NOTIFY clipboardActionErrorChanged)
@@ -164,10 +173,12 @@ public:
     qint64 selection() const { return selection_; }
     Clock::Duration localTime() const { return localTime_; }
     const OvixState& ovix() const { return ovix_; }
+    bool isWaitingForAnswer() const { return ovix_.getIf<OvixState::Waiting>() != nullptr; }
     qint64 commandCount() const { return commandCount_; }
     qint64 focusToken() const { return focusToken_; }
     Scope scope() const { return scope_; }
-    std::optional<Scope> fileShortcutPreviousScope() const { return fileShortcutPreviousScope_; }
+    std::optional<Scope> fileShortcutPreviousScope() const;
+    bool isInFileShortcut() const { return fileShortcutPreviousScope().has_value(); }
     const std::optional<RunningApplication>& menuApp() const { return menuApp_; }
     const std::string& menuAppName() const { return menuAppName_; }
     const MenuState& menuState() const { return menuState_; }
@@ -282,22 +293,16 @@ signals:
 
 private:
     friend class FilesScope;
-    using PartialHandler = SemanticRanker::PartialHandler;
-    // Asks about a question text (on a worker thread) and may report partial answers first.
-    using RankCallback = std::function<SemanticResult(const std::string& query, std::stop_token stop,
-                                                      const PartialHandler& onPartial)>;
+    friend class AssistantRequests;
+    friend class ClipboardRow;
+    friend class ScopeSwitching;
+    using PartialHandler = AssistantRequests::PartialHandler;
+    using RankCallback = AssistantRequests::RankCallback;
 
     // A paste or copy of a clipboard entry, then the timer of its copied marker.
     struct CopyFeedbackTask {
         std::stop_source stop{std::nostopstate};
         Scheduler::Token timer;
-    };
-
-    // One assistant request: its debounce timer, then its work off the main thread.
-    struct SemanticTask {
-        std::stop_source stop{std::nostopstate};
-        Scheduler::Token timer;
-        TaskHandle work;
     };
 
     template <typename T>
@@ -326,20 +331,12 @@ private:
     void showFilesUnavailable();
 
     void askOvix(const std::string& text, RankCallback rank, const std::string& offReason, Seconds debounce,
-                 bool keepsRowsOnFailure);
-    void sendRequest(std::stop_source stop, const std::string& text, RankCallback rank,
-                     const OvixQuestions::Scope& scope, bool keepsRowsOnFailure);
-    void finishRequest(const SemanticResult& result, const OvixQuestions::Scope& scope);
-    void failRequest(const std::string& message, bool keepsRowsOnFailure);
-    void applyPartial(const SemanticResult& partial, const std::string& text, const OvixQuestions::Scope& scope,
-                      std::stop_token stop);
-    void cancelSemanticTask();
-
-    void findClipboardItem(const std::string& text);
-    void useClipboardItem(Uuid id, const std::string& rowID, bool copy);
+                 bool keepsRowsOnFailure) {
+        requests_->ask(text, std::move(rank), offReason, debounce, keepsRowsOnFailure);
+    }
+    void cancelSemanticTask() { requests_->cancel(); }
     void cancelCopyFeedback();
     static UsageSignals::Feature feature(Scope scope);
-    void changeScope(Scope scope);
 
     QString qmlQuery() const { return QString::fromStdString(query_); }
     double qmlLocalTime() const { return std::chrono::duration<double>(localTime_).count(); }
@@ -359,7 +356,6 @@ private:
     std::string query_;
     std::vector<ResultRow> resultRows_;
     std::optional<ResultRow> clipboardRow_;
-    TaskHandle clipboardTask_;
     std::optional<std::string> clipboardActionError_;
     CopyFeedbackTask copyFeedbackTask_;
     qint64 selection_ = 0;
@@ -370,7 +366,6 @@ private:
     qint64 commandCount_ = 0;
     qint64 focusToken_ = 0;
     Scope scope_ = Scope::menus;
-    std::optional<Scope> fileShortcutPreviousScope_;
     std::optional<RunningApplication> menuApp_;
     std::string menuAppName_;
     MenuState menuState_ = MenuState::unavailable();
@@ -390,8 +385,10 @@ private:
     std::shared_ptr<const AssistantClient> backend_;
     // After the services it reads through.
     MenuLoader menuLoader_;
-    SemanticTask semanticTask_;
     bool userMovedSelection_ = false;
+    std::unique_ptr<AssistantRequests> requests_;
+    std::unique_ptr<ClipboardRow> clipboard_;
+    std::unique_ptr<ScopeSwitching> scopes_;
     std::unique_ptr<FilesScope> files_;
 };
 

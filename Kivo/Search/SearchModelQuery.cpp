@@ -30,7 +30,7 @@ void SearchModel::setQuery(std::string text) {
     userMovedSelection_ = false;
     const auto start = services_.clock.now();
     parsed_ = ParameterParser::parse(query_);
-    findClipboardItem(query_);
+    clipboard_->find(query_);
     if (scope_ == Scope::files) {
         if (files_->index())
             files_->search(query_);

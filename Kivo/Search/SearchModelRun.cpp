@@ -39,7 +39,7 @@ void SearchModel::run(ResultRow row, bool alternate) {
         return;
     }
     if (const auto* entry = command.target().getIf<Command::Target::Clipboard>()) {
-        useClipboardItem(entry->id, row.id(), false);
+        clipboard_->use(entry->id, row.id(), false);
         return;
     }
 

@@ -1,34 +1,20 @@
-// Switching between the Menus, Mac and Files scopes, and the search field's text.
+// The search field's text, and the scope operations the views call, which ScopeSwitching does.
 #include "Kivo/Search/SearchModel.h"
 
 #include "Platform/Text.h"
 
-#include <algorithm>
-
 namespace kivo {
 
-void SearchModel::changeScope(Scope scope) {
-    assign(scope_, scope, &SearchModel::scopeChanged);
-    if (scope_ == Scope::files) prepareFiles();
-    answers_.forgetLast();
-    setQuery("");
-}
+void SearchModel::toggleScope() { scopes_->toggle(); }
 
-void SearchModel::toggleScope() {
-    const auto& all = KivoPreferences::allScopes;
-    const auto at = std::find(all.begin(), all.end(), scope_);
-    const Scope next = at == all.end() || at + 1 == all.end() ? all.front() : *(at + 1);
-    // A pending return from the Files shortcut is abandoned.
-    assign(fileShortcutPreviousScope_, std::optional<Scope>(), &SearchModel::fileShortcutPreviousScopeChanged);
-    services_.preferences.rememberScope(next);
-    changeScope(next);
-}
+void SearchModel::selectScope(Scope scope) { scopes_->select(scope); }
 
-void SearchModel::selectScope(Scope scope) {
-    if (scope == scope_ && !fileShortcutPreviousScope_) return;
-    assign(fileShortcutPreviousScope_, std::optional<Scope>(), &SearchModel::fileShortcutPreviousScopeChanged);
-    services_.preferences.rememberScope(scope);
-    changeScope(scope);
+bool SearchModel::enterFilesShortcut() { return scopes_->enterFilesShortcut(); }
+
+bool SearchModel::leaveFilesShortcut() { return scopes_->leaveFilesShortcut(); }
+
+std::optional<SearchModel::Scope> SearchModel::fileShortcutPreviousScope() const {
+    return scopes_->fileShortcutPreviousScope();
 }
 
 void SearchModel::setSearchText(const QString& value) {
@@ -40,21 +26,6 @@ void SearchModel::setSearchText(const QString& value) {
         return;
     }
     setQuery(std::move(text));
-}
-
-bool SearchModel::enterFilesShortcut() {
-    if (!query_.empty() || scope_ == Scope::files) return false;
-    assign(fileShortcutPreviousScope_, std::optional<Scope>(scope_), &SearchModel::fileShortcutPreviousScopeChanged);
-    changeScope(Scope::files);
-    return true;
-}
-
-bool SearchModel::leaveFilesShortcut() {
-    if (!query_.empty() || scope_ != Scope::files || !fileShortcutPreviousScope_) return false;
-    const Scope previous = *fileShortcutPreviousScope_;
-    assign(fileShortcutPreviousScope_, std::optional<Scope>(), &SearchModel::fileShortcutPreviousScopeChanged);
-    changeScope(previous);
-    return true;
 }
 
 } // namespace kivo

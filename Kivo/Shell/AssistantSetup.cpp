@@ -3,11 +3,10 @@
 #include "KivoCore/Assistant/AssistantConfiguration.h"
 #include "KivoCore/Assistant/BackendClient.h"
 #include "KivoCore/Files/FileRanker.h"
-#include "Platform/Linux/XdgDirectories.h"
 
 namespace kivo {
 
-std::filesystem::path AssistantSetup::settingsFolder() { return XdgDirectories::configHome() / "Kivo"; }
+std::filesystem::path AssistantSetup::settingsFolder(const UserFolders& folders) { return folders.configHome() / "Kivo"; }
 
 std::shared_ptr<const AssistantClient> AssistantSetup::load(const Bundle& bundle, const std::filesystem::path& folder,
                                                             std::shared_ptr<HttpClient> http, const Clock& clock,

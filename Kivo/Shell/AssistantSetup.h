@@ -8,6 +8,7 @@
 #include "Platform/Clock.h"
 #include "Platform/HttpClient.h"
 #include "Platform/Logger.h"
+#include "Platform/UserFolders.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,8 +16,8 @@
 namespace kivo {
 
 struct AssistantSetup {
-    // $XDG_CONFIG_HOME/Kivo: the signing key and token files.
-    static std::filesystem::path settingsFolder();
+    // Kivo's folder in the user's settings folder: the signing key and token files.
+    static std::filesystem::path settingsFolder(const UserFolders& folders);
 
     static std::shared_ptr<const AssistantClient> load(const Bundle& bundle, const std::filesystem::path& folder,
                                                        std::shared_ptr<HttpClient> http, const Clock& clock,

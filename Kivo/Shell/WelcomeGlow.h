@@ -27,8 +27,8 @@ public:
         std::function<std::unique_ptr<WelcomeWindow>()> makeWindow;
         // Plays the named system sound once, without waiting for it.
         std::function<void(std::string_view name)> playSound;
-        // The clock the glow and the greeting animate on; none: the machine's.
-        const Clock* clock = nullptr;
+        // The clock the glow and the greeting animate on.
+        const Clock& clock;
         // Whether see-through windows are composited; none: they are. Without a compositor the
         // greeting shows on a dark surface in the display's middle, which goes when the launcher
         // opens, and a play without greeting shows nothing.

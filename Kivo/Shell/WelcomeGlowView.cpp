@@ -1,7 +1,5 @@
 #include "Kivo/Shell/WelcomeGlowView.h"
 
-#include "Platform/Linux/SystemClock.h"
-
 #include <QPointF>
 #include <cmath>
 #include <utility>
@@ -11,11 +9,6 @@ namespace kivo {
 namespace {
 
 int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
-
-const Clock& systemClock() {
-    static const SystemClock clock;
-    return clock;
-}
 
 } // namespace
 
@@ -40,15 +33,15 @@ std::vector<WelcomeGlowView::Step> WelcomeGlowView::timeline(bool greeting) {
 }
 
 WelcomeGlowView::WelcomeGlowView(bool greeting, Scheduler& scheduler, std::function<void()> onHold,
-                                 std::function<void()> onEnd, const Clock* clock, bool onSurface)
+                                 std::function<void()> onEnd, const Clock& clock, bool onSurface)
     : greeting_(greeting),
       scheduler_(scheduler),
       onHold_(std::move(onHold)),
       onEnd_(std::move(onEnd)),
       steps_(timeline(greeting)),
       onSurface_(onSurface),
-      glowEffect_(std::make_unique<AuroraGlowEffect>(clock ? *clock : systemClock(), glow())),
-      textEffect_(std::make_unique<AuroraTextEffect>(clock ? *clock : systemClock(), text())) {}
+      glowEffect_(std::make_unique<AuroraGlowEffect>(clock, glow())),
+      textEffect_(std::make_unique<AuroraTextEffect>(clock, text())) {}
 
 WelcomeGlowView::~WelcomeGlowView() {
     if (wait_) scheduler_.cancel(wait_);

@@ -69,9 +69,8 @@ public:
     static const AuroraGlow::Palette& palette();
     static std::vector<Step> timeline(bool greeting);
 
-    // Without a clock the effects run on the machine's.
     WelcomeGlowView(bool greeting, Scheduler& scheduler, std::function<void()> onHold, std::function<void()> onEnd,
-                    const Clock* clock = nullptr, bool onSurface = false);
+                    const Clock& clock, bool onSurface = false);
     ~WelcomeGlowView() override;
 
     // Starts the timeline once; later calls do nothing. Waits that have not ended when the view

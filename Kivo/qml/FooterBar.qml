@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Kivo
 
 // The launcher's footer: the key hints that fit the current state, or a clipboard error in
-// their place, an optional status label, and the "Review Access" button.
+// their place, an optional status label, and the button that reviews the search folders.
 Rectangle {
     id: root
 
@@ -14,6 +14,8 @@ Rectangle {
     property var status: null
     property string errorText: ""
     property bool showsReviewAccess: false
+    property string reviewAccessLabel: ""
+    property string reviewAccessHelp: ""
     property bool reduceMotion: false
     signal reviewAccess()
 
@@ -50,10 +52,10 @@ Rectangle {
 
         Text {
             visible: !error.visible && root.showsReviewAccess
-            text: "Review Access"
+            text: root.reviewAccessLabel
             font: Design.footerFont
             color: Design.footerText
-            ToolTip.text: "Some search folders need attention"
+            ToolTip.text: root.reviewAccessHelp
             ToolTip.visible: reviewHover.hovered
 
             HoverHandler { id: reviewHover }

@@ -61,7 +61,7 @@ Item {
             id: launcher
             objectName: "launcher"
             anchors.fill: parent
-            active: root.model !== null && root.rows !== null && root.scopeState !== null
+            active: root.model !== null && root.rows !== null && root.scopeState !== null && root.viewState !== null
             // The surface clips what is drawn on it to its rounded shape.
             layer.enabled: active
             layer.effect: OpacityMask { maskSource: surfaceShape }
@@ -112,7 +112,7 @@ Item {
         AuroraLoadingGlow {
             id: loadingGlow
             objectName: "loadingGlow"
-            isLoading: root.model !== null && root.model.ovixKind === "waiting" && !root.panel.reduceMotion
+            isLoading: root.model !== null && root.model.isWaitingForAnswer && !root.panel.reduceMotion
             style: "subtle"
             cornerRadius: root.panel.cornerRadius
         }

@@ -13,9 +13,9 @@ Item {
     required property QtObject model
     required property QtObject rows
     required property QtObject scopeState
-    // A LauncherViewState: the height, banner, message, footer, header texts and key handling.
-    // Without one the view shows the rows with a bare header and footer.
-    property QtObject viewState: null
+    // A LauncherViewState: the height, banner, message, footer, header texts, key handling and
+    // whether an opening is still fresh.
+    required property QtObject viewState
     // Takes files out of file rows (a DragSource); without one the rows only click.
     property QtObject drags: null
     property bool reduceMotion: false
@@ -33,16 +33,13 @@ Item {
     readonly property color primaryColor: palette.windowText
     readonly property color secondaryColor: Qt.rgba(primaryColor.r, primaryColor.g, primaryColor.b, 0.55)
     readonly property color accent: scopeState.accent
-    readonly property bool hasFeedback: viewState !== null && viewState.hasFeedback
-    readonly property string launcherMessage: viewState ? viewState.message : ""
+    readonly property bool hasFeedback: viewState.hasFeedback
+    readonly property string launcherMessage: viewState.message
 
     // A new opening shows its fresh state at once, as does a panel that is not on screen.
-    property bool freshOpening: true
-    readonly property bool animates: !reduceMotion && !freshOpening && Window.window !== null && Window.window.visible
+    readonly property bool animates: !reduceMotion && !viewState.freshOpening && Window.window !== null && Window.window.visible
 
-    readonly property real naturalHeight: header.implicitHeight + progress.implicitHeight
-                                          + results.naturalHeight + footer.implicitHeight
-    readonly property real reportedHeight: viewState ? viewState.height : naturalHeight
+    readonly property real reportedHeight: viewState.height
     onReportedHeightChanged: heightChange(reportedHeight, !reduceMotion)
     Component.onCompleted: {
         heightChange(reportedHeight, !reduceMotion)
@@ -50,14 +47,11 @@ Item {
     }
 
     implicitWidth: 760
-    implicitHeight: naturalHeight
+    implicitHeight: reportedHeight
 
     Connections {
         target: view.model
-        function onFocusTokenChanged() {
-            view.freshOpening = true
-            Qt.callLater(header.focusField)
-        }
+        function onFocusTokenChanged() { Qt.callLater(header.focusField) }
     }
 
     Connections {
@@ -71,8 +65,8 @@ Item {
 
     Connections {
         target: view.Window.window
-        enabled: view.freshOpening
-        function onFrameSwapped() { view.freshOpening = false }
+        enabled: view.viewState.freshOpening
+        function onFrameSwapped() { view.viewState.frameShown() }
     }
 
     // The glow behind the header and the first rows.
@@ -107,6 +101,9 @@ Item {
             keyHandler: view.viewState
             prompt: view.viewState ? view.viewState.prompt : ""
             accessibleName: view.viewState ? view.viewState.searchAccessibilityLabel : ""
+            fileShortcutMarker: view.viewState.fileShortcutMarker
+            fileShortcutLabel: view.viewState.fileShortcutLabel
+            switcherLabel: view.viewState.scopeSwitcherLabel
             accent: view.accent
             primaryColor: view.primaryColor
             animates: view.animates
@@ -117,17 +114,13 @@ Item {
             id: progress
             width: parent.width
             height: implicitHeight
-            isActive: view.model.ovixKind === "waiting"
+            isActive: view.model.isWaitingForAnswer
             color: view.accent
             reduceMotion: view.reduceMotion
         }
 
         Item {
             id: results
-
-            readonly property real naturalHeight: view.hasFeedback ? bannerColumn.implicitHeight
-                                                  : list.count > 0 || view.launcherMessage !== ""
-                                                    ? list.contentHeight + list.topMargin + list.bottomMargin : 0
 
             width: parent.width
             height: Math.max(0, parent.height - header.height - progress.height - footer.height)
@@ -183,6 +176,7 @@ Item {
                     primaryColor: view.primaryColor
                     secondaryColor: view.secondaryColor
                     drags: view.drags
+                    widestCopiedText: view.rows.widestCopiedText
                     onActivated: (index) => { if (view.viewState) view.viewState.clickRow(index) }
                 }
 
@@ -292,6 +286,8 @@ Item {
             hints: view.viewState ? view.viewState.hints : []
             errorText: view.viewState ? view.viewState.footerError : ""
             showsReviewAccess: view.viewState ? view.viewState.showsReviewAccess : false
+            reviewAccessLabel: view.viewState.reviewAccessLabel
+            reviewAccessHelp: view.viewState.reviewAccessHelp
             reduceMotion: view.reduceMotion
             onReviewAccess: if (view.viewState) view.viewState.reviewFileAccess()
         }

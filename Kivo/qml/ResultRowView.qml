@@ -22,6 +22,8 @@ Item {
     required property var keycaps
     required property bool hasCopiedMarker
     required property bool showsCopied
+    // Sizes the copied marker (ResultRowsModel.widestCopiedText).
+    property string widestCopiedText: ""
     required property string copiedText
     required property bool isSelected
     required property string fileUrl
@@ -137,7 +139,7 @@ Item {
                 visible: false
                 spacing: 4
                 SymbolIcon { size: 11; name: "checkmark" }
-                Text { text: "Path copied"; font.pixelSize: 11; font.weight: Font.Medium }
+                Text { text: root.widestCopiedText; font.pixelSize: 11; font.weight: Font.Medium }
             }
 
             Row {

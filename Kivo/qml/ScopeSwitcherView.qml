@@ -13,10 +13,11 @@ Item {
     property color secondaryColor: "gray"
     // The thumb glides only while this is on.
     property bool animates: false
+    property string accessibleName: ""
 
     implicitWidth: segments.implicitWidth + 6
     implicitHeight: 32
-    Accessible.name: "Search scope"
+    Accessible.name: root.accessibleName
 
     Rectangle {
         anchors.fill: parent

@@ -16,6 +16,10 @@ Item {
     property QtObject keyHandler: null
     property string prompt: ""
     property string accessibleName: ""
+    // The mark and the name of the temporary file search, and the scope switcher's name.
+    property string fileShortcutMarker: ""
+    property string fileShortcutLabel: ""
+    property string switcherLabel: ""
     property color accent: "white"
     property color primaryColor: "white"
     property bool animates: false
@@ -133,12 +137,12 @@ Item {
 
             Text {
                 id: marker
-                visible: root.model.fileShortcutPreviousScope !== ""
+                visible: root.model.isInFileShortcut
                 anchors.verticalCenter: parent.verticalCenter
-                text: "'"
+                text: root.fileShortcutMarker
                 font.pixelSize: 23
                 color: root.accent
-                Accessible.name: "Temporary file search"
+                Accessible.name: root.fileShortcutLabel
             }
 
             TextField {
@@ -170,6 +174,7 @@ Item {
             id: switcher
             anchors.verticalCenter: parent.verticalCenter
             switcher: root.scopeState
+            accessibleName: root.switcherLabel
             primaryColor: root.primaryColor
             secondaryColor: Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.55)
             animates: root.animates

@@ -8,4 +8,6 @@ std::optional<std::filesystem::path> XdgUserFolders::home() const { return XdgDi
 
 std::filesystem::path XdgUserFolders::dataHome() const { return XdgDirectories::dataHome(); }
 
+std::filesystem::path XdgUserFolders::configHome() const { return XdgDirectories::configHome(); }
+
 } // namespace kivo

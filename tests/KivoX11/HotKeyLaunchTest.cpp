@@ -5,7 +5,7 @@
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Runner/ToolTranslator.h"
-#include "Kivo/Shell/AppDelegate.h"
+#include "Kivo/App/AppDelegate.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"

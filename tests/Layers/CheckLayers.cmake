@@ -1,13 +1,12 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when an include points up a layer: the engines into a backend or the app, the platform
-# interfaces into their backends, or a room of the app into a room above it.
+# interfaces into their backends, a room of the app into a room above it, or anything of the app
+# but its composition root (Kivo/App) into the Linux or the memory backends.
 #   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 
 # The app's rooms, lowest first; the peers share the bottom layer.
-set(rooms Async Runner Guide Design Keys Clipboard Search Icons Panel Preview Launcher Settings Shell)
+set(rooms Async Runner Guide Design Keys Clipboard Search Icons Panel Preview Launcher Shell Settings App)
 set(peers Async Runner Guide)
-# The shell and the settings window call each other until the composition root stands above both.
-set(tops Settings Shell)
 
 function(rank_of room out)
   list(FIND peers ${room} peer)
@@ -15,12 +14,7 @@ function(rank_of room out)
     set(${out} 0 PARENT_SCOPE)
     return()
   endif()
-  list(FIND tops ${room} top)
-  if(top GREATER -1)
-    list(FIND rooms Settings index)
-  else()
-    list(FIND rooms ${room} index)
-  endif()
+  list(FIND rooms ${room} index)
   set(${out} ${index} PARENT_SCOPE)
 endfunction()
 
@@ -51,6 +45,13 @@ endforeach()
 file(GLOB_RECURSE backends ${SOURCE_DIR}/Platform/*/*.h ${SOURCE_DIR}/Platform/*/*.cpp)
 foreach(file IN LISTS backends)
   check(${file} "^(Kivo|KivoCore)/")
+endforeach()
+
+# Only the composition root picks backends; the rooms and the glow see the interfaces.
+file(GLOB_RECURSE app ${SOURCE_DIR}/Kivo/*.h ${SOURCE_DIR}/Kivo/*.cpp ${SOURCE_DIR}/Aurora/*.h ${SOURCE_DIR}/Aurora/*.cpp)
+list(FILTER app EXCLUDE REGEX "/Kivo/(App/[^/]*|main\\.cpp)$")
+foreach(file IN LISTS app)
+  check(${file} "^Platform/(Linux|Memory)/")
 endforeach()
 
 foreach(room IN LISTS rooms)

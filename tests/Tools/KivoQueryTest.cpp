@@ -2,6 +2,7 @@
 // run hands to the recording stand-ins.
 #include "tests/Support/AssistantTestServer.h"
 #include "tests/Support/TempFolder.h"
+#include "Platform/Linux/PlistUserDefaults.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -130,9 +131,52 @@ TEST_F(KivoQueryTest, RunningAVolumeRowReachesTheStandInAndItsLog) {
         EXPECT_EQ(rows[std::atoi(c.row)][3], c.title);
         EXPECT_TRUE(output.has(c.expected));
     }
-    // The output volume ran without a log line; its run was counted in the defaults file.
+    // The output volume ran without a log line.
     EXPECT_TRUE(query({"volume 40%", "--run", "0"}).has("log: (no lines)"));
-    EXPECT_GT(fs::file_size(folder / "defaults.plist"), 0u);
+}
+
+// Looking something up must not change the user's settings: a scope switch, a folder set up for
+// the Files scope and a run (its usage count, a keep-awake period) all stay in memory.
+TEST_F(KivoQueryTest, TheDefaultsFileIsReadButNeverWritten) {
+    const fs::path file = folder / "defaults.plist";
+    const fs::path work = folder / "Work";
+    fs::create_directories(work);
+    std::ofstream(work / "Report.pdf") << "x";
+    const std::string keepMacAwake = "action.Keep Mac Awake, Let Display Sleep";
+    const auto scoreOfKeepMacAwake = [&] {
+        for (const auto& row : query({"keep awake 2 hours"}).rows())
+            if (row.size() == 7 && row[1] == keepMacAwake + "#for.7200") return row[5];
+        return std::string("not listed");
+    };
+    const std::string unseededScore = scoreOfKeepMacAwake();
+    {
+        kivo::PlistUserDefaults seeded(file);
+        seeded.set("usage", kivo::DefaultsValue::Dictionary{{keepMacAwake, std::int64_t(40)}});
+    }
+    const auto before = fs::last_write_time(file);
+    const auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string seededBytes = bytes();
+    ASSERT_FALSE(seededBytes.empty());
+
+    const std::vector<std::string> runs[] = {
+        {"--scope", "menus", "anything"},
+        {"--scope", "files", "--folder", work.string(), "report"},
+        {"keep awake 2 hours", "--run", "0"},
+        {"volume 40%", "--run", "0"},
+    };
+    for (const auto& arguments : runs) {
+        SCOPED_TRACE(arguments.front() + " " + arguments[1]);
+        EXPECT_EQ(query(arguments).status, 0);
+        EXPECT_EQ(bytes(), seededBytes);
+        EXPECT_EQ(fs::last_write_time(file), before);
+    }
+
+    // The usage counts in the file reach the ranking.
+    EXPECT_NE(scoreOfKeepMacAwake(), unseededScore);
+    EXPECT_NE(unseededScore, "not listed");
 }
 
 TEST_F(KivoQueryTest, AppsOfTheDesktopEntriesAreListedAndOpenedByTheirEntry) {

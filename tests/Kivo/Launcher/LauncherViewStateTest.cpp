@@ -305,3 +305,25 @@ TEST_F(LauncherViewStateTest, TheViewReadsItThroughTheMetaObject) {
     EXPECT_TRUE(consumed);
     EXPECT_EQ(model->query(), "");
 }
+
+// The view animates nothing an opening shows until it has drawn that opening once.
+TEST_F(LauncherViewStateTest, AnOpeningIsFreshUntilItsFirstFrameIsShown) {
+    openInMac();
+    makeState();
+    QSignalSpy changes(state.get(), &LauncherViewState::freshOpeningChanged);
+    EXPECT_TRUE(state->freshOpening()) << "nothing was drawn yet";
+
+    state->frameShown();
+    state->frameShown();
+    EXPECT_FALSE(state->freshOpening());
+    EXPECT_EQ(changes.count(), 1);
+
+    model->setQuery("ma");
+    EXPECT_FALSE(state->freshOpening()) << "typing is no new opening";
+    model->panelDidClose();
+    model->panelDidOpen(std::nullopt);
+    EXPECT_TRUE(state->freshOpening());
+    EXPECT_EQ(changes.count(), 2);
+    state->frameShown();
+    EXPECT_FALSE(state->freshOpening());
+}

@@ -69,12 +69,12 @@ protected:
         qInstallMessageHandler(previousHandler);
     }
 
-    QQuickItem* load(bool withViewState, QObject* drags = nullptr) {
+    QQuickItem* load(QObject* drags = nullptr) {
         QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/LauncherView.qml")));
         QVariantMap properties{{"model", QVariant::fromValue<QObject*>(model.get())},
                                {"rows", QVariant::fromValue<QObject*>(rows.get())},
-                               {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())}};
-        if (withViewState) properties.insert("viewState", QVariant::fromValue<QObject*>(viewState.get()));
+                               {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())},
+                               {"viewState", QVariant::fromValue<QObject*>(viewState.get())}};
         if (drags) properties.insert("drags", QVariant::fromValue(drags));
         QObject* made = component.createWithInitialProperties(properties);
         EXPECT_TRUE(made) << component.errorString().toStdString();
@@ -115,7 +115,7 @@ protected:
 } // namespace
 
 TEST_F(LauncherViewTest, LoadsWithoutWarningsAndListsTheModelsRows) {
-    ASSERT_TRUE(load(false));
+    ASSERT_TRUE(load());
     EXPECT_EQ(listedRows(), 0);
 
     type("ma");
@@ -138,7 +138,7 @@ TEST_F(LauncherViewTest, OnlyFileRowsCarryADragSourceWithTheirFileURL) {
     model->reload();
     settle();
     QObject drags;
-    ASSERT_TRUE(load(false, &drags));
+    ASSERT_TRUE(load(&drags));
     type("mail");
     ASSERT_EQ(rows->count(), 2);
     ASSERT_EQ(listedRows(), 2);
@@ -157,7 +157,7 @@ TEST_F(LauncherViewTest, OnlyFileRowsCarryADragSourceWithTheirFileURL) {
 }
 
 TEST_F(LauncherViewTest, WithTheViewStateItShowsItsTextsAndReportsItsHeight) {
-    QQuickItem* launcher = load(true);
+    QQuickItem* launcher = load();
     ASSERT_TRUE(launcher);
     QSignalSpy heights(launcher, SIGNAL(heightChange(double, bool)));
     auto* field = child("searchField");
@@ -175,7 +175,7 @@ TEST_F(LauncherViewTest, WithTheViewStateItShowsItsTextsAndReportsItsHeight) {
 }
 
 TEST_F(LauncherViewTest, TypingAndKeysInTheFieldGoToTheModels) {
-    ASSERT_TRUE(load(true));
+    ASSERT_TRUE(load());
     auto* field = child("searchField");
     ASSERT_TRUE(field);
     window.requestActivate();

@@ -1,8 +1,9 @@
 #pragma once
-// A search model on manual time, executor and main queue, with a scripted assistant, so that a
-// test decides when builds finish, debounces pass and answers arrive.
-#include "Kivo/Async/ManualExecutor.h"
-#include "Kivo/Async/ManualMainQueue.h"
+// A search model on the memory backends (manual time, executor and main queue) with a scripted
+// assistant, runner and clipboard, so that a test decides when builds finish, debounces pass and
+// answers arrive. The model is built here rather than by AppModel: it is the unit under test,
+// and its collaborators are the ones a test scripts.
+#include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Search/SearchModel.h"
 #include "KivoCore/Assistant/BackendError.h"
 #include "Platform/Memory/ManualClock.h"
@@ -153,13 +154,14 @@ public:
 
 class SearchModelTest : public testing::Test {
 protected:
-    MemoryUserDefaults defaults;
+    MemoryBackends backends;
+    MemoryUserDefaults& defaults = backends.defaults;
     KivoPreferences preferences{defaults, {}};
     UsageStore usage{defaults};
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    ManualExecutor executor;
-    ManualMainQueue main;
+    ManualClock& clock = backends.clock;
+    ManualScheduler& scheduler = backends.scheduler;
+    ManualExecutor& executor = backends.executor;
+    ManualMainQueue& main = backends.mainQueue;
     std::shared_ptr<MemoryLogSink> logs = std::make_shared<MemoryLogSink>();
     RecordingTelemetry telemetry;
     RecordingIcons icons;
@@ -174,7 +176,7 @@ protected:
     FilesScope::FolderPicker chooseFolders;
     std::function<bool(const Url&, bool)> copyFile;
     // The other apps whose menus the Menus scope reads.
-    MemoryAccessibility otherApps;
+    MemoryAccessibility& otherApps = backends.otherApps;
     std::vector<Url> openedURLs;
     FilesScope::RankerMaker fileRanker;
     std::unique_ptr<SearchModel> model;
@@ -215,9 +217,7 @@ protected:
     }
 
     // Runs background work and the main-thread hops it posts until nothing is left.
-    void settle() {
-        while (executor.runAll() + main.drain() > 0) {}
-    }
+    void settle() { backends.settle(); }
 
     // A loaded model with the launcher open over no app in the Mac scope.
     SearchModel& openInMac() {

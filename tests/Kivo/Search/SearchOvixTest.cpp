@@ -62,11 +62,13 @@ TEST_F(SearchModelTest, OnlyTheQueryThatOutlastsTheDebounceIsSent) {
     scheduler.advance(Seconds(0.089));
     EXPECT_EQ(executor.pendingCount(), 0u);
     EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_TRUE(model->isWaitingForAnswer());
 
     scheduler.advance(Seconds(0.001));
     settle();
     EXPECT_EQ(ranker.asked(), std::vector<std::string>{"qqqz"});
     EXPECT_EQ(model->ovix().kind(), "answered");
+    EXPECT_FALSE(model->isWaitingForAnswer());
     EXPECT_EQ(shownIDs(), std::vector<std::string>{"app.Notes"});
 }
 

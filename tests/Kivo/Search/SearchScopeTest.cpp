@@ -129,11 +129,13 @@ TEST_F(SearchModelTest, TheFilesShortcutActsOnlyOnAnEmptyQueryAndReturnsWhereItC
     EXPECT_TRUE(model->enterFilesShortcut());
     EXPECT_EQ(model->scope(), Scope::files);
     EXPECT_EQ(model->fileShortcutPreviousScope(), Scope::commands);
+    EXPECT_TRUE(model->isInFileShortcut());
     EXPECT_FALSE(model->enterFilesShortcut());
 
     EXPECT_TRUE(model->leaveFilesShortcut());
     EXPECT_EQ(model->scope(), Scope::commands);
     EXPECT_EQ(model->fileShortcutPreviousScope(), std::nullopt);
+    EXPECT_FALSE(model->isInFileShortcut());
     EXPECT_EQ(lastUsedScope(defaults), remembered);
 
     model->selectScope(Scope::files);

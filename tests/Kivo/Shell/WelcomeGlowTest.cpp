@@ -51,7 +51,7 @@ protected:
                     return std::make_unique<RecordingWelcomeWindow>(windows.back());
                 },
                 [this](std::string_view name) { sounds.emplace_back(name); },
-                &clock,
+                clock,
                 [this] { return composited; }};
     }
     void play(bool greeting, std::optional<Screen> screen = primary) {
@@ -221,7 +221,7 @@ TEST_F(WelcomeGlowTest, DestroyingTheOverlayMidwayRunsNoMoreSteps) {
 TEST(WelcomeGlowView, DrawsADramaticKivoGlowAndAShimmeringGreeting) {
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    WelcomeGlowView view(true, scheduler, {}, {});
+    WelcomeGlowView view(true, scheduler, {}, {}, clock);
 
     const AuroraGlow::Palette& kivo = WelcomeGlowView::palette();
     EXPECT_EQ(kivo.base, (AuroraGlow::Palette::Color{39 / 255.0f, 91 / 255.0f, 239 / 255.0f}));
@@ -249,7 +249,7 @@ TEST(WelcomeGlowView, DrawsADramaticKivoGlowAndAShimmeringGreeting) {
 TEST(WelcomeGlowView, FadingTheGlowPlaysItsOutroOnTheClock) {
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    WelcomeGlowView view(false, scheduler, {}, {}, &clock);
+    WelcomeGlowView view(false, scheduler, {}, {}, clock);
     view.glowEffect().appear();
     view.run();
     scheduler.advance(Seconds(1.5));
@@ -262,7 +262,7 @@ TEST(WelcomeGlowView, FadingTheGlowPlaysItsOutroOnTheClock) {
 TEST(QuickWelcomeWindow, CoversTheDisplayClickThroughWithoutFocusAndLoadsItsContent) {
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    WelcomeGlowView view(true, scheduler, {}, {});
+    WelcomeGlowView view(true, scheduler, {}, {}, clock);
     QuickWelcomeWindow window;
     EXPECT_TRUE(window.view().flags().testFlags(Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
                                                 Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));

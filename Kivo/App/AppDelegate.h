@@ -1,9 +1,11 @@
 #pragma once
-// Owns every long-lived component of the application and runs the launch sequence: the
-// test-host guard, the launch arguments, the welcome decision, the preferences, the runner and
-// keep-awake period, the search model with the launcher panel that shows it, the two global
-// shortcuts, the first load of the commands, and what the launch opens; then shows, hides and
-// toggles the panel. Main thread only; the app keeps one for the life of the process.
+// The composition root: owns every long-lived component of the application, wires them to one
+// another and runs the launch sequence: the test-host guard, the launch arguments, the welcome
+// decision, the app model (preferences, runner, keep-awake period, search model), the launcher
+// panel that shows it, the two global shortcuts, the first load of the commands, and what the
+// launch opens. Showing and hiding are the panel controller's. Main thread only; the app keeps
+// one for the life of the process.
+#include "Kivo/App/AppModel.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
@@ -30,6 +32,7 @@
 #include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/LaunchArguments.h"
 #include "Kivo/Shell/OpeningAction.h"
+#include "Kivo/Shell/PanelController.h"
 #include "Kivo/Shell/ShortcutController.h"
 #include "Kivo/Shell/StatusItem.h"
 #include "Kivo/Shell/TestHostGuard.h"
@@ -93,6 +96,7 @@ public:
         bool testHost = false;
         // The Mac scope's commands, built off the main thread at every reload.
         std::function<CommandIndex()> commandList;
+        // The panel's window; none makes the real one.
         std::function<std::unique_ptr<PanelWindow>(PanelContent)> makePanelWindow;
         // The file preview's window; none makes the real one.
         std::function<std::unique_ptr<PreviewWindow>()> makePreviewWindow;
@@ -112,7 +116,7 @@ public:
         ProcessStarter::Translation translateTool;
         // The welcome overlay's window; none makes the real one.
         std::function<std::unique_ptr<WelcomeWindow>()> makeWelcomeWindow;
-        // Whether see-through windows are composited; none asks the X server.
+        // Whether see-through windows are composited; none: they are.
         std::function<bool()> compositing;
         // The app's own bundle: its version, tray image, update feed and analytics settings.
         const Bundle& bundle;
@@ -138,39 +142,40 @@ public:
     };
 
     // What the panel shows.
-    enum class Content { launcher, clipboard };
+    using Content = PanelController::Content;
 
-    // Content heights of the launcher before it lists anything, and of the clipboard history.
-    static constexpr double emptyLauncherHeight = 113.5;
-    static constexpr double clipboardHeight = 540;
+    static constexpr double emptyLauncherHeight = PanelController::emptyLauncherHeight;
+    static constexpr double clipboardHeight = PanelController::clipboardHeight;
 
     explicit AppDelegate(Services services);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
 
-    KivoPreferences& preferences() { return preferences_; }
-    const Log& log() const { return log_; }
+    KivoPreferences& preferences() { return core_.preferences(); }
+    const Log& log() const { return core_.log(); }
+    AppModel& core() { return core_; }
     // None under a test host, and before the launch.
     LauncherPanel* panel() const { return panel_.get(); }
-    SearchModel* model() const { return model_.get(); }
+    SearchModel* model() { return panel_ ? &core_.search() : nullptr; }
     ResultRowsModel* rows() const { return rows_.get(); }
     LauncherViewState* viewState() const { return viewState_.get(); }
     PreviewController* preview() const { return preview_.get(); }
     DragSource* drags() const { return drags_.get(); }
     bool isGuardingTestHost() const { return guard_ != nullptr; }
-    KeepAwake* keepAwake() const { return keepAwake_.get(); }
-    CommandRunner* runner() const { return runner_.get(); }
+    KeepAwake* keepAwake() { return &core_.keepAwake(); }
+    CommandRunner* runner() { return &core_.runner(); }
     ShortcutController* shortcuts() const { return shortcuts_.get(); }
     ShortcutController* clipboardShortcuts() const { return clipboardShortcuts_.get(); }
     // None when the bundle names no update feed.
     Updater* updater() const { return updater_.get(); }
     StatusItem* statusItem() const { return statusItem_.get(); }
     TelemetryService* telemetry() const { return telemetry_.get(); }
-    Content content() const { return content_; }
+    Content content() const { return panelController_ ? panelController_->content() : Content::launcher; }
     WelcomeGlow& welcome() { return welcome_; }
     // The app in front when the panel last opened from hidden: where pastes go.
-    const std::optional<RunningApplication>& launcherApp() const { return launcherApp_; }
+    const std::optional<RunningApplication>& launcherApp() const;
+    PanelController* panelController() const { return panelController_.get(); }
 
     // Shows the panel with this content, or switches a visible panel to it.
     void show(Content content);
@@ -203,54 +208,38 @@ private:
     void makeLauncherModels();
     void wireClipboard();
     void wireMenus();
-    void makeRunner();
     void registerShortcuts();
     void wirePanel();
     void makePreview();
     void makeDrags();
-    void makeTelemetry();
     void makeUpdater();
     void installStatusItem();
     void tell(const Updater::Notice& notice);
-    void openContent(Content content);
-    void closeContent(Content content);
-    std::optional<RunningApplication> frontApp();
+    void makePanelController();
     PanelContent launcherContent();
     // Types the launch's query once the command list has loaded.
     void typeWhenLoaded(std::string query);
 
     Services services_;
-    KivoPreferences preferences_;
-    Log log_;
     TestHostGuard* guard_ = nullptr;
     std::optional<LaunchArguments> launchArguments_;
     std::optional<OpeningAction> openingAction_;
-    UsageStore usage_;
-    // Before the search model, which reports usage to it.
+    // Before the app model, whose search model reports usage to it; started at the launch.
     std::unique_ptr<TelemetryService> telemetry_;
-    // None when the assistant is not configured or its settings were refused.
-    std::shared_ptr<const AssistantClient> assistant_;
     std::unique_ptr<IconCache> icons_;
-    std::unique_ptr<SearchModel> model_;
+    AppModel core_;
     std::unique_ptr<ResultRowsModel> rows_;
     std::unique_ptr<ScopeState> scopeState_;
     std::unique_ptr<LauncherViewState> viewState_;
     bool commandsLoaded_ = false;
     std::optional<std::string> pendingQuery_;
-    std::unique_ptr<ProcessStarter> processes_;
-    std::unique_ptr<KeepAwake> keepAwake_;
-    std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<HotKeys> hotKeys_;
     std::unique_ptr<ShortcutController> shortcuts_;
     std::unique_ptr<ShortcutController> clipboardShortcuts_;
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<StatusItem> statusItem_;
-    Content content_ = Content::launcher;
-    // The launcher's content height, as its view last reported it.
+    // The launcher's content height as its view reported it before there was a controller.
     double launcherHeight_ = emptyLauncherHeight;
-    std::optional<RunningApplication> launcherApp_;
-    // The last other app found in front: the target when Kivo itself is in front.
-    std::optional<RunningApplication> lastApp_;
     WelcomeGlow welcome_;
     std::unique_ptr<ActiveAppWatcher> activeApps_;
     // The models above outlive the window, whose QML reads them until it is gone.
@@ -261,6 +250,7 @@ private:
     std::unique_ptr<PreviewWindow> previewWindow_;
     std::unique_ptr<PreviewController> preview_;
     std::unique_ptr<DragSource> drags_;
+    std::unique_ptr<PanelController> panelController_;
     RecordedActivationPolicy ownPolicy_;
     AppActivation activation_;
     // Last, so it goes first: its pages read the models above.

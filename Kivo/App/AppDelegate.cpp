@@ -1,4 +1,4 @@
-#include "Kivo/Shell/AppDelegate.h"
+#include "Kivo/App/AppDelegate.h"
 
 #include "Kivo/Search/ClipboardLauncherRow.h"
 
@@ -7,36 +7,95 @@
 #include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Kivo/Panel/LauncherPosition.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
 #include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
-
-#include <cstdio>
 #include "Kivo/Shell/WelcomeFlag.h"
-#include "Platform/Linux/X11Compositing.h"
-#include "KivoCore/Accessibility/MenuPrivacy.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <cstdio>
 
 namespace kivo {
 
+namespace {
+
+std::unique_ptr<TelemetryService> telemetryFor(const AppDelegate::Services& services) {
+    Executor& executor = services.executor;
+    auto client = std::make_shared<TelemetryClient>(services.http, services.bundle,
+                                                    [&executor](std::function<void()> work) {
+                                                        executor.run(TaskPriority::utility,
+                                                                     [work = std::move(work)](std::stop_token) { work(); });
+                                                    });
+    const Clock& clock = services.clock;
+    return std::make_unique<TelemetryService>(TelemetryService::bundleAppID(services.bundle), services.defaults, false,
+                                              [&clock] { return clock.wallNow(); },
+                                              TelemetryService::SDK::live(std::move(client)));
+}
+
+} // namespace
+
 AppDelegate::AppDelegate(Services services)
-    : services_(std::move(services)), preferences_(services_.defaults, FileFolderAccess::Environment::current(services_.userFolders)), log_(services_.logSink),
-      usage_(services_.defaults),
+    : services_(std::move(services)),
+      telemetry_(telemetryFor(services_)),
+      icons_(std::make_unique<IconCache>(services_.iconProvider, services_.mainQueue)),
+      core_(AppModel::Services{
+          .defaults = services_.defaults,
+          .userFolders = services_.userFolders,
+          .scheduler = services_.scheduler,
+          .clock = services_.clock,
+          .executor = services_.executor,
+          .mainQueue = services_.mainQueue,
+          .logSink = services_.logSink,
+          .workspace = services_.workspace,
+          .processLauncher = services_.processLauncher,
+          .screenLock = services_.screenLock,
+          .sound = services_.sound,
+          .appleEvents = services_.appleEvents,
+          .ownPid = services_.ownPid,
+          .translateTool = services_.translateTool,
+          .commandList = services_.commandList,
+          .makeAssistant =
+              [this](const Logger& log) {
+                  return AssistantSetup::load(services_.bundle, AssistantSetup::settingsFolder(services_.userFolders),
+                                              services_.http, services_.clock, log);
+              },
+          .telemetry = telemetry_.get(),
+          .preloadIcons = [icons = icons_.get()](std::vector<Command> commands) {
+              return icons->preload(std::move(commands));
+          },
+          .calendar = std::nullopt,
+          .locale = std::nullopt,
+          .chooseFolders = FolderDialog::picker(FileFolderAccess::Environment::current(services_.userFolders)),
+          .copyFile = copyFileToClipboard,
+          .fileRanker = {},
+          .settingsGuide = nullptr,
+          .hasAccessibilityPermission = {},
+          .otherApps = services_.otherApps,
+          .appIcon = [&provider = services_.iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
+              if (!app.bundleURL) return std::nullopt;
+              QIcon icon = provider.iconForFile(app.bundleURL->path());
+              if (icon.isNull()) return std::nullopt;
+              return icon;
+          },
+          .accentColor = [](const QIcon& icon) {
+              const int side = IconAccentColor::sampleSize * 4;
+              return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
+          },
+          .openURL = {},
+      }),
       welcome_({services_.scheduler, services_.accessibility, services_.screens,
                 services_.makeWelcomeWindow ? services_.makeWelcomeWindow
                                             : [] { return std::unique_ptr<WelcomeWindow>(
                                                        std::make_unique<QuickWelcomeWindow>()); },
                 // This desktop has no named system sounds; the overlay plays silently.
-                [](std::string_view) {}, &services_.clock,
-                services_.compositing ? services_.compositing : x11CompositingManagerRunning}),
+                [](std::string_view) {}, services_.clock,
+                services_.compositing ? services_.compositing : [] { return true; }}),
       activation_(services_.activationPolicy ? *services_.activationPolicy : ownPolicy_) {}
 
 AppDelegate::~AppDelegate() = default;
@@ -48,11 +107,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     launchArguments_ = LaunchArguments(services_.arguments);
-    makeTelemetry();
     telemetry_->start();
-    makeRunner();
     // A period that outlived the last run of Kivo is taken up before anything can start another.
-    keepAwake_->resume(services_.clock.wallNow());
+    core_.keepAwake().resume(services_.clock.wallNow());
     const bool welcomeDue = WelcomeFlag::takeDue(services_.defaults, launchArguments_->welcome);
 
     QPointer<AppDelegate> self(this);
@@ -65,12 +122,14 @@ void AppDelegate::applicationDidFinishLaunching() {
         Qt::QueuedConnection);
 
     makeLauncherModels();
-    panelWindow_ = services_.makePanelWindow(launcherContent());
+    panelWindow_ = services_.makePanelWindow ? services_.makePanelWindow(launcherContent())
+                                             : std::make_unique<QuickPanelWindow>(launcherContent());
     panel_ = std::make_unique<LauncherPanel>(LauncherPanel::Services{
         *panelWindow_, services_.scheduler, services_.clock, services_.accessibility, services_.screens,
         services_.defaults});
     makePreview();
     makeDrags();
+    makePanelController();
     wirePanel();
     registerShortcuts();
     wireClipboard();
@@ -79,38 +138,20 @@ void AppDelegate::applicationDidFinishLaunching() {
     installStatusItem();
 
     activeApps_->start();
-    model_->reload([self] {
+    core_.search().reload([self] {
         if (!self) return;
         self->commandsLoaded_ = true;
-        if (auto query = std::exchange(self->pendingQuery_, std::nullopt)) self->model_->setQuery(std::move(*query));
+        if (auto query = std::exchange(self->pendingQuery_, std::nullopt)) self->core_.search().setQuery(std::move(*query));
     });
 
     openingAction_ = OpeningAction::choose(welcomeDue, *launchArguments_);
     open(*openingAction_);
 }
 
-void AppDelegate::makeRunner() {
-    processes_ = std::make_unique<ProcessStarter>(services_.processLauncher, services_.mainQueue, log_.run,
-                                                  services_.translateTool);
-    keepAwake_ = std::make_unique<KeepAwake>(services_.defaults, *processes_, services_.ownPid);
-    runner_ = std::make_unique<CommandRunner>(CommandRunner::Services{
-        .workspace = services_.workspace,
-        .processes = *processes_,
-        .keepAwake = *keepAwake_,
-        .screenLock = services_.screenLock,
-        .sound = services_.sound,
-        .appleEvents = services_.appleEvents,
-        .executor = services_.executor,
-        .mainQueue = services_.mainQueue,
-        .clock = services_.clock,
-        .log = log_.run,
-    });
-}
-
 void AppDelegate::registerShortcuts() {
     hotKeys_ = std::make_unique<HotKeys>(services_.hotKeyCenter);
     QPointer<AppDelegate> self(this);
-    shortcuts_ = std::make_unique<ShortcutController>(preferences_, ShortcutController::KeyPath::launcherShortcut,
+    shortcuts_ = std::make_unique<ShortcutController>(core_.preferences(), ShortcutController::KeyPath::launcherShortcut,
                                                       *hotKeys_, services_.keyboardLayout);
     shortcuts_->action = [self] {
         if (self) self->toggle();
@@ -120,7 +161,7 @@ void AppDelegate::registerShortcuts() {
     };
     shortcuts_->restore();
     clipboardShortcuts_ = std::make_unique<ShortcutController>(
-        preferences_, ShortcutController::KeyPath::clipboardShortcut, *hotKeys_, services_.keyboardLayout);
+        core_.preferences(), ShortcutController::KeyPath::clipboardShortcut, *hotKeys_, services_.keyboardLayout);
     clipboardShortcuts_->action = [self] {
         if (self) self->showClipboard();
     };
@@ -133,19 +174,6 @@ void AppDelegate::registerShortcuts() {
             else
                 std::fprintf(stderr, "%s\n", notice->c_str());
         }
-}
-
-void AppDelegate::makeTelemetry() {
-    Executor& executor = services_.executor;
-    auto client = std::make_shared<TelemetryClient>(services_.http, services_.bundle,
-                                                    [&executor](std::function<void()> work) {
-                                                        executor.run(TaskPriority::utility,
-                                                                     [work = std::move(work)](std::stop_token) { work(); });
-                                                    });
-    Clock& clock = services_.clock;
-    telemetry_ = std::make_unique<TelemetryService>(TelemetryService::bundleAppID(services_.bundle), services_.defaults,
-                                                    false, [&clock] { return clock.wallNow(); },
-                                                    TelemetryService::SDK::live(std::move(client)));
 }
 
 void AppDelegate::makeUpdater() {
@@ -183,7 +211,7 @@ void AppDelegate::tell(const Updater::Notice& notice) {
         tray->showMessage(title, message);
         return;
     }
-    log_.run.notice("%{public}s: %{public}s", notice.title, message.toStdString());
+    core_.log().run.notice("%{public}s: %{public}s", notice.title, message.toStdString());
 }
 
 void AppDelegate::installStatusItem() {
@@ -219,20 +247,20 @@ void AppDelegate::wirePanel() {
     };
     // A file row copies the file; any other row leaves Command-C to the clipboard row.
     panel_->onCopySelectedFile = [self] {
-        if (!self || self->content_ != Content::launcher) return false;
-        return self->model_->copySelectedFile(false) || self->model_->copySelectedClipboardItem();
+        if (!self || self->content() != Content::launcher) return false;
+        return self->core_.search().copySelectedFile(false) || self->core_.search().copySelectedClipboardItem();
     };
     panel_->onCopySelectedFilePath = [self] {
-        return self && self->content_ == Content::launcher && self->model_->copySelectedFile(true);
+        return self && self->content() == Content::launcher && self->core_.search().copySelectedFile(true);
     };
     panel_->onEmptyFieldBackspace = [self] {
-        return self && self->content_ == Content::launcher && self->model_->leaveFilesShortcut();
+        return self && self->content() == Content::launcher && self->core_.search().leaveFilesShortcut();
     };
     panel_->onPreviewMove = [self](int delta) {
-        if (self) self->model_->moveSelection(delta);
+        if (self) self->core_.search().moveSelection(delta);
     };
     panel_->onPreviewRun = [self](bool alternate) {
-        if (self) self->model_->runSelected(alternate);
+        if (self) self->core_.search().runSelected(alternate);
     };
 }
 
@@ -260,7 +288,7 @@ void AppDelegate::makePreview() {
     });
     viewState_->onClosePreview = [self] { return self && self->preview_->closePreview(true); };
     panel_->onFileReturn = [self] {
-        if (!self || self->content_ != Content::launcher) return false;
+        if (!self || self->content() != Content::launcher) return false;
         const std::optional<Url>& file = self->viewState_->previewFile();
         if (!file) return false;
         if (self->preview_->togglePreview(*file)) self->panel_->onFilePreview();
@@ -287,76 +315,33 @@ void AppDelegate::makeDrags() {
 }
 
 void AppDelegate::makeLauncherModels() {
-    assistant_ = AssistantSetup::load(services_.bundle, AssistantSetup::settingsFolder(), services_.http,
-                                      services_.clock, log_.ovix);
-    icons_ = std::make_unique<IconCache>(services_.iconProvider, services_.mainQueue);
-    model_ = std::make_unique<SearchModel>(SearchModel::Services{
-        .preferences = preferences_,
-        .usage = usage_,
-        .executor = services_.executor,
-        .main = services_.mainQueue,
-        .scheduler = services_.scheduler,
-        .clock = services_.clock,
-        .ovixLog = log_.ovix,
-        .telemetry = telemetry_.get(),
-        .preloadIcons = [icons = icons_.get()](std::vector<Command> commands) {
-            return icons->preload(std::move(commands));
-        },
-        .resolverContext = {},
-        .assistantClient = [assistant = assistant_] { return assistant; },
-        .commandList = services_.commandList,
-        .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
-        .runRow = [runner = runner_.get()](const ResultRow& row) { runner->run(row); },
-        .runFile = [runner = runner_.get()](const Url& file, bool open) { runner->run(file, open); },
-        .hasAccessibilityPermission = {},
-        .settingsGuide = nullptr,
-        .chooseFolders = FolderDialog::picker(preferences_.folderEnvironment()),
-        .copyFile = copyFileToClipboard,
-        .fileRanker = AssistantSetup::fileRanker(assistant_),
-        .accessibility = services_.otherApps,
-        .appIcon = [&provider = services_.iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
-            if (!app.bundleURL) return std::nullopt;
-            QIcon icon = provider.iconForFile(app.bundleURL->path());
-            if (icon.isNull()) return std::nullopt;
-            return icon;
-        },
-        .accentColor = [](const QIcon& icon) {
-            const int side = IconAccentColor::sampleSize * 4;
-            return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
-        },
-        .openURL = [&workspace = services_.workspace, log = log_.run](const Url& url) {
-            workspace.open(url, [log](bool opened) {
-                if (!opened) log.error("%{public}s did not open", "Accessibility settings");
-            });
-        },
-    });
-    rows_ = std::make_unique<ResultRowsModel>(*model_, preferences_);
+    rows_ = std::make_unique<ResultRowsModel>(core_.search(), core_.preferences());
     scopeState_ = std::make_unique<ScopeState>(
-        *model_, ScopeState::Services{.hasAppIcon = [icons = icons_.get()] { return icons->menuIcon().has_value(); },
+        core_.search(), ScopeState::Services{.hasAppIcon = [icons = icons_.get()] { return icons->menuIcon().has_value(); },
                                       .systemAccent = {}});
-    viewState_ = std::make_unique<LauncherViewState>(*model_, preferences_, services_.mainQueue);
+    viewState_ = std::make_unique<LauncherViewState>(core_.search(), core_.preferences(), services_.mainQueue);
 
     QPointer<AppDelegate> self(this);
     viewState_->onRun = [self](const ResultRow& row, bool alternate) {
-        if (self) self->model_->run(row, alternate);
+        if (self) self->core_.search().run(row, alternate);
     };
     viewState_->onClose = [self] {
         if (self) self->hide();
     };
     viewState_->onChooseFileFolders = [self] {
-        if (self) self->model_->chooseFileFolders();
+        if (self) self->core_.search().chooseFileFolders();
     };
     // Without a settings window, reviewing the folders means choosing them again.
     viewState_->onReviewFileAccess = [self] {
-        if (self) self->model_->chooseFileFolders();
+        if (self) self->core_.search().chooseFileFolders();
     };
     viewState_->onPrepareFiles = [self] {
-        if (self) self->model_->prepareFiles();
+        if (self) self->core_.search().prepareFiles();
     };
     viewState_->canSearchFilesWithOvix = [self] {
-        return self && self->assistant_ && self->model_->files().index();
+        return self && self->core_.assistant() && self->core_.search().files().index();
     };
-    model_->onRun = [self] {
+    core_.search().onRun = [self] {
         if (self) self->hide();
     };
     wireMenus();
@@ -364,27 +349,47 @@ void AppDelegate::makeLauncherModels() {
 
 void AppDelegate::wireMenus() {
     QPointer<AppDelegate> self(this);
-    QObject::connect(model_.get(), &SearchModel::menuAppChanged, this, [self] {
+    SearchModel& model = core_.search();
+    QObject::connect(&model, &SearchModel::menuAppChanged, this, [self] {
         if (!self) return;
-        self->icons_->setMenuIcon(self->model_->menuAppIcon());
-        self->scopeState_->setAppColors(self->model_->menuAppColor(), std::nullopt);
+        self->icons_->setMenuIcon(self->core_.search().menuAppIcon());
+        self->scopeState_->setAppColors(self->core_.search().menuAppColor(), std::nullopt);
     });
     viewState_->onOpenMenuSettings = [self] {
-        if (self) self->model_->openMenuSettings();
+        if (self) self->core_.search().openMenuSettings();
     };
-    preferences_.addObserver([self](KivoPreferences::Key key) {
+    core_.preferences().addObserver([self](KivoPreferences::Key key) {
         if (!self) return;
-        if (key == KivoPreferences::Key::hideMenuData) self->model_->menuReadingChanged();
-        if (key == KivoPreferences::Key::prefetchMenus && !self->preferences_.prefetchMenus())
-            self->model_->cancelMenuPrefetch();
+        if (key == KivoPreferences::Key::hideMenuData) self->core_.search().menuReadingChanged();
+        if (key == KivoPreferences::Key::prefetchMenus && !self->core_.preferences().prefetchMenus())
+            self->core_.search().cancelMenuPrefetch();
     });
     // The last other app in front is the launcher's target when Kivo itself is in front.
     activeApps_ = std::make_unique<ActiveAppWatcher>(services_.workspace, services_.scheduler, services_.ownPid);
     activeApps_->onActivate = [self](const RunningApplication& app) {
         if (!self) return;
-        self->lastApp_ = app;
-        self->model_->prefetchMenus(app);
+        if (self->panelController_) self->panelController_->appActivated(app);
+        self->core_.search().prefetchMenus(app);
     };
+}
+
+void AppDelegate::makePanelController() {
+    QPointer<AppDelegate> self(this);
+    panelController_ = std::make_unique<PanelController>(
+        PanelController::Services{
+            .panel = *panel_,
+            .model = core_.search(),
+            .workspace = services_.workspace,
+            .screens = services_.screens,
+            .defaults = services_.defaults,
+            .mouseLocation = services_.mouseLocation,
+            .ownPid = services_.ownPid,
+            .updateBackgroundDragging = [drags = drags_.get()] { drags->updateBackgroundDragging(); },
+            .closePreview = [preview = preview_.get()](bool restoreFocus) { return preview->closePreview(restoreFocus); },
+            .restoreSearchFocus = [viewState = viewState_.get()] { viewState->restoreSearchFocus(); },
+            .clipboard = services_.clipboard,
+        },
+        launcherHeight_);
 }
 
 void AppDelegate::wireClipboard() {
@@ -392,7 +397,7 @@ void AppDelegate::wireClipboard() {
     if (!clipboard) return;
     QPointer<AppDelegate> self(this);
     ClipboardLauncherRow::connect(
-        *model_, *clipboard, [self] { return self ? self->launcherApp_ : std::nullopt; },
+        core_.search(), *clipboard, [self] { return self ? self->launcherApp() : std::nullopt; },
         [self] { return self ? self->services_.clock.wallNow() : ClipboardEntry::Date{}; });
     clipboard->onPaste = [self](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                                 ClipboardModel::Reply reply) {
@@ -419,71 +424,31 @@ void AppDelegate::wireClipboard() {
     clipboard->start(std::nullopt, true);
 }
 
+void AppDelegate::show(Content content) {
+    if (panelController_) panelController_->show(content);
+}
+
 void AppDelegate::hide() {
-    if (!panel_) return;
-    QPointer<AppDelegate> self(this);
-    // The content is read when the fade ends: a switch during the fade closes what is shown then.
-    panel_->dismiss([self] {
-        if (self) self->closeContent(self->content_);
-    });
+    if (panelController_) panelController_->hide();
 }
 
 void AppDelegate::toggle() {
-    if (panel_ && panel_->isPresented() && content_ == Content::launcher) return hide();
-    show(Content::launcher);
+    if (panelController_) panelController_->toggle();
 }
 
 void AppDelegate::showClipboard() {
-    if (panel_ && panel_->isPresented() && content_ == Content::clipboard) return hide();
-    show(Content::clipboard);
+    if (panelController_) panelController_->showClipboard();
 }
 
-std::optional<RunningApplication> AppDelegate::frontApp() {
-    std::optional<RunningApplication> front = services_.workspace.frontmostApplication();
-    if (front && front->processIdentifier != services_.ownPid) {
-        lastApp_ = front;
-        return front;
-    }
-    return lastApp_;
-}
-
-void AppDelegate::openContent(Content content) {
-    content_ = content;
-    if (content == Content::launcher) model_->panelDidOpen(launcherApp_);
-    if (content == Content::clipboard && services_.clipboard) services_.clipboard->open(ClipboardModel::Mode::paste, launcherApp_);
-}
-
-void AppDelegate::closeContent(Content content) {
-    if (content == Content::launcher) model_->panelDidClose();
-    if (content == Content::clipboard && services_.clipboard) services_.clipboard->close();
-}
-
-void AppDelegate::show(Content content) {
-    if (!panel_) return;
-    panel_->allowsBackgroundDragging = content == Content::launcher;
-    drags_->updateBackgroundDragging();
-    const auto height = [&] {
-        return content_ == Content::clipboard ? clipboardHeight : launcherHeight_;
-    };
-    if (!panel_->isVisible()) {
-        const std::optional<Screen> screen = screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation()));
-        launcherApp_ = frontApp();
-        openContent(content);
-        panel_->resize(height(), false);
-        // Without a display under the pointer the panel opens where it was last.
-        if (screen) panel_->setFrameOrigin(LauncherPosition::origin(*screen, panel_->frame().size(), services_.defaults));
-    } else if (content_ != content) {
-        closeContent(content_);
-        openContent(content);
-        panel_->resize(height(), false);
-    }
-    panel_->present();
+const std::optional<RunningApplication>& AppDelegate::launcherApp() const {
+    static const std::optional<RunningApplication> none;
+    return panelController_ ? panelController_->launcherApp() : none;
 }
 
 PanelContent AppDelegate::launcherContent() {
     QPointer<AppDelegate> self(this);
     return PanelContent{
-        .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(model_.get()))},
+        .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&core_.search()))},
                        {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(rows_.get()))},
                        {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(scopeState_.get()))},
                        {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))}},
@@ -499,16 +464,17 @@ PanelContent AppDelegate::launcherContent() {
         .onHeightChange =
             [self](double height, bool animated) {
                 if (!self) return;
-                self->launcherHeight_ = height;
-                // The clipboard history keeps its own height while the launcher view is hidden.
-                if (self->panel_ && self->content_ == Content::launcher) self->panel_->resize(height, animated);
+                if (self->panelController_)
+                    self->panelController_->launcherHeightChanged(height, animated);
+                else
+                    self->launcherHeight_ = height;
             },
     };
 }
 
 void AppDelegate::typeWhenLoaded(std::string query) {
     if (commandsLoaded_) {
-        model_->setQuery(std::move(query));
+        core_.search().setQuery(std::move(query));
         return;
     }
     pendingQuery_ = std::move(query);
@@ -543,10 +509,10 @@ CompanionWindow& AppDelegate::companion() {
     // The General page, which asks for Accessibility, is not built yet.
     callbacks.openAccessibilitySettings = [] {};
     callbacks.clearHistory = [self] {
-        if (self && self->model_) self->model_->clearUsageHistory();
+        if (self) self->core_.search().clearUsageHistory();
     };
     callbacks.learningChanged = [self] {
-        if (self && self->model_) self->model_->refreshUsageRanking();
+        if (self) self->core_.search().refreshUsageRanking();
     };
     // Menus are neither read ahead nor cached yet, so there is nothing to stop or forget.
     callbacks.prefetchChanged = [] {};
@@ -563,10 +529,10 @@ CompanionWindow& AppDelegate::companion() {
         };
     companion_ = std::make_unique<CompanionWindow>(
         CompanionView::Services{
-            .preferences = preferences_,
+            .preferences = core_.preferences(),
             .shortcuts = shortcuts_.get(),
             .clipboardShortcuts = clipboardShortcuts_.get(),
-            .fileSearch = model_.get(),
+            .fileSearch = &core_.search(),
             .workspace = services_.workspace,
             .bundle = services_.bundle,
             .accessibility = services_.accessibility,

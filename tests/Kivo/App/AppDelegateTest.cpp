@@ -1,4 +1,5 @@
-#include "Kivo/Shell/AppDelegate.h"
+#include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/MemoryBackends.h"
 
 #include "Kivo/Settings/AboutSettingsPage.h"
 
@@ -32,6 +33,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -76,98 +78,73 @@ public:
 
 class AppDelegateTest : public ::testing::Test {
 protected:
+    AppDelegateTest() {
+        // Kivo has welcomed the user before, unless a test says otherwise.
+        defaults.set("welcomeShown", true);
+        backends.userFolders.setHome(std::filesystem::path("/home/tester"));
+        screens.setScreens({laptop(), monitor()});
+        mouse = QPointF(2000, 500);
+        // A build with a version and no update feed or analytics, unless a test says otherwise.
+        bundle = std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{{"CFBundleShortVersionString", "1.4"}});
+        backends.commandList = [] {
+            return CommandIndex({rows::app("Safari"), rows::app("Mail"), rows::file("Quarterly Report"),
+                                 rows::action("Keep Awake", ActionDefinition::keepAwake(AwakeScope::macAndDisplay))});
+        };
+    }
+
     std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
-        auto delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
-            .defaults = defaults,
-            .userFolders = userFolders,
-            .scheduler = scheduler,
-            .clock = clock,
-            .executor = executor,
-            .mainQueue = mainQueue,
-            .iconProvider = icons,
-            .accessibility = accessibility,
-            .screens = screens,
-            .logSink = std::make_shared<MemoryLogSink>(),
-            .mouseLocation = [this] { return mouse; },
-            .arguments = std::move(arguments),
-            .testHost = testHost,
-            .commandList =
-                [] {
-                    return CommandIndex({rows::app("Safari"), rows::app("Mail"), rows::file("Quarterly Report"),
-                                         rows::action("Keep Awake", ActionDefinition::keepAwake(AwakeScope::macAndDisplay))});
-                },
-            .makePanelWindow =
-                [this](PanelContent given) {
-                    content = std::move(given);
-                    auto made = std::make_unique<RecordingPanelWindow>();
-                    window = made.get();
-                    return made;
-                },
-            .makePreviewWindow =
-                [this] {
-                    auto made = std::make_unique<HeldPreviewWindow>();
-                    previewWindow = made.get();
-                    return made;
-                },
-            .workspace = workspace,
-            .processLauncher = launcher,
-            .screenLock = screenLock,
-            .sound = sound,
-            .appleEvents = appleEvents,
-            .hotKeyCenter = hotKeyCenter,
-            .keyboardLayout = layout,
-            .ownPid = ownPid,
-            .translateTool = {},
-            .makeWelcomeWindow = [this] {
-                ++welcomeWindows;
-                return std::make_unique<NoWelcomeWindow>();
-            },
-            .compositing = [] { return true; },
-            .bundle = *bundle,
-            .http = http,
-            .activationPolicy = &activationPolicy,
-            .makeCompanionWindow = [this](CompanionView&) -> std::unique_ptr<CompanionWindowHost> {
-                ++companionWindows;
-                auto made = std::make_unique<kivo::testing::RecordingCompanionHost>();
-                companionHost = made.get();
-                return made;
-            },
-            .printNotice = [this](const std::string& line) { printNotice(line); },
-        });
+        AppDelegate::Services services = backends.appServices(std::move(arguments));
+        services.testHost = testHost;
+        services.makePanelWindow = [this](PanelContent given) {
+            content = std::move(given);
+            auto made = std::make_unique<RecordingPanelWindow>();
+            window = made.get();
+            return made;
+        };
+        services.makePreviewWindow = [this] {
+            auto made = std::make_unique<HeldPreviewWindow>();
+            previewWindow = made.get();
+            return made;
+        };
+        services.makeWelcomeWindow = [this] {
+            ++welcomeWindows;
+            return std::make_unique<NoWelcomeWindow>();
+        };
+        services.activationPolicy = &activationPolicy;
+        services.makeCompanionWindow = [this](CompanionView&) -> std::unique_ptr<CompanionWindowHost> {
+            ++companionWindows;
+            auto made = std::make_unique<kivo::testing::RecordingCompanionHost>();
+            companionHost = made.get();
+            return made;
+        };
+        services.printNotice = [this](const std::string& line) { printNotice(line); };
+        auto delegate = std::make_unique<AppDelegate>(std::move(services));
         delegate->applicationDidFinishLaunching();
         return delegate;
     }
 
     // Runs the background work of the launch and its replies on the main thread.
-    void settle() {
-        while (executor.runAll() + mainQueue.drain() > 0) {}
-    }
+    void settle() { backends.settle(); }
 
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    ManualExecutor executor;
-    ManualMainQueue mainQueue;
-    MemoryIconProvider icons;
-    MemoryAccessibilitySettings accessibility;
-    MemoryScreens screens{{laptop(), monitor()}};
-    // Kivo has welcomed the user before, unless a test says otherwise.
-    MemoryUserDefaults defaults{{{"welcomeShown", true}}};
-    MemoryUserFolders userFolders{std::filesystem::path("/home/tester")};
-    MemoryWorkspace workspace;
-    RecordingProcessLauncher launcher;
-    MemoryScreenLock screenLock;
-    MemorySystemSound sound;
-    MemoryAppleEventHost appleEventHost;
-    AppleEventSender appleEvents{appleEventHost};
-    MemoryHotKeyCenter hotKeyCenter;
-    MemoryKeyboardLayout layout;
-    std::int32_t ownPid = 4242;
+    MemoryBackends backends;
+    ManualClock& clock = backends.clock;
+    ManualScheduler& scheduler = backends.scheduler;
+    ManualExecutor& executor = backends.executor;
+    ManualMainQueue& mainQueue = backends.mainQueue;
+    MemoryIconProvider& icons = backends.icons;
+    MemoryAccessibilitySettings& accessibility = backends.accessibility;
+    MemoryScreens& screens = backends.screens;
+    MemoryUserDefaults& defaults = backends.defaults;
+    MemoryWorkspace& workspace = backends.workspace;
+    RecordingProcessLauncher& launcher = backends.launcher;
+    MemoryScreenLock& screenLock = backends.screenLock;
+    MemorySystemSound& sound = backends.sound;
+    MemoryHotKeyCenter& hotKeyCenter = backends.memoryHotKeys;
+    std::int32_t& ownPid = backends.ownPid;
     int welcomeWindows = 0;
-    QPointF mouse{2000, 500};
-    // A build with a version and no update feed or analytics, unless a test says otherwise.
-    std::unique_ptr<MemoryBundle> bundle =
-        std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{{"CFBundleShortVersionString", "1.4"}});
-    std::shared_ptr<ScriptedHttpClient> http = std::make_shared<ScriptedHttpClient>();
+    QPointF& mouse = backends.mouse;
+    std::unique_ptr<MemoryBundle>& bundle = backends.bundle;
+    std::shared_ptr<ScriptedHttpClient>& http = backends.http;
     RecordingPanelWindow* window = nullptr;
     HeldPreviewWindow* previewWindow = nullptr;
     PanelContent content;
@@ -480,6 +457,66 @@ TEST_F(AppDelegateTest, ReturnOnAnOpenPreviewClosesIt) {
     EXPECT_TRUE(window->keyPressed(returnKey, field));
     EXPECT_FALSE(delegate->preview()->isOpen());
     EXPECT_FALSE(previewWindow->visible);
+}
+
+// The launcher's rows are resolved against the running keep-awake period: its stop row is
+// listed, and a new period says which one it replaces.
+TEST_F(AppDelegateTest, AKeepAwakePeriodStartedInTheLauncherOffersItsStopRowAndReplacesDetail) {
+    backends.commandList = [] {
+        return CommandIndex({rows::action("Keep Awake", ActionDefinition::keepAwake(AwakeScope::macAndDisplay)),
+                             rows::stopKeepingAwake()});
+    };
+    auto delegate = launch({"kivo", "--show", "--query", "keep awake for 2 hours"});
+    settle();
+    ASSERT_FALSE(delegate->rows()->shownRows().empty());
+    EXPECT_EQ(delegate->rows()->shownRows().front().detail().find("replaces"), std::string::npos);
+    delegate->viewState()->submit();
+    settle();
+    ASSERT_TRUE(delegate->keepAwake()->until());
+
+    const auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const ResultRow& row : delegate->rows()->shownRows()) shown.push_back(row.command.title());
+        return shown;
+    };
+    delegate->model()->setQuery("stop keeping awake");
+    settle();
+    EXPECT_EQ(titles(), std::vector<std::string>{"Stop Keeping Awake"});
+
+    delegate->model()->setQuery("keep awake for 1 hour");
+    settle();
+    ASSERT_FALSE(delegate->rows()->shownRows().empty());
+    const std::string detail = delegate->rows()->shownRows().front().detail();
+    EXPECT_NE(detail.find(" · replaces until "), std::string::npos) << detail;
+}
+
+// Switching a visible panel to the other content closes the launcher's preview without handing
+// the focus to the launcher, and puts it back into the search field.
+TEST_F(AppDelegateTest, SwitchingTheShownContentClosesThePreviewAndRestoresTheSearchFocus) {
+    auto delegate = launch({"kivo", "--show", "--query", "quarterly"});
+    settle();
+    const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 9,
+                                      .selectionLength = 0, .inFileResults = false};
+    ASSERT_TRUE(window->keyPressed(returnKey, field));
+    settle();
+    ASSERT_TRUE(delegate->preview()->isOpen());
+    QSignalSpy focusRequests(delegate->viewState(), &LauncherViewState::searchFocusRequested);
+    const int keysBefore = window->keyCount;
+
+    delegate->showClipboard();
+
+    EXPECT_EQ(delegate->content(), AppDelegate::Content::clipboard);
+    EXPECT_FALSE(delegate->preview()->isOpen());
+    EXPECT_FALSE(previewWindow->visible);
+    EXPECT_EQ(focusRequests.count(), 1);
+    // Only the panel's own present() makes it key; the preview gave nothing back.
+    EXPECT_EQ(window->keyCount, keysBefore + 1);
+
+    // Switching without a preview only moves the focus.
+    delegate->toggle();
+    EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
+    EXPECT_EQ(focusRequests.count(), 2);
 }
 
 TEST_F(AppDelegateTest, ReturnOnAnAppRowIsNoPreview) {

@@ -1,0 +1,256 @@
+#include "Kivo/App/LinuxBackends.h"
+
+#include "Aurora/AuroraLoadingGlow.h"
+#include "Kivo/Runner/QtScreenGrab.h"
+#include "Kivo/Clipboard/ClipboardHistoryLocation.h"
+#include "Kivo/Clipboard/ClipboardPasteService.h"
+#include "Platform/Linux/Atspi/AtspiAccessibility.h"
+#include "Platform/Linux/CurlHttpClient.h"
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/PlistUserDefaults.h"
+#include "Platform/Linux/SyslogSink.h"
+#include "Platform/Linux/SystemAccessibilitySettings.h"
+#include "Platform/Linux/XdgDesktopApplications.h"
+#include "Platform/Linux/X11ActiveProcess.h"
+#include "Platform/Linux/X11Compositing.h"
+#include "Platform/Linux/XcbHotKeyCenter.h"
+#include "Platform/Linux/XkbKeyboardLayout.h"
+#include "Platform/Memory/MemoryHotKeyCenter.h"
+#include "Platform/Memory/MemoryKeyboardLayout.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/QtScreens.h"
+#include "Platform/Qt/X11HotKeyFilter.h"
+#include "Platform/Qt/XdgIconProvider.h"
+
+#include <QCursor>
+#include <QSystemTrayIcon>
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
+
+namespace kivo {
+
+// The parts that need the Qt application.
+class LinuxDesktop {
+public:
+    LinuxDesktop(QGuiApplication& application, const Bundle& bundle)
+        : icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment())) {
+        // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads;
+        // elsewhere (offscreen, Wayland) nothing can be grabbed and the shortcuts stay
+        // unregistered in memory.
+        application_ = &application;
+        if (auto* native = application.nativeInterface<QNativeInterface::QX11Application>()) {
+            x11 = native->connection();
+            if (x11) root = xcb_setup_roots_iterator(xcb_get_setup(x11)).data->root;
+        }
+        if (x11) {
+            auto center = std::make_unique<XcbHotKeyCenter>(x11, root);
+            hotKeyFilter_ = std::make_unique<X11HotKeyFilter>(*center);
+            application.installNativeEventFilter(hotKeyFilter_.get());
+            hotKeyCenter = std::move(center);
+            keyboardLayout = XkbKeyboardLayout::fromConnection(x11);
+        } else {
+            hotKeyCenter = std::make_unique<MemoryHotKeyCenter>();
+        }
+        if (!keyboardLayout) keyboardLayout = XkbKeyboardLayout::fromNames();
+        if (!keyboardLayout) keyboardLayout = std::make_unique<MemoryKeyboardLayout>();
+    }
+
+    ~LinuxDesktop() {
+        if (hotKeyFilter_) application_->removeNativeEventFilter(hotKeyFilter_.get());
+    }
+
+    xcb_connection_t* x11 = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    SystemAccessibilitySettings accessibility;
+    AtspiAccessibility otherApps;
+    QtScreens screens;
+    XdgIconProvider icons;
+    std::unique_ptr<HotKeyCenter> hotKeyCenter;
+    std::unique_ptr<KeyboardLayout> keyboardLayout;
+
+private:
+    QGuiApplication* application_ = nullptr;
+    std::unique_ptr<X11HotKeyFilter> hotKeyFilter_;
+};
+
+namespace {
+
+std::unique_ptr<UserDefaults> makeDefaults(const LinuxBackends::Options& options, std::shared_ptr<LogSink> sink) {
+    const std::filesystem::path path = options.defaultsFile.value_or(PlistUserDefaults::defaultPath());
+    Logger log(std::move(sink), "dev.mervato.kivo", "defaults");
+    if (!options.readOnlyDefaults) return std::make_unique<PlistUserDefaults>(path, AtomicFileWriter(), log);
+    auto copy = std::make_unique<MemoryUserDefaults>();
+    // Reading never writes; the copy takes every change from here on.
+    if (options.defaultsFile) {
+        const PlistUserDefaults file(path, AtomicFileWriter(), log);
+        for (const std::string& key : file.keys())
+            if (auto value = file.get(key)) copy->set(key, std::move(*value));
+    }
+    return copy;
+}
+
+} // namespace
+
+LinuxBackends::LinuxBackends() : LinuxBackends(Options{}) {}
+
+LinuxBackends::LinuxBackends(Options options)
+    : systemSources(SystemSources::of(userFolders)),
+      recorded(options.inert ? std::make_unique<Recorded>() : nullptr),
+      logSink(options.logSink ? options.logSink : std::make_shared<SyslogSink>()),
+      defaults(makeDefaults(options, logSink)),
+      http(std::make_shared<CurlHttpClient>(options.caFile)),
+      ownPid(static_cast<std::int32_t>(getpid())),
+      launcher_(options.processLauncher ? *options.processLauncher : posixLauncher_),
+      workspace_(
+          launcher_, [this] { return activeProcess_(); },
+          [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
+      screenLock_(launcher_),
+      appleEvents_(std::make_unique<AppleEventSender>(
+          recorded ? static_cast<AppleEventTransport&>(recorded->appleEventHost) : noScriptableApps_)) {
+    systemSources.desktopApplications =
+        std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
+    AuroraLoadingGlow::useDefaultClock(&clock);
+}
+
+LinuxBackends::~LinuxBackends() { AuroraLoadingGlow::useDefaultClock(nullptr); }
+
+void LinuxBackends::attachDesktop(QGuiApplication& application) {
+    desktop_ = std::make_unique<LinuxDesktop>(application, bundle);
+    toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
+    toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
+    // The front app is read from the X server; Kivo's own windows are skipped by the caller.
+    if (desktop_->x11)
+        activeProcess_ = [x11 = desktop_->x11, root = desktop_->root] { return X11ActiveProcess::read(x11, root); };
+}
+
+Workspace& LinuxBackends::workspace() { return recorded ? static_cast<Workspace&>(recorded->workspace) : workspace_; }
+
+ScreenLock& LinuxBackends::screenLock() {
+    return recorded ? static_cast<ScreenLock&>(recorded->screenLock) : screenLock_;
+}
+
+ProcessStarter::Translation LinuxBackends::translation() const {
+    ProcessStarter::Translation translation = toolTranslator_->translation();
+    translation.settingsPage = [this](std::string_view pane) { return settingsPages_.page(pane); };
+    return translation;
+}
+
+SystemSound& LinuxBackends::sound() { return recorded ? static_cast<SystemSound&>(recorded->sound) : bell_; }
+
+AppModel::Services LinuxBackends::modelServices() {
+    return AppModel::Services{
+        .defaults = *defaults,
+        .userFolders = userFolders,
+        .scheduler = scheduler,
+        .clock = clock,
+        .executor = executor,
+        .mainQueue = mainQueue,
+        .logSink = logSink,
+        .workspace = workspace(),
+        .processLauncher = launcher_,
+        .screenLock = screenLock(),
+        .sound = sound(),
+        .appleEvents = *appleEvents_,
+        .ownPid = ownPid,
+        .translateTool = translation(),
+        .commandList = [this] { return CommandIndex::system(systemSources); },
+        .makeAssistant = {},
+        .telemetry = nullptr,
+        .preloadIcons = {},
+        .calendar = std::nullopt,
+        .locale = std::nullopt,
+        .chooseFolders = {},
+        .copyFile = {},
+        .fileRanker = {},
+        .settingsGuide = nullptr,
+        .hasAccessibilityPermission = {},
+        .otherApps = desktop_ ? &desktop_->otherApps : nullptr,
+        .appIcon = {},
+        .accentColor = {},
+        .openURL = {},
+    };
+}
+
+AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> arguments, bool testHost) {
+    LinuxDesktop& desktop = *desktop_;
+    return AppDelegate::Services{
+        .defaults = *defaults,
+        .userFolders = userFolders,
+        .scheduler = scheduler,
+        .clock = clock,
+        .executor = executor,
+        .mainQueue = mainQueue,
+        .iconProvider = desktop.icons,
+        .accessibility = desktop.accessibility,
+        .screens = desktop.screens,
+        .logSink = logSink,
+        .mouseLocation = [&screens = desktop.screens] { return screens.flipped(QPointF(QCursor::pos())); },
+        .arguments = std::move(arguments),
+        .testHost = testHost,
+        .commandList = [this] { return CommandIndex::system(systemSources); },
+        .makePanelWindow = {},
+        .makePreviewWindow = {},
+        .workspace = workspace(),
+        .processLauncher = launcher_,
+        .screenLock = screenLock(),
+        .sound = sound(),
+        .appleEvents = *appleEvents_,
+        .hotKeyCenter = *desktop.hotKeyCenter,
+        .keyboardLayout = *desktop.keyboardLayout,
+        .ownPid = ownPid,
+        .translateTool = translation(),
+        .makeWelcomeWindow = {},
+        .compositing = x11CompositingManagerRunning,
+        .bundle = bundle,
+        .http = http,
+        .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+        .activationPolicy = nullptr,
+        .makeCompanionWindow = {},
+        .otherApps = &desktop.otherApps,
+        .clipboard = clipboard ? &clipboard->model() : nullptr,
+        .pasteClipboard =
+            [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                   ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
+                pasteClipboard(payload, into, std::move(dismiss), std::move(reply));
+            },
+        .printNotice = {},
+    };
+}
+
+void LinuxBackends::openClipboardHistory() {
+    if (!desktop_ || !desktop_->x11) return;
+    clipboardBoard = std::make_unique<X11Pasteboard>(X11Pasteboard::defaultReaderPath());
+    clipboardBoard->start();
+    clipboard = std::make_unique<ClipboardHistory>(ClipboardHistory::Services{
+        .defaults = *defaults,
+        .board = *clipboardBoard,
+        .monitor = ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
+                                              [this] { return workspace().frontmostApplication(); }, {}},
+        .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
+        .home = userFolders.home(),
+    });
+    pastePoster = XTestEventPoster::open();
+}
+
+void LinuxBackends::stopClipboardHistory() {
+    if (clipboard) clipboard->model().stop();
+}
+
+void LinuxBackends::pasteClipboard(const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                                   ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
+    if (!clipboardBoard) return reply(std::string("Paste is unavailable."));
+    const ClipboardPasteService::Services paste{
+        .board = *clipboardBoard,
+        .frontmostApplication = [this] { return workspace().frontmostApplication(); },
+        .isRunning = [](std::int32_t pid) { return pid > 0 && ::kill(pid, 0) == 0; },
+        .poster = pastePoster.get(),
+        .ownPid = ownPid,
+        .scheduler = scheduler,
+        .clock = clock,
+        .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
+    };
+    ClipboardPasteService::paste(payload, into, paste, std::move(dismiss), std::move(reply));
+}
+
+} // namespace kivo

@@ -1,0 +1,134 @@
+#pragma once
+// The real backends of this desktop, owned for the life of the process: the Qt event loop's
+// scheduler and main queue, a thread pool, the system clock, the user's settings and folders,
+// syslog, the process launcher, the file manager and the screen lock. attachDesktop() adds the
+// parts that need the Qt application: screens, icons, accessibility settings and the hot keys
+// grabbed on Qt's X11 connection. main.cpp and kivo-query build the app from these.
+#include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/AppModel.h"
+#include "Kivo/Async/QtMainQueue.h"
+#include "Kivo/Async/QtScheduler.h"
+#include "Kivo/Async/ThreadPoolExecutor.h"
+#include "Kivo/Clipboard/ClipboardHistory.h"
+#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Kivo/Runner/SettingsPages.h"
+#include "Kivo/Runner/ToolTranslator.h"
+#include "KivoCore/Catalog/SystemSources.h"
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Linux/LoginctlScreenLock.h"
+#include "Platform/Linux/NoScriptableAppsTransport.h"
+#include "Platform/Linux/PosixProcessLauncher.h"
+#include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XTestEventPoster.h"
+#include "Platform/Linux/XdgUserFolders.h"
+#include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryScreenLock.h"
+#include "Platform/Memory/MemorySystemSound.h"
+#include "Platform/Memory/MemoryWorkspace.h"
+
+#include <QGuiApplication>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+class LinuxDesktop;
+
+class LinuxBackends {
+public:
+    struct Options {
+        // The settings file; none: the user's own.
+        std::optional<std::filesystem::path> defaultsFile;
+        // Settings are read from the file into memory and never written back.
+        bool readOnlyDefaults = false;
+        // Where log lines go; none: syslog.
+        std::shared_ptr<LogSink> logSink;
+        // Starts the processes in place of the system's launcher; it must outlive the backends.
+        ProcessLauncher* processLauncher = nullptr;
+        // Opening, revealing, locking the screen, beeping and Apple events go to recording
+        // stand-ins (the members below) instead of the machine.
+        bool inert = false;
+        // The only CA the HTTPS client trusts; none: the system's.
+        std::optional<std::filesystem::path> caFile;
+    };
+
+    // What the inert backends received.
+    struct Recorded {
+        MemoryWorkspace workspace;
+        MemoryScreenLock screenLock;
+        MemorySystemSound sound;
+        MemoryAppleEventHost appleEventHost;
+    };
+
+    LinuxBackends();
+    explicit LinuxBackends(Options options);
+    ~LinuxBackends();
+    LinuxBackends(const LinuxBackends&) = delete;
+    LinuxBackends& operator=(const LinuxBackends&) = delete;
+
+    // Screens, icons, accessibility settings, other apps' menus, the in-process screen grab and
+    // the hot keys of `application`; once, before either services() call.
+    void attachDesktop(QGuiApplication& application);
+    // The clipboard history: the reader process, the history and the paste keystroke, when there
+    // is an X display (attachDesktop); before appServices(), which hands them to the app.
+    void openClipboardHistory();
+    // Stops watching the clipboard before the event loop's objects go away.
+    void stopClipboardHistory();
+
+    AppModel::Services modelServices();
+    // The whole app; needs attachDesktop().
+    AppDelegate::Services appServices(std::vector<std::string> arguments, bool testHost);
+
+    const XdgUserFolders userFolders;
+    // Where installed apps and the system actions come from, with the home folder of the
+    // launch; a tool may point it elsewhere.
+    SystemSources systemSources;
+    // Non-null with Options::inert.
+    std::unique_ptr<Recorded> recorded;
+    std::shared_ptr<LogSink> logSink;
+    std::unique_ptr<UserDefaults> defaults;
+    SystemClock clock;
+    QtScheduler scheduler;
+    QtMainQueue mainQueue;
+    // Destroyed after the executor, which lets captures still being saved finish first.
+    std::unique_ptr<X11Pasteboard> clipboardBoard;
+    std::unique_ptr<ClipboardHistory> clipboard;
+    std::unique_ptr<XTestEventPoster> pastePoster;
+    // After the main queue: its destructor waits for running work, which may still post.
+    ThreadPoolExecutor executor;
+    DirectoryBundle bundle{DirectoryBundle::executableDirectory()};
+    std::shared_ptr<HttpClient> http;
+    const std::int32_t ownPid;
+
+private:
+    Workspace& workspace();
+    void pasteClipboard(const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                        ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply);
+    // Screenshots, shell actions and settings panes on this desktop's own tools.
+    ProcessStarter::Translation translation() const;
+    ScreenLock& screenLock();
+    SystemSound& sound();
+
+    PosixProcessLauncher posixLauncher_;
+    ProcessLauncher& launcher_;
+    const DesktopEntries desktopEntries_{DesktopEntries::Locations::fromEnvironment()};
+    // Grabs the screen in-process once there is a desktop; before that only through tools.
+    ToolTranslator::Desktop toolDesktop_ = ToolTranslator::Desktop::fromEnvironment();
+    SettingsPages settingsPages_ = SettingsPages::forDesktop(toolDesktop_);
+    std::unique_ptr<ToolTranslator> toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
+    std::function<std::optional<std::int32_t>()> activeProcess_ = [] { return std::optional<std::int32_t>(); };
+    XdgWorkspace workspace_;
+    LoginctlScreenLock screenLock_;
+    TerminalBell bell_;
+    NoScriptableAppsTransport noScriptableApps_;
+    std::unique_ptr<AppleEventSender> appleEvents_;
+    std::unique_ptr<LinuxDesktop> desktop_;
+};
+
+} // namespace kivo

@@ -1,0 +1,57 @@
+#pragma once
+// The search model's questions to the assistant: the cached and stale answers shown at once, the
+// debounced request off the main thread, its partial answers and its failure. Every answer that
+// comes back is checked against the query, the scope and the request still current. The model
+// owns one and hands it each query that deserves a question.
+#include "KivoCore/Assistant/OvixQuestions.h"
+#include "KivoCore/Assistant/SemanticRanker.h"
+#include "KivoCore/Assistant/SemanticResult.h"
+#include "Kivo/Async/Executor.h"
+#include "Platform/Scheduler.h"
+
+#include <functional>
+#include <stop_token>
+#include <string>
+
+namespace kivo {
+
+class SearchModel;
+
+class AssistantRequests {
+public:
+    using PartialHandler = SemanticRanker::PartialHandler;
+    // Asks about a question text (on a worker thread) and may report partial answers first.
+    using RankCallback = std::function<SemanticResult(const std::string& query, std::stop_token stop,
+                                                      const PartialHandler& onPartial)>;
+
+    explicit AssistantRequests(SearchModel& model);
+    AssistantRequests(const AssistantRequests&) = delete;
+    AssistantRequests& operator=(const AssistantRequests&) = delete;
+
+    // Shows the local rows with the assistant's state for `text`: off without `rank`, idle when
+    // the text asks nothing, a cached answer, or waiting (with the stale answer) while a request
+    // goes out after `debounce`. `keepsRowsOnFailure` leaves the rows as they are when it fails.
+    void ask(const std::string& text, RankCallback rank, const std::string& offReason, Seconds debounce,
+             bool keepsRowsOnFailure);
+    // Drops the pending request; its answer, if it still comes, is not shown.
+    void cancel();
+
+private:
+    struct Task {
+        std::stop_source stop{std::nostopstate};
+        Scheduler::Token timer;
+        TaskHandle work;
+    };
+
+    void send(std::stop_source stop, const std::string& text, RankCallback rank, const OvixQuestions::Scope& scope,
+              bool keepsRowsOnFailure);
+    void finish(const SemanticResult& result, const OvixQuestions::Scope& scope);
+    void fail(const std::string& message, bool keepsRowsOnFailure);
+    void applyPartial(const SemanticResult& partial, const std::string& text, const OvixQuestions::Scope& scope,
+                      std::stop_token stop);
+
+    SearchModel& model_;
+    Task task_;
+};
+
+} // namespace kivo

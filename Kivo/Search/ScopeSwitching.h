@@ -1,0 +1,44 @@
+#pragma once
+// Switching the search model between the Menus, Mac and Files scopes: the switcher's next scope
+// and direct choice (both remembered for the next opening), the Files shortcut of Space in an
+// empty field and its way back with Backspace, and the scope an opening starts in. The model
+// owns one.
+#include "KivoCore/Preferences/KivoPreferences.h"
+#include "Platform/RunningApplication.h"
+
+#include <optional>
+
+namespace kivo {
+
+class SearchModel;
+
+class ScopeSwitching {
+public:
+    using Scope = KivoPreferences::Scope;
+
+    explicit ScopeSwitching(SearchModel& model);
+    ScopeSwitching(const ScopeSwitching&) = delete;
+    ScopeSwitching& operator=(const ScopeSwitching&) = delete;
+
+    void toggle();
+    void select(Scope scope);
+    // True when it acted.
+    bool enterFilesShortcut();
+    bool leaveFilesShortcut();
+    // The scope an opening starts in, with `frontApp` the app in front.
+    void panelDidOpen(const std::optional<RunningApplication>& frontApp);
+    // A closing returns from the Files shortcut.
+    void panelDidClose();
+
+    // The scope Backspace returns to while in the Files shortcut.
+    std::optional<Scope> fileShortcutPreviousScope() const { return previous_; }
+
+private:
+    void change(Scope scope);
+    void setPrevious(std::optional<Scope> scope);
+
+    SearchModel& model_;
+    std::optional<Scope> previous_;
+};
+
+} // namespace kivo

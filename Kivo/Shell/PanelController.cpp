@@ -1,0 +1,80 @@
+#include "Kivo/Shell/PanelController.h"
+
+#include "Kivo/Panel/LauncherPosition.h"
+#include "Platform/Qt/QtGeometry.h"
+
+namespace kivo {
+
+PanelController::PanelController(Services services, double launcherHeight)
+    : services_(std::move(services)), launcherHeight_(launcherHeight) {}
+
+void PanelController::hide() {
+    std::weak_ptr<bool> alive = alive_;
+    // The content is read when the fade ends: a switch during the fade closes what is shown then.
+    services_.panel.dismiss([this, alive] {
+        if (alive.lock()) closeContent(content_);
+    });
+}
+
+void PanelController::toggle() {
+    if (services_.panel.isPresented() && content_ == Content::launcher) return hide();
+    show(Content::launcher);
+}
+
+void PanelController::showClipboard() {
+    if (services_.panel.isPresented() && content_ == Content::clipboard) return hide();
+    show(Content::clipboard);
+}
+
+void PanelController::launcherHeightChanged(double height, bool animated) {
+    launcherHeight_ = height;
+    // The clipboard history keeps its own height while the launcher view is hidden.
+    if (content_ == Content::launcher) services_.panel.resize(height, animated);
+}
+
+std::optional<RunningApplication> PanelController::frontApp() {
+    std::optional<RunningApplication> front = services_.workspace.frontmostApplication();
+    if (front && front->processIdentifier != services_.ownPid) {
+        lastApp_ = front;
+        return front;
+    }
+    return lastApp_;
+}
+
+void PanelController::openContent(Content content) {
+    content_ = content;
+    if (content == Content::launcher) services_.model.panelDidOpen(launcherApp_);
+    if (content == Content::clipboard && services_.clipboard)
+        services_.clipboard->open(ClipboardModel::Mode::paste, launcherApp_);
+}
+
+void PanelController::closeContent(Content content) {
+    if (content == Content::launcher) services_.model.panelDidClose();
+    if (content == Content::clipboard && services_.clipboard) services_.clipboard->close();
+}
+
+void PanelController::show(Content content) {
+    LauncherPanel& panel = services_.panel;
+    panel.allowsBackgroundDragging = content == Content::launcher;
+    services_.updateBackgroundDragging();
+    if (!panel.isVisible()) {
+        const std::optional<Screen> screen =
+            screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation()));
+        launcherApp_ = frontApp();
+        openContent(content);
+        panel.resize(height(), false);
+        // Without a display under the pointer the panel opens where it was last.
+        if (screen) panel.setFrameOrigin(LauncherPosition::origin(*screen, panel.frame().size(), services_.defaults));
+    } else if (content_ != content) {
+        // The preview belongs to the content going away; the focus stays with the panel, back
+        // in its search field.
+        services_.closePreview(false);
+        services_.restoreSearchFocus();
+        closeContent(content_);
+        openContent(content);
+        panel.resize(height(), false);
+    }
+    panel.present();
+}
+
+} // namespace kivo

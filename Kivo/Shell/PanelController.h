@@ -1,0 +1,89 @@
+#pragma once
+// What the panel shows and when: shows it with the launcher or the clipboard history, switches a
+// visible panel from one to the other, hides it and closes its content once it is gone, and
+// answers the two shortcuts. Keeps the app that was in front when the panel opened from hidden,
+// the target of pastes. Main thread only.
+#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Search/SearchModel.h"
+#include "Platform/RunningApplication.h"
+#include "Platform/Screens.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/Workspace.h"
+
+#include <QPointF>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace kivo {
+
+class PanelController {
+public:
+    // What the panel shows.
+    enum class Content { launcher, clipboard };
+
+    // Content heights of the launcher before it lists anything, and of the clipboard history.
+    static constexpr double emptyLauncherHeight = 113.5;
+    static constexpr double clipboardHeight = 540;
+
+    struct Services {
+        LauncherPanel& panel;
+        SearchModel& model;
+        Workspace& workspace;
+        Screens& screens;
+        UserDefaults& defaults;
+        // Where the mouse pointer is, in y-up desktop coordinates.
+        std::function<QPointF()> mouseLocation;
+        // This process, which is never the app in front.
+        std::int32_t ownPid = 0;
+        // The panel's background started or stopped taking drags.
+        std::function<void()> updateBackgroundDragging = [] {};
+        // Closes the file preview; true when one was open.
+        std::function<bool(bool restoreFocus)> closePreview = [](bool) { return false; };
+        // Gives the search field the keyboard focus back.
+        std::function<void()> restoreSearchFocus = [] {};
+        // The clipboard history the clipboard content shows; none where the clipboard cannot be
+        // watched.
+        ClipboardModel* clipboard = nullptr;
+    };
+
+    // `launcherHeight` is the launcher's content height as its view reported it while loading.
+    explicit PanelController(Services services, double launcherHeight = emptyLauncherHeight);
+
+    // Shows the panel with this content, or switches a visible panel to it.
+    void show(Content content);
+    // Fades the panel out; its content closes once it is off screen.
+    void hide();
+    // The launcher shortcut's action: hides a shown launcher, else shows the launcher.
+    void toggle();
+    // The clipboard shortcut's action, the same for the clipboard history.
+    void showClipboard();
+
+    // The launcher view reported a new content height.
+    void launcherHeightChanged(double height, bool animated);
+    // Another app came to the front: the target when Kivo itself is in front at the next opening.
+    void appActivated(const RunningApplication& app) { lastApp_ = app; }
+
+    Content content() const { return content_; }
+    double launcherHeight() const { return launcherHeight_; }
+    // The app in front when the panel last opened from hidden: where pastes go.
+    const std::optional<RunningApplication>& launcherApp() const { return launcherApp_; }
+
+private:
+    std::optional<RunningApplication> frontApp();
+    void openContent(Content content);
+    void closeContent(Content content);
+    double height() const { return content_ == Content::clipboard ? clipboardHeight : launcherHeight_; }
+
+    Services services_;
+    Content content_ = Content::launcher;
+    double launcherHeight_;
+    std::optional<RunningApplication> launcherApp_;
+    // The last other app found in front: the target when Kivo itself is in front.
+    std::optional<RunningApplication> lastApp_;
+    // Completions of fades still to come hold this weakly.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace kivo
