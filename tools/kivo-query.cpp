@@ -132,14 +132,15 @@ public:
 
 protected:
     Result launch(const std::string& executable, const std::vector<std::string>& arguments,
-                  const Environment& environment, TerminationHandler onTermination) override {
+                  const Environment& environment, ErrorOutput errorOutput,
+                  TerminationHandler onTermination) override {
         std::string line = executable;
         for (const auto& argument : arguments) line += " " + argument;
         {
             std::lock_guard lock(mutex_);
             started_.push_back(std::move(line));
         }
-        return inner_.start(executable, arguments, environment, std::move(onTermination));
+        return inner_.start(executable, arguments, environment, errorOutput, std::move(onTermination));
     }
 
 private:
