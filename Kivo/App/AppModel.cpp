@@ -39,6 +39,7 @@ AppModel::AppModel(Services services)
         .commandList = services_.commandList,
         .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
         .runRow = [this](const ResultRow& row) { runner_.run(row); },
+        .whyNotRunning = [this](const ResultRow& row) { return runner_.whyNotRunning(row); },
         .runFile = [this](const Url& file, bool open) { runner_.run(file, open); },
         .hasAccessibilityPermission = services_.hasAccessibilityPermission,
         .settingsGuide = services_.settingsGuide,

@@ -1,5 +1,7 @@
 #include "Kivo/App/LinuxBackends.h"
 
+#include "Kivo/Runner/ProgramLookup.h"
+
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Runner/QtScreenGrab.h"
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
@@ -133,6 +135,9 @@ ScreenLock& LinuxBackends::screenLock() {
 ProcessStarter::Translation LinuxBackends::translation() const {
     ProcessStarter::Translation translation = toolTranslator_->translation();
     translation.settingsPage = [this](std::string_view pane) { return settingsPages_.page(pane); };
+    translation.findProgram = [lookup = ProgramLookup::fromEnvironment()](const std::string& program) {
+        return lookup.find(program);
+    };
     return translation;
 }
 

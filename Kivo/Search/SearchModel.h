@@ -114,6 +114,9 @@ public:
         std::function<bool(const Command&)> isMenuData;
         // Hands a row to the command runner (CommandRunner::run). Default: nothing runs.
         std::function<void(const ResultRow&)> runRow;
+        // What to show instead of running a row whose program is not on this machine
+        // (CommandRunner::whyNotRunning). Default: every row runs.
+        std::function<std::optional<std::string>(const ResultRow&)> whyNotRunning = {};
         // Opens a file or folder with its app (true) or reveals it in the file manager (false), as
         // CommandRunner::run(file, open). Default: nothing happens.
         std::function<void(const Url& file, bool open)> runFile;
@@ -188,6 +191,8 @@ public:
     // Every menu command read for the target app, data items included.
     const std::shared_ptr<const CommandIndex>& menuIndex() const { return menus_.index; }
     const std::optional<std::string>& clipboardActionError() const { return clipboardActionError_; }
+    // Why the row just chosen did not run; the panel stays open with it until the query changes.
+    const std::optional<std::string>& runError() const { return runError_; }
     const std::optional<std::string>& copiedFileID() const { return copiedFileID_; }
     bool copiedFilePath() const { return copiedFilePath_; }
     const std::map<std::string, std::string>& fileFolderFailures() const { return fileFolderFailures_; }
@@ -283,6 +288,7 @@ signals:
     void menuStateChanged();
     void menuAppChanged();  // the icon or its colour
     void clipboardActionErrorChanged();
+    void runErrorChanged();
     void copiedFileIDChanged();
     void copiedFilePathChanged();
     void fileFolderFailuresChanged();
@@ -357,6 +363,7 @@ private:
     std::vector<ResultRow> resultRows_;
     std::optional<ResultRow> clipboardRow_;
     std::optional<std::string> clipboardActionError_;
+    std::optional<std::string> runError_;
     CopyFeedbackTask copyFeedbackTask_;
     qint64 selection_ = 0;
     std::optional<std::string> copiedFileID_;

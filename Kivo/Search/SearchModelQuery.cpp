@@ -23,6 +23,7 @@ void SearchModel::setQuery(std::string text) {
     cancelCopyFeedback();
     assign(copiedFileID_, std::optional<std::string>(), &SearchModel::copiedFileIDChanged);
     assign(clipboardActionError_, std::optional<std::string>(), &SearchModel::clipboardActionErrorChanged);
+    assign(runError_, std::optional<std::string>(), &SearchModel::runErrorChanged);
     assign(query_, std::move(text), &SearchModel::queryChanged);
     cancelSemanticTask();
     files_->cancelSearch();

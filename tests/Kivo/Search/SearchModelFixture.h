@@ -171,6 +171,7 @@ protected:
                                      app("Safari"), app("Calendar"), app("Calculator"), keepAwake()};
     std::function<bool(const Command&)> isMenuData;
     RecordingRunner runner;
+    std::function<std::optional<std::string>(const ResultRow&)> whyNotRunning;
     bool accessibilityTrusted = false;
     SettingsGuide* settingsGuide = nullptr;
     FilesScope::FolderPicker chooseFolders;
@@ -197,6 +198,7 @@ protected:
             .commandList = [this] { return CommandIndex(macCommands); },
             .isMenuData = isMenuData,
             .runRow = [this](const ResultRow& row) { runner.rows.push_back(row); },
+            .whyNotRunning = whyNotRunning,
             .runFile = [this](const Url& file, bool open) { runner.files.push_back({file, open}); },
             .hasAccessibilityPermission = [this] { return accessibilityTrusted; },
             .settingsGuide = settingsGuide,
