@@ -176,7 +176,7 @@ Item {
             switcher: root.scopeState
             accessibleName: root.switcherLabel
             primaryColor: root.primaryColor
-            secondaryColor: Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.55)
+            secondaryColor: Design.secondaryText
             animates: root.animates
         }
     }
