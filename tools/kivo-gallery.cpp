@@ -4,12 +4,16 @@
 // arguments (and on the icon theme and fonts installed).
 //
 //   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
-//                         [--file-search-offer] [--menus-of PID] [--light] [--loading] --out FILE
+//                         [--file-search-offer] [--menus-of PID] [--light] [--loading]
+//                         [--backdrop COLOR] [--no-compositor] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
-// accessibility bus, as the app does.
+// accessibility bus, as the app does. --backdrop lays the see-through window over a desktop of
+// that colour, as a compositor shows it; --no-compositor tells the panel there is none and takes
+// the picture from the screen, as an X server without one shows it (give the root window a
+// colour first, e.g. with xsetroot -solid).
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Icons/IconCache.h"
@@ -32,6 +36,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QPainter>
+#include <QScreen>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -151,7 +157,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption loading(QStringLiteral("loading"),
                                      QStringLiteral("Show the glow of the assistant working on an answer."));
     const QCommandLineOption noCompositor(QStringLiteral("no-compositor"),
-                                          QStringLiteral("Draw the welcome overlay as without a compositor."));
+                                          QStringLiteral("Draw the view as without a compositor."));
+    const QCommandLineOption backdrop(QStringLiteral("backdrop"),
+                                      QStringLiteral("Lay the launcher over a desktop of this colour."),
+                                      QStringLiteral("color"));
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
     const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Indexes DIR as a search folder."),
@@ -162,8 +171,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption menusOf(QStringLiteral("menus-of"),
                                      QStringLiteral("Open over the program with this process id and read its menus."),
                                      QStringLiteral("pid"));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
-                       menusOf});
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, backdrop, folder, section,
+                       updater, menusOf});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
@@ -263,6 +272,7 @@ int main(int argc, char** argv) {
                                         }));
             },
         .accessibility = &backends.accessibility,
+        .compositing = [composited = !parser.isSet(noCompositor)] { return composited; },
         .onHeightChange = [&contentHeight](double height, bool) { contentHeight = height; },
     });
     if (!window.hasPresentationLayer()) {
@@ -289,7 +299,23 @@ int main(int argc, char** argv) {
     }
     spin(1200);
 
-    const QImage image = window.view().grabWindow();
+    QImage image;
+    if (parser.isSet(noCompositor)) {
+        // What the X server itself shows: nothing blends the window's see-through pixels.
+        const QRect frame = window.view().geometry();
+        image = window.view().screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    } else {
+        image = window.view().grabWindow();
+        if (parser.isSet(backdrop)) {
+            QImage desktop(image.size(), QImage::Format_ARGB32_Premultiplied);
+            desktop.setDevicePixelRatio(image.devicePixelRatio());
+            desktop.fill(QColor(parser.value(backdrop)));
+            QPainter painter(&desktop);
+            painter.drawImage(QPointF(0, 0), image);
+            painter.end();
+            image = desktop;
+        }
+    }
     if (image.isNull() || !image.save(parser.value(out), "PNG")) {
         std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(parser.value(out)));
         return 1;

@@ -460,6 +460,7 @@ PanelContent AppDelegate::launcherContent() {
                                         }));
             },
         .accessibility = &services_.accessibility,
+        .compositing = services_.compositing,
         // The content reports its first height while it loads, before there is a panel to size.
         .onHeightChange =
             [self](double height, bool animated) {

@@ -43,6 +43,18 @@ QuickPanelWindow::QuickPanelWindow(PanelContent content, const QUrl& source) : c
     resize_.setEasingCurve(VisibilityAnimation::easing(VisibilityAnimation::Curve::easeOut));
     connect(&resize_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& geometry) { view_->setGeometry(geometry.toRect()); });
+    connect(view_.get(), &QWindow::widthChanged, this, &QuickPanelWindow::updateMask);
+    connect(view_.get(), &QWindow::heightChanged, this, &QuickPanelWindow::updateMask);
+}
+
+void QuickPanelWindow::updateMask() {
+    if (composited_) {
+        view_->setMask(QRegion());
+        return;
+    }
+    const double inset = margin();
+    const QRectF surface(inset, inset, view_->width() - 2 * inset, view_->height() - 2 * inset);
+    view_->setMask(surface.isEmpty() ? QRegion() : PanelSurface().outline(surface));
 }
 
 QuickPanelWindow::~QuickPanelWindow() {
@@ -84,6 +96,13 @@ void QuickPanelWindow::setFrame(const QRectF& frame, bool animated) {
 }
 
 void QuickPanelWindow::makeKeyAndOrderFront() {
+    // A compositor may have started or stopped since the last showing.
+    const bool composited = !content_.compositing || content_.compositing();
+    if (composited != composited_) {
+        composited_ = composited;
+        updateMask();
+        emit compositedChanged();
+    }
     view_->show();
     view_->raise();
     view_->requestActivate();
