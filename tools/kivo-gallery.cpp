@@ -12,8 +12,8 @@
 // With --menus-of the launcher opens over that running program and reads its menus through the
 // accessibility bus, as the app does. --backdrop lays the see-through window over a desktop of
 // that colour, as a compositor shows it; --no-compositor tells the panel there is none and takes
-// the picture from the screen, as an X server without one shows it (give the root window a
-// colour first, e.g. with xsetroot -solid).
+// the picture from the screen, as an X server without one shows it, over a window of the
+// backdrop's colour.
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Icons/IconCache.h"
@@ -37,6 +37,7 @@
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QPainter>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QPalette>
 #include <QQmlEngine>
@@ -87,6 +88,18 @@ QPalette darkPalette() {
     palette.setColor(QPalette::HighlightedText, Qt::white);
     return palette;
 }
+
+// A plain desktop of one colour under the panel, for pictures taken from the screen.
+class Backdrop final : public QRasterWindow {
+public:
+    explicit Backdrop(QColor color) : color_(color) { setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(0, 0), size()), color_); }
+
+private:
+    QColor color_;
+};
 
 // Lets the window come up and draw a few frames.
 void spin(int milliseconds) {
@@ -278,6 +291,13 @@ int main(int argc, char** argv) {
     if (!window.hasPresentationLayer()) {
         std::fputs("kivo-gallery: the view did not load\n", stderr);
         return 1;
+    }
+    std::unique_ptr<Backdrop> desktop;
+    if (parser.isSet(noCompositor) && parser.isSet(backdrop)) {
+        desktop = std::make_unique<Backdrop>(QColor(parser.value(backdrop)));
+        desktop->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        desktop->show();
+        spin(100);
     }
     window.setAppearance({1, 0});
     window.setFrame(QRectF(100, 100, 880, contentHeight + 2 * window.margin()), false);

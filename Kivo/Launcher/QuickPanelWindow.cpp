@@ -100,10 +100,11 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
     const bool composited = !content_.compositing || content_.compositing();
     if (composited != composited_) {
         composited_ = composited;
-        updateMask();
         emit compositedChanged();
     }
     view_->show();
+    // Once the native window exists: a mask given before it may never reach the window system.
+    updateMask();
     view_->raise();
     view_->requestActivate();
 }
