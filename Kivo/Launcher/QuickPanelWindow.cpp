@@ -49,7 +49,7 @@ QuickPanelWindow::QuickPanelWindow(PanelContent content, const QUrl& source) : c
 
 void QuickPanelWindow::updateMask() {
     if (composited_) {
-        view_->setMask(QRegion());
+        if (!view_->mask().isEmpty()) view_->setMask(QRegion());
         return;
     }
     const double inset = margin();
@@ -103,13 +103,17 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
         emit compositedChanged();
     }
     view_->show();
+    caretBlink_.wake();
     // Once the native window exists: a mask given before it may never reach the window system.
     updateMask();
     view_->raise();
     view_->requestActivate();
 }
 
-void QuickPanelWindow::orderOut() { view_->hide(); }
+void QuickPanelWindow::orderOut() {
+    caretBlink_.stop();
+    view_->hide();
+}
 
 void QuickPanelWindow::setIgnoresMouseEvents(bool ignores) { view_->setFlag(Qt::WindowTransparentForInput, ignores); }
 
@@ -147,6 +151,7 @@ void QuickPanelWindow::observeKey(std::function<void()> didResignKey) { didResig
 void QuickPanelWindow::observeKeyPresses(KeyObserver keyPressed) { keyPressed_ = std::move(keyPressed); }
 
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.get() && event->type() == QEvent::KeyPress) caretBlink_.wake();
     if (watched == view_.get() && event->type() == QEvent::KeyPress && keyPressed_) {
         QQuickItem* item = view_->activeFocusItem();
         PanelKeyRouter::Focus focus;

@@ -3,6 +3,7 @@
 // background, whose QML content draws the panel surface inside the transparent margin. The
 // fade and glide are properties the QML root binds to; frame changes are converted from the
 // panel's y-up coordinates to Qt's.
+#include "Kivo/Launcher/CaretBlink.h"
 #include "Kivo/Panel/PanelContent.h"
 #include "Kivo/Panel/PanelSurface.h"
 #include "Kivo/Panel/PanelWindow.h"
@@ -43,6 +44,7 @@ public:
     ~QuickPanelWindow() override;
 
     QQuickView& view() { return *view_; }
+    const CaretBlink& caretBlink() const { return caretBlink_; }
     double contentOpacity() const { return appearance_.opacity; }
     double contentOffset() const { return appearance_.offset; }
     double margin() const;
@@ -96,6 +98,7 @@ private:
     std::function<void()> didResignKey_;
     KeyObserver keyPressed_;
     bool composited_ = true;
+    CaretBlink caretBlink_;
 };
 
 } // namespace kivo

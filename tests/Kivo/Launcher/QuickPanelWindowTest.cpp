@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QStyleHints>
 #include <QQuickItem>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -83,4 +85,27 @@ TEST(QuickPanelWindow, WithoutACompositorTheWindowIsCutToTheSurfaceAndDrawnOpaqu
     EXPECT_TRUE(window.composited());
     EXPECT_TRUE(window.view().mask().isEmpty());
     EXPECT_LT(material->property("color").value<QColor>().alphaF(), 1.0);
+}
+
+TEST(QuickPanelWindow, TheCaretRestsWhenLeftAloneAndBlinksAgainAtAKey) {
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    hints.setCursorFlashTime(1000);
+    QuickPanelWindow window;
+    window.makeKeyAndOrderFront();
+    EXPECT_TRUE(window.caretBlink().timer().isActive());
+    EXPECT_EQ(window.caretBlink().timer().intervalAsDuration(), CaretBlink::restAfter);
+    EXPECT_EQ(hints.cursorFlashTime(), 1000);
+
+    const_cast<CaretBlink&>(window.caretBlink()).rest();  // as when the time is up
+    EXPECT_EQ(hints.cursorFlashTime(), 0) << "a steady caret: nothing redraws";
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&window.view(), &key);
+    EXPECT_EQ(hints.cursorFlashTime(), 1000);
+    EXPECT_TRUE(window.caretBlink().timer().isActive());
+
+    const_cast<CaretBlink&>(window.caretBlink()).rest();
+    window.orderOut();
+    EXPECT_EQ(hints.cursorFlashTime(), 1000) << "other text fields blink as the desktop says";
+    EXPECT_FALSE(window.caretBlink().timer().isActive());
 }
