@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QSGRendererInterface>
 #include <QStyleHints>
@@ -153,12 +154,18 @@ int main(int argc, char** argv) {
     settle();
     spin(500);
 
+    // A key the panel sees, as a typing user's keys keep the caret awake; it changes nothing.
+    auto touchKey = [&window] {
+        QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(&window.view(), &shift);
+    };
     // Typed one letter at a time, as a user does, then cleared.
     const std::vector<std::string> words{"keep awake", "volume", "screenshot", "application 4", "wifi", "sound"};
     std::size_t typed = 0;
     auto typeOneQuery = [&] {
         const std::string& word = words[typed++ % words.size()];
         for (std::size_t length = 1; length <= word.size(); ++length) {
+            touchKey();
             model.setQuery(word.substr(0, length));
             settle();
             spin(8);
@@ -168,6 +175,7 @@ int main(int argc, char** argv) {
         spin(16);
     };
     auto switchScope = [&] {
+        touchKey();
         model.selectScope(LauncherHeader::nextScope(model.scope()));
         settle();
         spin(40);
@@ -218,6 +226,7 @@ int main(int argc, char** argv) {
                     wall, frames);
     };
     // The caret blinks for a while after the last key, then rests.
+    touchKey();
     measureIdle("caret blinking", 5);
     spin(int(std::chrono::milliseconds(CaretBlink::restAfter).count()));
     measureIdle("caret at rest", idleSeconds);

@@ -288,6 +288,7 @@ int main(int argc, char** argv) {
         std::cout << "# run " << *options->run << ": " << row.id() << (options->live ? " (live)" : " (stand-ins)")
                   << "\n";
         model.run(row, false);
+        if (const auto& why = model.runError()) std::cout << "not run: " << *why << "\n";
         QTimer::singleShot(settleMilliseconds, &application, [&] {
             for (const auto& line : launcher.started()) std::cout << "launched: " << line << "\n";
             for (const auto& item : otherApps.pressed()) std::cout << "pressed: " << item << "\n";
