@@ -70,6 +70,8 @@ public:
 
 protected:
     bool grab(std::uint32_t id, Combination combination) override;
+    // The portal cannot unbind one shortcut: its activations find no registration any more, and
+    // the next binding leaves it out.
     void ungrab(std::uint32_t) override {}
 
 private Q_SLOTS:
