@@ -10,7 +10,9 @@
 #include "Kivo/Preview/QuickPreviewWindow.h"
 #include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
+#include "Kivo/Settings/ExcludedAppDialog.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
+#include "KivoCore/Accessibility/MenuReader.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
@@ -506,8 +508,9 @@ CompanionWindow& AppDelegate::companion() {
     if (companion_) return *companion_;
     QPointer<AppDelegate> self(this);
     CompanionView::Callbacks callbacks;
-    // The General page, which asks for Accessibility, is not built yet.
-    callbacks.openAccessibilitySettings = [] {};
+    callbacks.openAccessibilitySettings = [self] {
+        if (self) self->core_.search().openMenuSettings();
+    };
     callbacks.clearHistory = [self] {
         if (self) self->core_.search().clearUsageHistory();
     };
@@ -522,6 +525,7 @@ CompanionWindow& AppDelegate::companion() {
             if (self && self->updater_) self->updater_->checkForUpdates();
         };
     IconProvider& icons = services_.iconProvider;
+    const auto home = services_.userFolders.home();
     CompanionWindow::MakeHost makeHost = services_.makeCompanionWindow;
     if (!makeHost)
         makeHost = [&icons](CompanionView& view) -> std::unique_ptr<CompanionWindowHost> {
@@ -536,6 +540,18 @@ CompanionWindow& AppDelegate::companion() {
             .workspace = services_.workspace,
             .bundle = services_.bundle,
             .accessibility = services_.accessibility,
+            .loginItems = services_.loginItems,
+            .scheduler = &services_.scheduler,
+            .executor = &services_.executor,
+            .mainQueue = &services_.mainQueue,
+            .loginItemsAvailable = services_.loginItemsAvailable,
+            .hasAccessibilityPermission =
+                [otherApps = services_.otherApps] { return otherApps && MenuReader::hasPermission(*otherApps); },
+            .clipboard = services_.clipboard,
+            .clipboardPreferences = services_.clipboardPreferences,
+            .chooseApps = services_.chooseExcludedApps ? services_.chooseExcludedApps
+                                                       : ExcludedAppDialog::picker({"/usr/share/applications"}),
+            .home = home ? std::optional(home->string()) : std::nullopt,
         },
         std::move(callbacks), activation_, makeHost);
     return *companion_;

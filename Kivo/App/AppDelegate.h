@@ -26,6 +26,7 @@
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Settings/AppActivation.h"
+#include "Kivo/Settings/ClipboardSettingsPage.h"
 #include "Kivo/Settings/CompanionWindow.h"
 #include "Kivo/Settings/RecordedActivationPolicy.h"
 #include "Kivo/Shell/ActiveAppWatcher.h"
@@ -50,6 +51,7 @@
 #include "Platform/HotKeyCenter.h"
 #include "Platform/HttpClient.h"
 #include "Platform/KeyboardLayout.h"
+#include "Platform/LoginItemService.h"
 #include "Platform/LogSink.h"
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Qt/IconProvider.h"
@@ -139,6 +141,14 @@ public:
             pasteClipboard = {};
         // Prints a line for the user on the terminal; none writes it to standard error.
         std::function<void(const std::string&)> printNotice = {};
+        // Launch at login; none leaves the General page out of the settings window.
+        LoginItemService* loginItems = nullptr;
+        // Whether this Kivo is a program that launch at login can start.
+        bool loginItemsAvailable = true;
+        // The clipboard history's preferences, which its settings page edits.
+        ClipboardPreferences* clipboardPreferences = nullptr;
+        // The picker of apps whose copies are ignored; none makes the real one.
+        ClipboardSettingsPage::ChooseApps chooseExcludedApps = {};
     };
 
     // What the panel shows.

@@ -90,6 +90,11 @@ AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> argum
         .clipboard = nullptr,
         .pasteClipboard = {},
         .printNotice = {},
+        .loginItems = &loginItems,
+        .loginItemsAvailable = true,
+        .clipboardPreferences = nullptr,
+        // The app picker would open a dialog; a test adds apps through the page itself.
+        .chooseExcludedApps = [](auto) {},
     };
 }
 
