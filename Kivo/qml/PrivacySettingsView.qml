@@ -111,7 +111,8 @@ CompanionGroupBox {
                         id: chip
                         required property var modelData
                         required property int index
-                        readonly property real idealWidth: 9 + 18 + 8 + nameMetrics.width + 8 + 18 + 9
+                        // A Text's implicit width is its whole line, whatever width it is given.
+                        readonly property real idealWidth: 9 + 18 + 8 + Math.ceil(nameText.implicitWidth) + 8 + 18 + 9
                         readonly property var frame: chipArea.frames[index] || ({ x: 0, y: 0, width: idealWidth, height: chipArea.chipHeight })
                         x: frame.x
                         y: frame.y
@@ -122,7 +123,6 @@ CompanionGroupBox {
                         border.color: Qt.rgba(1, 1, 1, 0.094)
                         border.width: 1
 
-                        TextMetrics { id: nameMetrics; text: chip.modelData.name; font.pixelSize: Companion.pageFontSize }
                         HoverHandler { id: chipHover }
                         ToolTipText { shown: chipHover.hovered; text: chip.modelData.help }
 
@@ -139,6 +139,7 @@ CompanionGroupBox {
                                 Accessible.ignored: true
                             }
                             Text {
+                                id: nameText
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: chip.width - 9 - 18 - 8 - 8 - 18 - 9
                                 text: chip.modelData.name
