@@ -33,6 +33,7 @@ Item {
                 size: 44
                 name: "list.clipboard.fill"
                 color: "white"
+                layered: false
                 visible: false
             }
 

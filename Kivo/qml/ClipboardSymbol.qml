@@ -9,6 +9,9 @@ Item {
     property string name
     property color color: "white"
     property real size: 16
+    // Drawn through a multisampled layer of its own; off where an effect captures the symbol as
+    // its source, since a nested layer inside a hidden source is never drawn.
+    property bool layered: true
 
     // Outlines on a 24-point grid; "stroke" ones are drawn as lines, the rest are filled (holes by
     // the odd-even rule).
@@ -34,7 +37,7 @@ Item {
         height: 24
         scale: root.size / 24
         transformOrigin: Item.TopLeft
-        layer.enabled: true
+        layer.enabled: root.layered
         layer.samples: 4
 
         ShapePath {

@@ -86,6 +86,7 @@ Item {
                     height: 26
                     name: "list.clipboard.fill"
                     color: "white"
+                    layered: false
                     visible: false
                 }
 
@@ -128,7 +129,10 @@ Item {
                 padding: 0
                 text: root.view.fieldText
                 placeholderText: root.view.prompt
-                placeholderTextColor: Qt.rgba(210 / 255, 222 / 255, 229 / 255, 0.5)
+                // Drawn for the dark surface; a light desktop gets its own text colour, faded.
+                placeholderTextColor: palette.window.hslLightness < 0.5
+                                      ? Qt.rgba(210 / 255, 222 / 255, 229 / 255, 0.5)
+                                      : Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.4)
                 color: root.primaryColor
                 selectionColor: root.accent
                 font.pixelSize: 23
