@@ -32,7 +32,6 @@ QVariantList ClipboardFilterSwitcher::buttons() const {
             {QStringLiteral("filter"), static_cast<int>(index)},
             {QStringLiteral("symbol"), QString::fromUtf8(button.symbol.data(), qsizetype(button.symbol.size()))},
             {QStringLiteral("title"), QString::fromUtf8(button.title.data(), qsizetype(button.title.size()))},
-            {QStringLiteral("isSelected"), button.filter == filter_},
         });
     }
     return list;

@@ -14,8 +14,9 @@ namespace kivo {
 
 class ClipboardFilterSwitcher final : public QObject {
     Q_OBJECT
-    // One map per button, in order: "filter" (its index), "symbol", "title", "isSelected".
-    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY filterChanged)
+    // One map per button, in order: "filter" (its index), "symbol", "title". Fixed, so the view
+    // keeps its buttons and springs them from one selection to the next.
+    Q_PROPERTY(QVariantList buttons READ buttons CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY filterChanged)
     Q_PROPERTY(QString accessibleName READ accessibleName CONSTANT)
 

@@ -115,7 +115,8 @@ Item {
                 id: button
 
                 required property var modelData
-                readonly property bool selected: modelData.isSelected
+                required property int index
+                readonly property bool selected: index === root.switcher.selectedIndex
                 readonly property color foreground: selected ? root.primaryColor : root.secondaryColor
                 readonly property real padding: selected ? 11 : 8
 

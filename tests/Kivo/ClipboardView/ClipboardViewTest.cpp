@@ -24,6 +24,20 @@ namespace {
 using test::ModelHarness;
 using test::Seed;
 
+// Rows of lists and repeaters hang in the item tree only, not in the object tree.
+std::vector<QQuickItem*> itemTree(QQuickItem* root) {
+    std::vector<QQuickItem*> items{root};
+    for (std::size_t index = 0; index < items.size(); ++index)
+        for (QQuickItem* child : items[index]->childItems()) items.push_back(child);
+    return items;
+}
+
+QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
+    for (QQuickItem* item : itemTree(root))
+        if (item->objectName() == name) return item;
+    return nullptr;
+}
+
 class ClipboardViewTest : public ::testing::Test {
 protected:
     void make() {
@@ -108,8 +122,7 @@ TEST_F(ClipboardViewTest, TheSwitcherSetsTheFilterEveryClickAndFocusesTheField) 
     const QVariantList buttons = switcher.buttons();
     ASSERT_EQ(buttons.size(), 6);
     EXPECT_EQ(buttons[3].toMap()[QStringLiteral("title")].toString(), QStringLiteral("Files"));
-    EXPECT_TRUE(buttons[3].toMap()[QStringLiteral("isSelected")].toBool());
-    EXPECT_FALSE(buttons[2].toMap()[QStringLiteral("isSelected")].toBool());
+    EXPECT_EQ(buttons[3].toMap()[QStringLiteral("symbol")].toString(), QStringLiteral("doc"));
 }
 
 TEST_F(ClipboardViewTest, ListsDaySectionsOrOneResultsSectionWhileSearching) {
@@ -193,12 +206,8 @@ TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100);
 
-    // List rows hang in the item tree only, not in the object tree.
-    std::vector<QQuickItem*> items{item};
-    for (std::size_t index = 0; index < items.size(); ++index)
-        for (QQuickItem* child : items[index]->childItems()) items.push_back(child);
     int shown = 0;
-    for (QQuickItem* text : items) {
+    for (QQuickItem* text : itemTree(item)) {
         if (!text->inherits("QQuickText") || text->property("text").toString().toStdString() != markup) continue;
         ++shown;
         EXPECT_EQ(text->property("textFormat").toInt(), 0 /* Text.PlainText */);
@@ -206,6 +215,46 @@ TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
         EXPECT_GT(text->property("implicitWidth").toDouble(), 150);
     }
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(warnings.text(), "");
+}
+
+// A click on a filter button sets the filter and leaves the keyboard focus in the search field;
+// only the chosen button is wide enough for its title.
+TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
+    testing::QmlWarnings warnings;
+    preferences.setEnabled(true);
+    make();
+    harness.startOpen({Seed{.text = "a"}});
+    registerQmlTypes();
+    QQmlEngine engine;
+    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                            new ClipboardIconImageProvider(icons, {}));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(760, 540);
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(760, 540));
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* field = item->findChild<QQuickItem*>(QStringLiteral("clipboardSearchField"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasActiveFocus(); }));
+
+    QQuickItem* images = itemNamed(item, QStringLiteral("filter-Images"));
+    QQuickItem* all = itemNamed(item, QStringLiteral("filter-All"));
+    ASSERT_TRUE(images && all);
+    EXPECT_GT(all->width(), images->width() + 20);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
+                      images->mapToScene(QPointF(images->width() / 2, images->height() / 2)).toPoint());
+    harness.settle();
+    EXPECT_EQ(harness.model->filter(), ClipboardFilter::image);
+    EXPECT_TRUE(QTest::qWaitFor([images, all] { return images->width() > all->width() + 20; }));
+    EXPECT_TRUE(field->hasActiveFocus());
     EXPECT_EQ(warnings.text(), "");
 }
 
