@@ -4,6 +4,7 @@
 
 #include "Platform/Qt/QtGeometry.h"
 
+#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
@@ -124,6 +125,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         Qt::QueuedConnection);
 
     makeLauncherModels();
+    makeClipboardView();
     panelWindow_ = services_.makePanelWindow ? services_.makePanelWindow(launcherContent())
                                              : std::make_unique<QuickPanelWindow>(launcherContent());
     panel_ = std::make_unique<LauncherPanel>(LauncherPanel::Services{
@@ -375,8 +377,24 @@ void AppDelegate::wireMenus() {
     };
 }
 
+void AppDelegate::makeClipboardView() {
+    if (!services_.clipboard || !services_.clipboardPreferences) return;
+    clipboardIcons_ = std::make_unique<ClipboardIcons>(services_.iconProvider);
+    clipboardView_ = std::make_unique<ClipboardView>(ClipboardView::Services{
+        .model = *services_.clipboard,
+        .preferences = *services_.clipboardPreferences,
+        .icons = *clipboardIcons_,
+        .now = [&clock = services_.clock] { return clock.wallNow(); },
+    });
+    QPointer<AppDelegate> self(this);
+    clipboardView_->onClose = [self] {
+        if (self) self->hide();
+    };
+}
+
 void AppDelegate::makePanelController() {
     QPointer<AppDelegate> self(this);
+    auto* quickWindow = dynamic_cast<QuickPanelWindow*>(panelWindow_.get());
     panelController_ = std::make_unique<PanelController>(
         PanelController::Services{
             .panel = *panel_,
@@ -390,6 +408,11 @@ void AppDelegate::makePanelController() {
             .closePreview = [preview = preview_.get()](bool restoreFocus) { return preview->closePreview(restoreFocus); },
             .restoreSearchFocus = [viewState = viewState_.get()] { viewState->restoreSearchFocus(); },
             .clipboard = services_.clipboard,
+            .contentChanged =
+                [quickWindow](Content content) {
+                    if (QQuickItem* root = quickWindow ? quickWindow->view().rootObject() : nullptr)
+                        root->setProperty("showsClipboard", content == Content::clipboard);
+                },
         },
         launcherHeight_);
 }
@@ -453,13 +476,17 @@ PanelContent AppDelegate::launcherContent() {
         .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&core_.search()))},
                        {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(rows_.get()))},
                        {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(scopeState_.get()))},
-                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))}},
+                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))},
+                       {QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(clipboardView_.get()))}},
         .prepareEngine =
-            [icons = icons_.get(), rows = rows_.get()](QQmlEngine& engine) {
+            [icons = icons_.get(), rows = rows_.get(), clipboardIcons = clipboardIcons_.get()](QQmlEngine& engine) {
                 engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),
                                         new IconImageProvider(*icons, [rows](const std::string& id) {
                                             return rows->command(id);
                                         }));
+                if (clipboardIcons)
+                    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                                            new ClipboardIconImageProvider(*clipboardIcons, {}));
             },
         .accessibility = &services_.accessibility,
         // The content reports its first height while it loads, before there is a panel to size.

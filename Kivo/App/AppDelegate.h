@@ -9,6 +9,9 @@
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardPreferences.h"
+#include "Kivo/ClipboardView/ClipboardIcons.h"
+#include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Kivo/Icons/IconCache.h"
 #include "Kivo/Launcher/DragSource.h"
@@ -135,6 +138,8 @@ public:
         Accessibility* otherApps = nullptr;
         // The clipboard history; none where the clipboard cannot be watched (a test host, no X11).
         ClipboardModel* clipboard = nullptr;
+        // Its preferences; with the history, for the history view's onboarding.
+        ClipboardPreferences* clipboardPreferences = nullptr;
         // Writes a payload and pastes it into the app; none copies nothing and reports it.
         std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&,
                            ClipboardPasteService::Dismiss, ClipboardModel::Reply)>
@@ -216,6 +221,7 @@ public:
 private:
     void open(const OpeningAction& action);
     void makeLauncherModels();
+    void makeClipboardView();
     void wireClipboard();
     void wireMenus();
     void registerShortcuts();
@@ -241,6 +247,8 @@ private:
     std::unique_ptr<ResultRowsModel> rows_;
     std::unique_ptr<ScopeState> scopeState_;
     std::unique_ptr<LauncherViewState> viewState_;
+    std::unique_ptr<ClipboardIcons> clipboardIcons_;
+    std::unique_ptr<ClipboardView> clipboardView_;
     bool commandsLoaded_ = false;
     std::optional<std::string> pendingQuery_;
     std::unique_ptr<HotKeys> hotKeys_;
