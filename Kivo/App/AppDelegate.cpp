@@ -421,6 +421,32 @@ void AppDelegate::wireClipboard() {
     clipboard->onSearch = [self] {
         if (self && self->telemetry_) self->telemetry_->featureUsed(UsageSignals::Feature::clipboard);
     };
+    // Quick Look of the history goes to the launcher's own preview window.
+    clipboard->onQuickLook = [self](const std::vector<Url>& urls) {
+        if (self) self->preview_->showPreview(urls);
+    };
+    clipboard->onCloseQuickLook = [self] {
+        if (self) self->preview_->closePreview(true);
+    };
+    panel_->onPreviewClosed = [self] {
+        if (self && self->services_.clipboard) self->services_.clipboard->quickLookDidClose();
+    };
+    // Dialogs and drags of the history hold the panel open and keep its keys to themselves.
+    clipboard->onPresentationProtection = [self](bool protect) {
+        if (!self) return;
+        const bool lifted = self->panel_->isRequestingFileAccess && !protect;
+        self->panel_->isRequestingFileAccess = protect;
+        if (lifted && self->panel_->isPresented()) self->panelWindow_->makeKeyAndOrderFront();
+    };
+    panel_->onClipboardKey = [self](const QKeyEvent& event) {
+        if (!self || !self->services_.clipboard || self->content() != Content::clipboard) return false;
+        return self->services_.clipboard->handleKey(KeyEvent::fromQt(event));
+    };
+    panel_->onCopySelectedClipboard = [self] {
+        if (!self || !self->services_.clipboard || self->content() != Content::clipboard) return false;
+        self->services_.clipboard->run(ClipboardAction::copy);
+        return true;
+    };
     clipboard->start(std::nullopt, true);
 }
 

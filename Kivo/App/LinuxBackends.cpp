@@ -222,6 +222,7 @@ void LinuxBackends::openClipboardHistory() {
     if (!desktop_ || !desktop_->x11) return;
     clipboardBoard = std::make_unique<X11Pasteboard>(X11Pasteboard::defaultReaderPath());
     clipboardBoard->start();
+    textRecognizer = std::make_unique<TesseractTextRecognizer>();
     clipboard = std::make_unique<ClipboardHistory>(ClipboardHistory::Services{
         .defaults = *defaults,
         .board = *clipboardBoard,
@@ -229,6 +230,7 @@ void LinuxBackends::openClipboardHistory() {
                                               [this] { return workspace().frontmostApplication(); }, {}},
         .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
         .home = userFolders.home(),
+        .recognizer = textRecognizer.get(),
     });
     pastePoster = XTestEventPoster::open();
 }
