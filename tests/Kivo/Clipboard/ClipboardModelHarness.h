@@ -284,6 +284,8 @@ public:
     // The open export dialog's answer, given by the test.
     std::function<void(std::optional<std::filesystem::path>)> pendingExport;
     std::chrono::milliseconds dragReadTimeout{5000};
+    int settingsOpened = 0;
+    int quickLookClosed = 0;
     std::unique_ptr<ClipboardModel> model;
 };
 
