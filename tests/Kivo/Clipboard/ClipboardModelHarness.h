@@ -283,6 +283,7 @@ public:
     std::vector<ClipboardExport::Target> exportTargets;
     // The open export dialog's answer, given by the test.
     std::function<void(std::optional<std::filesystem::path>)> pendingExport;
+    std::optional<std::filesystem::path> pendingAnswer;
     std::chrono::milliseconds dragReadTimeout{5000};
     int settingsOpened = 0;
     int quickLookClosed = 0;
