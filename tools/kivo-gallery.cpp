@@ -7,6 +7,7 @@
 //                         [--file-search-offer] [--menus-of PID] [--light] [--loading] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
+//   kivo-gallery quicklook [--image FILE] --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
 // accessibility bus, as the app does.
@@ -27,6 +28,7 @@
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Qt/XdgIconProvider.h"
+#include "tools/GalleryQuickLook.h"
 #include "tools/GallerySettings.h"
 
 #include <QApplication>
@@ -162,11 +164,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption menusOf(QStringLiteral("menus-of"),
                                      QStringLiteral("Open over the program with this process id and read its menus."),
                                      QStringLiteral("pid"));
+    const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image Quick Look shows."),
+                                       QStringLiteral("file"));
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
-                       menusOf});
+                       menusOf, imageFile});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
+    if (views == QStringList{QStringLiteral("quicklook")} && parser.isSet(out))
+        return gallery::renderQuickLook(parser.value(imageFile), parser.value(out));
     if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
         return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
