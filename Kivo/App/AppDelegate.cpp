@@ -1,5 +1,6 @@
 #include "Kivo/App/AppDelegate.h"
 
+#include "Kivo/Clipboard/ClipboardImageProvider.h"
 #include "Kivo/Search/ClipboardLauncherRow.h"
 
 #include "Platform/Qt/QtGeometry.h"
@@ -479,11 +480,14 @@ PanelContent AppDelegate::launcherContent() {
                        {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(scopeState_.get()))},
                        {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))}},
         .prepareEngine =
-            [icons = icons_.get(), rows = rows_.get()](QQmlEngine& engine) {
+            [icons = icons_.get(), rows = rows_.get(), clipboard = services_.clipboard](QQmlEngine& engine) {
                 engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),
                                         new IconImageProvider(*icons, [rows](const std::string& id) {
                                             return rows->command(id);
                                         }));
+                if (clipboard)
+                    engine.addImageProvider(QString::fromLatin1(ClipboardModel::imageProviderName),
+                                            new ClipboardImageProvider(*clipboard));
             },
         .accessibility = &services_.accessibility,
         // The content reports its first height while it loads, before there is a panel to size.

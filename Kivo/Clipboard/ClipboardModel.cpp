@@ -170,10 +170,7 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
     assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
     setStatus(std::nullopt);
     assign(previewText_, std::optional<std::string>(), &ClipboardModel::previewTextChanged);
-    if (!previewImage_.isNull()) {
-        previewImage_ = QImage();
-        emit previewImageChanged();
-    }
+    if (!previewImage_.isNull()) setPreviewImage(QImage());
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     copiedTimer_ = {};

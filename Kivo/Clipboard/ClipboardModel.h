@@ -60,6 +60,8 @@ class ClipboardModel final : public QObject {
     // Previews of the focus and the selection.
     Q_PROPERTY(QString previewText READ qmlPreviewText NOTIFY previewTextChanged)
     Q_PROPERTY(bool hasPreviewImage READ hasPreviewImage NOTIFY previewImageChanged)
+    // Where QML finds the pictures: the preview, and a thumbnail by entry id (thumbnailSource).
+    Q_PROPERTY(QString previewImageSource READ previewImageSource NOTIFY previewImageChanged)
     Q_PROPERTY(QStringList previewFileURLs READ qmlPreviewFileURLs NOTIFY previewFileURLsChanged)
     Q_PROPERTY(QString cleanPreview READ qmlCleanPreview NOTIFY cleanPreviewChanged)
     Q_PROPERTY(bool isQuickLookOpen READ isQuickLookOpen NOTIFY isQuickLookOpenChanged)
@@ -193,6 +195,10 @@ public:
     const std::vector<Url>& previewFileURLs() const { return previewFileURLs_; }
     const std::map<Uuid, QImage>& thumbnails() const { return thumbnails_; }
     int thumbnailRevision() const { return thumbnailRevision_; }
+    // Served by ClipboardImageProvider under this name; empty when there is no picture.
+    static constexpr const char* imageProviderName = "kivoclipboard";
+    QString previewImageSource() const;
+    Q_INVOKABLE QString thumbnailSource(const QString& id) const;
     const std::optional<std::filesystem::path>& quickLookDirectory() const { return quickLookDirectory_; }
 
     // Drag and export. The drag data is none when nothing may be dragged (the status says why).
@@ -285,6 +291,7 @@ private:
     static std::optional<std::string> messageOf(std::exception_ptr error);
     static bool isCancellation(std::exception_ptr error);
     void setCleanPreview(std::optional<std::string> text);
+    void setPreviewImage(QImage image);
 
     // The preview load's steps; each checks that its load is still the latest.
     bool previewIsCurrent(std::uint64_t generation, const std::optional<Uuid>& focus) const;
@@ -353,6 +360,7 @@ private:
     // Previews.
     std::optional<std::string> previewText_;
     QImage previewImage_;
+    int previewImageSerial_ = 0;
     std::vector<Url> previewFileURLs_;
     std::map<Uuid, QImage> thumbnails_;
     int thumbnailRevision_ = 0;

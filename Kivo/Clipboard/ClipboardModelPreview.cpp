@@ -31,6 +31,23 @@ void ClipboardModel::setCleanPreview(std::optional<std::string> text) {
     assign(cleanPreview_, std::move(text), &ClipboardModel::cleanPreviewChanged);
 }
 
+void ClipboardModel::setPreviewImage(QImage image) {
+    previewImage_ = std::move(image);
+    ++previewImageSerial_;
+    emit previewImageChanged();
+}
+
+QString ClipboardModel::previewImageSource() const {
+    if (previewImage_.isNull()) return {};
+    return QStringLiteral("image://%1/preview/%2").arg(QLatin1String(imageProviderName)).arg(previewImageSerial_);
+}
+
+QString ClipboardModel::thumbnailSource(const QString& id) const {
+    const auto uuid = Uuid::parse(id.toStdString());
+    if (!uuid || !thumbnails_.count(*uuid)) return {};
+    return QStringLiteral("image://%1/thumbnail/%2/%3").arg(QLatin1String(imageProviderName), id).arg(thumbnailRevision_);
+}
+
 void ClipboardModel::dismissCleanPreview() { setCleanPreview(std::nullopt); }
 
 void ClipboardModel::showCleanPreview() {
@@ -60,10 +77,7 @@ void ClipboardModel::loadPreview() {
     previewTask_.cancel();
     const std::uint64_t generation = ++previewGeneration_;
     const std::optional<ClipboardEntry> focused = focusedEntry();
-    if (!previewImage_.isNull()) {
-        previewImage_ = QImage();
-        emit previewImageChanged();
-    }
+    if (!previewImage_.isNull()) setPreviewImage(QImage());
     assign(previewText_, focused ? std::optional<std::string>(focused->text) : std::nullopt,
            &ClipboardModel::previewTextChanged);
     assign(previewFileURLs_, {}, &ClipboardModel::previewFileURLsChanged);
@@ -152,8 +166,7 @@ void ClipboardModel::loadFocusedPreview(std::uint64_t generation, Uuid focus, st
                 if (urls.error) return previewFailed(generation, urls.error);
                 assign(previewFileURLs_, std::move(*urls.value), &ClipboardModel::previewFileURLsChanged);
                 const auto thumbnail = thumbnails_.find(focus);
-                previewImage_ = thumbnail == thumbnails_.end() ? QImage() : thumbnail->second;
-                emit previewImageChanged();
+                setPreviewImage(thumbnail == thumbnails_.end() ? QImage() : thumbnail->second);
             });
         return;
     }
@@ -174,8 +187,7 @@ void ClipboardModel::loadFocusedPreview(std::uint64_t generation, Uuid focus, st
                 auto png = std::make_shared<std::optional<Bytes>>(ClipboardImageData::png(data, previewPixelSize));
                 main.post([this, alive, stop, generation, focus, entry, payload, png] {
                     if (alive.expired() || stop.stop_requested() || !previewIsCurrent(generation, focus)) return;
-                    previewImage_ = *png ? decoded(**png) : QImage();
-                    emit previewImageChanged();
+                    setPreviewImage(*png ? decoded(**png) : QImage());
                     // Written now, so Quick Look opens at once when asked.
                     quickLookImage(entry, payload, [](std::optional<Url>) {});
                 });

@@ -2,6 +2,7 @@
 #include "ImageBytes.h"
 
 #include "Kivo/Clipboard/ClipboardImageData.h"
+#include "Kivo/Clipboard/ClipboardImageProvider.h"
 #include "Kivo/Clipboard/ClipboardQuickLook.h"
 
 #include <sys/stat.h>
@@ -52,9 +53,14 @@ TEST(ClipboardModelPreview, OnlyTheLastFocusedImageIsShownAtMost1024Pixels) {
     EXPECT_EQ(h.model->focusedID(), h.ids["small"]);
     h.settle();
     EXPECT_EQ(h.model->previewImage().size(), QSize(300, 200));
+    const QString smallSource = h.model->previewImageSource();
     h.model->move(1, false);
     h.settle();
     EXPECT_EQ(h.model->previewImage().size(), QSize(1024, 512));
+    // A new picture, a new source, so QML never shows a cached one.
+    EXPECT_NE(h.model->previewImageSource(), smallSource);
+    ClipboardImageProvider provider(*h.model);
+    EXPECT_EQ(provider.requestImage("preview/1", nullptr, QSize(100, 100)).size(), QSize(100, 50));
     EXPECT_EQ(h.model->previewText(), "wide");
     // A text focus shows its text and no picture.
     h.model->move(-2, false);
@@ -94,6 +100,15 @@ TEST(ClipboardModelPreview, ThumbnailsAreDecodedOnceAndDroppedWithDeletions) {
     h.startOpen();
     ASSERT_EQ(h.model->thumbnails().size(), 1u);
     EXPECT_EQ(h.model->thumbnails().at(h.ids["with"]).size(), QSize(30, 20));
+    // QML reaches them through the provider by the sources the model hands out.
+    ClipboardImageProvider provider(*h.model);
+    const QString with = QString::fromStdString(h.ids["with"].string());
+    const QString source = h.model->thumbnailSource(with);
+    ASSERT_TRUE(source.startsWith("image://kivoclipboard/"));
+    QSize size;
+    EXPECT_EQ(provider.requestImage(source.mid(QString("image://kivoclipboard/").size()), &size, {}).size(), QSize(30, 20));
+    EXPECT_EQ(size, QSize(30, 20));
+    EXPECT_TRUE(h.model->thumbnailSource(QString::fromStdString(h.ids["without"].string())).isEmpty());
     const auto reads = h.store->thumbnailReads.size();
     h.model->move(1, false);
     h.settle();
