@@ -2,15 +2,13 @@
 
 namespace kivo {
 
-ClipboardDragData::ClipboardDragData(QString format, Load load) : format_(std::move(format)), load_(std::move(load)) {}
+ClipboardDragData::ClipboardDragData(QStringList formats, Load load) : formats_(std::move(formats)), load_(std::move(load)) {}
 
 QVariant ClipboardDragData::retrieveData(const QString& mimeType, QMetaType) const {
-    if (mimeType != format_) return {};
-    if (!loaded_) {
-        ++loads_;
-        loaded_ = load_ ? load_() : std::nullopt;
-    }
-    return *loaded_ ? QVariant(**loaded_) : QVariant();
+    if (!formats_.contains(mimeType)) return {};
+    auto loaded = loaded_.find(mimeType);
+    if (loaded == loaded_.end()) loaded = loaded_.emplace(mimeType, load_ ? load_(mimeType) : std::nullopt).first;
+    return loaded->second ? QVariant(*loaded->second) : QVariant();
 }
 
 } // namespace kivo

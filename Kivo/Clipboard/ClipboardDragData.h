@@ -1,12 +1,13 @@
 #pragma once
-// What a drag out of the history carries when its data must come from the store: one format whose
-// bytes are loaded only when the drop target asks for them, once, and kept for further requests.
+// What a drag out of the history carries when its data must come from the store: formats whose
+// bytes are loaded only when the drop target asks for them, once each, and kept for further requests.
 #include <QByteArray>
 #include <QMimeData>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace kivo {
@@ -14,24 +15,21 @@ namespace kivo {
 class ClipboardDragData final : public QMimeData {
     Q_OBJECT
 public:
-    // None when the data cannot be had; the target then gets nothing.
-    using Load = std::function<std::optional<QByteArray>()>;
+    // The bytes of one of the formats; none when they cannot be had, and the target gets nothing.
+    using Load = std::function<std::optional<QByteArray>(const QString& format)>;
 
-    ClipboardDragData(QString format, Load load);
+    ClipboardDragData(QStringList formats, Load load);
 
-    bool hasFormat(const QString& mimeType) const override { return mimeType == format_; }
-    QStringList formats() const override { return {format_}; }
-    // How many times the store was asked; once at most.
-    int loadCount() const { return loads_; }
+    bool hasFormat(const QString& mimeType) const override { return formats_.contains(mimeType); }
+    QStringList formats() const override { return formats_; }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    QString format_;
+    QStringList formats_;
     Load load_;
-    mutable std::optional<std::optional<QByteArray>> loaded_;
-    mutable int loads_ = 0;
+    mutable std::map<QString, std::optional<QByteArray>> loaded_;
 };
 
 } // namespace kivo

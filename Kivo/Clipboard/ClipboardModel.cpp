@@ -170,6 +170,7 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
     assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
     setStatus(std::nullopt);
     assign(previewText_, std::optional<std::string>(), &ClipboardModel::previewTextChanged);
+    removeDragFiles();
     if (!previewImage_.isNull()) setPreviewImage(QImage());
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
@@ -208,6 +209,12 @@ void ClipboardModel::stop() {
     ++readingPass_;
     reading_ = false;
     close();
+    removeDragFiles();
+}
+
+void ClipboardModel::removeDragFiles() {
+    if (dragDirectory_) ClipboardQuickLook::removeDirectory(*dragDirectory_);
+    dragDirectory_.reset();
 }
 
 void ClipboardModel::setRenameTitle(std::string title) {

@@ -200,6 +200,7 @@ public:
     QString previewImageSource() const;
     Q_INVOKABLE QString thumbnailSource(const QString& id) const;
     const std::optional<std::filesystem::path>& quickLookDirectory() const { return quickLookDirectory_; }
+    const std::optional<std::filesystem::path>& dragDirectory() const { return dragDirectory_; }
 
     // Drag and export. The drag data is none when nothing may be dragged (the status says why).
     std::unique_ptr<QMimeData> dragData(const Uuid& id);
@@ -304,6 +305,7 @@ private:
     void quickLookImage(const ClipboardEntry& entry, std::optional<ClipboardPayload> payload,
                         std::function<void(std::optional<Url>)> reply);
     void removeQuickLookFiles();
+    void removeDragFiles();
     void dropThumbnails();
 
     // The text-recognition pass.
@@ -366,6 +368,9 @@ private:
     int thumbnailRevision_ = 0;
     std::map<Uuid, Url> quickLookFiles_;
     std::optional<std::filesystem::path> quickLookDirectory_;
+    // Images dragged into file managers, kept until the history opens again: a drop may still
+    // be copying them after the history closed.
+    std::optional<std::filesystem::path> dragDirectory_;
     std::uint64_t previewGeneration_ = 0;
     TaskHandle previewTask_;
     std::uint64_t quickLookGeneration_ = 0;

@@ -5,6 +5,7 @@
 
 #include "Kivo/Clipboard/ClipboardDragData.h"
 #include "Kivo/Clipboard/ClipboardImageData.h"
+#include "Kivo/Clipboard/ClipboardQuickLook.h"
 #include "KivoClipboard/ClipboardError.h"
 
 #include <QDrag>
@@ -88,14 +89,33 @@ std::unique_ptr<QMimeData> ClipboardModel::dragData(const Uuid& id) {
         data->setText(QString::fromStdString(entry->text));
         return data;
     }
-    case ClipboardKind::image:
-        return std::make_unique<ClipboardDragData>(QStringLiteral("image/png"), [this, alive, id]() -> std::optional<QByteArray> {
-            if (alive.expired()) return std::nullopt;
-            auto png = loadForDrop<Bytes>([id](ClipboardHistoryStore& store) { return draggedPNG(store, id); });
-            return png ? std::optional<QByteArray>(bytes(*png)) : std::nullopt;
-        });
+    case ClipboardKind::image: {
+        // One PNG for both formats: file managers take a file, other programs the image itself.
+        auto png = std::make_shared<std::optional<std::optional<Bytes>>>();
+        return std::make_unique<ClipboardDragData>(
+            QStringList{QStringLiteral("image/png"), QStringLiteral("text/uri-list")},
+            [this, alive, id, png](const QString& format) -> std::optional<QByteArray> {
+                if (alive.expired()) return std::nullopt;
+                if (!*png) *png = loadForDrop<Bytes>([id](ClipboardHistoryStore& store) { return draggedPNG(store, id); });
+                if (!**png) return std::nullopt;
+                if (format == QLatin1String("image/png")) return bytes(***png);
+                try {
+                    if (!dragDirectory_)
+                        dragDirectory_ = services_.temporaryRoot() / ("Kivo-Drag-" + Uuid::random().string());
+                    const auto file = ClipboardQuickLook::writeFile(
+                        *dragDirectory_,
+                        ClipboardExport::safeFileName(ClipboardExport::draggedImageName, "Clipboard image") + ".png",
+                        std::string_view(reinterpret_cast<const char*>((**png)->data()), (**png)->size()));
+                    return QByteArray::fromStdString(Url::fileURL(file.string()).string()) + "\r\n";
+                } catch (const std::exception& failure) {
+                    setStatus(std::string(failure.what()));
+                    return std::nullopt;
+                }
+            });
+    }
     case ClipboardKind::file:
-        return std::make_unique<ClipboardDragData>(QStringLiteral("text/uri-list"), [this, alive, id]() -> std::optional<QByteArray> {
+        return std::make_unique<ClipboardDragData>(QStringList{QStringLiteral("text/uri-list")},
+                                                   [this, alive, id](const QString&) -> std::optional<QByteArray> {
             if (alive.expired()) return std::nullopt;
             auto url = loadForDrop<Url>([id, exists = services_.fileExists](ClipboardHistoryStore& store) {
                 return draggedFile(store, id, exists);

@@ -135,11 +135,15 @@ std::vector<Url> urls(const ClipboardEntry& entry, const ClipboardPayload& paylo
         return *files;
     }
     }
-    const std::filesystem::path folder = directory / Uuid::random().string();
     checkStop(stop);
+    return {Url::fileURL(writeFile(directory, name, content).string())};
+}
+
+std::filesystem::path writeFile(const std::filesystem::path& directory, std::string_view name, std::string_view data) {
+    const std::filesystem::path folder = directory / Uuid::random().string();
     makeOwnFolder(directory, true);
     makeOwnFolder(folder, false);
-    return {Url::fileURL(writeAtomically(folder, name, content).string())};
+    return writeAtomically(folder, name, data);
 }
 
 void removeDirectory(const std::filesystem::path& directory) {

@@ -37,6 +37,10 @@ std::vector<Url> urls(const ClipboardEntry& entry, const ClipboardPayload& paylo
                       const std::filesystem::path& directory, std::stop_token stop,
                       const std::function<bool(const std::string&)>& fileExists);
 
+// Writes `data` as `name` into a fresh 0700 subfolder of `directory` (created as for urls()) and
+// returns the file. Throws Error with the file system's reason.
+std::filesystem::path writeFile(const std::filesystem::path& directory, std::string_view name, std::string_view data);
+
 // Removes the folder and everything in it without following links; failures are ignored.
 void removeDirectory(const std::filesystem::path& directory);
 

@@ -69,10 +69,23 @@ TEST(ClipboardModelDrag, AnImageDropsAsAFullSizePngLoadedOnceWhenAsked) {
     StoreRunner runner(h);
     const auto data = h.model->dragData(h.ids["photo"]);
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->formats(), QStringList{"image/png"});
+    EXPECT_EQ(data->formats(), (QStringList{"image/png", "text/uri-list"}));
     const QImage dropped = imageOf(qtBytes(data->data("image/png")));
     EXPECT_EQ(dropped.size(), QSize(1800, 1200));
     EXPECT_EQ(data->data("image/png").left(4), QByteArray("\x89PNG"));
+    // A file manager gets the same PNG as a file in a private folder, kept until the next opening.
+    const auto urls = data->urls();
+    ASSERT_EQ(urls.size(), 1);
+    const std::filesystem::path file = urls[0].toLocalFile().toStdString();
+    EXPECT_EQ(file.filename(), "Clipboard image.png");
+    EXPECT_EQ(imageOf(bytesOf(readFile(file))).size(), QSize(1800, 1200));
+    ASSERT_TRUE(h.model->dragDirectory());
+    EXPECT_EQ(h.model->dragDirectory()->parent_path(), h.runtime);
+    h.model->close();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    h.model->open(ClipboardModel::Mode::paste, std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    h.settle();
 
     struct Case {
         const char* title;
