@@ -1,5 +1,7 @@
 #include "Kivo/App/LinuxBackends.h"
 
+#include "Platform/Linux/InotifyFolderWatcher.h"
+
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Runner/QtScreenGrab.h"
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
@@ -7,6 +9,7 @@
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/InotifyFolderWatcher.h"
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/SyslogSink.h"
 #include "Platform/Linux/SystemAccessibilitySettings.h"
@@ -115,6 +118,18 @@ LinuxBackends::LinuxBackends(Options options)
 
 LinuxBackends::~LinuxBackends() { AuroraLoadingGlow::useDefaultClock(nullptr); }
 
+FolderWatcher* LinuxBackends::commandFolders() {
+    // Made on first use, so that a tool that points the sources elsewhere first watches its own.
+    if (!commandFolders_) {
+        std::vector<std::filesystem::path> folders;
+        for (const Url& folder : systemSources.applicationFolders) folders.emplace_back(folder.path());
+        for (const auto& folder : DesktopEntries::Locations::fromEnvironment().applicationFolders)
+            folders.push_back(folder);
+        commandFolders_ = std::make_unique<InotifyFolderWatcher>(std::move(folders));
+    }
+    return commandFolders_.get();
+}
+
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
     desktop_ = std::make_unique<LinuxDesktop>(application, bundle);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
@@ -155,6 +170,7 @@ AppModel::Services LinuxBackends::modelServices() {
         .ownPid = ownPid,
         .translateTool = translation(),
         .commandList = [this] { return CommandIndex::system(systemSources); },
+        .commandFolders = commandFolders(),
         .makeAssistant = {},
         .telemetry = nullptr,
         .preloadIcons = {},
@@ -189,6 +205,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .arguments = std::move(arguments),
         .testHost = testHost,
         .commandList = [this] { return CommandIndex::system(systemSources); },
+        .commandFolders = commandFolders(),
         .makePanelWindow = {},
         .makePreviewWindow = {},
         .workspace = workspace(),
