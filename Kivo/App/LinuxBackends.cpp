@@ -5,6 +5,7 @@
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Runner/QtScreenGrab.h"
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
+#include "Kivo/Settings/ExcludedAppDialog.h"
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
@@ -21,13 +22,16 @@
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/PortalHotKeyCenter.h"
 #include "Platform/Qt/QtScreens.h"
 #include "Platform/Qt/X11HotKeyFilter.h"
 #include "Platform/Qt/XdgIconProvider.h"
 
 #include <QCursor>
+#include <QDBusConnection>
 #include <QSystemTrayIcon>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -36,22 +40,29 @@ namespace kivo {
 // The parts that need the Qt application.
 class LinuxDesktop {
 public:
-    LinuxDesktop(QGuiApplication& application, const Bundle& bundle)
+    LinuxDesktop(QGuiApplication& application, const Bundle& bundle, const DesktopSession& session)
         : icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment())) {
-        // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads;
-        // elsewhere (offscreen, Wayland) nothing can be grabbed and the shortcuts stay
-        // unregistered in memory.
+        // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads. In a
+        // Wayland session a grab on XWayland fires only while an X11 window has the focus, so
+        // the desktop's portal binds them; without a desktop (offscreen) they stay in memory.
         application_ = &application;
         if (auto* native = application.nativeInterface<QNativeInterface::QX11Application>()) {
             x11 = native->connection();
             if (x11) root = xcb_setup_roots_iterator(xcb_get_setup(x11)).data->root;
         }
-        if (x11) {
+        if (x11) keyboardLayout = XkbKeyboardLayout::fromConnection(x11);
+        const bool headless = application.platformName() == QLatin1String("offscreen") ||
+                              application.platformName() == QLatin1String("minimal");
+        if (session.hotKeys(true) == DesktopSession::HotKeys::portal && !headless) {
+            auto center = std::make_unique<PortalHotKeyCenter>(QDBusConnection::sessionBus());
+            center->onStatus = reportPortal;
+            center->start();
+            hotKeyCenter = std::move(center);
+        } else if (x11) {
             auto center = std::make_unique<XcbHotKeyCenter>(x11, root);
             hotKeyFilter_ = std::make_unique<X11HotKeyFilter>(*center);
             application.installNativeEventFilter(hotKeyFilter_.get());
             hotKeyCenter = std::move(center);
-            keyboardLayout = XkbKeyboardLayout::fromConnection(x11);
         } else {
             hotKeyCenter = std::make_unique<MemoryHotKeyCenter>();
         }
@@ -73,6 +84,18 @@ public:
     std::unique_ptr<KeyboardLayout> keyboardLayout;
 
 private:
+    // Where the portal leaves the shortcuts unbound, a desktop shortcut running `kivo --toggle`
+    // is the way in; said once per outcome.
+    static void reportPortal(const PortalHotKeyCenter::Status& status) {
+        const char* advice = "bind `kivo --toggle` and `kivo --clipboard` to keys in the desktop's keyboard "
+                             "settings (see the README)";
+        if (status.state == PortalHotKeyCenter::State::unavailable)
+            std::fprintf(stderr, "kivo: this desktop has no GlobalShortcuts portal: %s.\n", advice);
+        else if (status.state == PortalHotKeyCenter::State::refused)
+            std::fprintf(stderr, "kivo: the desktop did not bind Kivo's shortcuts (%s): %s.\n", status.detail.c_str(),
+                         advice);
+    }
+
     QGuiApplication* application_ = nullptr;
     std::unique_ptr<X11HotKeyFilter> hotKeyFilter_;
 };
@@ -131,7 +154,7 @@ FolderWatcher* LinuxBackends::commandFolders() {
 }
 
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
-    desktop_ = std::make_unique<LinuxDesktop>(application, bundle);
+    desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     // The front app is read from the X server; Kivo's own windows are skipped by the caller.
@@ -226,13 +249,47 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .makeCompanionWindow = {},
         .otherApps = &desktop.otherApps,
         .clipboard = clipboard ? &clipboard->model() : nullptr,
+        .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
         .pasteClipboard =
             [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                    ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
                 pasteClipboard(payload, into, std::move(dismiss), std::move(reply));
             },
         .printNotice = {},
+        .loginItems = &loginItems(),
+        .loginItemsAvailable = ownExecutable().has_value(),
+        .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
+        .chooseExcludedApps = ExcludedAppDialog::picker(applicationFolders()),
     };
+}
+
+std::optional<std::filesystem::path> LinuxBackends::ownExecutable() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    // A program replaced while running reads as "… (deleted)" and cannot be started again.
+    if (error || !path.is_absolute() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    return path;
+}
+
+LoginItemService& LinuxBackends::loginItems() {
+    if (recorded) return recorded->loginItems;
+    if (!loginItems_)
+        loginItems_ = std::make_unique<XdgAutostartLoginItems>(
+            XdgAutostartLoginItems::defaultFolder(), ownExecutable().value_or("kivo"),
+            [this](const std::filesystem::path& folder) {
+                std::error_code error;
+                std::filesystem::create_directories(folder, error);
+                workspace().open(Url::fileURL(folder.string(), true), [](bool) {});
+            });
+    return *loginItems_;
+}
+
+// The system's applications first: that is where most apps worth excluding are.
+std::vector<std::filesystem::path> LinuxBackends::applicationFolders() const {
+    std::vector<std::filesystem::path> folders = desktopEntries_.locations().applicationFolders;
+    std::stable_partition(folders.begin(), folders.end(),
+                          [](const std::filesystem::path& folder) { return folder == "/usr/share/applications"; });
+    return folders;
 }
 
 void LinuxBackends::openClipboardHistory() {
@@ -247,7 +304,9 @@ void LinuxBackends::openClipboardHistory() {
         .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
         .home = userFolders.home(),
     });
-    pastePoster = XTestEventPoster::open();
+    // On Wayland the keystroke would reach X11 apps only: a paste is left copied for the user,
+    // and the paste service reports that it cannot type.
+    if (session.postsPasteKeystroke()) pastePoster = XTestEventPoster::open();
 }
 
 void LinuxBackends::stopClipboardHistory() {

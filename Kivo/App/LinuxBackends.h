@@ -16,16 +16,19 @@
 #include "Kivo/Runner/ToolTranslator.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/DesktopSession.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/NoScriptableAppsTransport.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgAutostartLoginItems.h"
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryLoginItemService.h"
 #include "Platform/Memory/MemoryScreenLock.h"
 #include "Platform/Memory/MemorySystemSound.h"
 #include "Platform/Memory/MemoryWorkspace.h"
@@ -65,6 +68,7 @@ public:
         MemoryScreenLock screenLock;
         MemorySystemSound sound;
         MemoryAppleEventHost appleEventHost;
+        MemoryLoginItemService loginItems;
     };
 
     LinuxBackends();
@@ -86,6 +90,8 @@ public:
     // The whole app; needs attachDesktop().
     AppDelegate::Services appServices(std::vector<std::string> arguments, bool testHost);
 
+    // The kind of session Kivo runs in, read at start.
+    const DesktopSession session = DesktopSession::fromProcessEnvironment();
     const XdgUserFolders userFolders;
     // Where installed apps and the system actions come from, with the home folder of the
     // launch; a tool may point it elsewhere.
@@ -112,6 +118,10 @@ private:
     // Watches the folders of `systemSources` and the desktop entries, so that an opening of the
     // panel reads them again only after a change.
     FolderWatcher* commandFolders();
+    // The program this process runs, which launch at login starts; none when it cannot be named.
+    static std::optional<std::filesystem::path> ownExecutable();
+    LoginItemService& loginItems();
+    std::vector<std::filesystem::path> applicationFolders() const;
     void pasteClipboard(const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                         ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply);
     // Screenshots, shell actions and settings panes on this desktop's own tools.
@@ -129,6 +139,7 @@ private:
     std::unique_ptr<ToolTranslator> toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     std::function<std::optional<std::int32_t>()> activeProcess_ = [] { return std::optional<std::int32_t>(); };
     XdgWorkspace workspace_;
+    std::unique_ptr<XdgAutostartLoginItems> loginItems_;
     LoginctlScreenLock screenLock_;
     TerminalBell bell_;
     NoScriptableAppsTransport noScriptableApps_;
