@@ -233,7 +233,7 @@ void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prep
     const std::optional<CapabilityQuery> capabilityQuery =
         capabilities_.empty() ? std::nullopt : std::optional<CapabilityQuery>(CapabilityQuery(parsed.remainder));
     // The readings of the capability query, made the first time a capability with those choice words
-    // comes up, with the two masks of each side by side for the check every capability goes through.
+    // comes up, with the two masks of each reading side by side for the check every capability takes.
     struct Lead {
         std::uint64_t bits;
         std::uint64_t front;
