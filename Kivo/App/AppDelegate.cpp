@@ -64,6 +64,7 @@ AppDelegate::AppDelegate(Services services)
           .ownPid = services_.ownPid,
           .translateTool = services_.translateTool,
           .commandList = services_.commandList,
+          .commandFolders = services_.commandFolders,
           .makeAssistant =
               [this](const Logger& log) {
                   return AssistantSetup::load(services_.bundle, AssistantSetup::settingsFolder(services_.userFolders),

@@ -37,6 +37,7 @@ AppModel::AppModel(Services services)
         .resolverContext = [this] { return resolverContext(); },
         .assistantClient = [this] { return assistant(); },
         .commandList = services_.commandList,
+        .commandFolders = services_.commandFolders,
         .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
         .runRow = [this](const ResultRow& row) { runner_.run(row); },
         .whyNotRunning = [this](const ResultRow& row) { return runner_.whyNotRunning(row); },

@@ -1,6 +1,7 @@
 #include "Kivo/App/LinuxBackends.h"
 
 #include "Kivo/Runner/ProgramLookup.h"
+#include "Platform/Linux/InotifyFolderWatcher.h"
 
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Runner/QtScreenGrab.h"
@@ -10,6 +11,7 @@
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/InotifyFolderWatcher.h"
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/SyslogSink.h"
 #include "Platform/Linux/SystemAccessibilitySettings.h"
@@ -140,6 +142,18 @@ LinuxBackends::LinuxBackends(Options options)
 
 LinuxBackends::~LinuxBackends() { AuroraLoadingGlow::useDefaultClock(nullptr); }
 
+FolderWatcher* LinuxBackends::commandFolders() {
+    // Made on first use, so that a tool that points the sources elsewhere first watches its own.
+    if (!commandFolders_) {
+        std::vector<std::filesystem::path> folders;
+        for (const Url& folder : systemSources.applicationFolders) folders.emplace_back(folder.path());
+        for (const auto& folder : DesktopEntries::Locations::fromEnvironment().applicationFolders)
+            folders.push_back(folder);
+        commandFolders_ = std::make_unique<InotifyFolderWatcher>(std::move(folders));
+    }
+    return commandFolders_.get();
+}
+
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
     desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
@@ -183,6 +197,7 @@ AppModel::Services LinuxBackends::modelServices() {
         .ownPid = ownPid,
         .translateTool = translation(),
         .commandList = [this] { return CommandIndex::system(systemSources); },
+        .commandFolders = commandFolders(),
         .makeAssistant = {},
         .telemetry = nullptr,
         .preloadIcons = {},
@@ -217,6 +232,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .arguments = std::move(arguments),
         .testHost = testHost,
         .commandList = [this] { return CommandIndex::system(systemSources); },
+        .commandFolders = commandFolders(),
         .makePanelWindow = {},
         .makePreviewWindow = {},
         .workspace = workspace(),

@@ -5,6 +5,7 @@
 // scope switching and the Files scope are small classes it owns. One per process, on the main
 // thread; the views read its properties and call its operations, the shell sets its callbacks
 // and tells it when the panel opens and closes.
+#include "Platform/FolderWatcher.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Guide/SettingsGuide.h"
@@ -109,6 +110,9 @@ public:
         std::function<std::shared_ptr<const AssistantClient>()> assistantClient;
         // Builds the Mac scope's command list, off the main thread. Default: no commands.
         CommandListBuilder commandList;
+        // Tells whether the folders the list is read from changed; none: the list is read again at
+        // every opening of the panel.
+        FolderWatcher* commandFolders = nullptr;
         // Whether a menu item shows the user's data. Default: every item does, so that without
         // rules no menu item reaches the assistant while "hideMenuData" is on.
         std::function<bool(const Command&)> isMenuData;
@@ -324,7 +328,9 @@ private:
 
     const Source& source() const;
     OvixQuestions::Scope requestScope() const;
-    const UsageCounts& usageCounts() const;
+    // The ranking counts matched to the current scope's index, matched again only when the index
+    // or the counts changed: at 100,000 commands that takes longer than the search itself.
+    const CommandIndex::Usage& rankingUsage() const;
     void installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index);
     void finishReload();
     void warmUp(std::shared_ptr<const SemanticRanker> ranker);
@@ -380,6 +386,13 @@ private:
     std::optional<QColor> menuAppColor_;
     Source mac_;
     Source menus_;
+    struct UsageMatch {
+        std::shared_ptr<const CommandIndex> index;
+        const UsageCounts* counts = nullptr;
+        std::uint64_t revision = 0;
+        CommandIndex::Usage usage;
+    };
+    mutable UsageMatch usageMatch_;
     std::map<std::string, std::string> fileFolderFailures_;
     std::optional<std::string> fileSelectionError_;
     bool isChoosingFileFolders_ = false;
