@@ -4,7 +4,7 @@
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Clipboard/ClipboardHistory.h"
-#include "Kivo/Search/ClipboardLauncherRow.h"
+#include "Kivo/Search/ClipboardRow.h"
 #include "KivoClipboard/ClipboardKind.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Memory/MemoryPasteboard.h"
@@ -51,7 +51,7 @@ int runClipboardQuery(QCoreApplication& application, UserDefaults& defaults, con
                       << entries[i].title << (entries[i].isPinned ? "\tpinned" : "") << "\n";
         model.launcherMatch(text, [&](std::optional<ClipboardEntry> entry) {
             if (entry) {
-                const Command row = ClipboardLauncherRow::command(*entry, clock.wallNow(), Calendar::current(),
+                const Command row = ClipboardRow::command(*entry, clock.wallNow(), Calendar::current(),
                                                                   Locale::current());
                 std::cout << "launcher: " << row.id() << "\t" << row.title() << "\t" << row.detail() << "\n";
             }
