@@ -96,19 +96,19 @@ int CompanionView::switcherIndex() const {
     return index ? static_cast<int>(*index) : -1;
 }
 
-QString CompanionView::pageKind() const {
+CompanionView::Page CompanionView::pageKind() const {
     switch (selection_) {
-    case Section::behavior: return QStringLiteral("behavior");
-    case Section::about: return QStringLiteral("about");
+    case Section::behavior: return Page::Behavior;
+    case Section::about: return Page::About;
     case Section::general:
     case Section::privacy:
-    case Section::clipboard: return QStringLiteral("placeholder");
+    case Section::clipboard: return Page::Placeholder;
     }
-    return {};
+    return Page::Placeholder;
 }
 
 QString CompanionView::placeholderText() const {
-    if (pageKind() != QStringLiteral("placeholder")) return {};
+    if (pageKind() != Page::Placeholder) return {};
     const std::string_view raw = rawValue(selection_);
     return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) +
            QStringLiteral(" settings are not available in this version yet.");

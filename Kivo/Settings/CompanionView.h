@@ -26,7 +26,7 @@ class CompanionView final : public QObject {
     Q_PROPERTY(QString switcherTitle READ switcherTitle CONSTANT)
     Q_PROPERTY(QStringList switcherLabels READ switcherLabels CONSTANT)
     Q_PROPERTY(int switcherIndex READ switcherIndex NOTIFY selectionChanged)
-    Q_PROPERTY(QString pageKind READ pageKind NOTIFY selectionChanged)
+    Q_PROPERTY(kivo::CompanionView::Page pageKind READ pageKind NOTIFY selectionChanged)
     Q_PROPERTY(QObject* page READ page NOTIFY selectionChanged)
     Q_PROPERTY(int pageKey READ pageKey NOTIFY selectionChanged)
     Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY selectionChanged)
@@ -43,6 +43,10 @@ class CompanionView final : public QObject {
     Q_PROPERTY(double fadeHeight READ fadeHeight CONSTANT)
 
 public:
+    // The view that fills the page area. Capitalised, as QML reaches no other enum keys.
+    enum class Page { Behavior, About, Placeholder };
+    Q_ENUM(Page)
+
     using Section = CompanionSection;
 
     struct Callbacks {
@@ -100,8 +104,7 @@ public:
     static QStringList switcherLabels();
     // -1 while the section shown has no segment.
     int switcherIndex() const;
-    // "behavior", "about", "placeholder", or empty when the page area stays empty.
-    QString pageKind() const;
+    Page pageKind() const;
     QObject* page() const { return page_; }
     int pageKey() const { return pageKey_; }
     QString placeholderText() const;

@@ -108,14 +108,14 @@ Item {
                         // The page and its kind are taken once: they belong to this showing of the section.
                         Component.onCompleted: {
                             const kind = root.view.pageKind
-                            if (kind === "behavior")
+                            if (kind === CompanionPage.Behavior)
                                 pageLoader.setSource(Qt.resolvedUrl("BehaviorSettingsView.qml"), { page: root.view.page })
-                            else if (kind === "about") {
+                            else if (kind === CompanionPage.About) {
                                 pageLoader.setSource(Qt.resolvedUrl("AboutSettingsView.qml"), { page: root.view.page })
                                 pageLoader.item.minimumHeight = Qt.binding(
                                     () => root.view.aboutMinimumHeight(pageArea.height))
                             }
-                            else if (kind === "placeholder")
+                            else if (kind === CompanionPage.Placeholder)
                                 pageLoader.setSource(Qt.resolvedUrl("PlaceholderSettingsView.qml"),
                                                      { text: root.view.placeholderText })
                         }

@@ -150,7 +150,7 @@ TEST_F(CompanionWindowTest, TheSwitcherOffersFourSectionsAndAPickResetsTheScroll
     EXPECT_EQ(scrolled.count(), 1);
     EXPECT_EQ(view.fadeTopOpacity(), 1);
     EXPECT_GT(view.pageKey(), key);
-    EXPECT_EQ(view.pageKind(), QStringLiteral("placeholder"));
+    EXPECT_EQ(view.pageKind(), CompanionView::Page::Placeholder);
     EXPECT_TRUE(view.placeholderText().startsWith(QStringLiteral("Privacy")));
 
     view.pick(3);
