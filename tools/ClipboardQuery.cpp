@@ -51,8 +51,8 @@ int runClipboardQuery(QCoreApplication& application, UserDefaults& defaults, con
                       << entries[i].title << (entries[i].isPinned ? "\tpinned" : "") << "\n";
         model.launcherMatch(text, [&](std::optional<ClipboardEntry> entry) {
             if (entry) {
-                const Command row = ClipboardRow::command(*entry, clock.wallNow(), Calendar::current(),
-                                                                  Locale::current());
+                const Command row =
+                    ClipboardRow::command(*entry, clock.wallNow(), Calendar::current(), Locale::current());
                 std::cout << "launcher: " << row.id() << "\t" << row.title() << "\t" << row.detail() << "\n";
             }
             if (!run) return finish();
