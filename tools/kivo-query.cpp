@@ -209,7 +209,8 @@ int main(int argc, char** argv) {
                             .logSink = sink,
                             .processLauncher = &launcher,
                             .inert = !options->live,
-                            .caFile = options->assistantCA});
+                            .caFile = options->assistantCA,
+                            .clipboardReader = std::nullopt});
     if (options->clipboard)
         return runClipboardQuery(application, *backends.defaults, *options->clipboard, options->text, options->run);
     if (!options->apps.empty()) {

@@ -107,7 +107,8 @@ LinuxBackends::LinuxBackends(Options options)
           [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
       screenLock_(launcher_),
       appleEvents_(std::make_unique<AppleEventSender>(
-          recorded ? static_cast<AppleEventTransport&>(recorded->appleEventHost) : noScriptableApps_)) {
+          recorded ? static_cast<AppleEventTransport&>(recorded->appleEventHost) : noScriptableApps_)),
+      clipboardReader_(std::move(options.clipboardReader)) {
     systemSources.desktopApplications =
         std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     AuroraLoadingGlow::useDefaultClock(&clock);
@@ -220,7 +221,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
 
 void LinuxBackends::openClipboardHistory() {
     if (!desktop_ || !desktop_->x11) return;
-    clipboardBoard = std::make_unique<X11Pasteboard>(X11Pasteboard::defaultReaderPath());
+    clipboardBoard = std::make_unique<X11Pasteboard>(clipboardReader_.value_or(X11Pasteboard::defaultReaderPath()));
     clipboardBoard->start();
     clipboard = std::make_unique<ClipboardHistory>(ClipboardHistory::Services{
         .defaults = *defaults,

@@ -3,7 +3,7 @@
 // Return pastes it into the program that was in front.
 #include "Kivo/App/AppDelegate.h"
 #include "Kivo/App/LinuxBackends.h"
-#include "Kivo/Launcher/LauncherPanel.h"
+#include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Platform/KeyCodes.h"
 #include "Platform/Linux/XTestEventPoster.h"
@@ -40,7 +40,7 @@ public:
     // Waits, serving our own clipboard meanwhile, for a line of output that starts with `prefix`.
     std::optional<QString> line(const QString& prefix, int milliseconds = 5000) {
         std::optional<QString> found;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 output_ += QString::fromUtf8(process_.readAllStandardOutput());
                 for (const QString& l : output_.split('\n'))
@@ -74,15 +74,25 @@ protected:
             .logSink = std::make_shared<MemoryLogSink>(),
             .processLauncher = &launcher,
             .inert = true,
+            .caFile = std::nullopt,
+            .clipboardReader = QStringLiteral(KIVO_CLIPBOARD_READER),
         });
         backends->defaults->set("welcomeShown", true);
         backends->defaults->set("clipboard.enabled", true);
+        // The launcher opens on the Mac scope: the menus scope would ask for the accessibility
+        // permission in place of any row.
+        backends->defaults->set("openingScope", "mac");
         backends->attachDesktop(*qGuiApp);
         backends->openClipboardHistory();
         ASSERT_TRUE(backends->clipboard) << "the history needs the X display";
         delegate = std::make_unique<AppDelegate>(backends->appServices({"kivo"}, false));
         delegate->applicationDidFinishLaunching();
         poster = std::make_unique<XTestEventPoster>(other);
+        // Only copies made after the history opened are new to it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return backends->clipboard->model().isReady() && backends->clipboardBoard->hasContent(); },
+            5000))
+            << backends->clipboard->model().status().value_or("the history did not open");
     }
 
     void TearDown() override {
@@ -101,7 +111,7 @@ protected:
             answered = true;
             if (entry) text = entry->text;
         });
-        QTest::qWaitFor([&] { return answered; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000)) << "the history never answered";
         return text;
     }
 
@@ -157,7 +167,7 @@ TEST_F(ClipboardLaunchTest, ACopiedTextIsOfferedInTheLauncherAndReturnPastesItIn
     type("harbour");
     SearchModel& model = *delegate->model();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.query() == "harbour" && model.clipboardRow(); }, 5000))
-        << "typed: " << model.query();
+        << "typed: " << model.query() << ", scope: " << rawValue(model.scope());
     EXPECT_EQ(model.clipboardRow()->command.title(), copied.toStdString());
     EXPECT_EQ(model.selection(), 0) << "the clipboard row leads the list";
 
