@@ -10,6 +10,7 @@
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "tests/PlatformX11/X11Session.h"
+#include "tests/Support/PrivateSessionBus.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TempFolder.h"
 
@@ -63,6 +64,11 @@ protected:
     void SetUp() override {
         X11Session::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // A session bus of the test's own: without one, the tray check and the accessibility
+        // bus both try to start one at once and can wait on each other for good.
+        const auto busError = bus.start();
+        ASSERT_FALSE(busError) << *busError;
+        environment.set("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8().constData());
         // The history, the settings and whatever else the app keeps go to this test's folder.
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
             const auto folder = temp.path() / name;
@@ -125,6 +131,7 @@ protected:
 
     test::TempFolder temp;
     test::ScopedEnvironment environment;
+    kivo::testing::PrivateSessionBus bus;
     RecordingProcessLauncher launcher;
     std::unique_ptr<LinuxBackends> backends;
     std::unique_ptr<AppDelegate> delegate;
