@@ -4,10 +4,16 @@
 // three preference watchers whose changes it passes on. Every page is made afresh, at its top,
 // whenever its section is chosen. Main thread only.
 #include "Platform/AccessibilitySettings.h"
+#include "Kivo/Async/Executor.h"
+#include "Kivo/Async/MainQueue.h"
+#include "Kivo/Settings/ClipboardSettingsPage.h"
 #include "Kivo/Settings/CompanionNavigation.h"
 #include "Kivo/Settings/CompanionSection.h"
+#include "Kivo/Settings/CompanionWindowEvent.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "Platform/Bundle.h"
+#include "Platform/LoginItemService.h"
+#include "Platform/Scheduler.h"
 #include "Platform/Workspace.h"
 
 #include <QObject>
@@ -18,6 +24,8 @@
 
 namespace kivo {
 
+class ClipboardModel;
+class ClipboardPreferences;
 class SearchModel;
 class ShortcutController;
 
@@ -27,6 +35,8 @@ class CompanionView final : public QObject {
     Q_PROPERTY(QStringList switcherLabels READ switcherLabels CONSTANT)
     Q_PROPERTY(int switcherIndex READ switcherIndex NOTIFY selectionChanged)
     Q_PROPERTY(kivo::CompanionView::Page pageKind READ pageKind NOTIFY selectionChanged)
+    // The QML file that draws the page; empty with no page.
+    Q_PROPERTY(QString pageView READ pageView NOTIFY selectionChanged)
     Q_PROPERTY(QObject* page READ page NOTIFY selectionChanged)
     Q_PROPERTY(int pageKey READ pageKey NOTIFY selectionChanged)
     Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY selectionChanged)
@@ -43,8 +53,8 @@ class CompanionView final : public QObject {
     Q_PROPERTY(double fadeHeight READ fadeHeight CONSTANT)
 
 public:
-    // The view that fills the page area. Capitalised, as QML reaches no other enum keys.
-    enum class Page { Behavior, About, Placeholder };
+    // What fills the page area. Capitalised, as QML reaches no other enum keys.
+    enum class Page { None, General, Privacy, Clipboard, Behavior, About, Placeholder };
     Q_ENUM(Page)
 
     using Section = CompanionSection;
@@ -67,6 +77,21 @@ public:
         Workspace& workspace;
         const Bundle& bundle;
         AccessibilitySettings& accessibility;
+        // What the General page needs; without all three of the first it shows a placeholder.
+        LoginItemService* loginItems = nullptr;
+        Scheduler* scheduler = nullptr;
+        Executor* executor = nullptr;
+        MainQueue* mainQueue = nullptr;
+        // Whether Kivo runs as a program that launch at login can start.
+        bool loginItemsAvailable = true;
+        // Kivo's trust to read other apps, asked off the main thread; none: never trusted.
+        std::function<bool()> hasAccessibilityPermission;
+        // The Clipboard page is shown only with the history's controller and its preferences.
+        ClipboardModel* clipboard = nullptr;
+        ClipboardPreferences* clipboardPreferences = nullptr;
+        ClipboardSettingsPage::ChooseApps chooseApps;
+        // The user's home folder, written as "~" on the Privacy page.
+        std::optional<std::string> home;
     };
 
     // The window's content, a fixed size, and the layout down to the page area. The desktop
@@ -94,6 +119,11 @@ public:
     Q_INVOKABLE void setScrolled(bool scrolled);
     // Takes a request made before the content was first shown.
     Q_INVOKABLE void appear() { consumeRequest(); }
+    // Passes what happened to the window on to the page shown.
+    void windowEvent(CompanionWindowEvent event);
+    // The window came on screen or left it: the page shown appears or disappears with it.
+    void setShown(bool shown);
+    bool isShown() const { return isShown_; }
 
     // Where the divider under the switcher lies, from the top of the content.
     static double dividerY();
@@ -105,6 +135,7 @@ public:
     // -1 while the section shown has no segment.
     int switcherIndex() const;
     Page pageKind() const;
+    QString pageView() const;
     QObject* page() const { return page_; }
     int pageKey() const { return pageKey_; }
     QString placeholderText() const;
@@ -134,6 +165,7 @@ private:
     KivoPreferences::ObserverToken observer_;
     Section selection_ = Section::general;
     bool isScrolled_ = false;
+    bool isShown_ = false;
     QObject* page_ = nullptr;
     int pageKey_ = 0;
 };
