@@ -1,7 +1,7 @@
 #pragma once
 // An Apple-event descriptor as a plain value: the few kinds of data that scriptable-app
 // events carry (Booleans, integers, codes, text, records, lists and whole events).
-#include "Platform/CaseOf.h"
+#include "Platform/TaggedUnion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +17,10 @@ namespace kivo {
 
 using FourCharCode = std::uint32_t;
 
-class AppleEventDescriptor {
-public:
+class AppleEventDescriptor;
+
+// AppleEventDescriptor's cases, apart so that its base can name them.
+struct AppleEventDescriptorCases {
     // Each byte shifts the number left by 8 bits; bytes pushed out of the top are lost,
     // so a longer text keeps only its last four bytes and the empty text is 0.
     static constexpr FourCharCode code(std::string_view text) {
@@ -78,11 +80,13 @@ public:
 
     static constexpr std::int16_t autoGenerateReturnID = -1;
     static constexpr std::int32_t anyTransactionID = 0;
+};
 
-    AppleEventDescriptor() : value_(Null{}) {}
-    AppleEventDescriptor(Variant value) : value_(std::move(value)) {}
-    template <CaseOf<Variant> T>
-    AppleEventDescriptor(T&& value) : value_(std::forward<T>(value)) {}
+class AppleEventDescriptor : public AppleEventDescriptorCases,
+                             public TaggedUnion<AppleEventDescriptor, AppleEventDescriptorCases::Variant> {
+public:
+    using TaggedUnion::TaggedUnion;
+    AppleEventDescriptor() : TaggedUnion(Null{}) {}
 
     static AppleEventDescriptor null() { return Null{}; }
     static AppleEventDescriptor boolean(bool value) { return Boolean{value}; }
@@ -98,9 +102,7 @@ public:
         return Event{eventClass, eventID, targetPID};
     }
 
-    const Variant& variant() const { return value_; }
-    std::size_t index() const { return value_.index(); }
-    template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
+    using TaggedUnion::getIf;
     template <typename T> T* getIf() { return std::get_if<T>(&value_); }
 
     // "null", "bool" (or "true"/"fals"), "long", "enum", "type", "utf8", the record's
@@ -121,11 +123,6 @@ public:
     // The same data as another descriptor type: any descriptor as its own type, and a record
     // as another record type such as "obj ". None where no such coercion exists.
     std::optional<AppleEventDescriptor> coerced(FourCharCode type) const;
-
-    friend bool operator==(const AppleEventDescriptor&, const AppleEventDescriptor&) = default;
-
-private:
-    Variant value_;
 };
 
 // Written out here, where the descriptor they hold is complete: clang does not default them

@@ -1,12 +1,9 @@
 #include "ClipboardQuery.h"
 
-#include "Kivo/Async/QtMainQueue.h"
-#include "Kivo/Async/QtScheduler.h"
-#include "Kivo/Async/ThreadPoolExecutor.h"
+#include "Kivo/App/LinuxBackends.h"
 #include "Kivo/Clipboard/ClipboardHistory.h"
-#include "Kivo/Search/ClipboardLauncherRow.h"
+#include "Kivo/Search/ClipboardRow.h"
 #include "KivoClipboard/ClipboardKind.h"
-#include "Platform/Linux/SystemClock.h"
 #include "Platform/Memory/MemoryPasteboard.h"
 
 #include <QTimer>
@@ -15,17 +12,15 @@
 
 namespace kivo {
 
-int runClipboardQuery(QCoreApplication& application, UserDefaults& defaults, const std::filesystem::path& file, const std::string& text,
-                      std::optional<std::size_t> run) {
-    SystemClock clock;
-    QtMainQueue mainQueue;
-    QtScheduler scheduler;
-    ThreadPoolExecutor executor;
+int runClipboardQuery(QCoreApplication& application, LinuxBackends& backends, const std::filesystem::path& file,
+                      const std::string& text, std::optional<std::size_t> run) {
+    // A stand-in clipboard: the query never watches or changes the desktop's.
     MemoryPasteboard board;
     ClipboardHistory history(ClipboardHistory::Services{
-        .defaults = defaults,
+        .defaults = *backends.defaults,
         .board = board,
-        .monitor = ClipboardMonitor::Services{scheduler, clock, executor, mainQueue, [] { return std::nullopt; }, {}},
+        .monitor = ClipboardMonitor::Services{backends.scheduler, backends.clock, backends.executor,
+                                              backends.mainQueue, [] { return std::nullopt; }, {}},
         .dataFolders = {},
         .home = std::nullopt,
     });
@@ -51,8 +46,8 @@ int runClipboardQuery(QCoreApplication& application, UserDefaults& defaults, con
                       << entries[i].title << (entries[i].isPinned ? "\tpinned" : "") << "\n";
         model.launcherMatch(text, [&](std::optional<ClipboardEntry> entry) {
             if (entry) {
-                const Command row = ClipboardLauncherRow::command(*entry, clock.wallNow(), Calendar::current(),
-                                                                  Locale::current());
+                const Command row =
+                    ClipboardRow::command(*entry, backends.clock.wallNow(), Calendar::current(), Locale::current());
                 std::cout << "launcher: " << row.id() << "\t" << row.title() << "\t" << row.detail() << "\n";
             }
             if (!run) return finish();

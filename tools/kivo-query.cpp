@@ -210,9 +210,10 @@ int main(int argc, char** argv) {
                             .logSink = sink,
                             .processLauncher = &launcher,
                             .inert = !options->live,
-                            .caFile = options->assistantCA});
+                            .caFile = options->assistantCA,
+                            .clipboardReader = std::nullopt});
     if (options->clipboard)
-        return runClipboardQuery(application, *backends.defaults, *options->clipboard, options->text, options->run);
+        return runClipboardQuery(application, backends, *options->clipboard, options->text, options->run);
     if (!options->apps.empty()) {
         backends.systemSources.applicationFolders.clear();
         for (const auto& folder : options->apps)

@@ -1,7 +1,7 @@
 #include "Kivo/App/AppDelegate.h"
 
 #include "Kivo/Clipboard/ClipboardImageProvider.h"
-#include "Kivo/Search/ClipboardLauncherRow.h"
+#include "Kivo/Search/ClipboardRow.h"
 
 #include "Platform/Qt/QtGeometry.h"
 
@@ -424,7 +424,7 @@ void AppDelegate::wireClipboard() {
     ClipboardModel* clipboard = services_.clipboard;
     if (!clipboard) return;
     QPointer<AppDelegate> self(this);
-    ClipboardLauncherRow::connect(
+    ClipboardRow::connect(
         core_.search(), *clipboard, [self] { return self ? self->launcherApp() : std::nullopt; },
         [self] { return self ? self->services_.clock.wallNow() : ClipboardEntry::Date{}; });
     clipboard->onPaste = [self](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,

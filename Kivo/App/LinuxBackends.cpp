@@ -134,7 +134,8 @@ LinuxBackends::LinuxBackends(Options options)
           [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
       screenLock_(launcher_),
       appleEvents_(std::make_unique<AppleEventSender>(
-          recorded ? static_cast<AppleEventTransport&>(recorded->appleEventHost) : noScriptableApps_)) {
+          recorded ? static_cast<AppleEventTransport&>(recorded->appleEventHost) : noScriptableApps_)),
+      clipboardReader_(std::move(options.clipboardReader)) {
     systemSources.desktopApplications =
         std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     AuroraLoadingGlow::useDefaultClock(&clock);
@@ -297,7 +298,7 @@ std::vector<std::filesystem::path> LinuxBackends::applicationFolders() const {
 
 void LinuxBackends::openClipboardHistory() {
     if (!desktop_ || !desktop_->x11) return;
-    clipboardBoard = std::make_unique<X11Pasteboard>(X11Pasteboard::defaultReaderPath());
+    clipboardBoard = std::make_unique<X11Pasteboard>(clipboardReader_.value_or(X11Pasteboard::defaultReaderPath()));
     clipboardBoard->start();
     textRecognizer = std::make_unique<TesseractTextRecognizer>();
     clipboard = std::make_unique<ClipboardHistory>(ClipboardHistory::Services{

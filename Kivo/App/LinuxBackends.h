@@ -61,6 +61,8 @@ public:
         bool inert = false;
         // The only CA the HTTPS client trusts; none: the system's.
         std::optional<std::filesystem::path> caFile;
+        // The clipboard reader program; none: the one beside the executable.
+        std::optional<QString> clipboardReader;
     };
 
     // What the inert backends received.
@@ -148,6 +150,7 @@ private:
     NoScriptableAppsTransport noScriptableApps_;
     std::unique_ptr<AppleEventSender> appleEvents_;
     std::unique_ptr<LinuxDesktop> desktop_;
+    std::optional<QString> clipboardReader_;
 };
 
 } // namespace kivo

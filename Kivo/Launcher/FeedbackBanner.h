@@ -16,6 +16,8 @@ class FeedbackBanner {
     Q_PROPERTY(kivo::FeedbackBanner::Kind kind MEMBER kind CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(QString detail MEMBER detail CONSTANT)
+    // The texts as one, read out for the banner.
+    Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel CONSTANT)
     Q_PROPERTY(bool showsAppIcon MEMBER showsAppIcon CONSTANT)
     Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
     Q_PROPERTY(bool hasButton MEMBER hasButton CONSTANT)
@@ -48,6 +50,7 @@ public:
                                const QString& destination, const std::optional<QString>& detailOverride = std::nullopt);
 
     static QString defaultDetail(Kind kind);
+    QString accessibilityLabel() const { return title + QStringLiteral(", ") + detail; }
     static Action actionOf(Kind kind);
 
     // Layout, in points.

@@ -3,6 +3,7 @@
 #include "Aurora/AuroraTypes.h"
 #include "Kivo/Design/DesignTokens.h"
 #include "Kivo/Launcher/QmlChrome.h"
+#include "Kivo/Launcher/ScopeState.h"
 
 #include <QQmlEngine>
 #include <mutex>
@@ -18,6 +19,10 @@ void registerQmlTypes() {
                                                [](QQmlEngine*, QJSEngine*) -> QObject* { return new DesignTokens; });
         qmlRegisterSingletonType<QmlChrome>(uri, 1, 0, "Chrome",
                                             [](QQmlEngine*, QJSEngine*) -> QObject* { return new QmlChrome; });
+        // For their enums only: the views compare against these instead of spelling kinds as text.
+        const QString madeInCpp = QStringLiteral("made by the app");
+        qmlRegisterUncreatableType<ScopeState>(uri, 1, 0, "ScopeState", madeInCpp);
+        qmlRegisterUncreatableMetaObject(ScopeSegment::staticMetaObject, uri, 1, 0, "ScopeSegment", madeInCpp);
     });
 }
 

@@ -1,7 +1,6 @@
 #include "Kivo/Launcher/ScopeState.h"
 
 #include <QGuiApplication>
-#include <QMetaEnum>
 #include <QPalette>
 #include <QPointer>
 
@@ -36,10 +35,10 @@ QColor ScopeState::glowColor() const {
     return model_.scope() == Scope::commands ? Design::macHighlight() : accent();
 }
 
-QString ScopeState::scopeIcon() const {
-    if (model_.scope() == Scope::menus && services_.hasAppIcon()) return QStringLiteral("appIcon");
-    if (model_.scope() == Scope::files) return QStringLiteral("folder");
-    return QStringLiteral("glyph");
+ScopeState::HeaderIcon ScopeState::scopeIcon() const {
+    if (model_.scope() == Scope::menus && services_.hasAppIcon()) return HeaderIcon::AppIcon;
+    if (model_.scope() == Scope::files) return HeaderIcon::Folder;
+    return HeaderIcon::Glyph;
 }
 
 ScopeSwitcher ScopeState::switcher() const {
@@ -51,12 +50,11 @@ ScopeSwitcher ScopeState::switcher() const {
 }
 
 QVariantList ScopeState::segments() const {
-    const QMetaEnum icons = QMetaEnum::fromType<ScopeSegment::Icon>();
     QVariantList result;
     for (const ScopeSegment& segment : switcher().segments())
         result.append(QVariantMap{{QStringLiteral("scope"), segment.scopeName()},
                                   {QStringLiteral("text"), segment.text},
-                                  {QStringLiteral("icon"), QString::fromLatin1(icons.valueToKey(int(segment.icon)))},
+                                  {QStringLiteral("icon"), static_cast<int>(segment.icon)},
                                   {QStringLiteral("symbol"), segment.symbol},
                                   {QStringLiteral("iconSize"), segment.iconSize},
                                   {QStringLiteral("isSelected"), segment.isSelected}});

@@ -20,10 +20,9 @@ class ScopeState final : public QObject {
     Q_PROPERTY(QColor accentGradientStart READ accentGradientStart NOTIFY changed)
     Q_PROPERTY(QColor accentGradientEnd READ accentGradientEnd NOTIFY changed)
     Q_PROPERTY(QColor glowColor READ glowColor NOTIFY changed)
-    // The header's scope icon: "appIcon" (the menu app's), "folder" or "glyph" (Kivo's).
-    Q_PROPERTY(QString scopeIcon READ scopeIcon NOTIFY changed)
+    Q_PROPERTY(kivo::ScopeState::HeaderIcon scopeIcon READ scopeIcon NOTIFY changed)
     // One map per switcher segment, left to right: "scope" (raw value), "text", "icon"
-    // ("appIcon", "symbol" or "glyph"), "symbol", "iconSize" and "isSelected".
+    // (a ScopeSegment::Icon), "symbol", "iconSize" and "isSelected".
     Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
     Q_PROPERTY(QColor thumbStart READ thumbStart NOTIFY changed)
@@ -32,6 +31,11 @@ class ScopeState final : public QObject {
 
 public:
     using Scope = KivoPreferences::Scope;
+
+    // The header's scope icon: the menu app's, a folder, or Kivo's glyph. Capitalised, as QML
+    // reaches no other enum keys.
+    enum class HeaderIcon { AppIcon, Folder, Glyph };
+    Q_ENUM(HeaderIcon)
 
     struct Services {
         // Whether the menu app's icon is known.
@@ -50,7 +54,7 @@ public:
     QColor accentGradientStart() const { return switcher().thumbGradient().startColor; }
     QColor accentGradientEnd() const { return switcher().thumbGradient().endColor; }
     QColor glowColor() const;
-    QString scopeIcon() const;
+    HeaderIcon scopeIcon() const;
     QVariantList segments() const;
     int selectedIndex() const;
     QColor thumbStart() const { return accentGradientStart(); }

@@ -25,15 +25,15 @@ ScopeSwitcher::ScopeSwitcher(Scope scope, QString appName, bool hasAppIcon, QCol
 
 std::vector<ScopeSwitcher::Segment> ScopeSwitcher::segments() const {
     using Icon = Segment::Icon;
-    Segment menus{Scope::menus, appName.isEmpty() ? shown(Scope::menus) : appName, Icon::symbol,
+    Segment menus{Scope::menus, appName.isEmpty() ? shown(Scope::menus) : appName, Icon::Symbol,
                   QStringLiteral("filemenu.and.selection"), 0, false};
     if (hasAppIcon) {
-        menus.icon = Icon::appIcon;
+        menus.icon = Icon::AppIcon;
         menus.symbol.clear();
         menus.iconSize = appIconSize;
     }
-    const Segment mac{Scope::commands, shown(Scope::commands), Icon::glyph, {}, glyphSize, false};
-    const Segment files{Scope::files, shown(Scope::files), Icon::symbol, QStringLiteral("folder.fill"), 0, false};
+    const Segment mac{Scope::commands, shown(Scope::commands), Icon::Glyph, {}, glyphSize, false};
+    const Segment files{Scope::files, shown(Scope::files), Icon::Symbol, QStringLiteral("folder.fill"), 0, false};
     std::vector<Segment> all{menus, mac, files};
     for (Segment& segment : all) segment.isSelected = segment.scope == scope;
     return all;

@@ -27,7 +27,8 @@ class ScopeSegment {
 
 public:
     // The front app's icon, a named symbol drawn at the text's size, or Kivo's glyph.
-    enum class Icon { appIcon, symbol, glyph };
+    // Capitalised, as QML reaches no other enum keys.
+    enum class Icon { AppIcon, Symbol, Glyph };
     Q_ENUM(Icon)
 
     QString scopeName() const;
@@ -35,7 +36,7 @@ public:
 
     KivoPreferences::Scope scope = KivoPreferences::Scope::menus;
     QString text;
-    Icon icon = Icon::symbol;
+    Icon icon = Icon::Symbol;
     QString symbol;
     // Points; 0 for a symbol, which takes the text's size.
     double iconSize = 0;

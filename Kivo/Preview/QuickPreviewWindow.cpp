@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
+#include <mutex>
 
 namespace kivo {
 
@@ -37,6 +38,12 @@ private:
 };
 
 QuickPreviewWindow::QuickPreviewWindow(const QUrl& source) : view_(std::make_unique<QQuickView>()) {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        // For its Kind only: the view compares against it instead of spelling kinds as text.
+        qmlRegisterUncreatableType<QuickPreviewWindow>("Kivo", 1, 0, "QuickPreviewWindow",
+                                                       QStringLiteral("made by the app"));
+    });
     view_->setFlags(windowFlags);
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->setTitle(QStringLiteral("Kivo"));
@@ -63,11 +70,11 @@ QuickPreviewWindow::~QuickPreviewWindow() {
     disconnect(view_.get(), nullptr, this, nullptr);
 }
 
-QString QuickPreviewWindow::kind() const {
-    if (!item_.content) return QStringLiteral("loading");
-    if (std::holds_alternative<PreviewContent::Image>(item_.content->body)) return QStringLiteral("image");
-    if (std::holds_alternative<PreviewContent::Text>(item_.content->body)) return QStringLiteral("text");
-    return QStringLiteral("file");
+QuickPreviewWindow::Kind QuickPreviewWindow::kind() const {
+    if (!item_.content) return Kind::Loading;
+    if (std::holds_alternative<PreviewContent::Image>(item_.content->body)) return Kind::Image;
+    if (std::holds_alternative<PreviewContent::Text>(item_.content->body)) return Kind::Text;
+    return Kind::File;
 }
 
 QString QuickPreviewWindow::text() const {

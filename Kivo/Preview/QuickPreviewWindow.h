@@ -16,8 +16,10 @@ class PreviewImages;
 class QuickPreviewWindow final : public QObject, public PreviewWindow {
     Q_OBJECT
     Q_PROPERTY(QString name READ name NOTIFY itemChanged)
-    // "loading", "image", "text" or "file".
-    Q_PROPERTY(QString kind READ kind NOTIFY itemChanged)
+    Q_PROPERTY(kivo::QuickPreviewWindow::Kind kind READ kind NOTIFY itemChanged)
+    // The name shows under the icon of a file, and alone while the content loads.
+    Q_PROPERTY(bool showsName READ showsName NOTIFY itemChanged)
+    Q_PROPERTY(bool showsIcon READ showsIcon NOTIFY itemChanged)
     Q_PROPERTY(QString text READ text NOTIFY itemChanged)
     Q_PROPERTY(bool truncated READ truncated NOTIFY itemChanged)
     Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY itemChanged)
@@ -29,6 +31,10 @@ class QuickPreviewWindow final : public QObject, public PreviewWindow {
     Q_PROPERTY(QString position READ position NOTIFY itemChanged)
 
 public:
+    // What the window draws. Capitalised, as QML reaches no other enum keys.
+    enum class Kind { Loading, Image, Text, File };
+    Q_ENUM(Kind)
+
     static constexpr const char* defaultSource = "qrc:/qt/qml/Kivo/qml/PreviewWindow.qml";
     static constexpr Qt::WindowFlags windowFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
     static constexpr int iconSide = 128;
@@ -40,7 +46,9 @@ public:
     bool hasContent() const { return view_->status() == QQuickView::Ready && view_->rootObject() != nullptr; }
 
     QString name() const { return item_.name; }
-    QString kind() const;
+    Kind kind() const;
+    bool showsName() const { return kind() == Kind::File || kind() == Kind::Loading; }
+    bool showsIcon() const { return kind() == Kind::File && hasIcon(); }
     QString text() const;
     bool truncated() const;
     QUrl imageSource() const;

@@ -1,10 +1,18 @@
 #pragma once
 // The clipboard entry the search model offers above its results: looked up for every query
 // (the answer for an older text is dropped), and pasted or copied when chosen, with the error
-// or the copied marker that follows. The model owns one.
+// or the copied marker that follows. The model owns one; `connect` ties the model's two
+// clipboard callbacks to the clipboard history.
 #include "Kivo/Async/Executor.h"
+#include "Kivo/Clipboard/ClipboardModel.h"
+#include "KivoClipboard/ClipboardEntry.h"
+#include "KivoCore/Commands/Command.h"
+#include "Platform/Calendar.h"
+#include "Platform/Locale.h"
 #include "Platform/Uuid.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace kivo {
@@ -23,6 +31,16 @@ public:
     void use(Uuid id, const std::string& rowID, bool copy);
     // Copies the selected row when it is a clipboard entry; true when a copy started.
     bool copySelected();
+
+    // id "clipboard." + the entry id; the detail joins "From Clipboard", the source app and the day.
+    static Command command(const ClipboardEntry& entry, ClipboardEntry::Date now, const Calendar& calendar,
+                           const Locale& locale);
+
+    // Fills the search model's two clipboard callbacks: the match from the history, and pasting into
+    // (or copying for) the app that was in front when the launcher opened.
+    static void connect(SearchModel& search, ClipboardModel& history,
+                        std::function<std::optional<RunningApplication>()> launcherApp,
+                        std::function<ClipboardEntry::Date()> now);
 
 private:
     SearchModel& model_;

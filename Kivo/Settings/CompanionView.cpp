@@ -145,20 +145,33 @@ int CompanionView::switcherIndex() const {
     return index ? static_cast<int>(*index) : -1;
 }
 
-QString CompanionView::pageKind() const {
+CompanionView::Page CompanionView::pageKind() const {
     switch (selection_) {
-    case Section::behavior: return QStringLiteral("behavior");
-    case Section::about: return QStringLiteral("about");
-    case Section::general: return page_ ? QStringLiteral("general") : QStringLiteral("placeholder");
-    case Section::privacy: return QStringLiteral("privacy");
+    case Section::behavior: return Page::Behavior;
+    case Section::about: return Page::About;
+    case Section::general: return page_ ? Page::General : Page::Placeholder;
+    case Section::privacy: return Page::Privacy;
     // Without the clipboard history the page area stays empty.
-    case Section::clipboard: return page_ ? QStringLiteral("clipboard") : QString();
+    case Section::clipboard: return page_ ? Page::Clipboard : Page::None;
+    }
+    return Page::None;
+}
+
+QString CompanionView::pageView() const {
+    switch (pageKind()) {
+    case Page::None: return {};
+    case Page::General: return QStringLiteral("GeneralSettingsView.qml");
+    case Page::Privacy: return QStringLiteral("PrivacySettingsView.qml");
+    case Page::Clipboard: return QStringLiteral("ClipboardSettingsView.qml");
+    case Page::Behavior: return QStringLiteral("BehaviorSettingsView.qml");
+    case Page::About: return QStringLiteral("AboutSettingsView.qml");
+    case Page::Placeholder: return QStringLiteral("PlaceholderSettingsView.qml");
     }
     return {};
 }
 
 QString CompanionView::placeholderText() const {
-    if (pageKind() != QStringLiteral("placeholder")) return {};
+    if (pageKind() != Page::Placeholder) return {};
     const std::string_view raw = rawValue(selection_);
     return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) +
            QStringLiteral(" settings are not available in this version yet.");

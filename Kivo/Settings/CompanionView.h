@@ -34,7 +34,9 @@ class CompanionView final : public QObject {
     Q_PROPERTY(QString switcherTitle READ switcherTitle CONSTANT)
     Q_PROPERTY(QStringList switcherLabels READ switcherLabels CONSTANT)
     Q_PROPERTY(int switcherIndex READ switcherIndex NOTIFY selectionChanged)
-    Q_PROPERTY(QString pageKind READ pageKind NOTIFY selectionChanged)
+    Q_PROPERTY(kivo::CompanionView::Page pageKind READ pageKind NOTIFY selectionChanged)
+    // The QML file that draws the page; empty with no page.
+    Q_PROPERTY(QString pageView READ pageView NOTIFY selectionChanged)
     Q_PROPERTY(QObject* page READ page NOTIFY selectionChanged)
     Q_PROPERTY(int pageKey READ pageKey NOTIFY selectionChanged)
     Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY selectionChanged)
@@ -51,6 +53,10 @@ class CompanionView final : public QObject {
     Q_PROPERTY(double fadeHeight READ fadeHeight CONSTANT)
 
 public:
+    // What fills the page area. Capitalised, as QML reaches no other enum keys.
+    enum class Page { None, General, Privacy, Clipboard, Behavior, About, Placeholder };
+    Q_ENUM(Page)
+
     using Section = CompanionSection;
 
     struct Callbacks {
@@ -128,9 +134,8 @@ public:
     static QStringList switcherLabels();
     // -1 while the section shown has no segment.
     int switcherIndex() const;
-    // "general", "privacy", "clipboard", "behavior", "about", "placeholder", or empty when the
-    // page area stays empty.
-    QString pageKind() const;
+    Page pageKind() const;
+    QString pageView() const;
     QObject* page() const { return page_; }
     int pageKey() const { return pageKey_; }
     QString placeholderText() const;

@@ -108,21 +108,14 @@ Item {
                         // The page and its kind are taken once: they belong to this showing of the section.
                         Component.onCompleted: {
                             const kind = root.view.pageKind
-                            if (kind === "general" || kind === "privacy" || kind === "clipboard") {
-                                const file = kind === "general" ? "GeneralSettingsView.qml"
-                                           : kind === "privacy" ? "PrivacySettingsView.qml" : "ClipboardSettingsView.qml"
-                                pageLoader.setSource(Qt.resolvedUrl(file), { page: root.view.page })
-                            }
-                            else if (kind === "behavior")
-                                pageLoader.setSource(Qt.resolvedUrl("BehaviorSettingsView.qml"), { page: root.view.page })
-                            else if (kind === "about") {
-                                pageLoader.setSource(Qt.resolvedUrl("AboutSettingsView.qml"), { page: root.view.page })
+                            if (kind === CompanionPage.None)
+                                return
+                            pageLoader.setSource(Qt.resolvedUrl(root.view.pageView),
+                                                 kind === CompanionPage.Placeholder ? { text: root.view.placeholderText }
+                                                                                    : { page: root.view.page })
+                            if (kind === CompanionPage.About)
                                 pageLoader.item.minimumHeight = Qt.binding(
                                     () => root.view.aboutMinimumHeight(pageArea.height))
-                            }
-                            else if (kind === "placeholder")
-                                pageLoader.setSource(Qt.resolvedUrl("PlaceholderSettingsView.qml"),
-                                                     { text: root.view.placeholderText })
                         }
 
                         width: pageArea.width

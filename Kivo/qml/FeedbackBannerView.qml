@@ -72,7 +72,7 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 5
-            Accessible.name: root.banner.title + ", " + root.banner.detail
+            Accessible.name: root.banner.accessibilityLabel
 
             Text {
                 Layout.fillWidth: true

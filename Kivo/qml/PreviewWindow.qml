@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kivo
 
 // The file preview: an image fitted into the window, a text file's start as plain text, or
 // the file's icon and name, with the file's place among several in the corner.
@@ -19,7 +20,7 @@ Rectangle {
         objectName: "image"
         anchors.fill: parent
         anchors.margins: 12
-        visible: root.preview.kind === "image"
+        visible: root.preview.kind === QuickPreviewWindow.Image
         source: visible ? root.preview.imageSource : ""
         fillMode: Image.PreserveAspectFit
         cache: false
@@ -30,7 +31,7 @@ Rectangle {
     ScrollView {
         objectName: "text"
         anchors.fill: parent
-        visible: root.preview.kind === "text"
+        visible: root.preview.kind === QuickPreviewWindow.Text
 
         TextArea {
             readOnly: true
@@ -50,13 +51,14 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width - 48
         spacing: 12
-        visible: root.preview.kind === "file" || root.preview.kind === "loading"
+        visible: root.preview.showsName
 
         Image {
+            objectName: "fileIcon"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 128
             height: 128
-            visible: root.preview.kind === "file" && root.preview.hasIcon
+            visible: root.preview.showsIcon
             source: visible ? root.preview.iconSource : ""
             cache: false
             opacity: root.preview.missing ? 0.4 : 1

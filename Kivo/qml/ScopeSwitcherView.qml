@@ -128,7 +128,8 @@ Item {
                     spacing: 5
 
                     Image {
-                        visible: segment.modelData.icon === "appIcon"
+                        objectName: "segmentAppIcon"
+                        visible: segment.modelData.icon === ScopeSegment.AppIcon
                         anchors.verticalCenter: parent.verticalCenter
                         width: visible ? segment.iconWidth : 0
                         height: segment.iconWidth
@@ -138,7 +139,8 @@ Item {
                     }
 
                     KivoGlyphView {
-                        visible: segment.modelData.icon === "glyph"
+                        objectName: "segmentGlyph"
+                        visible: segment.modelData.icon === ScopeSegment.Glyph
                         anchors.verticalCenter: parent.verticalCenter
                         width: visible ? segment.iconWidth : 0
                         height: segment.iconWidth
@@ -146,7 +148,8 @@ Item {
                     }
 
                     SymbolIcon {
-                        visible: segment.modelData.icon === "symbol"
+                        objectName: "segmentSymbol"
+                        visible: segment.modelData.icon === ScopeSegment.Symbol
                         anchors.verticalCenter: parent.verticalCenter
                         width: visible ? segment.iconWidth : 0
                         size: segment.iconWidth

@@ -48,11 +48,12 @@ Item {
 
             Image {
                 id: appIcon
+                objectName: "appScopeIcon"
                 anchors.fill: parent
-                source: root.scopeState.scopeIcon === "appIcon" ? "image://kivoicon/menu-app" : ""
+                source: root.scopeState.scopeIcon === ScopeState.AppIcon ? "image://kivoicon/menu-app" : ""
                 sourceSize: Qt.size(68, 68)
                 cache: false
-                state: root.scopeState.scopeIcon === "appIcon" ? "shown" : ""
+                state: root.scopeState.scopeIcon === ScopeState.AppIcon ? "shown" : ""
                 opacity: 0
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: appIcon; opacity: 1; scale: 1 } }
@@ -61,11 +62,12 @@ Item {
 
             SymbolIcon {
                 id: folderIcon
+                objectName: "folderScopeIcon"
                 anchors.centerIn: parent
                 size: 24
                 name: "folder.fill"
                 color: root.accent
-                state: root.scopeState.scopeIcon === "folder" ? "shown" : ""
+                state: root.scopeState.scopeIcon === ScopeState.Folder ? "shown" : ""
                 opacity: 0
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: folderIcon; opacity: 1; scale: 1 } }
@@ -82,10 +84,11 @@ Item {
 
             Item {
                 id: glyphIcon
+                objectName: "glyphScopeIcon"
                 anchors.centerIn: parent
                 width: 30
                 height: 30
-                state: root.scopeState.scopeIcon === "glyph" ? "shown" : ""
+                state: root.scopeState.scopeIcon === ScopeState.Glyph ? "shown" : ""
                 opacity: 0
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: glyphIcon; opacity: 1; scale: 1 } }

@@ -6,15 +6,15 @@
 #include "KivoCore/Actions/ScreenshotMode.h"
 #include "KivoCore/Actions/VolumeChannel.h"
 #include "KivoCore/Capabilities/Capability.h"
-#include "Platform/CaseOf.h"
+#include "Platform/TaggedUnion.h"
 
 #include <cstddef>
 #include <variant>
 
 namespace kivo {
 
-class ActionDefinition {
-public:
+// ActionDefinition's cases, apart so that its base can name them.
+struct ActionDefinitionCases {
     struct KeepAwake {
         AwakeScope scope;
         friend bool operator==(const KeepAwake&, const KeepAwake&) = default;
@@ -33,10 +33,12 @@ public:
         friend bool operator==(const Capability&, const Capability&) = default;
     };
     using Variant = std::variant<KeepAwake, SetVolume, Screenshot, Capability>;
+};
 
-    ActionDefinition(Variant value) : value_(std::move(value)) {}
-    template <CaseOf<Variant> T>
-    ActionDefinition(T&& value) : value_(std::forward<T>(value)) {}
+class ActionDefinition : public ActionDefinitionCases,
+                         public TaggedUnion<ActionDefinition, ActionDefinitionCases::Variant> {
+public:
+    using TaggedUnion::TaggedUnion;
     static ActionDefinition keepAwake(AwakeScope scope) { return KeepAwake{scope}; }
     static ActionDefinition setVolume(VolumeChannel channel) { return SetVolume{channel}; }
     static ActionDefinition screenshot(ScreenshotMode mode, ScreenshotDestination destination) {
@@ -44,15 +46,7 @@ public:
     }
     static ActionDefinition capability(kivo::Capability capability) { return Capability{std::move(capability)}; }
 
-    const Variant& variant() const { return value_; }
-    std::size_t index() const { return value_.index(); }
-    template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
-
     std::size_t hash() const;
-    friend bool operator==(const ActionDefinition&, const ActionDefinition&) = default;
-
-private:
-    Variant value_;
 };
 
 } // namespace kivo

@@ -6,7 +6,7 @@
 #include "KivoCore/Actions/ScreenshotDestination.h"
 #include "KivoCore/Actions/ScreenshotMode.h"
 #include "KivoCore/Actions/VolumeChannel.h"
-#include "Platform/CaseOf.h"
+#include "Platform/TaggedUnion.h"
 
 #include <chrono>
 #include <cstddef>
@@ -16,11 +16,10 @@
 
 namespace kivo {
 
-class ActionInvocation {
-public:
-    // When a keep-awake period ends: a span from the moment it starts, or a point in time.
-    class End {
-    public:
+// ActionInvocation's cases, apart so that its base can name them.
+struct ActionInvocationCases {
+    // End's cases, apart so that its base can name them.
+    struct EndCases {
         struct After {
             std::int64_t seconds;
             friend bool operator==(const After&, const After&) = default;
@@ -30,22 +29,16 @@ public:
             friend bool operator==(const At&, const At&) = default;
         };
         using Variant = std::variant<After, At>;
+    };
 
-        End(Variant value) : value_(std::move(value)) {}
-        template <CaseOf<Variant> T>
-        End(T&& value) : value_(std::forward<T>(value)) {}
+    // When a keep-awake period ends: a span from the moment it starts, or a point in time.
+    class End : public EndCases, public TaggedUnion<End, EndCases::Variant> {
+    public:
+        using TaggedUnion::TaggedUnion;
         static End after(std::int64_t seconds) { return After{seconds}; }
         static End at(std::chrono::system_clock::time_point date) { return At{date}; }
 
-        const Variant& variant() const { return value_; }
-        std::size_t index() const { return value_.index(); }
-        template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
-
         std::size_t hash() const;
-        friend bool operator==(const End&, const End&) = default;
-
-    private:
-        Variant value_;
     };
 
     struct KeepAwake {
@@ -69,10 +62,12 @@ public:
         friend bool operator==(const AppleEvent&, const AppleEvent&) = default;
     };
     using Variant = std::variant<KeepAwake, SetVolume, Screenshot, AppleEvent>;
+};
 
-    ActionInvocation(Variant value) : value_(std::move(value)) {}
-    template <CaseOf<Variant> T>
-    ActionInvocation(T&& value) : value_(std::forward<T>(value)) {}
+class ActionInvocation : public ActionInvocationCases,
+                         public TaggedUnion<ActionInvocation, ActionInvocationCases::Variant> {
+public:
+    using TaggedUnion::TaggedUnion;
     static ActionInvocation keepAwake(AwakeScope scope, End end) { return KeepAwake{scope, std::move(end)}; }
     static ActionInvocation setVolume(VolumeChannel channel, std::int64_t percent) {
         return SetVolume{channel, percent};
@@ -83,19 +78,11 @@ public:
     }
     static ActionInvocation appleEvent(AppleEventCall call) { return AppleEvent{std::move(call)}; }
 
-    const Variant& variant() const { return value_; }
-    std::size_t index() const { return value_.index(); }
-    template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
-
     // The tool run that carries this invocation out, checking its value's range once more.
     // None for an Apple event and for a value out of range. `now` only serves an end date.
     std::optional<ProcessCall> processCall(std::chrono::system_clock::time_point now) const;
 
     std::size_t hash() const;
-    friend bool operator==(const ActionInvocation&, const ActionInvocation&) = default;
-
-private:
-    Variant value_;
 };
 
 } // namespace kivo

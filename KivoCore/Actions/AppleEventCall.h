@@ -2,7 +2,7 @@
 // One ready action of a scriptable app: the receiving app, the operation to perform,
 // and the value to send with it (absent for a command without a value).
 #include "KivoCore/Capabilities/Capability.h"
-#include "Platform/CaseOf.h"
+#include "Platform/TaggedUnion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +13,8 @@
 namespace kivo {
 
 struct AppleEventCall {
-    class Value {
-    public:
+    // Value's cases, apart so that its base can name them.
+    struct ValueCases {
         struct Boolean {
             bool value;
             friend bool operator==(const Boolean&, const Boolean&) = default;
@@ -32,24 +32,17 @@ struct AppleEventCall {
             friend bool operator==(const Flipped&, const Flipped&) = default;
         };
         using Variant = std::variant<Boolean, Integer, Enumerator, Flipped>;
+    };
 
-        Value(Variant value) : value_(std::move(value)) {}
-        template <CaseOf<Variant> T>
-        Value(T&& value) : value_(std::forward<T>(value)) {}
+    class Value : public ValueCases, public TaggedUnion<Value, ValueCases::Variant> {
+    public:
+        using TaggedUnion::TaggedUnion;
         static Value boolean(bool value) { return Boolean{value}; }
         static Value integer(std::int32_t value) { return Integer{value}; }
         static Value enumerator(std::string code) { return Enumerator{std::move(code)}; }
         static Value flipped() { return Flipped{}; }
 
-        const Variant& variant() const { return value_; }
-        std::size_t index() const { return value_.index(); }
-        template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
-
         std::size_t hash() const;
-        friend bool operator==(const Value&, const Value&) = default;
-
-    private:
-        Variant value_;
     };
 
     Capability::App app;

@@ -3,7 +3,7 @@
 // starts it in the background), sends the event off the caller's thread and reports the outcome.
 #include "KivoCore/Actions/AppleEventCall.h"
 #include "Platform/AppleEventTransport.h"
-#include "Platform/CaseOf.h"
+#include "Platform/TaggedUnion.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,8 +22,7 @@ namespace kivo {
 
 class AppleEventSender {
 public:
-    class Failure {
-    public:
+    struct FailureCases {
         // The app did not start, or what started is another copy with the same bundle id.
         struct DidNotOpen {
             std::string message;
@@ -57,10 +56,10 @@ public:
             friend bool operator==(const NoAnswer&, const NoAnswer&) = default;
         };
         using Variant = std::variant<DidNotOpen, Refused, NotSent, NotRead, NoEvent, NotPermitted, NoAnswer>;
-
-        Failure(Variant value) : value_(std::move(value)) {}
-        template <CaseOf<Variant> T>
-        Failure(T&& value) : value_(std::forward<T>(value)) {}
+    };
+    class Failure : public FailureCases, public TaggedUnion<Failure, FailureCases::Variant> {
+    public:
+        using TaggedUnion::TaggedUnion;
         static Failure didNotOpen(std::string message) { return DidNotOpen{std::move(message)}; }
         static Failure refused(std::int32_t number, std::string text) { return Refused{number, std::move(text)}; }
         static Failure notSent(std::string message) { return NotSent{std::move(message)}; }
@@ -68,15 +67,6 @@ public:
         static Failure noEvent() { return NoEvent{}; }
         static Failure notPermitted() { return NotPermitted{}; }
         static Failure noAnswer() { return NoAnswer{}; }
-
-        const Variant& variant() const { return value_; }
-        std::size_t index() const { return value_.index(); }
-        template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
-
-        friend bool operator==(const Failure&, const Failure&) = default;
-
-    private:
-        Variant value_;
     };
 
     // Called exactly once per send, on a background thread; none means the call succeeded.

@@ -1,7 +1,7 @@
 #pragma once
 // One action of a scriptable app, read from its scripting definition: which app performs
 // it, what it is called, which Apple-event operation it sends and what value it takes.
-#include "Platform/CaseOf.h"
+#include "Platform/TaggedUnion.h"
 #include "Platform/Url.h"
 
 #include <cstddef>
@@ -30,8 +30,8 @@ public:
         friend bool operator==(const Enumerator&, const Enumerator&) = default;
     };
 
-    class Operation {
-    public:
+    // Operation's cases, apart so that its base can name them.
+    struct OperationCases {
         struct Command {
             std::string event;                     // event class code followed by event id code
             std::optional<std::string> parameter;  // keyword the value travels in, when present
@@ -42,30 +42,23 @@ public:
             friend bool operator==(const Property&, const Property&) = default;
         };
         using Variant = std::variant<Command, Property>;
+    };
 
-        Operation(Variant value) : value_(std::move(value)) {}
-        template <CaseOf<Variant> T>
-        Operation(T&& value) : value_(std::forward<T>(value)) {}
+    class Operation : public OperationCases, public TaggedUnion<Operation, OperationCases::Variant> {
+    public:
+        using TaggedUnion::TaggedUnion;
         static Operation command(std::string event, std::optional<std::string> parameter) {
             return Command{std::move(event), std::move(parameter)};
         }
         static Operation property(std::vector<std::string> path) { return Property{std::move(path)}; }
 
-        const Variant& variant() const { return value_; }
-        std::size_t index() const { return value_.index(); }
-        template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
-
         // The event for a command, the path codes joined with "." for a property.
         std::string key() const;
         std::size_t hash() const;
-        friend bool operator==(const Operation&, const Operation&) = default;
-
-    private:
-        Variant value_;
     };
 
-    class Value {
-    public:
+    // Value's cases, apart so that its base can name them.
+    struct ValueCases {
         struct Enumeration {
             std::vector<Enumerator> enumerators;  // in the definition's order, never empty
             friend bool operator==(const Enumeration&, const Enumeration&) = default;
@@ -77,23 +70,16 @@ public:
             friend bool operator==(const Integer&, const Integer&) = default;
         };
         using Variant = std::variant<Enumeration, Boolean, Integer>;
+    };
 
-        Value(Variant value) : value_(std::move(value)) {}
-        template <CaseOf<Variant> T>
-        Value(T&& value) : value_(std::forward<T>(value)) {}
+    class Value : public ValueCases, public TaggedUnion<Value, ValueCases::Variant> {
+    public:
+        using TaggedUnion::TaggedUnion;
         static Value enumeration(std::vector<Enumerator> enumerators) { return Enumeration{std::move(enumerators)}; }
         static Value boolean() { return Boolean{}; }
         static Value integer() { return Integer{}; }
 
-        const Variant& variant() const { return value_; }
-        std::size_t index() const { return value_.index(); }
-        template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
-
         std::size_t hash() const;
-        friend bool operator==(const Value&, const Value&) = default;
-
-    private:
-        Variant value_;
     };
 
     Capability(App app, std::string name, std::optional<std::string> container, std::string summary,

@@ -4,7 +4,7 @@
 #include "KivoCore/Accessibility/MenuItemRef.h"
 #include "KivoCore/Accessibility/SettingsRowRef.h"
 #include "KivoCore/Actions/ActionDefinition.h"
-#include "Platform/CaseOf.h"
+#include "Platform/TaggedUnion.h"
 #include "Platform/RawValue.h"
 #include "Platform/Url.h"
 #include "Platform/Uuid.h"
@@ -24,9 +24,8 @@ public:
     // The raw value is also the label shown on rows and sent to the assistant.
     enum class Kind { app, setting, action, menuItem, webSearch, capability, settingRow, file, folder, clipboard };
 
-    // What running the command does.
-    class Target {
-    public:
+    // Target's cases, apart so that its base can name them.
+    struct TargetCases {
         struct App {
             kivo::Url url;  // the application bundle
             friend bool operator==(const App&, const App&) = default;
@@ -68,10 +67,12 @@ public:
         };
         using Variant = std::variant<App, Url, Shell, MenuItem, SettingsRow, File, Definition, StopKeepingAwake,
                                      LockScreen, Clipboard>;
+    };
 
-        Target(Variant value) : value_(std::move(value)) {}
-        template <CaseOf<Variant> T>
-        Target(T&& value) : value_(std::forward<T>(value)) {}
+    // What running the command does.
+    class Target : public TargetCases, public TaggedUnion<Target, TargetCases::Variant> {
+    public:
+        using TaggedUnion::TaggedUnion;
         static Target app(kivo::Url url) { return App{std::move(url)}; }
         static Target url(kivo::Url url) { return Url{std::move(url)}; }
         static Target shell(std::string commandLine) { return Shell{std::move(commandLine)}; }
@@ -83,15 +84,7 @@ public:
         static Target lockScreen() { return LockScreen{}; }
         static Target clipboard(Uuid id, std::string sourceAppID) { return Clipboard{id, std::move(sourceAppID)}; }
 
-        const Variant& variant() const { return value_; }
-        std::size_t index() const { return value_.index(); }
-        template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
-
         std::size_t hash() const;
-        friend bool operator==(const Target&, const Target&) = default;
-
-    private:
-        Variant value_;
     };
 
     // Display strings of a file or folder result.

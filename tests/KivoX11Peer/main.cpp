@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!told && field.hasFocus() && field.isActiveWindow()) {
                 told = true;
-                say("focused");
+                // With the window's id, for a test that points at it.
+                say("focused " + QString::number(field.winId()));
             }
         });
         poll.start(20);

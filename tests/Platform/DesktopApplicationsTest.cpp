@@ -1,17 +1,18 @@
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/XdgDesktopApplications.h"
+#include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 using namespace kivo;
+using kivo::test::ScopedEnvironment;
 using kivo::test::TempFolder;
 using kivo::test::writeFile;
 namespace fs = std::filesystem;
@@ -136,9 +137,8 @@ TEST(DesktopApplications, TryExecLooksOnThePathOrAtTheAbsoluteFile) {
     writeFile(temp.path() / "bin/tool", "#!/bin/sh\n");
     fs::permissions(temp.path() / "bin/tool", fs::perms::owner_all);
     writeFile(temp.path() / "bin/plain", "not executable");
-    const char* oldPath = std::getenv("PATH");
-    const std::string saved = oldPath ? oldPath : "";
-    ::setenv("PATH", (temp.path() / "bin").c_str(), 1);
+    ScopedEnvironment environment;
+    environment.set("PATH", (temp.path() / "bin").c_str());
     struct Row {
         std::string program;
         bool installed;
@@ -153,7 +153,6 @@ TEST(DesktopApplications, TryExecLooksOnThePathOrAtTheAbsoluteFile) {
         {(temp.path() / "bin").string(), false},
     };
     for (const auto& row : rows) EXPECT_EQ(DesktopEntries::isInstalledProgram(row.program), row.installed) << row.program;
-    ::setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(DesktopApplications, TheEnvironmentNamesFoldersDesktopsAndLanguage) {
@@ -161,15 +160,12 @@ TEST(DesktopApplications, TheEnvironmentNamesFoldersDesktopsAndLanguage) {
     folders.entry(folders.user, "mine.desktop", "Type=Application\nName=Mine\nName[pt_BR]=Meu\nOnlyShowIn=XFCE;\n");
     folders.entry(folders.system, "theirs.desktop", "Type=Application\nName=Theirs\n");
     const auto data = folders.temp.path() / "home/.local/share";
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (folders.temp.path() / "usr/share").c_str(), 1);
-    ::setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
-    ::setenv("LC_ALL", "pt_BR.UTF-8", 1);
+    ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", data.c_str());
+    environment.set("XDG_DATA_DIRS", (folders.temp.path() / "usr/share").c_str());
+    environment.set("XDG_CURRENT_DESKTOP", "XFCE");
+    environment.set("LC_ALL", "pt_BR.UTF-8");
     const auto apps = XdgDesktopApplications::fromEnvironment().installed();
-    ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("XDG_DATA_DIRS");
-    ::unsetenv("XDG_CURRENT_DESKTOP");
-    ::unsetenv("LC_ALL");
     std::vector<std::string> names;
     for (const auto& app : apps) names.push_back(app.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Meu", "Theirs"}));

@@ -77,6 +77,11 @@ TEST(FeedbackBanner, ThePermissionTitleNamesTheAppVerbatim) {
     EXPECT_EQ(FeedbackBanner::make(Kind::permission, "", Scope::menus, "").title, "Enable  commands");
 }
 
+TEST(FeedbackBanner, IsReadOutAsItsTitleThenItsDetail) {
+    const FeedbackBanner banner = FeedbackBanner::make(Kind::fileSearch, "", Scope::files, "", "Nothing here");
+    EXPECT_EQ(banner.accessibilityLabel(), banner.title + ", Nothing here");
+}
+
 TEST(FeedbackButtonStyle, HoverPressAndTheArrivalPulseShapeHighlightAndShadow) {
     using Shadow = FeedbackButtonStyle::Shadow;
     struct Case {

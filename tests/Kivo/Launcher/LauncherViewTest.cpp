@@ -279,3 +279,42 @@ TEST_F(LauncherViewTest, TypingOverALongListNeverAsksTheListForRowsThatAreGone) 
     found.removeAll(QStringLiteral("This plugin does not support raise()"));
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
+
+TEST_F(LauncherViewTest, TheHeaderAndTheSwitcherShowTheIconsTheScopeStateNames) {
+    ASSERT_TRUE(load());
+    auto shownHeaderIcons = [this] {
+        QStringList shown;
+        for (const char* name : {"appScopeIcon", "folderScopeIcon", "glyphScopeIcon"})
+            if (auto* icon = child(name); icon && icon->state() == QLatin1String("shown")) shown << name;
+        return shown;
+    };
+    auto visibleSegmentIcons = [this] {
+        QStringList visible;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(QLatin1String("segment")) && item->isVisible())
+                visible << item->objectName();
+            for (QQuickItem* child : item->childItems()) collect(child);
+        };
+        collect(view.get());
+        return visible;
+    };
+    struct Case {
+        const char* name;
+        Scope scope;
+        QStringList header;
+    };
+    const Case cases[] = {
+        {"mac", Scope::commands, {"glyphScopeIcon"}},
+        {"files", Scope::files, {"folderScopeIcon"}},
+        {"menusWithoutAnAppIcon", Scope::menus, {"glyphScopeIcon"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->selectScope(c.scope);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownHeaderIcons(), c.header);
+        EXPECT_EQ(visibleSegmentIcons(), (QStringList{"segmentSymbol", "segmentGlyph", "segmentSymbol"}))
+            << "menus and files draw a symbol, the Mac Kivo's glyph";
+    }
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}

@@ -41,16 +41,16 @@ TEST_F(ScopeStateTest, TheAccentGradientAndGlowFollowTheScope) {
         QColor gradientStart;
         QColor gradientEnd;
         QColor glow;
-        QString icon;
+        ScopeState::HeaderIcon icon;
     };
     const QColor ocean(20, 90, 200);
     const Case cases[] = {
         {"mac", Scope::commands, Design::macColor(), Design::macHighlight(), Design::macColor(), Design::macHighlight(),
-         "glyph"},
+         ScopeState::HeaderIcon::Glyph},
         {"filesWithoutAColour", Scope::files, systemAccent, systemAccent, faded(systemAccent, 0.7f), systemAccent,
-         "folder"},
+         ScopeState::HeaderIcon::Folder},
         {"menusWithoutAnApp", Scope::menus, systemAccent, systemAccent, faded(systemAccent, 0.7f), systemAccent,
-         "glyph"},
+         ScopeState::HeaderIcon::Glyph},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,10 +76,10 @@ TEST_F(ScopeStateTest, TheMenusIconIsTheAppsOnceItIsKnown) {
     openInMac();
     makeState();
     model->selectScope(Scope::menus);
-    EXPECT_EQ(state->scopeIcon(), "glyph");
+    EXPECT_EQ(state->scopeIcon(), ScopeState::HeaderIcon::Glyph);
     hasAppIcon = true;
-    EXPECT_EQ(state->scopeIcon(), "appIcon");
-    EXPECT_EQ(state->segments().front().toMap().value("icon"), "appIcon");
+    EXPECT_EQ(state->scopeIcon(), ScopeState::HeaderIcon::AppIcon);
+    EXPECT_EQ(state->segments().front().toMap().value("icon").toInt(), int(ScopeSegment::Icon::AppIcon));
 }
 
 TEST_F(ScopeStateTest, SegmentsAreMenusMacAndFilesWithTheSelectedOneMarked) {
@@ -87,15 +87,17 @@ TEST_F(ScopeStateTest, SegmentsAreMenusMacAndFilesWithTheSelectedOneMarked) {
     makeState();
     const QVariantList segments = state->segments();
     ASSERT_EQ(segments.size(), 3);
-    QStringList scopes, texts, icons;
+    QStringList scopes, texts;
+    QList<int> icons;
     for (const QVariant& segment : segments) {
         scopes << segment.toMap().value("scope").toString();
         texts << segment.toMap().value("text").toString();
-        icons << segment.toMap().value("icon").toString();
+        icons << segment.toMap().value("icon").toInt();
     }
     EXPECT_EQ(scopes, (QStringList{"menus", "commands", "files"}));
     EXPECT_EQ(texts, (QStringList{"Menus", "Mac", "Files"}));
-    EXPECT_EQ(icons, (QStringList{"symbol", "glyph", "symbol"}));
+    using Icon = ScopeSegment::Icon;
+    EXPECT_EQ(icons, (QList<int>{int(Icon::Symbol), int(Icon::Glyph), int(Icon::Symbol)}));
     EXPECT_EQ(segments[2].toMap().value("symbol"), "folder.fill");
     EXPECT_EQ(state->selectedIndex(), 1);
 }

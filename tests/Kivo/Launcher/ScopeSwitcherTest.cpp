@@ -26,21 +26,21 @@ TEST(ScopeSwitcher, ShowsMenusMacAndFilesWithTheirIconsAndExactlyOneSelected) {
         bool hasAppIcon;
         std::vector<Segment> segments;
     };
-    const Segment mac{Scope::commands, "Mac", Icon::glyph, "", 13, false};
-    const Segment files{Scope::files, "Files", Icon::symbol, "folder.fill", 0, false};
+    const Segment mac{Scope::commands, "Mac", Icon::Glyph, "", 13, false};
+    const Segment files{Scope::files, "Files", Icon::Symbol, "folder.fill", 0, false};
     auto selected = [](Segment segment) {
         segment.isSelected = true;
         return segment;
     };
-    const Segment editor{Scope::menus, "Editor", Icon::appIcon, "", 16, false};
-    const Segment noApp{Scope::menus, "Menus", Icon::symbol, "filemenu.and.selection", 0, false};
+    const Segment editor{Scope::menus, "Editor", Icon::AppIcon, "", 16, false};
+    const Segment noApp{Scope::menus, "Menus", Icon::Symbol, "filemenu.and.selection", 0, false};
     const Case cases[] = {
         {"menusOfAnAppWithItsIcon", Scope::menus, "Editor", true, {selected(editor), mac, files}},
         {"macSelected", Scope::commands, "Editor", true, {editor, selected(mac), files}},
         {"filesSelected", Scope::files, "Editor", true, {editor, mac, selected(files)}},
         {"noAppNameOrIcon", Scope::menus, "", false, {selected(noApp), mac, files}},
         {"anAppNameWithoutIcon", Scope::files, "Editor", false,
-         {{Scope::menus, "Editor", Icon::symbol, "filemenu.and.selection", 0, false}, mac, selected(files)}},
+         {{Scope::menus, "Editor", Icon::Symbol, "filemenu.and.selection", 0, false}, mac, selected(files)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ TEST(QuickPreviewWindow, DrawsEachKindOfContentWithoutComplaint) {
     QImage picture(8, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     window.display({QStringLiteral("photo.png"), 0, 2, PreviewContent{"photo.png", PreviewContent::Image{picture, {8, 4}}}, {}});
-    EXPECT_EQ(window.kind(), QStringLiteral("image"));
+    EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::Image);
     EXPECT_EQ(window.position(), QStringLiteral("1 / 2"));
     EXPECT_TRUE(shows("image"));
     EXPECT_FALSE(shows("text"));
@@ -28,6 +28,7 @@ TEST(QuickPreviewWindow, DrawsEachKindOfContentWithoutComplaint) {
     const QString markup = QStringLiteral("<b>not bold</b>");
     window.display({QStringLiteral("page.html"), 1, 2, PreviewContent{"page.html", PreviewContent::Text{markup, false}}, {}});
     EXPECT_EQ(window.text(), markup);
+    EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::Text);
     EXPECT_TRUE(shows("text"));
     EXPECT_FALSE(shows("image"));
 
@@ -36,12 +37,19 @@ TEST(QuickPreviewWindow, DrawsEachKindOfContentWithoutComplaint) {
     window.display({QStringLiteral("gone.pdf"), 0, 1, PreviewContent{"gone.pdf", PreviewContent::File{false}}, QIcon(icon)});
     EXPECT_TRUE(window.missing());
     EXPECT_TRUE(shows("file"));
+    EXPECT_TRUE(shows("fileIcon"));
+    EXPECT_FALSE(shows("image"));
     EXPECT_EQ(window.position(), QString());
 
     window.display({QStringLiteral("tool.bin"), 0, 1, PreviewContent{"tool.bin", PreviewContent::File{true}}, {}});
-    EXPECT_FALSE(window.hasIcon()) << "a file the desktop has no icon for shows its name alone";
+    EXPECT_FALSE(window.hasIcon());
+    EXPECT_FALSE(shows("fileIcon")) << "a file the desktop has no icon for shows its name alone";
+    EXPECT_TRUE(shows("file"));
     window.display({QStringLiteral("slow.iso"), 0, 1, std::nullopt, {}});
-    EXPECT_EQ(window.kind(), QStringLiteral("loading"));
+    EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::Loading);
+    EXPECT_TRUE(shows("file")) << "the name stands in while the content loads";
+    EXPECT_FALSE(shows("fileIcon"));
+    EXPECT_FALSE(shows("text"));
     EXPECT_EQ(warnings.text(), "");
 }
 

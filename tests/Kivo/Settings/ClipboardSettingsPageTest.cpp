@@ -195,7 +195,7 @@ TEST(ClipboardSettingsView, LoadsAndShowsTheControllersStatusAndTheExcludedApps)
     services.clipboardPreferences = &preferences;
     CompanionView view(services, fixture.callbacks(), nullptr);
     view.select(CompanionSection::clipboard);
-    ASSERT_EQ(view.pageKind(), QStringLiteral("clipboard"));
+    ASSERT_EQ(view.pageKind(), CompanionView::Page::Clipboard);
     QuickCompanionWindow window(view, [] { return QIcon(); });
     ASSERT_TRUE(window.hasContent()) << warnings.text();
     window.quickView().show();

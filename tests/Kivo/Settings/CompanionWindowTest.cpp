@@ -151,7 +151,7 @@ TEST_F(CompanionWindowTest, TheSwitcherOffersFourSectionsAndAPickResetsTheScroll
     EXPECT_EQ(scrolled.count(), 1);
     EXPECT_EQ(view.fadeTopOpacity(), 1);
     EXPECT_GT(view.pageKey(), key);
-    EXPECT_EQ(view.pageKind(), QStringLiteral("privacy"));
+    EXPECT_EQ(view.pageKind(), CompanionView::Page::Privacy);
     EXPECT_NE(qobject_cast<PrivacySettingsPage*>(view.page()), nullptr);
 
     view.pick(3);

@@ -1,4 +1,4 @@
-#include "Kivo/Search/ClipboardLauncherRow.h"
+#include "Kivo/Search/ClipboardRow.h"
 #include "Kivo/Clipboard/ClipboardSection.h"
 
 #include <gtest/gtest.h>
@@ -34,18 +34,18 @@ TEST(ClipboardSectionDayTitle, NamesTheDayByHowFarBackItIs) {
     EXPECT_EQ(ClipboardSection::dayTitle(berlin.startOfDay(daysBefore(1)), now, berlin, Locale("de_DE")), "Yesterday");
 }
 
-TEST(ClipboardLauncherRow, TheCommandNamesTheEntryAndWhereItCameFrom) {
+TEST(ClipboardRow, TheCommandNamesTheEntryAndWhereItCameFrom) {
     const Calendar berlin = *Calendar::withTimeZone("Europe/Berlin");
     ClipboardEntry entry(*Uuid::parse("6F9619FF-8B86-4011-B42D-00C04FC964FF"), "meeting notes", "text",
                          ClipboardKind::text, "org.example.notes", "Notes", daysBefore(1), false, 4, {});
-    Command command = ClipboardLauncherRow::command(entry, now, berlin, Locale("en_US"));
+    Command command = ClipboardRow::command(entry, now, berlin, Locale("en_US"));
     EXPECT_EQ(command.id(), "clipboard.6F9619FF-8B86-4011-B42D-00C04FC964FF");
     EXPECT_EQ(command.title(), "meeting notes");
     EXPECT_EQ(command.kind(), Command::Kind::clipboard);
     EXPECT_EQ(command.detail(), "From Clipboard \u00b7 Notes \u00b7 Yesterday");
     EXPECT_EQ(command.target(), Command::Target::clipboard(entry.id, "org.example.notes"));
     entry.sourceAppName.clear();
-    EXPECT_EQ(ClipboardLauncherRow::command(entry, now, berlin, Locale("en_US")).detail(),
+    EXPECT_EQ(ClipboardRow::command(entry, now, berlin, Locale("en_US")).detail(),
               "From Clipboard \u00b7 Yesterday");
 }
 

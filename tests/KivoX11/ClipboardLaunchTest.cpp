@@ -1,0 +1,185 @@
+// The clipboard history through the whole app on a real X server: another program copies a
+// text, the launcher opened with Ctrl+Space offers it as its clipboard row for a word of it, and
+// Return pastes it into the program that was in front.
+#include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/LinuxBackends.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Search/SearchModel.h"
+#include "Platform/KeyCodes.h"
+#include "Platform/Linux/XTestEventPoster.h"
+#include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/RecordingProcessLauncher.h"
+#include "tests/PlatformX11/X11Session.h"
+#include "tests/Support/PrivateSessionBus.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TempFolder.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+// The other program, until the test ends it: it owns the clipboard or offers a text field.
+class Peer {
+public:
+    explicit Peer(QStringList arguments) {
+        process_.setProgram(KIVO_CLIPBOARD_PEER);
+        process_.setArguments(arguments);
+        process_.start();
+    }
+    ~Peer() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(2000)) process_.kill();
+        process_.waitForFinished(1000);
+    }
+    // Waits, serving our own clipboard meanwhile, for a line of output that starts with `prefix`.
+    std::optional<QString> line(const QString& prefix, int milliseconds = 5000) {
+        std::optional<QString> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                output_ += QString::fromUtf8(process_.readAllStandardOutput());
+                for (const QString& l : output_.split('\n'))
+                    if (l.startsWith(prefix)) found = l;
+                return found.has_value();
+            },
+            milliseconds);
+        return found;
+    }
+    QString output() const { return output_; }
+    std::int32_t pid() const { return static_cast<std::int32_t>(process_.processId()); }
+
+private:
+    QProcess process_;
+    QString output_;
+};
+
+class ClipboardLaunchTest : public kivo::testing::X11Session {
+protected:
+    void SetUp() override {
+        X11Session::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // A session bus of the test's own: without one, the tray check and the accessibility
+        // bus both try to start one at once and can wait on each other for good.
+        const auto busError = bus.start();
+        ASSERT_FALSE(busError) << *busError;
+        environment.set("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8().constData());
+        // The history, the settings and whatever else the app keeps go to this test's folder.
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+            const auto folder = temp.path() / name;
+            std::filesystem::create_directories(folder);
+            environment.set(name, folder.c_str());
+        }
+        backends = std::make_unique<LinuxBackends>(LinuxBackends::Options{
+            .defaultsFile = temp.path() / "defaults.plist",
+            .logSink = std::make_shared<MemoryLogSink>(),
+            .processLauncher = &launcher,
+            .inert = true,
+            .caFile = std::nullopt,
+            .clipboardReader = QStringLiteral(KIVO_CLIPBOARD_READER),
+        });
+        backends->defaults->set("welcomeShown", true);
+        backends->defaults->set("clipboard.enabled", true);
+        // The launcher opens on the Mac scope: the menus scope would ask for the accessibility
+        // permission in place of any row.
+        backends->defaults->set("openingScope", "mac");
+        backends->attachDesktop(*qGuiApp);
+        backends->openClipboardHistory();
+        ASSERT_TRUE(backends->clipboard) << "the history needs the X display";
+        delegate = std::make_unique<AppDelegate>(backends->appServices({"kivo"}, false));
+        delegate->applicationDidFinishLaunching();
+        poster = std::make_unique<XTestEventPoster>(other);
+        // Only copies made after the history opened are new to it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return backends->clipboard->model().isReady() && backends->clipboardBoard->hasContent(); },
+            5000))
+            << backends->clipboard->model().status().value_or("the history did not open");
+    }
+
+    void TearDown() override {
+        delegate.reset();
+        if (backends) backends->stopClipboardHistory();
+        backends.reset();
+        poster.reset();
+        X11Session::TearDown();
+    }
+
+    // The clipboard row the launcher would offer for `query`, straight from the history.
+    std::optional<std::string> historyMatch(const std::string& query) {
+        std::optional<std::string> text;
+        bool answered = false;
+        backends->clipboard->model().launcherMatch(query, [&](std::optional<ClipboardEntry> entry) {
+            answered = true;
+            if (entry) text = entry->text;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000)) << "the history never answered";
+        return text;
+    }
+
+    void type(const std::string& text) {
+        for (char letter : text) {
+            const auto code = keycodes::macKeyCode(static_cast<unsigned char>(letter));
+            ASSERT_TRUE(code) << letter;
+            ASSERT_TRUE(poster->postKeystroke(*code, 0));
+        }
+    }
+
+    test::TempFolder temp;
+    test::ScopedEnvironment environment;
+    kivo::testing::PrivateSessionBus bus;
+    RecordingProcessLauncher launcher;
+    std::unique_ptr<LinuxBackends> backends;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<XTestEventPoster> poster;
+};
+
+} // namespace
+
+TEST_F(ClipboardLaunchTest, ACopiedTextIsOfferedInTheLauncherAndReturnPastesItIntoTheFrontApp) {
+    const QString copied = QStringLiteral("harbour meeting agenda");
+    {
+        Peer owner({"own-text", copied});
+        ASSERT_TRUE(owner.line("ready"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return historyMatch("harbour").has_value(); }, 5000))
+            << "the copy never reached the history";
+    }
+    EXPECT_EQ(historyMatch("harbour"), copied.toStdString());
+
+    // The program to paste into is in front, its field focused, and the pointer rests on it, so
+    // that the keyboard comes back to it once the panel has gone (Xvfb has no window manager).
+    Peer field({"field"});
+    const std::optional<QString> focused = field.line("focused");
+    ASSERT_TRUE(focused) << field.output().toStdString();
+    const auto window = static_cast<xcb_window_t>(focused->section(' ', 1).toULong());
+    ASSERT_NE(window, 0u);
+    backends->recorded->workspace.setRunningApplications(
+        {RunningApplication{"kivo-clipboard-peer", "kivo-clipboard-peer", field.pid(), std::nullopt, true}});
+    xcb_warp_pointer(other, XCB_NONE, window, 0, 0, 0, 0, 20, 20);
+    sync();
+
+    ASSERT_TRUE(poster->postKeystroke(keycodes::spaceKey, keycodes::cmdKey));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+            return window && window->isActive() && window->activeFocusItem() &&
+                   window->activeFocusItem()->objectName() == QLatin1String("searchField");
+        },
+        5000));
+    type("harbour");
+    SearchModel& model = *delegate->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.query() == "harbour" && model.clipboardRow(); }, 5000))
+        << "typed: " << model.query() << ", scope: " << rawValue(model.scope());
+    EXPECT_EQ(model.clipboardRow()->command.title(), copied.toStdString());
+    EXPECT_EQ(model.selection(), 0) << "the clipboard row leads the list";
+
+    ASSERT_TRUE(poster->postKeystroke(keycodes::returnKey, 0));
+    EXPECT_TRUE(field.line("text:" + copied)) << field.output().toStdString();
+    EXPECT_FALSE(delegate->panel()->isVisible()) << "the panel went away for the paste";
+    EXPECT_EQ(model.clipboardActionError(), std::nullopt);
+}
