@@ -103,6 +103,12 @@ void FileIndex::waitForInitialScan(std::stop_token stop) {
 
 std::optional<FileEntry> FileIndex::entry(const Url& root, const char* path, FileEntry::Kind kind,
                                           std::uint64_t size, std::uint64_t modifiedSeconds) {
+    return entry(root, rootFolderURL(root).path(), path, kind, size, modifiedSeconds);
+}
+
+std::optional<FileEntry> FileIndex::entry(const Url& root, const std::string& rootPath,
+                                          const char* path, FileEntry::Kind kind, std::uint64_t size,
+                                          std::uint64_t modifiedSeconds) {
     if (!path || !*path) return std::nullopt;
     const std::string_view relative(path);
     if (relative.front() == '/') return std::nullopt;
@@ -123,16 +129,14 @@ std::optional<FileEntry> FileIndex::entry(const Url& root, const char* path, Fil
         if (!joined.empty()) joined += '/';
         joined += piece;
     }
-    const Url rootURL = rootFolderURL(root);
-    const std::string rootPath = rootURL.path();
     if (!namesExistingFile(rootPath, joined)) return std::nullopt;
 
-    Url url = root;
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        url = url.appendingPathComponent(pieces[i], folder || i + 1 < pieces.size());
-    url = url.standardized();
+    // A slash is kept as it is by the path encoding, so appending the joined pieces at once
+    // gives the URL that appending them one by one would.
+    Url url = root.appendingPathComponent(joined, folder).standardized();
     const std::string prefix = rootPath == "/" ? "/" : rootPath + "/";
-    if (!url.path().starts_with(prefix) || url.path().size() <= prefix.size()) return std::nullopt;
+    const std::string urlPath = url.path();
+    if (!urlPath.starts_with(prefix) || urlPath.size() <= prefix.size()) return std::nullopt;
     if (folder) return FileEntry::folder(std::move(url));
     // Beyond the clock's range (year 2262) a date says nothing useful; keep it representable.
     constexpr std::uint64_t latestSeconds = 9'000'000'000;
