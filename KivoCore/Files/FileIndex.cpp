@@ -106,9 +106,7 @@ std::optional<FileEntry> FileIndex::entry(const Url& root, const char* path, Fil
     return entry(root, rootFolderURL(root).path(), path, kind, size, modifiedSeconds);
 }
 
-std::optional<FileEntry> FileIndex::entry(const Url& root, const std::string& rootPath,
-                                          const char* path, FileEntry::Kind kind, std::uint64_t size,
-                                          std::uint64_t modifiedSeconds) {
+std::optional<FileIndex::CheckedPath> FileIndex::checkedPath(const std::string& rootPath, const char* path) {
     if (!path || !*path) return std::nullopt;
     const std::string_view relative(path);
     if (relative.front() == '/') return std::nullopt;
@@ -123,25 +121,43 @@ std::optional<FileEntry> FileIndex::entry(const Url& root, const std::string& ro
         if (pieces[i] == "..") return std::nullopt;
         if (i + 1 < pieces.size() && isPackage(pieces[i])) return std::nullopt;
     }
-    const bool folder = kind == FileEntry::Kind::folder;
-    std::string joined;
+    CheckedPath checked;
+    checked.path = rootPath == "/" ? "" : rootPath;
+    const std::size_t rootLength = checked.path.size();
     for (const auto piece : pieces) {
-        if (!joined.empty()) joined += '/';
-        joined += piece;
+        if (!checked.joined.empty()) checked.joined += '/';
+        checked.joined += piece;
+        // What the standardized URL's path will be: "." names no folder.
+        if (piece == ".") continue;
+        checked.path += '/';
+        checked.path += piece;
     }
-    if (!namesExistingFile(rootPath, joined)) return std::nullopt;
+    // Only "." pieces: the root itself.
+    if (checked.path.size() == rootLength) return std::nullopt;
+    if (!namesExistingFile(rootPath, checked.joined)) return std::nullopt;
+    return checked;
+}
 
+FileEntry::Date FileIndex::modifiedDate(std::uint64_t modifiedSeconds) {
+    // Beyond the clock's range (year 2262) a date says nothing useful; keep it representable.
+    constexpr std::uint64_t latestSeconds = 9'000'000'000;
+    return FileEntry::Date(std::chrono::seconds(static_cast<std::int64_t>(std::min(modifiedSeconds, latestSeconds))));
+}
+
+std::optional<FileEntry> FileIndex::entry(const Url& root, const std::string& rootPath,
+                                          const char* path, FileEntry::Kind kind, std::uint64_t size,
+                                          std::uint64_t modifiedSeconds) {
+    const auto checked = checkedPath(rootPath, path);
+    if (!checked) return std::nullopt;
+    const bool folder = kind == FileEntry::Kind::folder;
     // A slash is kept as it is by the path encoding, so appending the joined pieces at once
     // gives the URL that appending them one by one would.
-    Url url = root.appendingPathComponent(joined, folder).standardized();
+    Url url = root.appendingPathComponent(checked->joined, folder).standardized();
     const std::string prefix = rootPath == "/" ? "/" : rootPath + "/";
     const std::string urlPath = url.path();
     if (!urlPath.starts_with(prefix) || urlPath.size() <= prefix.size()) return std::nullopt;
     if (folder) return FileEntry::folder(std::move(url));
-    // Beyond the clock's range (year 2262) a date says nothing useful; keep it representable.
-    constexpr std::uint64_t latestSeconds = 9'000'000'000;
-    const auto seconds = std::chrono::seconds(static_cast<std::int64_t>(std::min(modifiedSeconds, latestSeconds)));
-    return FileEntry(std::move(url), size, FileEntry::Date(seconds), FileEntry::Kind::file);
+    return FileEntry(std::move(url), size, modifiedDate(modifiedSeconds), FileEntry::Kind::file);
 }
 
 std::vector<FileEntry> FileIndex::rootEntries(std::string_view query) const {

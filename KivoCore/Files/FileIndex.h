@@ -28,13 +28,6 @@ public:
         int limit;
     };
 
-    // A file with the later of its creation and modification dates, and its path.
-    struct Dated {
-        FileEntry entry;
-        std::string path;
-        FileEntry::Date when;
-    };
-
     static constexpr std::string_view creationFailed = "The file index could not be created.";
     // Below these no search lists anything.
     static constexpr int fuzzyLimit = 50;
@@ -107,6 +100,14 @@ private:
                                           const char* path, FileEntry::Kind kind, std::uint64_t size,
                                           std::uint64_t modifiedSeconds);
     static std::vector<FileNamePattern> nameForms(std::string_view query);
+    // A path of the library that passes the rules of entry(): joined as given, and the path
+    // of the standardized URL entry() would make.
+    struct CheckedPath {
+        std::string joined;
+        std::string path;
+    };
+    static std::optional<CheckedPath> checkedPath(const std::string& rootPath, const char* path);
+    static FileEntry::Date modifiedDate(std::uint64_t modifiedSeconds);
 
     // Recursive: the name searches are built on the raw searches, which lock too.
     mutable std::recursive_mutex mutex_;

@@ -1,5 +1,5 @@
 // The name searches on top of the index's raw library calls: search-folder names, fuzzy hits,
-// exact file names, the newest files of some extensions and folders related to a query.
+// exact file names and folders related to a query.
 #include "KivoCore/Files/FileIndex.h"
 
 #include "KivoCore/Files/FileNameMatch.h"
@@ -9,66 +9,13 @@
 #include "Platform/Text.h"
 #include "fff/FffOwned.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <map>
 #include <set>
-#include <thread>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace kivo {
 
 namespace {
-
-// The later of creation and modification; the modification date when creation is unknown.
-FileEntry::Date recency(const FileEntry& entry, const std::string& path) {
-    struct statx info {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
-        return entry.modified;
-    const FileEntry::Date created(std::chrono::duration_cast<FileEntry::Date::duration>(
-        std::chrono::seconds(info.stx_btime.tv_sec) + std::chrono::nanoseconds(info.stx_btime.tv_nsec)));
-    return created >= entry.modified ? created : entry.modified;
-}
-
-// The extension of a path's last component in lower case, into `out`; empty when it has none.
-void lowercasedExtension(std::string_view path, std::string& out) {
-    out.clear();
-    const auto slash = path.rfind('/');
-    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const auto dot = last.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) return;
-    const std::string_view raw = last.substr(dot + 1);
-    if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        out = text::lowercased(raw);
-        return;
-    }
-    out.assign(raw);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}
-
-bool newerFirst(const FileIndex::Dated& a, const FileIndex::Dated& b) {
-    return a.when != b.when ? a.when > b.when : a.path < b.path;
-}
-
-// Creation dates take a system call each; large pages spread them over a few threads.
-void dateByRecency(std::vector<FileIndex::Dated>& page) {
-    constexpr std::size_t perThread = 512;
-    const std::size_t threads =
-        std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), page.size() / perThread});
-    const auto date = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) page[i].when = recency(page[i].entry, page[i].path);
-    };
-    if (threads <= 1) return date(0, page.size());
-    std::vector<std::jthread> workers;
-    const std::size_t share = (page.size() + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(date, std::min(page.size(), t * share), std::min(page.size(), (t + 1) * share));
-    date(0, std::min(page.size(), share));
-}
 
 // Pieces between characters that are neither letters nor numbers.
 std::vector<std::string> letterNumberWords(std::string_view query) {
@@ -224,91 +171,6 @@ std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit)
         hits.push_back(std::move(hit));
     }
     return hits;
-}
-
-std::string FileIndex::extensionPattern(const std::vector<CandidateGroup>& groups) {
-    std::string list;
-    for (const auto& group : groups)
-        for (const auto& extension : group.extensions) {
-            if (!list.empty()) list += ',';
-            list += text::lowercased(extension) + "," + text::uppercased(extension);
-        }
-    return "**/*.{" + list + "}";
-}
-
-std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, std::stop_token stop) {
-    std::vector<CandidateGroup> groups;
-    for (const auto& group : all)
-        if (group.limit > 0 && !group.extensions.empty()) groups.push_back(group);
-    if (groups.empty()) return {};
-
-    std::unordered_map<std::string, std::size_t> groupOf;
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        for (const auto& extension : groups[i].extensions) groupOf.emplace(text::lowercased(extension), i);
-    const std::string pattern = extensionPattern(groups);
-
-    std::vector<std::vector<Dated>> kept(groups.size());
-    std::vector<std::unordered_set<Url>> taken(groups.size());
-    std::vector<Dated> page;
-    std::vector<std::size_t> pageGroups;
-    std::string extension;
-
-    std::lock_guard lock(mutex_);
-    for (const Root& root : roots_) {
-        fff::Result(fff_wait_for_scan(root.handle, 3000));
-        const std::string rootPath = rootFolderURL(root.url).path();
-        // The library globs the whole index on every call whatever the offset, so one call per
-        // root lists it all; its items become entries a page at a time, cut after each page.
-        fff::GlobListing listing(fff_glob(root.handle, pattern.c_str(), nullptr, 0, 0, maximumPerRoot));
-        const std::uint32_t count = listing.count();
-        for (std::uint32_t start = 0; start < count && !stop.stop_requested(); start += pageSize) {
-            const std::uint32_t end = std::min(count, start + pageSize);
-            page.clear();
-            pageGroups.clear();
-            for (std::uint32_t i = start; i < end; ++i) {
-                const FffFileItem* item = fff_search_result_get_item(listing.list(), i);
-                if (!item || !item->relative_path) continue;
-                // Only files of a wanted extension become entries; the name the library gave is
-                // the entry's last component, so its extension decides as well as the URL's.
-                lowercasedExtension(item->relative_path, extension);
-                const auto group = groupOf.find(extension);
-                if (group == groupOf.end()) continue;
-                auto entry = FileIndex::entry(root.url, rootPath, item->relative_path, FileEntry::Kind::file,
-                                              item->size, item->modified);
-                if (!entry) continue;
-                std::string path = entry->url.path();
-                page.push_back({std::move(*entry), std::move(path), {}});
-                pageGroups.push_back(group->second);
-            }
-            dateByRecency(page);
-            for (std::size_t i = 0; i < page.size(); ++i) {
-                const std::size_t group = pageGroups[i];
-                if (taken[group].insert(page[i].entry.url).second) kept[group].push_back(std::move(page[i]));
-            }
-            // Cut after every page, so our entries stay at the groups' limits plus one page.
-            for (std::size_t i = 0; i < groups.size(); ++i) {
-                auto& list = kept[i];
-                if (list.size() <= static_cast<std::size_t>(groups[i].limit)) continue;
-                const auto limit = list.begin() + groups[i].limit;
-                std::nth_element(list.begin(), limit - 1, list.end(), newerFirst);
-                list.erase(limit, list.end());
-                taken[i].clear();
-                for (const Dated& one : list) taken[i].insert(one.entry.url);
-            }
-        }
-        if (stop.stop_requested()) break;
-    }
-
-    std::vector<FileEntry> result;
-    for (auto& list : kept) {
-        std::sort(list.begin(), list.end(), newerFirst);
-        for (Dated& one : list) result.push_back(std::move(one.entry));
-    }
-    return result;
-}
-
-std::vector<FileEntry> FileIndex::files(const std::vector<std::string>& extensions, int limit, std::stop_token stop) {
-    return files(std::vector<CandidateGroup>{{extensions, limit}}, stop);
 }
 
 std::vector<FileEntry> FileIndex::folders(std::string_view query, int limit) {

@@ -16,9 +16,9 @@ FileNamePattern::FileNamePattern(std::string_view form) {
         const std::u32string lower = text::toScalars(text::lowercased(text::fromScalars(one)));
         const std::u32string upper = text::toScalars(text::uppercased(text::fromScalars(one)));
         if (lower != upper && lower.size() == 1 && upper.size() == 1) {
-            pieces_.push_back({lower[0], upper[0]});
+            pieces_.push_back({text::fromScalars(lower + upper), true});
         } else {
-            pieces_.push_back({scalar, scalar});
+            pieces_.push_back({text::fromScalars(one), false});
         }
         if (scalar == U'/') ++slashes_;
     }
@@ -26,36 +26,43 @@ FileNamePattern::FileNamePattern(std::string_view form) {
 
 std::string FileNamePattern::glob() const {
     std::string body = "**/";
-    for (const auto& [first, second] : pieces_) {
-        if (first != second) {
+    for (const Piece& piece : pieces_) {
+        if (piece.isClass) {
             body += '[';
-            body += text::fromScalars(std::u32string{first, second});
+            body += piece.bytes;
             body += ']';
         } else {
-            if (special.find(first) != std::u32string_view::npos) body += '\\';
-            body += text::fromScalars(std::u32string(1, first));
+            if (special.find(text::toScalars(piece.bytes).at(0)) != std::u32string_view::npos) body += '\\';
+            body += piece.bytes;
         }
     }
     return body;
 }
 
 FileNamePattern::Fit FileNamePattern::fit(std::string_view path) const {
+    // The library's "**/" alone matches every path.
+    if (pieces_.empty()) return Fit::name;
     // "**/" starts the name at the beginning or after a slash, and "*" crosses none, so the name
     // starts after the slash that leaves exactly as many slashes as the name holds.
-    std::size_t start = 0;
+    std::size_t at = 0;
     std::size_t seen = 0;
     for (std::size_t i = path.size(); i-- > 0;)
         if (path[i] == '/' && seen++ == slashes_) {
-            start = i + 1;
+            at = i + 1;
             break;
         }
     if (seen < slashes_) return Fit::none;
-    const std::u32string scalars = text::toScalars(path.substr(start));
-    if (scalars.size() < pieces_.size()) return Fit::none;
-    for (std::size_t i = 0; i < pieces_.size(); ++i)
-        if (scalars[i] != pieces_[i][0] && scalars[i] != pieces_[i][1]) return Fit::none;
-    if (scalars.size() == pieces_.size()) return Fit::name;
-    return scalars[pieces_.size()] == U'.' ? Fit::nameAndExtension : Fit::longer;
+    for (const Piece& piece : pieces_) {
+        if (piece.isClass) {
+            if (at >= path.size() || piece.bytes.find(path[at]) == std::string::npos) return Fit::none;
+            ++at;
+        } else {
+            if (path.substr(at, piece.bytes.size()) != piece.bytes) return Fit::none;
+            at += piece.bytes.size();
+        }
+    }
+    if (at == path.size()) return Fit::name;
+    return path[at] == '.' ? Fit::nameAndExtension : Fit::longer;
 }
 
 } // namespace kivo
