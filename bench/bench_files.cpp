@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -42,6 +44,13 @@ const kivo::test::TempFolder& tree() {
     return *folder;
 }
 
+double childCpuMilliseconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 kivo::Url root() { return kivo::Url::fileURL(tree().path().string(), true); }
 
 void BM_InitialIndex(benchmark::State& state) {
@@ -52,12 +61,15 @@ void BM_InitialIndex(benchmark::State& state) {
         benchmark::DoNotOptimize(index.rootCount());
     }
 }
-BENCHMARK(BM_InitialIndex)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_InitialIndex)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
+// The CPU column counts only this process; fd's own CPU time is the "childCpuMs" counter.
 void BM_FdListing(benchmark::State& state) {
     const std::string command = "fdfind --type f . '" + tree().path().string() + "' > /dev/null";
+    const double before = childCpuMilliseconds();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("fdfind failed (is fd-find installed?)");
+    state.counters["childCpuMs"] = (childCpuMilliseconds() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FdListing)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -68,7 +80,8 @@ void BM_NameSearch(benchmark::State& state) {
     for (auto _ : state) hits = index.filenameHits("report-54336.pdf", 16).size();
     state.counters["hits"] = static_cast<double>(hits);
 }
-BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time is the whole process's: the library searches on threads of its own.
+BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Answers at once, as a service next door would, and notes when the reading came back and when the
 // first ranking request reached the transport (signed, body encoded).
@@ -139,7 +152,7 @@ void BM_RankUntilFirstBatch(benchmark::State& state) {
     }
     state.counters["batches"] = service->batches();
 }
-BENCHMARK(BM_RankUntilFirstBatch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RankUntilFirstBatch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -103,6 +103,10 @@ void FileIndex::waitForInitialScan(std::stop_token stop) {
 
 std::optional<FileEntry> FileIndex::entry(const Url& root, const char* path, FileEntry::Kind kind,
                                           std::uint64_t size, std::uint64_t modifiedSeconds) {
+    return entry(root, rootFolderURL(root).path(), path, kind, size, modifiedSeconds);
+}
+
+std::optional<FileIndex::CheckedPath> FileIndex::checkedPath(const std::string& rootPath, const char* path) {
     if (!path || !*path) return std::nullopt;
     const std::string_view relative(path);
     if (relative.front() == '/') return std::nullopt;
@@ -117,27 +121,43 @@ std::optional<FileEntry> FileIndex::entry(const Url& root, const char* path, Fil
         if (pieces[i] == "..") return std::nullopt;
         if (i + 1 < pieces.size() && isPackage(pieces[i])) return std::nullopt;
     }
-    const bool folder = kind == FileEntry::Kind::folder;
-    std::string joined;
+    CheckedPath checked;
+    checked.path = rootPath == "/" ? "" : rootPath;
+    const std::size_t rootLength = checked.path.size();
     for (const auto piece : pieces) {
-        if (!joined.empty()) joined += '/';
-        joined += piece;
+        if (!checked.joined.empty()) checked.joined += '/';
+        checked.joined += piece;
+        // What the standardized URL's path will be: "." names no folder.
+        if (piece == ".") continue;
+        checked.path += '/';
+        checked.path += piece;
     }
-    const Url rootURL = rootFolderURL(root);
-    const std::string rootPath = rootURL.path();
-    if (!namesExistingFile(rootPath, joined)) return std::nullopt;
+    // Only "." pieces: the root itself.
+    if (checked.path.size() == rootLength) return std::nullopt;
+    if (!namesExistingFile(rootPath, checked.joined)) return std::nullopt;
+    return checked;
+}
 
-    Url url = root;
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        url = url.appendingPathComponent(pieces[i], folder || i + 1 < pieces.size());
-    url = url.standardized();
-    const std::string prefix = rootPath == "/" ? "/" : rootPath + "/";
-    if (!url.path().starts_with(prefix) || url.path().size() <= prefix.size()) return std::nullopt;
-    if (folder) return FileEntry::folder(std::move(url));
+FileEntry::Date FileIndex::modifiedDate(std::uint64_t modifiedSeconds) {
     // Beyond the clock's range (year 2262) a date says nothing useful; keep it representable.
     constexpr std::uint64_t latestSeconds = 9'000'000'000;
-    const auto seconds = std::chrono::seconds(static_cast<std::int64_t>(std::min(modifiedSeconds, latestSeconds)));
-    return FileEntry(std::move(url), size, FileEntry::Date(seconds), FileEntry::Kind::file);
+    return FileEntry::Date(std::chrono::seconds(static_cast<std::int64_t>(std::min(modifiedSeconds, latestSeconds))));
+}
+
+std::optional<FileEntry> FileIndex::entry(const Url& root, const std::string& rootPath,
+                                          const char* path, FileEntry::Kind kind, std::uint64_t size,
+                                          std::uint64_t modifiedSeconds) {
+    const auto checked = checkedPath(rootPath, path);
+    if (!checked) return std::nullopt;
+    const bool folder = kind == FileEntry::Kind::folder;
+    // A slash is kept as it is by the path encoding, so appending the joined pieces at once
+    // gives the URL that appending them one by one would.
+    Url url = root.appendingPathComponent(checked->joined, folder).standardized();
+    const std::string prefix = rootPath == "/" ? "/" : rootPath + "/";
+    const std::string urlPath = url.path();
+    if (!urlPath.starts_with(prefix) || urlPath.size() <= prefix.size()) return std::nullopt;
+    if (folder) return FileEntry::folder(std::move(url));
+    return FileEntry(std::move(url), size, modifiedDate(modifiedSeconds), FileEntry::Kind::file);
 }
 
 std::vector<FileEntry> FileIndex::rootEntries(std::string_view query) const {

@@ -6,6 +6,7 @@
 #include "KivoCore/Commands/LocalHit.h"
 #include "KivoCore/Files/FileEntry.h"
 #include "KivoCore/Files/FileFolderAccess.h"
+#include "KivoCore/Files/FileNamePattern.h"
 #include "Platform/Url.h"
 
 #include <cstdint>
@@ -32,6 +33,8 @@ public:
     static constexpr int fuzzyLimit = 50;
     static constexpr std::uint32_t pageSize = 4096;
     static constexpr std::uint32_t maximumPerRoot = 100000;
+    // A name listing this long is globbed again in three smaller calls.
+    static constexpr std::uint32_t nameListingCap = 1024;
 
     // Creates one library instance per folder; failures are collected, never thrown. Access
     // objects of folders that have no instance are dropped here. The home folder is shown as
@@ -72,6 +75,10 @@ public:
                                           std::uint64_t size, std::uint64_t modifiedSeconds);
     // One element of each list in turn, skipping URLs already taken, up to `limit` (at least 1).
     static std::vector<FileEntry> interleave(const std::vector<std::vector<FileEntry>>& lists, int limit);
+    // The files each of the name globs finds first, at most `limit` per glob and folder, in
+    // the globs' order. One listing serves the three globs of a form when it holds fewer than
+    // `onePassCap` files; otherwise, or with a cap of 0, each glob is a call of its own.
+    std::vector<FileEntry> nameEntries(std::string_view query, int limit, std::uint32_t onePassCap = nameListingCap);
     // The six patterns that find a file named like the query, in any letter case.
     static std::vector<std::string> namePatterns(std::string_view query);
     // The pattern listing every file with one of these extensions, in lower and upper case.
@@ -88,6 +95,19 @@ private:
     std::vector<FileEntry> globEntries(const Root& root, const std::string& pattern, std::uint32_t offset,
                                        std::uint32_t limit, std::uint32_t* pageCount = nullptr);
     static Url rootFolderURL(const Url& url);
+    // entry() with the path of the root's standardized folder URL worked out once.
+    static std::optional<FileEntry> entry(const Url& root, const std::string& rootPath,
+                                          const char* path, FileEntry::Kind kind, std::uint64_t size,
+                                          std::uint64_t modifiedSeconds);
+    static std::vector<FileNamePattern> nameForms(std::string_view query);
+    // A path of the library that passes the rules of entry(): joined as given, and the path
+    // of the standardized URL entry() would make.
+    struct CheckedPath {
+        std::string joined;
+        std::string path;
+    };
+    static std::optional<CheckedPath> checkedPath(const std::string& rootPath, const char* path);
+    static FileEntry::Date modifiedDate(std::uint64_t modifiedSeconds);
 
     // Recursive: the name searches are built on the raw searches, which lock too.
     mutable std::recursive_mutex mutex_;

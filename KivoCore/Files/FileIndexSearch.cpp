@@ -1,49 +1,21 @@
 // The name searches on top of the index's raw library calls: search-folder names, fuzzy hits,
-// exact file names, the newest files of some extensions and folders related to a query.
+// exact file names and folders related to a query.
 #include "KivoCore/Files/FileIndex.h"
 
 #include "KivoCore/Files/FileNameMatch.h"
+#include "KivoCore/Files/FileNamePattern.h"
 #include "KivoCore/Matching/FuzzyMatcher.h"
 #include "KivoCore/Matching/MatchTarget.h"
 #include "Platform/Text.h"
 #include "fff/FffOwned.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <map>
 #include <set>
 #include <unordered_set>
 
 namespace kivo {
 
 namespace {
-
-std::string pieceFor(char32_t scalar) {
-    const std::u32string one(1, scalar);
-    const std::u32string lower = text::toScalars(text::lowercased(text::fromScalars(one)));
-    const std::u32string upper = text::toScalars(text::uppercased(text::fromScalars(one)));
-    if (lower != upper && lower.size() == 1 && upper.size() == 1) return "[" + text::fromScalars(lower + upper) + "]";
-    if (std::u32string_view(U"\\*?[]{}").find(scalar) != std::u32string_view::npos) return "\\" + text::fromScalars(one);
-    return text::fromScalars(one);
-}
-
-std::string patternBase(std::string_view form) {
-    std::string body = "**/";
-    for (char32_t scalar : text::toScalars(form)) body += pieceFor(scalar);
-    return body;
-}
-
-// The later of creation and modification; the modification date when creation is unknown.
-FileEntry::Date recency(const FileEntry& entry) {
-    struct statx info {};
-    if (::statx(AT_FDCWD, entry.url.path().c_str(), 0, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
-        return entry.modified;
-    const FileEntry::Date created(std::chrono::duration_cast<FileEntry::Date::duration>(
-        std::chrono::seconds(info.stx_btime.tv_sec) + std::chrono::nanoseconds(info.stx_btime.tv_nsec)));
-    return created >= entry.modified ? created : entry.modified;
-}
 
 // Pieces between characters that are neither letters nor numbers.
 std::vector<std::string> letterNumberWords(std::string_view query) {
@@ -91,29 +63,71 @@ std::vector<LocalHit> FileIndex::localHits(std::string_view query, int limit) {
 
 std::vector<std::string> FileIndex::namePatterns(std::string_view query) {
     std::vector<std::string> patterns;
-    const std::string composed = text::nfc(query);
-    const std::string decomposed = text::nfd(query);
-    // Equal forms would only find the same files a second time.
-    for (const std::string* form : {&composed, &decomposed}) {
-        if (form == &decomposed && decomposed == composed) break;
-        const std::string base = patternBase(*form);
+    for (const FileNamePattern& form : nameForms(query)) {
+        const std::string base = form.glob();
         patterns.insert(patterns.end(), {base, base + ".*", base + "*"});
     }
     return patterns;
+}
+
+std::vector<FileNamePattern> FileIndex::nameForms(std::string_view query) {
+    const std::string composed = text::nfc(query);
+    const std::string decomposed = text::nfd(query);
+    // Equal forms would only find the same files a second time.
+    if (decomposed == composed) return {FileNamePattern(composed)};
+    return {FileNamePattern(composed), FileNamePattern(decomposed)};
+}
+
+std::vector<FileEntry> FileIndex::nameEntries(std::string_view query, int limit, std::uint32_t onePassCap) {
+    if (limit <= 0) return {};
+    std::lock_guard lock(mutex_);
+    const auto cap = static_cast<std::uint32_t>(limit);
+    std::vector<FileEntry> found;
+    const auto add = [&](std::vector<FileEntry>&& entries) {
+        found.insert(found.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    };
+    for (const Root& root : roots_)
+        for (const FileNamePattern& form : nameForms(query)) {
+            const std::string base = form.glob();
+            // `name*` finds everything `name` and `name.*` find; when all of it fits one listing,
+            // each glob's first `limit` files are picked from it in the library's order.
+            if (onePassCap > 0) {
+                fff::GlobListing listing(fff_glob(root.handle, (base + "*").c_str(), nullptr, 0, 0, onePassCap));
+                if (listing.count() < onePassCap) {
+                    std::vector<FileEntry> named, extended, longer;
+                    std::uint32_t namedCount = 0, extendedCount = 0, longerCount = 0;
+                    for (std::uint32_t i = 0; i < listing.count(); ++i) {
+                        const FffFileItem* item = fff_search_result_get_item(listing.list(), i);
+                        const auto fit = item && item->relative_path ? form.fit(item->relative_path)
+                                                                     : FileNamePattern::Fit::none;
+                        const bool inNamed = fit == FileNamePattern::Fit::name && namedCount++ < cap;
+                        const bool inExtended = fit == FileNamePattern::Fit::nameAndExtension && extendedCount++ < cap;
+                        const bool inLonger = longerCount++ < cap;
+                        if (!item || (!inNamed && !inExtended && !inLonger)) continue;
+                        auto entry = FileIndex::entry(root.url, item->relative_path, FileEntry::Kind::file, item->size,
+                                                      item->modified);
+                        if (!entry) continue;
+                        if (inNamed) named.push_back(*entry);
+                        if (inExtended) extended.push_back(*entry);
+                        if (inLonger) longer.push_back(std::move(*entry));
+                    }
+                    add(std::move(named));
+                    add(std::move(extended));
+                    add(std::move(longer));
+                    continue;
+                }
+            }
+            for (const std::string& pattern : {base, base + ".*", base + "*"}) add(globEntries(root, pattern, 0, cap));
+        }
+    return found;
 }
 
 std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit) {
     if (limit <= 0) return {};
     std::lock_guard lock(mutex_);
     const int wider = std::max(limit, fuzzyLimit);
-    const auto patterns = namePatterns(query);
 
-    std::vector<FileEntry> found;
-    for (const Root& root : roots_)
-        for (const std::string& pattern : patterns) {
-            auto entries = globEntries(root, pattern, 0, static_cast<std::uint32_t>(limit));
-            found.insert(found.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-        }
+    std::vector<FileEntry> found = nameEntries(query, limit);
     auto folders = directorySearch(query, wider);
     found.insert(found.end(), std::make_move_iterator(folders.begin()), std::make_move_iterator(folders.end()));
 
@@ -157,80 +171,6 @@ std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit)
         hits.push_back(std::move(hit));
     }
     return hits;
-}
-
-std::string FileIndex::extensionPattern(const std::vector<CandidateGroup>& groups) {
-    std::string list;
-    for (const auto& group : groups)
-        for (const auto& extension : group.extensions) {
-            if (!list.empty()) list += ',';
-            list += text::lowercased(extension) + "," + text::uppercased(extension);
-        }
-    return "**/*.{" + list + "}";
-}
-
-std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, std::stop_token stop) {
-    std::vector<CandidateGroup> groups;
-    for (const auto& group : all)
-        if (group.limit > 0 && !group.extensions.empty()) groups.push_back(group);
-    if (groups.empty()) return {};
-
-    std::map<std::string, std::size_t> groupOf;
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        for (const auto& extension : groups[i].extensions) groupOf.emplace(text::lowercased(extension), i);
-    const std::string pattern = extensionPattern(groups);
-
-    struct Gathered {
-        std::vector<std::pair<FileEntry, FileEntry::Date>> list;
-        std::unordered_set<Url> taken;
-    };
-    std::vector<Gathered> gathered(groups.size());
-
-    std::lock_guard lock(mutex_);
-    for (const Root& root : roots_) {
-        fff::Result(fff_wait_for_scan(root.handle, 3000));
-        // The library globs the whole index on every call whatever the offset, so one call per
-        // root lists it all; its items become entries a page at a time, cut after each page.
-        fff::GlobListing listing(fff_glob(root.handle, pattern.c_str(), nullptr, 0, 0, maximumPerRoot));
-        const std::uint32_t count = listing.count();
-        for (std::uint32_t start = 0; start < count && !stop.stop_requested(); start += pageSize) {
-            const std::uint32_t end = std::min(count, start + pageSize);
-            for (std::uint32_t i = start; i < end; ++i) {
-                const FffFileItem* item = fff_search_result_get_item(listing.list(), i);
-                if (!item) continue;
-                auto entry = FileIndex::entry(root.url, item->relative_path, FileEntry::Kind::file, item->size,
-                                              item->modified);
-                if (!entry) continue;
-                const auto group = groupOf.find(text::lowercased(entry->url.pathExtension()));
-                if (group == groupOf.end()) continue;
-                Gathered& into = gathered[group->second];
-                if (!into.taken.insert(entry->url).second) continue;
-                const auto when = recency(*entry);
-                into.list.emplace_back(std::move(*entry), when);
-            }
-            // Cut after every page, so our entries stay at the groups' limits plus one page.
-            for (std::size_t i = 0; i < groups.size(); ++i) {
-                auto& list = gathered[i].list;
-                std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-                    return a.second != b.second ? a.second > b.second : a.first.url.path() < b.first.url.path();
-                });
-                if (list.size() > static_cast<std::size_t>(groups[i].limit))
-                    list.erase(list.begin() + groups[i].limit, list.end());
-                gathered[i].taken.clear();
-                for (const auto& [entry, unused] : list) gathered[i].taken.insert(entry.url);
-            }
-        }
-        if (stop.stop_requested()) break;
-    }
-
-    std::vector<FileEntry> result;
-    for (auto& group : gathered)
-        for (auto& [entry, unused] : group.list) result.push_back(std::move(entry));
-    return result;
-}
-
-std::vector<FileEntry> FileIndex::files(const std::vector<std::string>& extensions, int limit, std::stop_token stop) {
-    return files(std::vector<CandidateGroup>{{extensions, limit}}, stop);
 }
 
 std::vector<FileEntry> FileIndex::folders(std::string_view query, int limit) {

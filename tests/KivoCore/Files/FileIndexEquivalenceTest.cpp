@@ -1,0 +1,155 @@
+// The index's shortcuts against the long way round on the real library: one name listing per
+// form against three globs, and the cut listing of newest files against sorting every file.
+#include "KivoCore/Files/FileIndex.h"
+#include "KivoCore/Files/FileNamePattern.h"
+#include "tests/Support/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace kivo {
+namespace {
+
+using test::TempFolder;
+
+Url folderURL(const std::filesystem::path& path) { return Url::fileURL(path.string(), true); }
+
+std::vector<std::string> paths(const std::vector<FileEntry>& list) {
+    std::vector<std::string> result;
+    for (const auto& entry : list) result.push_back(entry.url.path());
+    return result;
+}
+
+TEST(FileNamePatternFit, TellsWhichOfTheThreeGlobsAPathAnswers) {
+    using Fit = FileNamePattern::Fit;
+    const struct {
+        const char* form;
+        const char* path;
+        Fit fit;
+    } cases[] = {
+        {"report", "a/Report", Fit::name},
+        {"report", "REPORT.pdf", Fit::nameAndExtension},
+        {"report", "a/b/report.", Fit::nameAndExtension},
+        {"report", "reports.txt", Fit::longer},
+        {"report", "a/repo", Fit::none},
+        {"report", "report/x.txt", Fit::none},
+        {"sub/report", "x/sub/report.txt", Fit::nameAndExtension},
+        {"sub/report", "report.txt", Fit::none},
+        {"a*b", "a*b", Fit::name},
+        {"a*b", "axb", Fit::none},
+        {"cafe\u0301", "cafe\u0301", Fit::name},
+        // The library's classes take one byte, so a two-byte letter's class takes only the first
+        // byte of "\u00e9" and the name goes on with the second.
+        {"caf\u00e9", "caf\u00e9", Fit::longer},
+        {"caf\u00e9.md", "caf\u00e9.md", Fit::none},
+        // With no pieces, "**/" matches every path.
+        {"", "a/b.txt", Fit::name},
+    };
+    for (const auto& [form, path, fit] : cases) EXPECT_EQ(FileNamePattern(form).fit(path), fit) << form << " " << path;
+}
+
+class NameListing : public testing::Test {
+protected:
+    NameListing() {
+        // More files of one name than a glob returns, so each glob's own cut matters.
+        for (int i = 0; i < 20; ++i) temp.write("Docs/d" + std::to_string(i) + "/report.pdf", "");
+        for (const char* name :
+             {"Report.PDF", "report.pdf.gz", "report", "report.", "reports.txt", "report-1.pdf", "REPORT.txt",
+              "report.pdf.d/notes.txt", "Report/inside.txt", "sub/report/x.txt", "Tool.app/report.pdf",
+              "caf\u00e9.txt", "cafe\u0301.md", "\u01c5ab.txt", "\u01c4ab.txt", "a*b.txt", "x[1].txt", "a,b.txt",
+              "report{1}.txt", "r.md"})
+            temp.write(std::string("Docs/") + name, "");
+        temp.write("More/report.md", "");
+        temp.write("More/Reports/report", "");
+    }
+    TempFolder temp;
+};
+
+TEST_F(NameListing, OneListingPerFormFindsWhatThreeGlobsFind) {
+    FileIndex index({folderURL(temp / "Docs"), folderURL(temp / "More")}, {}, std::nullopt);
+    index.waitForInitialScan();
+    const char* queries[] = {"report", "report.pdf", "REPORT.P", "report.pdf.gz", "sub/report", "report/inside",
+                             "caf\u00e9", "cafe\u0301", "\u01c5ab", "\u01c6ab", "a*b", "x[1]", "a,b", "report{1}",
+                             "r", "", " report", "nothing"};
+    for (const char* query : queries)
+        for (const int limit : {1, 3, 16})
+            for (const std::uint32_t cap : {FileIndex::nameListingCap, 4u}) {
+                const auto threeCalls = paths(index.nameEntries(query, limit, 0));
+                EXPECT_EQ(paths(index.nameEntries(query, limit, cap)), threeCalls)
+                    << "query \"" << query << "\" limit " << limit << " cap " << cap;
+            }
+    // Not vacuous: 21 files named report.pdf (one in a package, never an entry) fill both the
+    // `name` and the `name*` glob, each cut at 16.
+    const auto found = paths(index.nameEntries("report.pdf", 16));
+    const auto named = std::count_if(found.begin(), found.end(), [](const std::string& path) { return path.ends_with("/report.pdf"); });
+    EXPECT_GT(named, 16);
+    EXPECT_LE(named, 32);
+    EXPECT_EQ(std::count(found.begin(), found.end(), (temp / "Docs/Tool.app/report.pdf").string()), 0);
+}
+
+// The later of creation and modification date, as the listing orders files.
+FileEntry::Date recency(const FileEntry& entry) {
+    struct statx info {};
+    if (::statx(AT_FDCWD, entry.url.path().c_str(), 0, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+        return entry.modified;
+    const FileEntry::Date created(std::chrono::duration_cast<FileEntry::Date::duration>(
+        std::chrono::seconds(info.stx_btime.tv_sec) + std::chrono::nanoseconds(info.stx_btime.tv_nsec)));
+    return std::max(created, entry.modified);
+}
+
+std::vector<std::string> newest(std::vector<FileEntry> all, std::size_t limit) {
+    std::vector<std::pair<FileEntry::Date, std::string>> dated;
+    for (const auto& entry : all) dated.emplace_back(recency(entry), entry.url.path());
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < std::min(limit, dated.size()); ++i) result.push_back(dated[i].second);
+    return result;
+}
+
+TEST(NewestFiles, CuttingPageByPageKeepsTheNewestOfEveryFile) {
+    TempFolder temp;
+    const auto at = std::filesystem::file_time_type::clock::now() + std::chrono::hours(24 * 365);
+    // Two pages of files; some share a modification date ahead of their creation, so the path
+    // breaks the tie, and some of the newest sit on the second page.
+    int pdfs = 0, mds = 0;
+    for (std::uint32_t i = 0; i < FileIndex::pageSize + 200; ++i) {
+        const std::string extension = i % 5 == 0 ? "PDF" : i % 5 == 1 ? "MD" : i % 5 == 2 ? "txt" : "pdf";
+        const auto file = temp.write("Box/d" + std::to_string(i % 37) + "/f" + std::to_string(i) + "." + extension, "");
+        if (i % 7 == 0) std::filesystem::last_write_time(file, at - std::chrono::hours(i % 3));
+        if (extension == "MD") {
+            ++mds;
+        } else if (extension != "txt") {
+            ++pdfs;
+        }
+    }
+    temp.write("Box/Tool.app/inside.pdf", "");
+    // A folder inside another lists its files twice; each is kept once.
+    FileIndex index({folderURL(temp / "Box"), folderURL(temp / "Box/d3")}, {}, std::nullopt);
+    index.waitForInitialScan();
+
+    const auto everyPdf = index.files({{{"pdf"}, 100'000}});
+    const auto everyMd = index.files({{{"md", "MD"}, 100'000}});
+    EXPECT_EQ(static_cast<int>(everyPdf.size()), pdfs);
+    EXPECT_EQ(static_cast<int>(everyMd.size()), mds);
+    EXPECT_EQ(paths(everyPdf), newest(everyPdf, everyPdf.size()));
+
+    for (const int limit : {1, 7, 250, 3000}) {
+        const auto both = paths(index.files({{{"pdf"}, limit}, {{"md"}, 3}}));
+        auto expected = newest(everyPdf, limit);
+        const auto md = newest(everyMd, 3);
+        expected.insert(expected.end(), md.begin(), md.end());
+        EXPECT_EQ(both, expected) << "limit " << limit;
+    }
+}
+
+} // namespace
+} // namespace kivo
