@@ -7,6 +7,7 @@
 //                         [--file-search-offer] [--menus-of PID] [--light] [--loading] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
+//   kivo-gallery ring --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
 // accessibility bus, as the app does.
@@ -27,6 +28,7 @@
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Qt/XdgIconProvider.h"
+#include "tools/GalleryRing.h"
 #include "tools/GallerySettings.h"
 
 #include <QApplication>
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome or settings."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings or ring."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -167,6 +169,7 @@ int main(int argc, char** argv) {
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
+    if (views == QStringList{QStringLiteral("ring")} && parser.isSet(out)) return gallery::renderRing(parser.value(out));
     if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
         return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());

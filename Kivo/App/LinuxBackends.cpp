@@ -136,6 +136,16 @@ ProcessStarter::Translation LinuxBackends::translation() const {
     return translation;
 }
 
+std::string LinuxBackends::settingsProgramID() const {
+    // Running apps are named by their executable here.
+    switch (settingsPages_.program()) {
+    case SettingsPages::Program::gnome: return std::filesystem::path(SettingsPages::gnomeControlCenter).filename();
+    case SettingsPages::Program::kde: return std::filesystem::path(SettingsPages::kdeSystemSettings).filename();
+    case SettingsPages::Program::none: break;
+    }
+    return std::string(SettingsReader::systemSettingsID);
+}
+
 SystemSound& LinuxBackends::sound() { return recorded ? static_cast<SystemSound&>(recorded->sound) : bell_; }
 
 AppModel::Services LinuxBackends::modelServices() {
@@ -169,6 +179,9 @@ AppModel::Services LinuxBackends::modelServices() {
         .appIcon = {},
         .accentColor = {},
         .openURL = {},
+        .screens = nullptr,
+        .makeRingWindow = {},
+        .systemSettingsID = settingsProgramID(),
     };
 }
 
@@ -215,6 +228,8 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
                 pasteClipboard(payload, into, std::move(dismiss), std::move(reply));
             },
         .printNotice = {},
+        .makeRingWindow = {},
+        .systemSettingsID = settingsProgramID(),
     };
 }
 

@@ -114,6 +114,8 @@ private:
     ProcessStarter::Translation translation() const;
     ScreenLock& screenLock();
     SystemSound& sound();
+    // The desktop's settings program, which the settings guide reads.
+    std::string settingsProgramID() const;
 
     PosixProcessLauncher posixLauncher_;
     ProcessLauncher& launcher_;
