@@ -1,10 +1,12 @@
 // Kivo's entry point: the Qt application on the Linux backends, and the delegate that runs
 // the launch once the event loop is up.
 #include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/LaterLaunches.h"
 #include "Kivo/App/LinuxBackends.h"
 #include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
+#include "Platform/Linux/DesktopSession.h"
 #include "Platform/Qt/XdgIconProvider.h"
 
 #include <QApplication>
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivo: unknown argument '%s'\n%s", usage.unknown.c_str(), text.c_str());
         return 2;
     }
+    // In a Wayland session Kivo's windows and clipboard reader run on XWayland.
+    const DesktopSession session = DesktopSession::fromProcessEnvironment();
+    if (const auto platform = session.qtPlatform()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivo"));
     // Kivo lives in the background between uses of its panel.
@@ -43,17 +48,14 @@ int main(int argc, char** argv) {
                            SingleInstance::Outcome::askedRunning)
         return 0;
 
+    if (const auto notice = session.notice()) std::fprintf(stderr, "%s\n", notice->c_str());
+
     LinuxBackends backends;
     backends.attachDesktop(application);
     // The clipboard history needs an X server to read the clipboard from and paste into.
     if (!isTestHost) backends.openClipboardHistory();
     AppDelegate delegate(backends.appServices(std::move(arguments), isTestHost));
-    // Opening Kivo again while it runs brings up its settings, as the tray may be hidden.
-    instance.onShowRequested = [&delegate] { delegate.applicationShouldHandleReopen(); };
-    instance.onArgumentsReceived = [&delegate](std::vector<std::string> received) {
-        received.insert(received.begin(), "kivo");
-        delegate.applicationOpenArguments(received);
-    };
+    answerLaterLaunches(instance, delegate);
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     application.exec();
     backends.stopClipboardHistory();

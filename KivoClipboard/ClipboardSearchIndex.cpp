@@ -5,6 +5,7 @@
 #include "Platform/Text.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace kivo {
 namespace {
@@ -178,7 +179,43 @@ std::optional<ClipboardSearchIndex::TermId> ClipboardSearchIndex::termId(std::st
     return found->second;
 }
 
-void ClipboardSearchIndex::insert(const ClipboardEntry& entry) {
+ClipboardSearchIndex::Words ClipboardSearchIndex::wordsOf(const ClipboardEntry& entry) {
+    Words out;
+    out.foldedTitle = SearchText::folded(entry.title);
+    out.label = out.foldedTitle + " " + SearchText::folded(entry.sourceAppName);
+    out.labelScalars = text::toScalars(out.label);
+    out.all = words(entry.title + " " + entry.text);
+    out.ownCount = out.all.size();
+    for (auto& word : words(entry.imageText.value_or("") + " " + entry.sourceAppName)) out.all.push_back(std::move(word));
+    for (const auto& tagWord : tagWords(entry)) {
+        for (auto& word : words(tagWord)) out.all.push_back(std::move(word));
+    }
+    return out;
+}
+
+void ClipboardSearchIndex::insert(const ClipboardEntry& entry) { insert(entry, wordsOf(entry)); }
+
+void ClipboardSearchIndex::insert(std::span<const ClipboardEntry> entries) {
+    // Below this, starting threads costs more than it saves.
+    constexpr std::size_t perThread = 256;
+    const std::size_t threads =
+        std::clamp<std::size_t>(entries.size() / perThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<Words> prepared(entries.size());
+    if (threads == 1) {
+        for (std::size_t i = 0; i < entries.size(); ++i) prepared[i] = wordsOf(entries[i]);
+    } else {
+        std::vector<std::jthread> workers;
+        workers.reserve(threads);
+        for (std::size_t t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                for (std::size_t i = t; i < entries.size(); i += threads) prepared[i] = wordsOf(entries[i]);
+            });
+        }
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) insert(entries[i], std::move(prepared[i]));
+}
+
+void ClipboardSearchIndex::insert(const ClipboardEntry& entry, Words words) {
     remove(entry.id);
     auto [position, inserted] = entries_.emplace(entry.id, entry);
     (void)inserted;
@@ -196,23 +233,15 @@ void ClipboardSearchIndex::insert(const ClipboardEntry& entry) {
 
     Indexed& record = indexed_[slot];
     record.entry = &position->second;
-    record.foldedTitle = SearchText::folded(entry.title);
-    record.label = record.foldedTitle + " " + SearchText::folded(entry.sourceAppName);
-    record.labelScalars = text::toScalars(record.label);
+    record.foldedTitle = std::move(words.foldedTitle);
+    record.label = std::move(words.label);
+    record.labelScalars = std::move(words.labelScalars);
     labelFilters_[slot] = labelFilter(record.labelScalars);
 
-    std::vector<std::string> own = words(entry.title + " " + entry.text);
-    std::vector<std::string> all = own;  // own words first
-    for (auto& word : words(entry.imageText.value_or("") + " " + entry.sourceAppName)) all.push_back(std::move(word));
-    for (const auto& tagWord : tagWords(entry)) {
-        for (auto& word : words(tagWord)) all.push_back(std::move(word));
-    }
-
     std::vector<TermId> allIds;
-    allIds.reserve(all.size());
-    for (const auto& word : all) allIds.push_back(termFor(word));
-    // The own words come first in `all`.
-    record.ownTerms = sortedUnique(std::vector<TermId>(allIds.begin(), allIds.begin() + static_cast<std::ptrdiff_t>(own.size())));
+    allIds.reserve(words.all.size());
+    for (const auto& word : words.all) allIds.push_back(termFor(word));
+    record.ownTerms = sortedUnique(std::vector<TermId>(allIds.begin(), allIds.begin() + static_cast<std::ptrdiff_t>(words.ownCount)));
     record.terms = sortedUnique(std::move(allIds));
     for (TermId id : record.terms) termTable_[id].postings.push_back(slot);
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class ClipboardSearchIndex {
 public:
     // Adds the entry, or replaces every trace of an entry with the same id.
     void insert(const ClipboardEntry& entry);
+    // Adds many entries, as opening the store does. The same index as one insert after another, but
+    // the text work (folding, word breaks) of large batches runs on several threads.
+    void insert(std::span<const ClipboardEntry> entries);
     // Removes every trace of the entry; an unknown id changes nothing.
     void remove(const Uuid& id);
     // Puts a changed record in place. Only a record whose searchable fields (title, text, app name,
@@ -95,6 +99,17 @@ private:
         std::uint64_t letters = 0;
         std::uint64_t initials = 0;
     };
+
+    // What an entry adds to the index that depends on its own text alone.
+    struct Words {
+        std::string foldedTitle;
+        std::string label;
+        std::u32string labelScalars;
+        std::vector<std::string> all;  // own words (title and text) first
+        std::size_t ownCount = 0;
+    };
+    static Words wordsOf(const ClipboardEntry& entry);
+    void insert(const ClipboardEntry& entry, Words words);
 
     TermId termFor(const std::string& text);
     void releaseTerm(TermId id);

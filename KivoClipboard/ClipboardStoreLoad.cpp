@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 namespace kivo {
@@ -58,10 +59,21 @@ void ClipboardStore::load() {
         "FROM entries",
         {}, entryOf);
     fingerprints_.reserve(rows.size());
+    // Two id texts can name one id; the later row wins, as it would one put after another.
+    std::unordered_map<Uuid, std::size_t> positions;
+    std::vector<ClipboardEntry> entries;
+    entries.reserve(rows.size());
     for (const auto& [entry, fingerprint] : rows) {
-        put(entry, true);
+        if (auto [at, added] = positions.try_emplace(entry.id, entries.size()); !added) {
+            untrack(entries[at->second]);
+            entries[at->second] = entry;
+        } else {
+            entries.push_back(entry);
+        }
+        track(entry);
         fingerprints_[fingerprint] = entry.id;
     }
+    index_.insert(std::span<const ClipboardEntry>(entries));
 }
 
 std::string ClipboardStore::fingerprint(const ClipboardPayload& payload) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace kivo {
 
@@ -17,12 +18,20 @@ public:
     // The program's tag on its registrations: 'KIVO', its four ASCII bytes read big-endian.
     static constexpr std::uint32_t signature = 0x4B49564F;
 
+    // What a registration is for. Desktops that list an app's shortcuts to the user (the
+    // GlobalShortcuts portal) know it by its name across runs; grabs on the X server do without.
+    struct Purpose {
+        std::string name;
+        std::string description;
+        bool operator==(const Purpose&) const = default;
+    };
+
     virtual ~HotKeyCenter() = default;
 
     // Every attempt takes the next id (from 1, never reused), also when it fails: a combination
     // held by another program, or already registered here, gives none. The key code and
     // modifiers are not validated here.
-    std::optional<std::uint32_t> registerHotKey(int keyCode, int carbonModifiers);
+    std::optional<std::uint32_t> registerHotKey(int keyCode, int carbonModifiers, Purpose purpose = {});
     // Withdraws the registration and forgets whether its key is down. Unknown ids are ignored.
     void unregisterHotKey(std::uint32_t id);
     bool isRegistered(std::uint32_t id) const { return registered_.contains(id); }
@@ -46,10 +55,13 @@ protected:
     void released(std::uint32_t id);
 
     const std::map<std::uint32_t, Combination>& registered() const { return registered_; }
+    // What the registration was made for; empty for an id that is not registered.
+    const Purpose& purpose(std::uint32_t id) const;
 
 private:
     std::uint32_t nextID_ = 1;
     std::map<std::uint32_t, Combination> registered_;
+    std::map<std::uint32_t, Purpose> purposes_;
     // Ids whose press was seen and whose release was not; a press of an id that is not
     // registered stays here harmlessly, since ids are never reused.
     std::set<std::uint32_t> pressedIDs_;

@@ -43,7 +43,7 @@ void BM_Build(benchmark::State& state) {
     const auto& entries = history();
     for (auto _ : state) {
         ClipboardSearchIndex index;
-        for (const auto& entry : entries) index.insert(entry);
+        index.insert(std::span<const ClipboardEntry>(entries));
         // The first search sorts the vocabulary; it belongs to getting ready.
         benchmark::DoNotOptimize(index.search("a", ClipboardFilter::all, 1));
     }

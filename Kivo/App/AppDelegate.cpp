@@ -507,6 +507,9 @@ void AppDelegate::open(const OpeningAction& action) {
     case OpeningAction::Kind::clipboard:
         showClipboard();
         return;
+    case OpeningAction::Kind::toggle:
+        toggle();
+        return;
     }
 }
 

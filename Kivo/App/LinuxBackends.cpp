@@ -18,13 +18,16 @@
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/PortalHotKeyCenter.h"
 #include "Platform/Qt/QtScreens.h"
 #include "Platform/Qt/X11HotKeyFilter.h"
 #include "Platform/Qt/XdgIconProvider.h"
 
 #include <QCursor>
+#include <QDBusConnection>
 #include <QSystemTrayIcon>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -33,22 +36,29 @@ namespace kivo {
 // The parts that need the Qt application.
 class LinuxDesktop {
 public:
-    LinuxDesktop(QGuiApplication& application, const Bundle& bundle)
+    LinuxDesktop(QGuiApplication& application, const Bundle& bundle, const DesktopSession& session)
         : icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment())) {
-        // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads;
-        // elsewhere (offscreen, Wayland) nothing can be grabbed and the shortcuts stay
-        // unregistered in memory.
+        // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads. In a
+        // Wayland session a grab on XWayland fires only while an X11 window has the focus, so
+        // the desktop's portal binds them; without a desktop (offscreen) they stay in memory.
         application_ = &application;
         if (auto* native = application.nativeInterface<QNativeInterface::QX11Application>()) {
             x11 = native->connection();
             if (x11) root = xcb_setup_roots_iterator(xcb_get_setup(x11)).data->root;
         }
-        if (x11) {
+        if (x11) keyboardLayout = XkbKeyboardLayout::fromConnection(x11);
+        const bool headless = application.platformName() == QLatin1String("offscreen") ||
+                              application.platformName() == QLatin1String("minimal");
+        if (session.hotKeys(true) == DesktopSession::HotKeys::portal && !headless) {
+            auto center = std::make_unique<PortalHotKeyCenter>(QDBusConnection::sessionBus());
+            center->onStatus = reportPortal;
+            center->start();
+            hotKeyCenter = std::move(center);
+        } else if (x11) {
             auto center = std::make_unique<XcbHotKeyCenter>(x11, root);
             hotKeyFilter_ = std::make_unique<X11HotKeyFilter>(*center);
             application.installNativeEventFilter(hotKeyFilter_.get());
             hotKeyCenter = std::move(center);
-            keyboardLayout = XkbKeyboardLayout::fromConnection(x11);
         } else {
             hotKeyCenter = std::make_unique<MemoryHotKeyCenter>();
         }
@@ -70,6 +80,18 @@ public:
     std::unique_ptr<KeyboardLayout> keyboardLayout;
 
 private:
+    // Where the portal leaves the shortcuts unbound, a desktop shortcut running `kivo --toggle`
+    // is the way in; said once per outcome.
+    static void reportPortal(const PortalHotKeyCenter::Status& status) {
+        const char* advice = "bind `kivo --toggle` and `kivo --clipboard` to keys in the desktop's keyboard "
+                             "settings (see the README)";
+        if (status.state == PortalHotKeyCenter::State::unavailable)
+            std::fprintf(stderr, "kivo: this desktop has no GlobalShortcuts portal: %s.\n", advice);
+        else if (status.state == PortalHotKeyCenter::State::refused)
+            std::fprintf(stderr, "kivo: the desktop did not bind Kivo's shortcuts (%s): %s.\n", status.detail.c_str(),
+                         advice);
+    }
+
     QGuiApplication* application_ = nullptr;
     std::unique_ptr<X11HotKeyFilter> hotKeyFilter_;
 };
@@ -116,7 +138,7 @@ LinuxBackends::LinuxBackends(Options options)
 LinuxBackends::~LinuxBackends() { AuroraLoadingGlow::useDefaultClock(nullptr); }
 
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
-    desktop_ = std::make_unique<LinuxDesktop>(application, bundle);
+    desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     // The front app is read from the X server; Kivo's own windows are skipped by the caller.
@@ -245,7 +267,9 @@ void LinuxBackends::openClipboardHistory() {
         .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
         .home = userFolders.home(),
     });
-    pastePoster = XTestEventPoster::open();
+    // On Wayland the keystroke would reach X11 apps only: a paste is left copied for the user,
+    // and the paste service reports that it cannot type.
+    if (session.postsPasteKeystroke()) pastePoster = XTestEventPoster::open();
 }
 
 void LinuxBackends::stopClipboardHistory() {

@@ -15,6 +15,7 @@
 #include "Kivo/Runner/ToolTranslator.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/DesktopSession.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/NoScriptableAppsTransport.h"
@@ -85,6 +86,8 @@ public:
     // The whole app; needs attachDesktop().
     AppDelegate::Services appServices(std::vector<std::string> arguments, bool testHost);
 
+    // The kind of session Kivo runs in, read at start.
+    const DesktopSession session = DesktopSession::fromProcessEnvironment();
     const XdgUserFolders userFolders;
     // Where installed apps and the system actions come from, with the home folder of the
     // launch; a tool may point it elsewhere.

@@ -10,8 +10,9 @@ HotKeys::HotKeys(HotKeyCenter& center) : center_(center) {
 
 HotKeys::~HotKeys() { center_.setHandler({}); }
 
-std::optional<std::uint32_t> HotKeys::registerHotKey(int keyCode, int carbonModifiers, Action action) {
-    const auto id = center_.registerHotKey(keyCode, carbonModifiers);
+std::optional<std::uint32_t> HotKeys::registerHotKey(int keyCode, int carbonModifiers, Action action,
+                                                     HotKeyCenter::Purpose purpose) {
+    const auto id = center_.registerHotKey(keyCode, carbonModifiers, std::move(purpose));
     if (id) actions_.insert_or_assign(*id, action ? std::move(action) : Action([] {}));
     return id;
 }

@@ -24,7 +24,8 @@ public:
 
     // The id of the new registration, which keeps `action` until it is unregistered; none when
     // the center refuses the combination (the attempt still uses up an id).
-    std::optional<std::uint32_t> registerHotKey(int keyCode, int carbonModifiers, Action action);
+    std::optional<std::uint32_t> registerHotKey(int keyCode, int carbonModifiers, Action action,
+                                                HotKeyCenter::Purpose purpose = {});
     // Unknown ids and ids already unregistered are ignored.
     void unregisterHotKey(std::uint32_t id);
     bool isRegistered(std::uint32_t id) const { return actions_.contains(id); }

@@ -15,6 +15,7 @@ LaunchArguments::LaunchArguments(const std::vector<std::string>& arguments) {
     show = has("--show");
     clipboard = has("--clipboard");
     welcome = has("--welcome");
+    toggle = has("--toggle");
     query = value("--query");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the command line asks of this launch: open the launcher, open the clipboard history,
-// replay the welcome overlay, and the text to type into the launcher once it has loaded.
+// open or close the launcher (what a shortcut bound in the desktop's settings runs), replay the
+// welcome overlay, and the text to type into the launcher once it has loaded.
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct LaunchArguments {
     bool show = false;
     bool clipboard = false;
     bool welcome = false;
+    bool toggle = false;
     std::optional<std::string> query;
 
     LaunchArguments() = default;

@@ -26,7 +26,8 @@ LaunchUsage LaunchUsage::check(const std::vector<std::string>& arguments) {
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") return {Verdict::help, {}};
-        if (argument == "--show" || argument == "--clipboard" || argument == "--welcome") continue;
+        if (argument == "--show" || argument == "--clipboard" || argument == "--toggle" || argument == "--welcome")
+            continue;
         const std::string_view qtName = qtOptionName(argument);
         if (argument == "--query" || contains(qtOptionsWithValue, qtName)) {
             // The value is taken whatever it holds, so a query may start with a dash.
@@ -43,15 +44,17 @@ LaunchUsage LaunchUsage::check(const std::vector<std::string>& arguments) {
 std::string LaunchUsage::text(std::string_view program) {
     std::string usage = "Usage: ";
     usage += program.empty() ? std::string_view("kivo") : program;
-    usage += " [--show [--query TEXT]] [--clipboard] [--welcome]\n"
+    usage += " [--show [--query TEXT]] [--toggle] [--clipboard] [--welcome]\n"
              "\n"
              "Kivo runs in the background: its shortcuts open the launcher (Ctrl+Space unless you\n"
              "chose another) and the clipboard history (Super+Shift+V). Started again while it\n"
-             "runs, Kivo opens its settings window, or does what the options ask.\n"
+             "runs, Kivo opens its settings window, or does what the options ask. Where Kivo cannot\n"
+             "take keys itself (Wayland), bind --toggle and --clipboard to keys in your desktop's settings.\n"
              "\n"
              "  --show          open the launcher\n"
              "  --query TEXT    type TEXT into the launcher opened by --show\n"
-             "  --clipboard     open the clipboard history\n"
+             "  --toggle        open the launcher, or close it when it is open\n"
+             "  --clipboard     open the clipboard history, or close it when it is open\n"
              "  --welcome       play the welcome overlay again\n"
              "  -h, --help      print this help and exit\n"
              "\n"

@@ -7,6 +7,7 @@ OpeningAction OpeningAction::choose(bool welcomeDue, const LaunchArguments& argu
     if (welcomeDue) return {Kind::welcome, std::nullopt};
     if (arguments.clipboard) return {Kind::clipboard, std::nullopt};
     if (arguments.show) return {Kind::launcher, arguments.query};
+    if (arguments.toggle) return {Kind::toggle, std::nullopt};
     return {};
 }
 

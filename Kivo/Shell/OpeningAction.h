@@ -1,7 +1,7 @@
 #pragma once
 // What a launch opens once everything is set up: the first that applies of the welcome
-// overlay, the clipboard history and the launcher; otherwise nothing, and Kivo waits for its
-// shortcut.
+// overlay, the clipboard history, the launcher and the launcher's toggle; otherwise nothing, and
+// Kivo waits for its shortcut.
 #include "Kivo/Shell/LaunchArguments.h"
 
 #include <optional>
@@ -10,7 +10,8 @@
 namespace kivo {
 
 struct OpeningAction {
-    enum class Kind { nothing, welcome, clipboard, launcher };
+    // `toggle` closes a launcher that shows, as the shortcut does, and otherwise opens it.
+    enum class Kind { nothing, welcome, clipboard, launcher, toggle };
 
     Kind kind = Kind::nothing;
     // Typed into the launcher once its command list has loaded; only ever with `launcher`.

@@ -14,6 +14,11 @@ LauncherShortcut ShortcutController::storedShortcut() const {
     return keyPath_ == KeyPath::launcherShortcut ? preferences_.launcherShortcut() : preferences_.clipboardShortcut();
 }
 
+HotKeyCenter::Purpose ShortcutController::hotKeyPurpose() const {
+    if (keyPath_ == KeyPath::launcherShortcut) return {"launcher", "Open or close the Kivo launcher"};
+    return {"clipboard", "Open or close the Kivo clipboard history"};
+}
+
 LauncherShortcut ShortcutController::otherShortcut() const {
     return keyPath_ == KeyPath::launcherShortcut ? preferences_.clipboardShortcut() : preferences_.launcherShortcut();
 }
@@ -94,7 +99,7 @@ void ShortcutController::apply(const LauncherShortcut& shortcut) {
         return;
     }
     dropHotKey();
-    if (const auto id = hotKeys_.registerHotKey(shortcut.keyCode(), shortcut.modifiers(), action)) {
+    if (const auto id = hotKeys_.registerHotKey(shortcut.keyCode(), shortcut.modifiers(), action, hotKeyPurpose())) {
         hotKey_ = id;
         store(shortcut);
         errorMessage_.reset();
@@ -109,7 +114,7 @@ void ShortcutController::registerStored() {
     const LauncherShortcut stored = storedShortcut();
     // A hot key still held here would keep firing its old combination beside the new one.
     dropHotKey();
-    hotKey_ = hotKeys_.registerHotKey(stored.keyCode(), stored.modifiers(), action);
+    hotKey_ = hotKeys_.registerHotKey(stored.keyCode(), stored.modifiers(), action, hotKeyPurpose());
     if (!hotKey_) errorMessage_ = std::string(restoreFailedMessage);
     updateLabel();
 }

@@ -111,6 +111,8 @@ private:
     void updateLabel();
     void store(const LauncherShortcut& shortcut);
     LauncherShortcut otherShortcut() const;
+    // The name and description a desktop that lists shortcuts (the portal) shows for this one.
+    HotKeyCenter::Purpose hotKeyPurpose() const;
 
     QString qmlLabel() const { return QString::fromStdString(label_); }
     QString qmlDetail() const { return QString::fromStdString(detail()); }

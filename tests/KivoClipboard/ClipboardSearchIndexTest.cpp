@@ -346,3 +346,31 @@ TEST(ClipboardSearchIndex, RandomChangesLeaveTheSameIndexAsBuildingAfresh) {
     }
     EXPECT_GT(index.entries().size(), 5u);
 }
+
+TEST(ClipboardSearchIndex, ABatchBuildsTheSameIndexAsInsertsOneByOne) {
+    // Large enough to be split over threads; words shared between entries and a repeated id, whose
+    // later entry wins, and an entry already present that the batch replaces.
+    const std::vector<std::string> pool = {"alpha", "beta", "café", "Grüße", "東京", "red", "car", "carpet"};
+    auto entryAt = [&](std::size_t n, std::string extra) {
+        std::array<std::uint8_t, 16> bytes{};
+        bytes[14] = static_cast<std::uint8_t>(n >> 8);
+        bytes[15] = static_cast<std::uint8_t>(n);
+        return ClipboardEntry(Uuid(bytes), pool[n % pool.size()] + " t" + std::to_string(n), pool[(n / 3) % pool.size()] + extra,
+                              ClipboardKind::text, "com.example.app", pool[n % 5], ClipboardEntry::Date(std::chrono::seconds(n)),
+                              n % 7 == 0, 0, {{Key::site, "docs.alpha.com"}}, std::nullopt,
+                              n % 4 == 0 ? std::optional<std::string>("beta " + extra) : std::nullopt);
+    };
+    std::vector<ClipboardEntry> batch;
+    for (std::size_t n = 0; n < 3000; ++n) batch.push_back(entryAt(n, ""));
+    batch.push_back(entryAt(17, " repeated"));
+
+    ClipboardSearchIndex together, oneByOne;
+    together.insert(entryAt(5, " before"));
+    oneByOne.insert(entryAt(5, " before"));
+    together.insert(std::span<const ClipboardEntry>(batch));
+    for (const auto& entry : batch) oneByOne.insert(entry);
+
+    expectSameIndex(together, oneByOne, "batch");
+    EXPECT_EQ(together.entries().size(), 3000u);
+    EXPECT_EQ(together.terms(entryAt(17, "").id).count("repeated"), 1u);
+}

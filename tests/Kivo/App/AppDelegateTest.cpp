@@ -1,4 +1,5 @@
 #include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/LaterLaunches.h"
 #include "Kivo/App/MemoryBackends.h"
 
 #include "Kivo/Settings/AboutSettingsPage.h"
@@ -23,18 +24,26 @@
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "Platform/Memory/ScriptedHttpClient.h"
 #include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/PortalHotKeyCenter.h"
 #include "tests/Kivo/Panel/RecordingPanelWindow.h"
 #include "tests/Kivo/Settings/RecordingCompanionHost.h"
 #include "tests/KivoCore/Commands/RowTestSupport.h"
+#include "tests/Support/MockShortcutsPortal.h"
+#include "tests/Support/PrivateSessionBus.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace kivo;
 using kivo::testing::RecordingPanelWindow;
@@ -292,6 +301,40 @@ TEST_F(AppDelegateTest, BothShortcutsAreRegisteredAtLaunchAndTheLauncherOneToggl
     EXPECT_FALSE(panel->isPresented());
     scheduler.advance(Seconds(1));
     EXPECT_FALSE(window->visible) << "ordered out after the fade";
+}
+
+TEST_F(AppDelegateTest, OnWaylandTheDesktopsPortalBindsBothShortcutsAndItsActivationsOpenThePanel) {
+    kivo::testing::PrivateSessionBus bus;
+    if (const auto error = bus.start()) GTEST_SKIP() << *error;
+    kivo::testing::MockShortcutsPortal portal(bus.connect("portal"));
+    ASSERT_TRUE(portal.publish());
+    PortalHotKeyCenter center(bus.connect("kivo"));
+    center.start();
+    backends.hotKeyCenter = &center;
+    const auto until = [](const std::function<bool()>& done) {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+
+    auto delegate = launch({"kivo"});
+    settle();
+    ASSERT_TRUE(until([&] { return center.status().state == PortalHotKeyCenter::State::bound; }));
+    ASSERT_EQ(portal.bindings.size(), 1u) << "one request, so the desktop asks the user once";
+    std::map<QString, QString> triggers;
+    for (const PortalShortcut& shortcut : portal.bindings[0].shortcuts)
+        triggers[shortcut.id] = shortcut.options.value("preferred_trigger").toString();
+    EXPECT_EQ(triggers, (std::map<QString, QString>{{"launcher", "CTRL+space"}, {"clipboard", "SHIFT+LOGO+v"}}));
+    EXPECT_TRUE(notices.empty()) << "both registrations were accepted";
+
+    LauncherPanel* panel = delegate->panel();
+    portal.activate("launcher");
+    ASSERT_TRUE(until([&] { return panel->isPresented(); }));
+    EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
+    portal.activate("clipboard");
+    EXPECT_TRUE(until([&] { return delegate->content() == AppDelegate::Content::clipboard; }));
+    portal.activate("clipboard");
+    EXPECT_TRUE(until([&] { return !panel->isPresented(); }));
 }
 
 TEST_F(AppDelegateTest, AShortcutHeldByAnotherProgramIsReportedOnceAndKeptForTheSettings) {
@@ -685,6 +728,53 @@ TEST_F(AppDelegateTest, ALaterLaunchWithArgumentsOpensWhatTheyAskForAndOtherwise
     delegate->applicationOpenArguments({"kivo", "-platform", "xcb"});
     EXPECT_EQ(companionWindows, 1);
     EXPECT_TRUE(companionHost->visible);
+}
+
+TEST_F(AppDelegateTest, LaterLaunchesReachTheRunningKivoThroughItsSocket) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const std::filesystem::path folder(runtime.path().toStdString());
+    auto delegate = launch({"kivo"});
+    settle();
+    SingleInstance running(folder);
+    ASSERT_EQ(running.start(), SingleInstance::Outcome::listening);
+    answerLaterLaunches(running, *delegate);
+    LauncherPanel* panel = delegate->panel();
+
+    // What a shortcut bound in the desktop's settings runs: a second launch that only asks.
+    const auto ask = [&](std::vector<std::string> arguments) { return SingleInstance(folder).start(arguments); };
+    const auto until = [](const std::function<bool()>& done) {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    const auto shows = [&](AppDelegate::Content content) {
+        return [&, content] { return panel->isPresented() && delegate->content() == content; };
+    };
+
+    ASSERT_EQ(ask({"--toggle"}), SingleInstance::Outcome::askedRunning);
+    EXPECT_TRUE(until(shows(AppDelegate::Content::launcher)));
+    ASSERT_EQ(ask({"--toggle"}), SingleInstance::Outcome::askedRunning);
+    EXPECT_TRUE(until([&] { return !panel->isPresented(); })) << "a second toggle closes the launcher";
+
+    ASSERT_EQ(ask({"--clipboard"}), SingleInstance::Outcome::askedRunning);
+    EXPECT_TRUE(until(shows(AppDelegate::Content::clipboard)));
+    EXPECT_EQ(window->currentFrame.height(), 660);
+    ASSERT_EQ(ask({"--show"}), SingleInstance::Outcome::askedRunning);
+    EXPECT_TRUE(until(shows(AppDelegate::Content::launcher))) << "--show switches the shown panel to the launcher";
+    ASSERT_EQ(ask({"--toggle"}), SingleInstance::Outcome::askedRunning);
+    EXPECT_TRUE(until([&] { return !panel->isPresented(); }));
+
+    // Anything but a launch's request is dropped unread, as before: nothing opens.
+    QLocalSocket stranger;
+    stranger.connectToServer(QString::fromStdString(running.socketPath().string()));
+    ASSERT_TRUE(stranger.waitForConnected(2000));
+    stranger.write("toggle");
+    stranger.waitForBytesWritten(2000);
+    EXPECT_TRUE(until([&] { return stranger.state() == QLocalSocket::UnconnectedState; })) << "refused";
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(panel->isPresented());
+    EXPECT_EQ(companionWindows, 0);
 }
 
 TEST_F(AppDelegateTest, ControlQInThePanelQuitsKivo) {

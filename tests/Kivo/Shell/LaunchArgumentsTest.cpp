@@ -8,8 +8,10 @@ using namespace kivo;
 
 namespace {
 
-LaunchArguments expected(bool show, bool clipboard, bool welcome, std::optional<std::string> query = std::nullopt) {
+LaunchArguments expected(bool show, bool clipboard, bool welcome, std::optional<std::string> query = std::nullopt,
+                         bool toggle = false) {
     LaunchArguments arguments;
+    arguments.toggle = toggle;
     arguments.show = show;
     arguments.clipboard = clipboard;
     arguments.welcome = welcome;
@@ -39,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"Clipboard", {"kivo", "--clipboard"}, expected(false, true, false)},
         ArgumentsCase{"Welcome", {"kivo", "--welcome"}, expected(false, false, true)},
         ArgumentsCase{"AllFlags", {"kivo", "--welcome", "--clipboard", "--show"}, expected(true, true, true)},
+        ArgumentsCase{"Toggle", {"kivo", "--toggle"}, expected(false, false, false, std::nullopt, true)},
         ArgumentsCase{"ShowWithQuery", {"kivo", "--show", "--query", "safari"}, expected(true, false, false, "safari")},
         ArgumentsCase{"QueryLastGivesNone", {"kivo", "--show", "--query"}, expected(true, false, false)},
         ArgumentsCase{"QueryTakesAFollowingFlag", {"kivo", "--query", "--show"}, expected(true, false, false, "--show")},
@@ -89,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"ShowTypesTheQuery", false, {"kivo", "--show", "--query", "safari"}, {Kind::launcher, "safari"}},
         OpeningCase{"QueryWithoutShowDoesNothing", false, {"kivo", "--query", "safari"},
                     {Kind::nothing, std::nullopt}},
-        OpeningCase{"QueryOfShowAlsoShows", false, {"kivo", "--query", "--show"}, {Kind::launcher, "--show"}}),
+        OpeningCase{"QueryOfShowAlsoShows", false, {"kivo", "--query", "--show"}, {Kind::launcher, "--show"}},
+        OpeningCase{"ToggleOnItsOwn", false, {"kivo", "--toggle"}, {Kind::toggle, std::nullopt}},
+        OpeningCase{"ShowAndClipboardWinOverToggle", false, {"kivo", "--toggle", "--show"},
+                    {Kind::launcher, std::nullopt}},
+        OpeningCase{"WelcomeWinsOverToggle", true, {"kivo", "--toggle"}, {Kind::welcome, std::nullopt}}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
 
 namespace {
@@ -117,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LaunchUsageTest,
     ::testing::Values(
         UsageCase{"Nothing", {"kivo"}, Verdict::launch, ""},
-        UsageCase{"EveryFlag", {"kivo", "--show", "--query", "x", "--clipboard", "--welcome"}, Verdict::launch, ""},
+        UsageCase{"EveryFlag", {"kivo", "--show", "--query", "x", "--clipboard", "--toggle", "--welcome"},
+                  Verdict::launch, ""},
         UsageCase{"QueryValueMayLookLikeAnOption", {"kivo", "--show", "--query", "--nonsense"}, Verdict::launch, ""},
         UsageCase{"Help", {"kivo", "--help"}, Verdict::help, ""},
         UsageCase{"ShortHelpAfterFlags", {"kivo", "--show", "-h"}, Verdict::help, ""},
@@ -137,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LaunchUsageText, NamesTheProgramAndEveryOption) {
     const std::string text = LaunchUsage::text("/opt/kivo/bin/kivo");
     EXPECT_TRUE(text.starts_with("Usage: /opt/kivo/bin/kivo "));
-    for (const char* option : {"--show", "--query TEXT", "--clipboard", "--welcome", "--help"})
+    for (const char* option : {"--show", "--query TEXT", "--toggle", "--clipboard", "--welcome", "--help"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
