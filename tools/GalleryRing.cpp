@@ -68,12 +68,12 @@ int renderRing(const QString& outPath) {
 
     // The pane as its app would draw it, in the top-left coordinates the reader gives.
     const double scale = 2;
-    QImage image(QSize(1000, 760) * scale, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(1000, 300) * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(246, 245, 244));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
-    painter.fillRect(QRectF(0, 0, 280, 760), QColor(235, 235, 237));
+    painter.fillRect(QRectF(0, 0, 280, 300), QColor(235, 235, 237));
     painter.setPen(QColor(40, 40, 40));
     QFont title = painter.font();
     title.setPixelSize(18);

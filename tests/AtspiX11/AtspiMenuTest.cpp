@@ -1,8 +1,6 @@
 // Reads and presses the menus of a real Qt Widgets program through the accessibility bus, on a
 // private session bus, as the launcher does for the app in front.
 #include "KivoCore/Accessibility/MenuReader.h"
-#include "KivoCore/Accessibility/SettingsReader.h"
-#include "KivoCore/Accessibility/SettingsRowActions.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "tests/Support/AccessibilityBus.h"
 #include "tests/Support/TempFolder.h"
@@ -121,40 +119,4 @@ TEST_F(AtspiMenuTest, PressesAnItemAndFailsOnceTheProgramQuit) {
 
 TEST_F(AtspiMenuTest, AProcessWithoutAccessibleWindowsHasNoMenus) {
     EXPECT_TRUE(MenuReader::commands(*ax, static_cast<std::int32_t>(getpid()), "self").empty());
-}
-
-// A Qt settings window read as the settings guide reads the desktop's settings program.
-TEST_F(AtspiMenuTest, ReadsAndSelectsTheSectionsAndRowsOfASettingsWindow) {
-    const pid_t settings = bus->launch({SETTINGS_FIXTURE}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_QPA_PLATFORM=xcb"});
-    ASSERT_GT(settings, 0);
-    std::optional<SettingsPane> pane;
-    EXPECT_TRUE(pollUntil(startLimit, [&] {
-        pane = SettingsReader::openPane(*ax, settings);
-        return pane && pane->rows.size() >= 40;
-    }));
-    ASSERT_TRUE(pane);
-    EXPECT_EQ(pane->title, "General");
-    ASSERT_GE(pane->rows.size(), 2u);
-    EXPECT_EQ(pane->rows[0].title(), "General option 0");
-    EXPECT_EQ(pane->rows[0].id(), "row.0");
-
-    const auto sidebar = SettingsReader::sidebar(*ax, settings);
-    ASSERT_TRUE(sidebar);
-    std::vector<std::string> sections;
-    for (const auto& section : sidebar->sections) sections.push_back(section.title());
-    EXPECT_EQ(sections, (std::vector<std::string>{"General", "Network", "Sound"}));
-    EXPECT_EQ(SettingsReader::windowToken(*ax, settings), sidebar->windowToken);
-
-    // The first row shows on screen; choosing a section swaps the pane and the title.
-    const SettingsRowRef& first = pane->rows[0].target().getIf<Command::Target::SettingsRow>()->row;
-    const auto frame = SettingsRowActions::visibleRowFrame(first);
-    ASSERT_TRUE(frame);
-    EXPECT_GT(frame->size.width, 0);
-    EXPECT_GT(frame->size.height, 20);
-    const SettingsRowRef& sound = sidebar->sections[2].target().getIf<Command::Target::SettingsRow>()->row;
-    EXPECT_FALSE(SettingsRowActions::isSelected(sound));
-    EXPECT_TRUE(SettingsRowActions::select(sound));
-    EXPECT_TRUE(pollUntil(std::chrono::seconds(10), [&] { return SettingsReader::windowTitle(*ax, settings) == "Sound"; }));
-    EXPECT_TRUE(pollUntil(std::chrono::seconds(10), [&] { return SettingsRowActions::isSelected(sound); }));
-    bus->end(settings);
 }

@@ -19,7 +19,7 @@ class Backdrop final : public QRasterWindow {
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
     }
 };
 

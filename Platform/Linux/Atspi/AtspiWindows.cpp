@@ -234,12 +234,13 @@ private:
             }
         }
         std::vector<Ref> found = childrenOf(accessible);
+        const bool split = kind_ == Kind::splitGroup || role(accessible) == ATSPI_ROLE_SPLIT_PANE;
         bool divided = false;
         for (const Ref& child : found) divided = divided || role(child.get()) == ATSPI_ROLE_SEPARATOR;
         for (std::size_t at = 0; at < found.size(); ++at) {
             // A split pane whose divider is no element of its own gets one after its first side.
-            if (kind_ == Kind::splitGroup && !divided && at == 1) elements.push_back(make(accessible_, Kind::splitter));
-            const bool separator = kind_ == Kind::splitGroup && role(found[at].get()) == ATSPI_ROLE_SEPARATOR;
+            if (split && !divided && at == 1) elements.push_back(make(accessible_, Kind::splitter));
+            const bool separator = split && role(found[at].get()) == ATSPI_ROLE_SEPARATOR;
             elements.push_back(make(found[at], separator ? Kind::splitter : Kind::element));
         }
         return AXValue(std::move(elements));
