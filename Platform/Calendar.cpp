@@ -172,4 +172,15 @@ std::string Calendar::shortTimeText(Date date, const Locale& locale) const {
     return toUtf8(text);
 }
 
+std::string Calendar::dateTimeText(Date date, const Locale& locale) const {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(locale.identifier().c_str())));
+    auto calendar = makeCalendar(*zone_->timeZone);
+    if (!format || !calendar) return {};
+    format->adoptCalendar(calendar.release());
+    icu::UnicodeString text;
+    format->format(toUDate(date), text);
+    return toUtf8(text);
+}
+
 } // namespace kivo

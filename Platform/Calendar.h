@@ -41,6 +41,8 @@ public:
 
     // The locale's short time of day (no date) in this time zone, such as "5:00 PM" or "17:00".
     std::string shortTimeText(Date date, const Locale& locale) const;
+    // The locale's abbreviated date with its short time, such as "Mar 4, 2023, 9:41 PM".
+    std::string dateTimeText(Date date, const Locale& locale) const;
 
     friend bool operator==(const Calendar& a, const Calendar& b) { return a.timeZoneID() == b.timeZoneID(); }
 

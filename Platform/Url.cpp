@@ -176,6 +176,13 @@ std::string Url::host() const {
     return percentDecoded(h).value_or(h);
 }
 
+std::string Url::encodedHost() const {
+    auto authority = split().authority;
+    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+    if (authority.starts_with('[')) return std::string(authority.substr(0, authority.find(']') + 1));
+    return std::string(authority.substr(0, authority.find(':')));
+}
+
 std::optional<int> Url::port() const {
     auto authority = split().authority;
     if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);

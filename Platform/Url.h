@@ -29,6 +29,7 @@ public:
     const std::string& string() const { return text_; }
     std::string scheme() const;          // lower-cased
     std::string host() const;            // empty when there is none
+    std::string encodedHost() const;     // as written: case and percent escapes kept
     std::optional<int> port() const;
     std::string path() const;            // decoded; without the trailing "/" of a directory (but "/" stays "/")
     std::string encodedPath() const;

@@ -1,6 +1,10 @@
 #include "tools/GallerySettings.h"
 
 #include "Kivo/App/MemoryBackends.h"
+#include "Kivo/Clipboard/ClipboardHistory.h"
+#include "Kivo/Shell/HotKeys.h"
+#include "Kivo/Shell/ShortcutController.h"
+#include "Platform/Memory/MemoryPasteboard.h"
 #include "Kivo/Settings/CompanionView.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
 #include "KivoCore/Files/FileFolderAccess.h"
@@ -33,15 +37,45 @@ int renderSettings(const QString& sectionName, bool updater, const QString& outP
     DirectoryBundle ownBundle(DirectoryBundle::executableDirectory());
     XdgIconProvider icons(ownBundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
 
+    // Two folders, one of them in the home folder, so the chips show a name and a tilde path.
+    const std::string home = XdgUserFolders().home().value_or("/home/user").string();
+    preferences.setFileSearchPaths({home + "/Documents", "/srv/projects/kivo-notes"});
+    preferences.setFileSearchSetupCompleted(true);
+    // The shortcuts on a layout that names the keys as a US keyboard does.
+    MemoryKeyboardLayout layout({{9, "v"}});
+    HotKeys hotKeys(backends.memoryHotKeys);
+    ShortcutController shortcuts(preferences, ShortcutController::KeyPath::launcherShortcut, hotKeys, layout);
+    ShortcutController clipboardShortcuts(preferences, ShortcutController::KeyPath::clipboardShortcut, hotKeys, layout);
+    shortcuts.restore();
+    clipboardShortcuts.restore();
+    MemoryPasteboard board;
+    ClipboardHistory clipboard({.defaults = backends.defaults,
+                                .board = board,
+                                .monitor = {backends.scheduler, backends.clock, backends.executor, backends.mainQueue,
+                                            [] { return std::nullopt; }, {}},
+                                .dataFolders = {},
+                                .home = std::nullopt});
+    backends.loginItems.setStatus(LoginItemStatus::enabled);
+
     CompanionView::Callbacks callbacks;
     if (updater) callbacks.checkForUpdates = [] {};
     CompanionView view({.preferences = preferences,
-                        .shortcuts = nullptr,
-                        .clipboardShortcuts = nullptr,
+                        .shortcuts = &shortcuts,
+                        .clipboardShortcuts = &clipboardShortcuts,
                         .fileSearch = nullptr,
                         .workspace = backends.workspace,
                         .bundle = build,
-                        .accessibility = accessibility},
+                        .accessibility = accessibility,
+                        .loginItems = &backends.loginItems,
+                        .scheduler = &backends.scheduler,
+                        .executor = &backends.executor,
+                        .mainQueue = &backends.mainQueue,
+                        .loginItemsAvailable = true,
+                        .hasAccessibilityPermission = [] { return false; },
+                        .clipboard = &clipboard.model(),
+                        .clipboardPreferences = &clipboard.preferences(),
+                        .chooseApps = {},
+                        .home = home},
                        std::move(callbacks), nullptr);
     view.select(*section);
     QuickCompanionWindow window(view, [&icons] { return icons.appIcon(); });

@@ -7,6 +7,8 @@
 //                         [--file-search-offer] [--menus-of PID] [--light] [--loading] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
+//   kivo-gallery clipboard [--state history|loading|onboarding|empty|start-error] [--filter All|Text|Images|...]
+//                          [--query TEXT] [--light] --out FILE
 //   kivo-gallery ring --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
@@ -28,6 +30,7 @@
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Qt/XdgIconProvider.h"
+#include "tools/GalleryClipboard.h"
 #include "tools/GalleryRing.h"
 #include "tools/GallerySettings.h"
 
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings or ring."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings, clipboard or ring."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -164,14 +167,24 @@ int main(int argc, char** argv) {
     const QCommandLineOption menusOf(QStringLiteral("menus-of"),
                                      QStringLiteral("Open over the program with this process id and read its menus."),
                                      QStringLiteral("pid"));
+    const QCommandLineOption clipboardState(QStringLiteral("state"), QStringLiteral("What the clipboard history shows."),
+                                            QStringLiteral("state"), QStringLiteral("history"));
+    const QCommandLineOption clipboardFilter(QStringLiteral("filter"), QStringLiteral("The clipboard history's filter."),
+                                             QStringLiteral("title"), QStringLiteral("All"));
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
-                       menusOf});
+                       menusOf, clipboardState, clipboardFilter});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
     if (views == QStringList{QStringLiteral("ring")} && parser.isSet(out)) return gallery::renderRing(parser.value(out));
     if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
         return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
+    if (views == QStringList{QStringLiteral("clipboard")} && parser.isSet(out))
+        return gallery::renderClipboard({.state = parser.value(clipboardState),
+                                         .filter = parser.value(clipboardFilter),
+                                         .query = parser.value(query),
+                                         .light = parser.isSet(light),
+                                         .outPath = parser.value(out)});
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());
     if (views != QStringList{QStringLiteral("launcher")} || !parser.isSet(out) || !chosenScope) {
         std::fputs(qPrintable(parser.helpText()), stderr);

@@ -5,13 +5,16 @@
 
 #include "Platform/Qt/QtGeometry.h"
 
+#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
 #include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
+#include "Kivo/Settings/ExcludedAppDialog.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
+#include "KivoCore/Accessibility/MenuReader.h"
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
@@ -130,6 +133,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         Qt::QueuedConnection);
 
     makeLauncherModels();
+    makeClipboardView();
     panelWindow_ = services_.makePanelWindow ? services_.makePanelWindow(launcherContent())
                                              : std::make_unique<QuickPanelWindow>(launcherContent());
     panel_ = std::make_unique<LauncherPanel>(LauncherPanel::Services{
@@ -381,8 +385,24 @@ void AppDelegate::wireMenus() {
     };
 }
 
+void AppDelegate::makeClipboardView() {
+    if (!services_.clipboard || !services_.clipboardPreferences) return;
+    clipboardIcons_ = std::make_unique<ClipboardIcons>(services_.iconProvider);
+    clipboardView_ = std::make_unique<ClipboardView>(ClipboardView::Services{
+        .model = *services_.clipboard,
+        .preferences = *services_.clipboardPreferences,
+        .icons = *clipboardIcons_,
+        .now = [&clock = services_.clock] { return clock.wallNow(); },
+    });
+    QPointer<AppDelegate> self(this);
+    clipboardView_->onClose = [self] {
+        if (self) self->hide();
+    };
+}
+
 void AppDelegate::makePanelController() {
     QPointer<AppDelegate> self(this);
+    auto* quickWindow = dynamic_cast<QuickPanelWindow*>(panelWindow_.get());
     panelController_ = std::make_unique<PanelController>(
         PanelController::Services{
             .panel = *panel_,
@@ -396,6 +416,11 @@ void AppDelegate::makePanelController() {
             .closePreview = [preview = preview_.get()](bool restoreFocus) { return preview->closePreview(restoreFocus); },
             .restoreSearchFocus = [viewState = viewState_.get()] { viewState->restoreSearchFocus(); },
             .clipboard = services_.clipboard,
+            .contentChanged =
+                [quickWindow](Content content) {
+                    if (QQuickItem* root = quickWindow ? quickWindow->view().rootObject() : nullptr)
+                        root->setProperty("showsClipboard", content == Content::clipboard);
+                },
         },
         launcherHeight_);
 }
@@ -459,13 +484,17 @@ PanelContent AppDelegate::launcherContent() {
         .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&core_.search()))},
                        {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(rows_.get()))},
                        {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(scopeState_.get()))},
-                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))}},
+                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))},
+                       {QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(clipboardView_.get()))}},
         .prepareEngine =
-            [icons = icons_.get(), rows = rows_.get()](QQmlEngine& engine) {
+            [icons = icons_.get(), rows = rows_.get(), clipboardIcons = clipboardIcons_.get()](QQmlEngine& engine) {
                 engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),
                                         new IconImageProvider(*icons, [rows](const std::string& id) {
                                             return rows->command(id);
                                         }));
+                if (clipboardIcons)
+                    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                                            new ClipboardIconImageProvider(*clipboardIcons, {}));
             },
         .accessibility = &services_.accessibility,
         // The content reports its first height while it loads, before there is a panel to size.
@@ -517,8 +546,9 @@ CompanionWindow& AppDelegate::companion() {
     if (companion_) return *companion_;
     QPointer<AppDelegate> self(this);
     CompanionView::Callbacks callbacks;
-    // The General page, which asks for Accessibility, is not built yet.
-    callbacks.openAccessibilitySettings = [] {};
+    callbacks.openAccessibilitySettings = [self] {
+        if (self) self->core_.search().openMenuSettings();
+    };
     callbacks.clearHistory = [self] {
         if (self) self->core_.search().clearUsageHistory();
     };
@@ -533,6 +563,7 @@ CompanionWindow& AppDelegate::companion() {
             if (self && self->updater_) self->updater_->checkForUpdates();
         };
     IconProvider& icons = services_.iconProvider;
+    const auto home = services_.userFolders.home();
     CompanionWindow::MakeHost makeHost = services_.makeCompanionWindow;
     if (!makeHost)
         makeHost = [&icons](CompanionView& view) -> std::unique_ptr<CompanionWindowHost> {
@@ -547,6 +578,18 @@ CompanionWindow& AppDelegate::companion() {
             .workspace = services_.workspace,
             .bundle = services_.bundle,
             .accessibility = services_.accessibility,
+            .loginItems = services_.loginItems,
+            .scheduler = &services_.scheduler,
+            .executor = &services_.executor,
+            .mainQueue = &services_.mainQueue,
+            .loginItemsAvailable = services_.loginItemsAvailable,
+            .hasAccessibilityPermission =
+                [otherApps = services_.otherApps] { return otherApps && MenuReader::hasPermission(*otherApps); },
+            .clipboard = services_.clipboard,
+            .clipboardPreferences = services_.clipboardPreferences,
+            .chooseApps = services_.chooseExcludedApps ? services_.chooseExcludedApps
+                                                       : ExcludedAppDialog::picker({"/usr/share/applications"}),
+            .home = home ? std::optional(home->string()) : std::nullopt,
         },
         std::move(callbacks), activation_, makeHost);
     return *companion_;

@@ -9,6 +9,9 @@
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardPreferences.h"
+#include "Kivo/ClipboardView/ClipboardIcons.h"
+#include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Kivo/Icons/IconCache.h"
 #include "Kivo/Launcher/DragSource.h"
@@ -27,6 +30,7 @@
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Settings/AppActivation.h"
+#include "Kivo/Settings/ClipboardSettingsPage.h"
 #include "Kivo/Settings/CompanionWindow.h"
 #include "Kivo/Settings/RecordedActivationPolicy.h"
 #include "Kivo/Shell/ActiveAppWatcher.h"
@@ -52,6 +56,7 @@
 #include "Platform/HotKeyCenter.h"
 #include "Platform/HttpClient.h"
 #include "Platform/KeyboardLayout.h"
+#include "Platform/LoginItemService.h"
 #include "Platform/LogSink.h"
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Qt/IconProvider.h"
@@ -135,12 +140,22 @@ public:
         Accessibility* otherApps = nullptr;
         // The clipboard history; none where the clipboard cannot be watched (a test host, no X11).
         ClipboardModel* clipboard = nullptr;
+        // Its preferences; with the history, for the history view's onboarding.
+        ClipboardPreferences* clipboardPreferences = nullptr;
         // Writes a payload and pastes it into the app; none copies nothing and reports it.
         std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&,
                            ClipboardPasteService::Dismiss, ClipboardModel::Reply)>
             pasteClipboard = {};
         // Prints a line for the user on the terminal; none writes it to standard error.
         std::function<void(const std::string&)> printNotice = {};
+        // Launch at login; none leaves the General page out of the settings window.
+        LoginItemService* loginItems = nullptr;
+        // Whether this Kivo is a program that launch at login can start.
+        bool loginItemsAvailable = true;
+        // The clipboard history's preferences, which its settings page edits.
+        ClipboardPreferences* clipboardPreferences = nullptr;
+        // The picker of apps whose copies are ignored; none makes the real one.
+        ClipboardSettingsPage::ChooseApps chooseExcludedApps = {};
         // The settings guide's ring window; none makes the real one.
         std::function<std::unique_ptr<RingWindow>()> makeRingWindow = {};
         // The desktop's settings program as the workspace names running apps.
@@ -212,6 +227,7 @@ public:
 private:
     void open(const OpeningAction& action);
     void makeLauncherModels();
+    void makeClipboardView();
     void wireClipboard();
     void wireMenus();
     void registerShortcuts();
@@ -237,6 +253,8 @@ private:
     std::unique_ptr<ResultRowsModel> rows_;
     std::unique_ptr<ScopeState> scopeState_;
     std::unique_ptr<LauncherViewState> viewState_;
+    std::unique_ptr<ClipboardIcons> clipboardIcons_;
+    std::unique_ptr<ClipboardView> clipboardView_;
     bool commandsLoaded_ = false;
     std::optional<std::string> pendingQuery_;
     std::unique_ptr<HotKeys> hotKeys_;

@@ -3,6 +3,7 @@
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Runner/QtScreenGrab.h"
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
+#include "Kivo/Settings/ExcludedAppDialog.h"
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
@@ -244,15 +245,49 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .makeCompanionWindow = {},
         .otherApps = &desktop.otherApps,
         .clipboard = clipboard ? &clipboard->model() : nullptr,
+        .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
         .pasteClipboard =
             [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                    ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
                 pasteClipboard(payload, into, std::move(dismiss), std::move(reply));
             },
         .printNotice = {},
+        .loginItems = &loginItems(),
+        .loginItemsAvailable = ownExecutable().has_value(),
+        .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
+        .chooseExcludedApps = ExcludedAppDialog::picker(applicationFolders()),
         .makeRingWindow = {},
         .systemSettingsID = settingsProgramID(),
     };
+}
+
+std::optional<std::filesystem::path> LinuxBackends::ownExecutable() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    // A program replaced while running reads as "… (deleted)" and cannot be started again.
+    if (error || !path.is_absolute() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    return path;
+}
+
+LoginItemService& LinuxBackends::loginItems() {
+    if (recorded) return recorded->loginItems;
+    if (!loginItems_)
+        loginItems_ = std::make_unique<XdgAutostartLoginItems>(
+            XdgAutostartLoginItems::defaultFolder(), ownExecutable().value_or("kivo"),
+            [this](const std::filesystem::path& folder) {
+                std::error_code error;
+                std::filesystem::create_directories(folder, error);
+                workspace().open(Url::fileURL(folder.string(), true), [](bool) {});
+            });
+    return *loginItems_;
+}
+
+// The system's applications first: that is where most apps worth excluding are.
+std::vector<std::filesystem::path> LinuxBackends::applicationFolders() const {
+    std::vector<std::filesystem::path> folders = desktopEntries_.locations().applicationFolders;
+    std::stable_partition(folders.begin(), folders.end(),
+                          [](const std::filesystem::path& folder) { return folder == "/usr/share/applications"; });
+    return folders;
 }
 
 void LinuxBackends::openClipboardHistory() {

@@ -22,10 +22,12 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/XdgAutostartLoginItems.h"
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/MemoryLoginItemService.h"
 #include "Platform/Memory/MemoryScreenLock.h"
 #include "Platform/Memory/MemorySystemSound.h"
 #include "Platform/Memory/MemoryWorkspace.h"
@@ -65,6 +67,7 @@ public:
         MemoryScreenLock screenLock;
         MemorySystemSound sound;
         MemoryAppleEventHost appleEventHost;
+        MemoryLoginItemService loginItems;
     };
 
     LinuxBackends();
@@ -111,6 +114,10 @@ public:
 
 private:
     Workspace& workspace();
+    // The program this process runs, which launch at login starts; none when it cannot be named.
+    static std::optional<std::filesystem::path> ownExecutable();
+    LoginItemService& loginItems();
+    std::vector<std::filesystem::path> applicationFolders() const;
     void pasteClipboard(const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                         ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply);
     // Screenshots, shell actions and settings panes on this desktop's own tools.
@@ -129,6 +136,7 @@ private:
     std::unique_ptr<ToolTranslator> toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     std::function<std::optional<std::int32_t>()> activeProcess_ = [] { return std::optional<std::int32_t>(); };
     XdgWorkspace workspace_;
+    std::unique_ptr<XdgAutostartLoginItems> loginItems_;
     LoginctlScreenLock screenLock_;
     TerminalBell bell_;
     NoScriptableAppsTransport noScriptableApps_;

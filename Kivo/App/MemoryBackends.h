@@ -17,6 +17,7 @@
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
 #include "Platform/Memory/MemoryLogSink.h"
+#include "Platform/Memory/MemoryLoginItemService.h"
 #include "Platform/Memory/MemoryScreenLock.h"
 #include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemorySystemSound.h"
@@ -79,6 +80,7 @@ public:
     std::function<CommandIndex()> commandList = [] { return CommandIndex(); };
     QPointF mouse;
     std::int32_t ownPid = 4242;
+    MemoryLoginItemService loginItems;
 };
 
 } // namespace kivo

@@ -51,6 +51,7 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
         path = file ? *file : services_.defaultFile();
     } catch (...) {
         setStatus(messageOf(std::current_exception()));
+        assign(startError_, status_, &ClipboardModel::startErrorChanged);
         return done();
     }
     isStarting_ = true;
@@ -72,9 +73,11 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
             if (error || !opened) {
                 setStatus(error ? messageOf(error)
                                 : std::string(ClipboardError::errorDescription(ClipboardError::Case::storage)));
+                assign(startError_, status_, &ClipboardModel::startErrorChanged);
                 return done();
             }
             store_ = opened;
+            assign(startError_, std::optional<std::string>(), &ClipboardModel::startErrorChanged);
             const ClipboardLimits limits = services_.settings.limits();
             const auto now = services_.clock.wallNow();
             onStore<bool>(

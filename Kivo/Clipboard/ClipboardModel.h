@@ -42,6 +42,7 @@ class ClipboardModel final : public QObject {
     Q_PROPERTY(qint64 totalCount READ totalCount NOTIFY totalCountChanged)
     Q_PROPERTY(qint64 storedBytes READ storedBytes NOTIFY storedBytesChanged)
     Q_PROPERTY(QString status READ qmlStatus NOTIFY statusChanged)
+    Q_PROPERTY(QString startError READ qmlStartError NOTIFY startErrorChanged)
     Q_PROPERTY(int focusToken READ focusToken NOTIFY focusTokenChanged)
     Q_PROPERTY(int pinRevision READ pinRevision NOTIFY pinRevisionChanged)
     Q_PROPERTY(bool isRenaming READ isRenaming NOTIFY isRenamingChanged)
@@ -110,6 +111,8 @@ public:
     void pinSelection();
     void beginRename();
     void commitRename();
+    // Ends renaming and keeps the old title.
+    void cancelRename();
     void deleteSelection();
     void clearHistory(bool includingPinned);
 
@@ -145,6 +148,8 @@ public:
     const std::string& renameTitle() const { return renameTitle_; }
     void setRenameTitle(std::string title);
     const std::optional<std::string>& status() const { return status_; }
+    // Why the store did not open; kept after openings clear the status, none once it opened.
+    const std::optional<std::string>& startError() const { return startError_; }
     const std::optional<RunningApplication>& target() const { return target_; }
     bool isOpen() const { return isOpen_; }
     std::size_t limit() const { return limit_; }
@@ -167,6 +172,7 @@ public:
     int qmlFilter() const { return static_cast<int>(filter_); }
     void setQmlFilter(int filter);
     QString qmlStatus() const { return status_ ? QString::fromStdString(*status_) : QString(); }
+    QString qmlStartError() const { return startError_ ? QString::fromStdString(*startError_) : QString(); }
     QString qmlRenameTitle() const { return QString::fromStdString(renameTitle_); }
     void setQmlRenameTitle(const QString& title) { setRenameTitle(title.toStdString()); }
 
@@ -190,6 +196,7 @@ signals:
     void isRenamingChanged();
     void renameTitleChanged();
     void statusChanged();
+    void startErrorChanged();
 
 private:
     using Store = std::shared_ptr<ClipboardHistoryStore>;
@@ -248,6 +255,7 @@ private:
     std::string renameTitle_;
     std::optional<Uuid> renameID_;
     std::optional<std::string> status_;
+    std::optional<std::string> startError_;
     std::string query_;
     ClipboardFilter filter_ = ClipboardFilter::all;
     Store store_;

@@ -73,6 +73,11 @@ void ClipboardModel::commitRename() {
     renameID_.reset();
 }
 
+void ClipboardModel::cancelRename() {
+    renameID_.reset();
+    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
+}
+
 void ClipboardModel::rename(const Uuid& id, std::string title) {
     perform([this, id, title = std::move(title)](const Store&, Done done) {
         onStore<bool>(

@@ -3,6 +3,8 @@
 #include "Kivo/Settings/AboutSettingsPage.h"
 #include "Kivo/Settings/BehaviorSettingsPage.h"
 #include "Kivo/Settings/CompanionPicker.h"
+#include "Kivo/Settings/GeneralSettingsPage.h"
+#include "Kivo/Settings/PrivacySettingsPage.h"
 
 #include <algorithm>
 
@@ -54,9 +56,24 @@ void CompanionView::setScrolled(bool scrolled) {
     emit isScrolledChanged();
 }
 
+void CompanionView::windowEvent(CompanionWindowEvent event) {
+    if (auto* general = qobject_cast<GeneralSettingsPage*>(page_)) general->handle(event);
+    if (auto* privacy = qobject_cast<PrivacySettingsPage*>(page_)) privacy->handle(event);
+    if (auto* clipboard = qobject_cast<ClipboardSettingsPage*>(page_)) clipboard->handle(event);
+}
+
+void CompanionView::setShown(bool shown) {
+    if (shown == isShown_) return;
+    isShown_ = shown;
+    windowEvent(shown ? CompanionWindowEvent::pageAppeared : CompanionWindowEvent::pageDisappeared);
+}
+
 void CompanionView::makePage() {
     // QML may still hold the old page until it rebuilds, so it goes at the next turn of the loop.
-    if (page_) page_->deleteLater();
+    if (page_) {
+        windowEvent(CompanionWindowEvent::pageDisappeared);
+        page_->deleteLater();
+    }
     page_ = nullptr;
     ++pageKey_;
     switch (selection_) {
@@ -66,10 +83,42 @@ void CompanionView::makePage() {
                                       services_.workspace, this);
         break;
     }
-    case Section::general:
-    case Section::privacy:
-    case Section::clipboard: break;
+    case Section::general: {
+        if (!services_.loginItems || !services_.scheduler || !services_.executor || !services_.mainQueue) break;
+        page_ = new GeneralSettingsPage(
+            {.preferences = services_.preferences,
+             .shortcuts = services_.shortcuts,
+             .openAccessibilitySettings = callbacks_.openAccessibilitySettings,
+             .launchAtLogin = {*services_.loginItems, *services_.executor, *services_.mainQueue,
+                               services_.loginItemsAvailable},
+             .hasPermission = services_.hasAccessibilityPermission ? services_.hasAccessibilityPermission
+                                                                   : std::function<bool()>([] { return false; }),
+             .scheduler = *services_.scheduler,
+             .executor = *services_.executor,
+             .main = *services_.mainQueue,
+             .reduceMotion = services_.accessibility.reduceMotion()},
+            this);
+        break;
     }
+    case Section::privacy:
+        page_ = new PrivacySettingsPage({.preferences = services_.preferences,
+                                         .clearHistory = callbacks_.clearHistory,
+                                         .fileSearch = services_.fileSearch,
+                                         .home = services_.home,
+                                         .reduceMotion = services_.accessibility.reduceMotion()},
+                                        this);
+        break;
+    case Section::clipboard:
+        if (!services_.clipboard || !services_.clipboardShortcuts || !services_.clipboardPreferences) break;
+        page_ = new ClipboardSettingsPage({.model = *services_.clipboard,
+                                           .shortcuts = *services_.clipboardShortcuts,
+                                           .preferences = *services_.clipboardPreferences,
+                                           .chooseApps = services_.chooseApps},
+                                          this);
+        break;
+    }
+    // A page chosen while the window is up is shown at once.
+    if (page_ && isShown_) windowEvent(CompanionWindowEvent::pageAppeared);
 }
 
 double CompanionView::dividerY() {
@@ -100,9 +149,10 @@ QString CompanionView::pageKind() const {
     switch (selection_) {
     case Section::behavior: return QStringLiteral("behavior");
     case Section::about: return QStringLiteral("about");
-    case Section::general:
-    case Section::privacy:
-    case Section::clipboard: return QStringLiteral("placeholder");
+    case Section::general: return page_ ? QStringLiteral("general") : QStringLiteral("placeholder");
+    case Section::privacy: return QStringLiteral("privacy");
+    // Without the clipboard history the page area stays empty.
+    case Section::clipboard: return page_ ? QStringLiteral("clipboard") : QString();
     }
     return {};
 }

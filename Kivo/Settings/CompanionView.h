@@ -4,10 +4,16 @@
 // three preference watchers whose changes it passes on. Every page is made afresh, at its top,
 // whenever its section is chosen. Main thread only.
 #include "Platform/AccessibilitySettings.h"
+#include "Kivo/Async/Executor.h"
+#include "Kivo/Async/MainQueue.h"
+#include "Kivo/Settings/ClipboardSettingsPage.h"
 #include "Kivo/Settings/CompanionNavigation.h"
 #include "Kivo/Settings/CompanionSection.h"
+#include "Kivo/Settings/CompanionWindowEvent.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "Platform/Bundle.h"
+#include "Platform/LoginItemService.h"
+#include "Platform/Scheduler.h"
 #include "Platform/Workspace.h"
 
 #include <QObject>
@@ -18,6 +24,8 @@
 
 namespace kivo {
 
+class ClipboardModel;
+class ClipboardPreferences;
 class SearchModel;
 class ShortcutController;
 
@@ -63,6 +71,21 @@ public:
         Workspace& workspace;
         const Bundle& bundle;
         AccessibilitySettings& accessibility;
+        // What the General page needs; without all three of the first it shows a placeholder.
+        LoginItemService* loginItems = nullptr;
+        Scheduler* scheduler = nullptr;
+        Executor* executor = nullptr;
+        MainQueue* mainQueue = nullptr;
+        // Whether Kivo runs as a program that launch at login can start.
+        bool loginItemsAvailable = true;
+        // Kivo's trust to read other apps, asked off the main thread; none: never trusted.
+        std::function<bool()> hasAccessibilityPermission;
+        // The Clipboard page is shown only with the history's controller and its preferences.
+        ClipboardModel* clipboard = nullptr;
+        ClipboardPreferences* clipboardPreferences = nullptr;
+        ClipboardSettingsPage::ChooseApps chooseApps;
+        // The user's home folder, written as "~" on the Privacy page.
+        std::optional<std::string> home;
     };
 
     // The window's content, a fixed size, and the layout down to the page area. The desktop
@@ -90,6 +113,11 @@ public:
     Q_INVOKABLE void setScrolled(bool scrolled);
     // Takes a request made before the content was first shown.
     Q_INVOKABLE void appear() { consumeRequest(); }
+    // Passes what happened to the window on to the page shown.
+    void windowEvent(CompanionWindowEvent event);
+    // The window came on screen or left it: the page shown appears or disappears with it.
+    void setShown(bool shown);
+    bool isShown() const { return isShown_; }
 
     // Where the divider under the switcher lies, from the top of the content.
     static double dividerY();
@@ -100,7 +128,8 @@ public:
     static QStringList switcherLabels();
     // -1 while the section shown has no segment.
     int switcherIndex() const;
-    // "behavior", "about", "placeholder", or empty when the page area stays empty.
+    // "general", "privacy", "clipboard", "behavior", "about", "placeholder", or empty when the
+    // page area stays empty.
     QString pageKind() const;
     QObject* page() const { return page_; }
     int pageKey() const { return pageKey_; }
@@ -131,6 +160,7 @@ private:
     KivoPreferences::ObserverToken observer_;
     Section selection_ = Section::general;
     bool isScrolled_ = false;
+    bool isShown_ = false;
     QObject* page_ = nullptr;
     int pageKey_ = 0;
 };

@@ -12,6 +12,7 @@ CompanionWindow::CompanionWindow(CompanionView::Services services, CompanionView
       host_(makeHost(*view_)) {
     host_->onCloseRequested = [this] { close(); };
     host_->onKeyPress = [this](const KeyEvent& event) { return keyPressed(event); };
+    host_->onEvent = [this](CompanionWindowEvent event) { view_->windowEvent(event); };
 }
 
 // The window's content reads the view, so the window goes first.
@@ -23,10 +24,15 @@ void CompanionWindow::present(std::optional<CompanionSection> section) {
     activation_.becomeRegular();
     if (host_->isMiniaturized()) host_->deminiaturize();
     host_->makeKeyAndOrderFront();
+    view_->setShown(true);
     activation_.activate();
 }
 
 void CompanionWindow::close() {
+    if (view_->isShown()) {
+        view_->windowEvent(CompanionWindowEvent::windowWillClose);
+        view_->setShown(false);
+    }
     host_->orderOut();
     activation_.setCompanionIsOpen(false);
     activation_.refresh();

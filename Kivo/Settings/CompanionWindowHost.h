@@ -2,6 +2,7 @@
 // The desktop window that shows the settings: a normal decorated window of fixed size that
 // hosts CompanionView. The real one is QuickCompanionWindow; tests record the calls.
 #include "Kivo/Keys/KeyEvent.h"
+#include "Kivo/Settings/CompanionWindowEvent.h"
 
 #include <functional>
 
@@ -23,6 +24,9 @@ public:
     std::function<void()> onCloseRequested = [] {};
     // A key pressed in the window; true when it was handled and goes no further.
     std::function<bool(const KeyEvent&)> onKeyPress = [](const KeyEvent&) { return false; };
+    // The app or the window gained or lost the keyboard, the window went to the task bar, or
+    // the keyboard layout changed.
+    std::function<void(CompanionWindowEvent)> onEvent = [](CompanionWindowEvent) {};
 };
 
 } // namespace kivo

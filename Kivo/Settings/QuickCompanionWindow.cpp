@@ -6,6 +6,7 @@
 #include "Kivo/Settings/CompanionWindow.h"
 
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QQmlEngine>
@@ -61,6 +62,7 @@ QuickCompanionWindow::QuickCompanionWindow(CompanionView& view, std::function<QI
                                  {QStringLiteral("window"), QVariant::fromValue(static_cast<QObject*>(this))}});
     view_->setSource(source);
     view_->installEventFilter(this);
+    followDesktop();
     // Centred once; afterwards the window stays where the user puts it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size);
@@ -83,8 +85,25 @@ void QuickCompanionWindow::makeKeyAndOrderFront() {
     view_->requestActivate();
 }
 
+void QuickCompanionWindow::followDesktop() {
+    connect(view_.get(), &QWindow::activeChanged, this, [this] {
+        onEvent(view_->isActive() ? CompanionWindowEvent::windowDidBecomeKey : CompanionWindowEvent::windowDidResignKey);
+    });
+    connect(view_.get(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state == Qt::WindowMinimized) onEvent(CompanionWindowEvent::windowDidMiniaturize);
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        onEvent(state == Qt::ApplicationActive ? CompanionWindowEvent::appDidBecomeActive
+                                               : CompanionWindowEvent::appDidResignActive);
+    });
+    // The input method's locale follows the keyboard layout where the platform reports one.
+    if (QInputMethod* input = QGuiApplication::inputMethod())
+        connect(input, &QInputMethod::localeChanged, this, [this] { onEvent(CompanionWindowEvent::keyboardLayoutChanged); });
+}
+
 bool QuickCompanionWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != view_.get()) return false;
+    if (event->type() == QEvent::KeyboardLayoutChange) onEvent(CompanionWindowEvent::keyboardLayoutChanged);
     if (event->type() == QEvent::Close) {
         // The window is kept; its owner hides it and updates the activation state.
         event->ignore();

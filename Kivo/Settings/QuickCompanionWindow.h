@@ -41,6 +41,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Passes the window's and the app's focus changes, minimizing and layout changes on.
+    void followDesktop();
+
     std::unique_ptr<QQuickView> view_;
 };
 

@@ -43,6 +43,7 @@ std::optional<RunningApplication> PanelController::frontApp() {
 
 void PanelController::openContent(Content content) {
     content_ = content;
+    services_.contentChanged(content);
     if (content == Content::launcher) services_.model.panelDidOpen(launcherApp_);
     if (content == Content::clipboard && services_.clipboard)
         services_.clipboard->open(ClipboardModel::Mode::paste, launcherApp_);

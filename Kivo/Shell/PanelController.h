@@ -46,6 +46,8 @@ public:
         // The clipboard history the clipboard content shows; none where the clipboard cannot be
         // watched.
         ClipboardModel* clipboard = nullptr;
+        // The panel's content switched; the view shows the new one.
+        std::function<void(Content)> contentChanged = [](Content) {};
     };
 
     // `launcherHeight` is the launcher's content height as its view reported it while loading.

@@ -108,7 +108,12 @@ Item {
                         // The page and its kind are taken once: they belong to this showing of the section.
                         Component.onCompleted: {
                             const kind = root.view.pageKind
-                            if (kind === "behavior")
+                            if (kind === "general" || kind === "privacy" || kind === "clipboard") {
+                                const file = kind === "general" ? "GeneralSettingsView.qml"
+                                           : kind === "privacy" ? "PrivacySettingsView.qml" : "ClipboardSettingsView.qml"
+                                pageLoader.setSource(Qt.resolvedUrl(file), { page: root.view.page })
+                            }
+                            else if (kind === "behavior")
                                 pageLoader.setSource(Qt.resolvedUrl("BehaviorSettingsView.qml"), { page: root.view.page })
                             else if (kind === "about") {
                                 pageLoader.setSource(Qt.resolvedUrl("AboutSettingsView.qml"), { page: root.view.page })

@@ -17,6 +17,10 @@ Item {
     property QtObject viewState: null
     // Decides whether a press moves the window or drags a file (a DragSource).
     property QtObject drags: null
+    // The clipboard history's presenter (a ClipboardView); none where there is no history.
+    property QtObject clipboardView: null
+    // The panel shows the clipboard history in place of the launcher.
+    property bool showsClipboard: false
 
     SystemPalette {
         id: palette
@@ -62,6 +66,8 @@ Item {
             objectName: "launcher"
             anchors.fill: parent
             active: root.model !== null && root.rows !== null && root.scopeState !== null && root.viewState !== null
+            // Kept loaded under the clipboard history, so switching back finds it as it was.
+            visible: !root.showsClipboard
             // The surface clips what is drawn on it to its rounded shape.
             layer.enabled: active
             layer.effect: OpacityMask { maskSource: surfaceShape }
@@ -73,6 +79,20 @@ Item {
                 drags: root.drags
                 reduceMotion: root.panel.reduceMotion
                 onHeightChange: (height, animated) => root.panel.reportContentHeight(height, animated)
+                onWindowDragRequested: root.drags ? root.drags.dragWindowByHandle() : root.panel.startUserMove()
+            }
+        }
+
+        Loader {
+            id: clipboard
+            objectName: "clipboard"
+            anchors.fill: parent
+            active: root.showsClipboard && root.clipboardView !== null
+            layer.enabled: active
+            layer.effect: OpacityMask { maskSource: surfaceShape }
+            sourceComponent: ClipboardView {
+                view: root.clipboardView
+                reduceMotion: root.panel.reduceMotion
                 onWindowDragRequested: root.drags ? root.drags.dragWindowByHandle() : root.panel.startUserMove()
             }
         }

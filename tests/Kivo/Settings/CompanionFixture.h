@@ -1,7 +1,12 @@
 #pragma once
 // A settings window over in-memory services, with a recording desktop window and both shortcut
 // controllers, as the shell builds it.
+#include "Kivo/Async/ManualExecutor.h"
+#include "Kivo/Async/ManualMainQueue.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryLoginItemService.h"
 #include "Kivo/Settings/CompanionWindow.h"
 #include "Kivo/Settings/RecordedActivationPolicy.h"
 #include "Kivo/Shell/HotKeys.h"
@@ -13,6 +18,7 @@
 #include "Platform/Memory/MemoryWorkspace.h"
 #include "tests/Kivo/Settings/RecordingCompanionHost.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,7 +33,27 @@ struct CompanionFixture {
                 .fileSearch = nullptr,
                 .workspace = workspace,
                 .bundle = bundle,
-                .accessibility = accessibility};
+                .accessibility = accessibility,
+                .loginItems = &loginItems,
+                .scheduler = &scheduler,
+                .executor = &executor,
+                .mainQueue = &main,
+                .loginItemsAvailable = true,
+                .hasAccessibilityPermission =
+                    [this] {
+                        ++trustReads;
+                        return trusted.load();
+                    },
+                .clipboard = nullptr,
+                .clipboardPreferences = nullptr,
+                .chooseApps = {},
+                .home = std::nullopt};
+    }
+
+    // Lets every held hop go until nothing is left.
+    void settle() {
+        while (executor.runAll() + main.drain() > 0) {
+        }
     }
 
     CompanionView::Callbacks callbacks() {
@@ -61,6 +87,13 @@ struct CompanionFixture {
     ShortcutController clipboardShortcuts{preferences, ShortcutController::KeyPath::clipboardShortcut, hotKeys, layout};
     RecordedActivationPolicy policy;
     AppActivation activation{policy};
+    MemoryLoginItemService loginItems;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    ManualExecutor executor;
+    ManualMainQueue main;
+    std::atomic<bool> trusted = false;
+    std::atomic<int> trustReads = 0;
     RecordingCompanionHost* host = nullptr;
     std::map<std::string, int> fired;
 };

@@ -1,3 +1,4 @@
+#include "Kivo/Settings/PrivacySettingsPage.h"
 #include "Kivo/Settings/AboutSettingsPage.h"
 #include "Kivo/Settings/BehaviorSettingsPage.h"
 #include "tests/Kivo/Settings/CompanionFixture.h"
@@ -150,8 +151,8 @@ TEST_F(CompanionWindowTest, TheSwitcherOffersFourSectionsAndAPickResetsTheScroll
     EXPECT_EQ(scrolled.count(), 1);
     EXPECT_EQ(view.fadeTopOpacity(), 1);
     EXPECT_GT(view.pageKey(), key);
-    EXPECT_EQ(view.pageKind(), QStringLiteral("placeholder"));
-    EXPECT_TRUE(view.placeholderText().startsWith(QStringLiteral("Privacy")));
+    EXPECT_EQ(view.pageKind(), QStringLiteral("privacy"));
+    EXPECT_NE(qobject_cast<PrivacySettingsPage*>(view.page()), nullptr);
 
     view.pick(3);
     EXPECT_NE(view.page(), about) << "every showing builds its page anew";

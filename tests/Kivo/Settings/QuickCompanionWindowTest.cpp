@@ -95,7 +95,8 @@ TEST_F(QuickCompanionWindowTest, EveryPageLoadsAndItsControlsReachTheModels) {
         settle();
         QQuickItem* loader = find("pageLoader");
         ASSERT_NE(loader, nullptr);
-        EXPECT_NE(loader->property("item").value<QQuickItem*>(), nullptr);
+        // Without the clipboard history its page area stays empty.
+        EXPECT_EQ(loader->property("item").value<QQuickItem*>() != nullptr, section != CompanionSection::clipboard);
     }
     EXPECT_EQ(warnings.text(), "");
 
@@ -117,6 +118,41 @@ TEST_F(QuickCompanionWindowTest, EveryPageLoadsAndItsControlsReachTheModels) {
     QQuickItem* version = find("versionText");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->property("text").toString(), QStringLiteral("Version 1.4.2"));
+}
+
+TEST_F(QuickCompanionWindowTest, TheGeneralAndPrivacyPagesShowTheirState) {
+    ASSERT_TRUE(window->hasContent()) << warnings.text();
+    loginItems.setStatus(LoginItemStatus::requiresApproval);
+    view.select(CompanionSection::privacy);
+    view.select(CompanionSection::general);
+    showWindow();
+    QQuickItem* openSettings = find("openLoginSettings");
+    QQuickItem* launch = find("launchSwitch");
+    ASSERT_NE(openSettings, nullptr);
+    ASSERT_NE(launch, nullptr);
+    EXPECT_TRUE(openSettings->isVisible());
+    EXPECT_FALSE(launch->property("checked").toBool());
+    QQuickItem* status = find("permissionStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("Not allowed"));
+    EXPECT_TRUE(find("grantButton")->isVisible());
+    QMetaObject::invokeMethod(find("scopePicker"), "picked", Q_ARG(int, 1));
+    EXPECT_EQ(preferences.openingScope(), KivoPreferences::OpeningScope::mac);
+
+    preferences.setFileSearchPaths({"/srv/a", "/srv/b"});
+    view.select(CompanionSection::privacy);
+    settle();
+    QQuickItem* chips = find("chips");
+    ASSERT_NE(chips, nullptr);
+    EXPECT_TRUE(chips->isVisible());
+    EXPECT_GT(chips->height(), 14);
+    EXPECT_FALSE(find("noFolders")->isVisible());
+    EXPECT_TRUE(find("savedNote")->isVisible()) << "stored but not set up";
+    QQuickItem* clear = find("clearButton");
+    ASSERT_NE(clear, nullptr);
+    QMetaObject::invokeMethod(clear, "clicked");
+    EXPECT_EQ(clear->property("text").toString(), QStringLiteral("Confirm Clear"));
+    EXPECT_EQ(warnings.text(), "");
 }
 
 TEST_F(QuickCompanionWindowTest, TheCloseButtonAndKeysGoToTheOwner) {

@@ -1,0 +1,169 @@
+#include "Kivo/ClipboardView/ClipboardView.h"
+
+#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+
+#include <QVariantMap>
+
+namespace kivo {
+
+// The field's keys acting on the history controller.
+class ClipboardView::ModelTarget final : public ClipboardFieldKeys::Target {
+public:
+    ModelTarget(ClipboardModel& model, std::function<void()> close) : model_(model), close_(std::move(close)) {}
+
+    bool isRenaming() const override { return model_.isRenaming(); }
+    void commitRename() override { model_.commitRename(); }
+    void cancelRename() override { model_.cancelRename(); }
+    void primary() override {
+        model_.use(model_.pastes(), model_.cleanPreview() ? ClipboardModel::TextStyle::clean
+                                                          : ClipboardModel::TextStyle::original);
+    }
+    void move(int step, bool extending) override { model_.move(step, extending); }
+    std::optional<Uuid> focusedID() const override { return model_.focusedID(); }
+    void select(const Uuid& id, bool extending, bool range) override { model_.select(id, extending, range); }
+    // Quick Look of entries is not on this controller yet: Space types a space.
+    bool canPreviewWithSpace() const override { return false; }
+    void toggleQuickLook() override {}
+    bool hasCleanPreview() const override { return model_.cleanPreview().has_value(); }
+    // Nothing shows a clean preview on this controller yet; the selection's reset drops it.
+    void dismissCleanPreview() override { model_.clearSelection(); }
+    bool hasSelection() const override { return !model_.selection().empty(); }
+    void clearSelection() override { model_.clearSelection(); }
+    bool hasQuery() const override { return !model_.query().empty(); }
+    void clearQuery() override { model_.setQuery(""); }
+    void close() override { close_(); }
+
+private:
+    ClipboardModel& model_;
+    std::function<void()> close_;
+};
+
+ClipboardView::ClipboardView(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), keyTarget_(std::move(services_.keyTarget)) {
+    if (!keyTarget_) keyTarget_ = std::make_unique<ModelTarget>(services_.model, [this] { onClose(); });
+    ClipboardModel& model = services_.model;
+    switcher_.setFilter(model.filter());
+    switcher_.onSelect = [this](ClipboardFilter filter) {
+        services_.model.setFilter(filter);
+        emit focusRequested();
+    };
+
+    const auto state = [this] { emit stateChanged(); };
+    const auto field = [this] { emit fieldTextChanged(); };
+    const auto list = [this] { emit sectionsChanged(); };
+    for (auto signal : {&ClipboardModel::isReadyChanged, &ClipboardModel::totalCountChanged,
+                        &ClipboardModel::entriesChanged, &ClipboardModel::isSearchingChanged,
+                        &ClipboardModel::isRenamingChanged, &ClipboardModel::statusChanged,
+                        &ClipboardModel::startErrorChanged, &ClipboardModel::queryChanged,
+                        &ClipboardModel::filterChanged})
+        connect(&model, signal, this, state);
+    connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, state);
+    for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::renameTitleChanged,
+                        &ClipboardModel::isRenamingChanged})
+        connect(&model, signal, this, field);
+    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged})
+        connect(&model, signal, this, list);
+    connect(&model, &ClipboardModel::filterChanged, this, [this] { switcher_.setFilter(services_.model.filter()); });
+    connect(&model, &ClipboardModel::focusTokenChanged, this, [this] { emit focusRequested(); });
+}
+
+ClipboardView::~ClipboardView() = default;
+
+ClipboardFrame::State ClipboardView::frameState() const {
+    const ClipboardModel& model = services_.model;
+    return {.isReady = model.isReady(),
+            .isEnabled = services_.preferences.isEnabled(),
+            .totalCount = model.totalCount(),
+            .hasEntries = !model.entries().empty(),
+            .isSearching = model.isSearching(),
+            .isRenaming = model.isRenaming()};
+}
+
+ClipboardFrame::EmptyState ClipboardView::emptyState() const {
+    const ClipboardModel& model = services_.model;
+    if (content() == ClipboardFrame::Content::loading) return ClipboardFrame::loading(model.status(), model.startError());
+    return ClipboardFrame::emptyList(model.query(), model.filter());
+}
+
+bool ClipboardView::offersSettings() const {
+    return content() == ClipboardFrame::Content::loading && services_.model.startError().has_value();
+}
+
+std::vector<ClipboardSection> ClipboardView::sections() const {
+    const ClipboardModel& model = services_.model;
+    if (!model.query().empty())
+        return {ClipboardSection{std::string(ClipboardSection::resultsID), std::nullopt, model.entries()}};
+    return ClipboardSection::history(model.entries(), services_.now(), services_.calendar(), services_.locale());
+}
+
+QString ClipboardView::contentName() const {
+    switch (content()) {
+    case ClipboardFrame::Content::loading: return QStringLiteral("loading");
+    case ClipboardFrame::Content::onboarding: return QStringLiteral("onboarding");
+    case ClipboardFrame::Content::emptyList: return QStringLiteral("emptyList");
+    case ClipboardFrame::Content::searching: return QStringLiteral("searching");
+    case ClipboardFrame::Content::history: return QStringLiteral("history");
+    }
+    return {};
+}
+
+QString ClipboardView::trailingName() const {
+    switch (trailing()) {
+    case ClipboardFrame::Trailing::renameBadge: return QStringLiteral("renameBadge");
+    case ClipboardFrame::Trailing::none: return QStringLiteral("none");
+    case ClipboardFrame::Trailing::filterSwitcher: return QStringLiteral("filterSwitcher");
+    }
+    return {};
+}
+
+QString ClipboardView::prompt() const { return text(ClipboardFrame::prompt(services_.model.isRenaming())); }
+
+QString ClipboardView::fieldText() const {
+    const ClipboardModel& model = services_.model;
+    return QString::fromStdString(model.isRenaming() ? model.renameTitle() : model.query());
+}
+
+void ClipboardView::setFieldText(const QString& text) {
+    ClipboardModel& model = services_.model;
+    if (model.isRenaming())
+        model.setRenameTitle(text.toStdString());
+    else
+        model.setQuery(text.toStdString());
+}
+
+QVariantList ClipboardView::sectionList() const {
+    QVariantList list;
+    for (const ClipboardSection& section : sections()) {
+        QVariantList rows;
+        for (const ClipboardEntry& entry : section.entries) {
+            const ClipboardEntryIcon icon =
+                ClipboardEntryIcon::choose(entry, services_.hasThumbnail(entry.id), services_.icons);
+            rows.append(QVariantMap{
+                {QStringLiteral("id"), QString::fromStdString(entry.id.string())},
+                {QStringLiteral("title"), QString::fromStdString(entry.title)},
+                {QStringLiteral("iconLook"), text(ClipboardEntryIcon::name(icon.look))},
+                {QStringLiteral("iconSource"), ClipboardIconImageProvider::source(icon, entry.id)},
+                {QStringLiteral("iconSymbol"), icon.look == ClipboardEntryIcon::Look::symbol
+                                                   ? QString::fromStdString(icon.key) : QString()},
+            });
+        }
+        list.append(QVariantMap{
+            {QStringLiteral("id"), QString::fromStdString(section.id)},
+            {QStringLiteral("title"), section.title ? QString::fromStdString(*section.title) : QString()},
+            {QStringLiteral("rows"), rows},
+        });
+    }
+    return list;
+}
+
+bool ClipboardView::handleFieldKey(const KeyEvent& event) { return ClipboardFieldKeys::handle(event, *keyTarget_); }
+
+bool ClipboardView::fieldKey(int key, int modifiers, const QString& text, bool isAutoRepeat) {
+    return handleFieldKey(KeyEvent::fromQt(key, Qt::KeyboardModifiers(modifiers), text, isAutoRepeat));
+}
+
+void ClipboardView::turnOn() { services_.preferences.setEnabled(true); }
+
+void ClipboardView::openSettings() { services_.model.onSettings(); }
+
+} // namespace kivo

@@ -1,0 +1,175 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Kivo
+
+// What the clipboard history shows while recording is off and nothing is stored: what it does,
+// a button that turns recording on (Return does the same) and the way to its settings. Neither
+// button takes the keyboard focus from the search field.
+Item {
+    id: root
+
+    // A ClipboardView presenter.
+    required property QtObject view
+    property color primaryColor: "white"
+    property color secondaryColor: "gray"
+
+    readonly property color accent: view.accent
+    readonly property color highlight: view.highlight
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 60, 420)
+        spacing: 14
+
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 44
+            height: 44 + 4
+
+            ClipboardSymbol {
+                id: bigSymbol
+                width: 44
+                height: 44
+                size: 44
+                name: "list.clipboard.fill"
+                color: "white"
+                layered: false
+                visible: false
+            }
+
+            LinearGradient {
+                id: bigIcon
+                width: 44
+                height: 44
+                source: bigSymbol
+                start: Qt.point(0, 0)
+                end: Qt.point(width, height)
+                gradient: Gradient {
+                    GradientStop { position: 0; color: root.highlight }
+                    GradientStop { position: 1; color: root.accent }
+                }
+                layer.enabled: true
+                layer.effect: Glow {
+                    radius: 14
+                    samples: 29
+                    spread: 0.1
+                    color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.5)
+                    transparentBorder: true
+                }
+            }
+        }
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: root.view.onboardingTitle
+            textFormat: Text.PlainText
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            color: root.primaryColor
+        }
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: root.view.onboardingText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: root.secondaryColor
+        }
+
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: turnOn.width
+            height: turnOn.height + 6
+
+            Item {
+                id: turnOn
+                objectName: "turnOnButton"
+                y: 6
+                width: turnOnLabel.implicitWidth + 16 + 6
+                height: 34
+                Accessible.role: Accessible.Button
+                Accessible.name: root.view.turnOnTitle
+
+                Rectangle {
+                    id: turnOnShape
+                    anchors.fill: parent
+                    radius: height / 2
+                    visible: false
+                }
+
+                LinearGradient {
+                    anchors.fill: parent
+                    source: turnOnShape
+                    opacity: 0.55
+                    start: Qt.point(0, 0)
+                    end: Qt.point(width, height)
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: root.highlight }
+                        GradientStop { position: 1; color: root.accent }
+                    }
+                    layer.enabled: true
+                    layer.effect: DropShadow {
+                        radius: 8
+                        samples: 17
+                        verticalOffset: 1
+                        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.45)
+                        transparentBorder: true
+                    }
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: "transparent"
+                    border.color: Qt.rgba(1, 1, 1, 0.28)
+                    border.width: 1
+                }
+
+                Row {
+                    id: turnOnLabel
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.view.turnOnTitle
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: root.primaryColor
+                    }
+
+                    KeycapView {
+                        anchors.verticalCenter: parent.verticalCenter
+                        key: "\u21B5"
+                        capColor: Qt.rgba(1, 1, 1, 0.85)
+                    }
+                }
+
+                TapHandler {
+                    onTapped: root.view.turnOn()
+                }
+            }
+        }
+
+        Text {
+            id: settings
+            objectName: "settingsButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.view.settingsTitle
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: root.secondaryColor
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+
+            TapHandler {
+                onTapped: root.view.openSettings()
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A named symbol of the clipboard history, drawn as a one-colour vector glyph in a square of
+// `size` points; other names go to the launcher's symbols.
+Item {
+    id: root
+
+    property string name
+    property color color: "white"
+    property real size: 16
+    // Drawn through a multisampled layer of its own; off where an effect captures the symbol as
+    // its source, since a nested layer inside a hidden source is never drawn.
+    property bool layered: true
+
+    // Outlines on a 24-point grid; "stroke" ones are drawn as lines, the rest are filled (holes by
+    // the odd-even rule).
+    readonly property var glyphs: ({
+        "list.bullet": { path: "M4.5 6 L4.6 6 M4.5 12 L4.6 12 M4.5 18 L4.6 18 M9 6 L20 6 M9 12 L20 12 M9 18 L20 18", stroke: true },
+        "text.alignleft": { path: "M4 6 L20 6 M4 10 L15 10 M4 14 L20 14 M4 18 L13 18", stroke: true },
+        "photo": { path: "M3.5 5.5 L20.5 5.5 L20.5 18.5 L3.5 18.5 Z M3.5 16 L9 11 L13 15 L16 12.5 L20.5 16.5 M15.5 8.2 L15.6 8.2", stroke: true },
+        "doc": { path: "M6 3 L14 3 L19 8 L19 21 L6 21 Z M14 3 L14 8 L19 8", stroke: true },
+        "link": { path: "M10 14 L14 10 M9 11 L6.5 13.5 A3 3 0 0 0 10.5 17.5 L13 15 M11 9 L13.5 6.5 A3 3 0 0 1 17.5 10.5 L15 13", stroke: true },
+        "pin": { path: "M8.5 3 L15.5 3 M10 3 L10 9 L7 13 L17 13 L14 9 L14 3 M12 13 L12 21", stroke: true },
+        "pencil": { path: "M4 20 L5 15.5 L15.5 5 L19 8.5 L8.5 19 Z M13.5 7 L17 10.5", stroke: true },
+        "list.clipboard": { path: "M8 4.5 L6 4.5 Q4.5 4.5 4.5 6 L4.5 20 Q4.5 21.5 6 21.5 L18 21.5 Q19.5 21.5 19.5 20 L19.5 6 Q19.5 4.5 18 4.5 L16 4.5 M9 3 L15 3 L15 6 L9 6 Z M8 11 L16 11 M8 14.5 L16 14.5 M8 18 L13 18", stroke: true },
+        "list.clipboard.fill": { path: "M6 5.5 L8.5 5.5 L8.5 7 L15.5 7 L15.5 5.5 L18 5.5 Q19.5 5.5 19.5 7 L19.5 20 Q19.5 21.5 18 21.5 L6 21.5 Q4.5 21.5 4.5 20 L4.5 7 Q4.5 5.5 6 5.5 Z M9.5 2.5 L14.5 2.5 L14.5 6 L9.5 6 Z M8 10.5 L16 10.5 L16 12 L8 12 Z M8 14 L16 14 L16 15.5 L8 15.5 Z M8 17.5 L13 17.5 L13 19 L8 19 Z", stroke: false }
+    })
+    readonly property var glyph: glyphs[name]
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Shape {
+        visible: root.glyph !== undefined
+        width: 24
+        height: 24
+        scale: root.size / 24
+        transformOrigin: Item.TopLeft
+        layer.enabled: root.layered
+        layer.samples: 4
+
+        ShapePath {
+            strokeColor: root.glyph && root.glyph.stroke ? root.color : "transparent"
+            strokeWidth: 2
+            fillColor: root.glyph && !root.glyph.stroke ? root.color : "transparent"
+            fillRule: ShapePath.OddEvenFill
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+
+            PathSvg { path: root.glyph ? root.glyph.path : "" }
+        }
+    }
+
+    SymbolIcon {
+        visible: root.glyph === undefined
+        name: root.glyph === undefined ? root.name : ""
+        color: root.color
+        size: root.size
+    }
+}

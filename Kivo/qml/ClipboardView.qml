@@ -1,0 +1,300 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Kivo
+
+// The clipboard history on the panel surface: the header (icon, search or rename field, and the
+// filter switcher or the rename badge), the activity line, the content area (loading,
+// onboarding, the empty text, or the list beside the detail pane) and the footer box, over a glow
+// in the history's colours. The presenter decides every state and text; keys the field gets go
+// to it first.
+Item {
+    id: root
+
+    // A ClipboardView presenter.
+    required property QtObject view
+    property bool reduceMotion: false
+
+    // The icon was pressed to move the window.
+    signal windowDragRequested()
+
+    readonly property QtObject model: view.model
+    readonly property color accent: view.accent
+    readonly property color highlight: view.highlight
+
+    SystemPalette {
+        id: palette
+        colorGroup: SystemPalette.Active
+    }
+
+    readonly property color primaryColor: palette.windowText
+    readonly property color secondaryColor: Qt.rgba(primaryColor.r, primaryColor.g, primaryColor.b, 0.55)
+
+    implicitWidth: 760
+
+    function focusField() {
+        field.forceActiveFocus()
+    }
+
+    Component.onCompleted: Qt.callLater(root.focusField)
+
+    Connections {
+        target: root.view
+        // After a turn of the event loop, so the field exists; a rename keeps its own focus.
+        function onFocusRequested() {
+            Qt.callLater(() => { if (!root.model.isRenaming) root.focusField() })
+        }
+    }
+
+    RadialGradient {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 230
+        verticalOffset: -height / 2
+        horizontalRadius: width * 0.75
+        verticalRadius: height * 0.75
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(root.highlight.r, root.highlight.g, root.highlight.b, 0.26) }
+            GradientStop { position: 0.5; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12) }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+
+    Column {
+        anchors.fill: parent
+
+        // The header.
+        Item {
+            id: header
+            width: parent.width
+            height: 72
+
+            Item {
+                id: headerIcon
+                x: 22
+                anchors.verticalCenter: parent.verticalCenter
+                width: 34
+                height: 34
+                Accessible.ignored: true
+
+                ClipboardSymbol {
+                    id: headerSymbol
+                    anchors.centerIn: parent
+                    size: 26
+                    width: 26
+                    height: 26
+                    name: "list.clipboard.fill"
+                    color: "white"
+                    layered: false
+                    visible: false
+                }
+
+                LinearGradient {
+                    anchors.centerIn: parent
+                    width: 26
+                    height: 26
+                    source: headerSymbol
+                    start: Qt.point(0, 0)
+                    end: Qt.point(width, height)
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: root.highlight }
+                        GradientStop { position: 1; color: root.accent }
+                    }
+                    layer.enabled: true
+                    layer.effect: Glow {
+                        radius: 8
+                        samples: 17
+                        spread: 0.1
+                        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.45)
+                        transparentBorder: true
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    onPressed: root.windowDragRequested()
+                }
+            }
+
+            TextField {
+                id: field
+                objectName: "clipboardSearchField"
+                anchors.left: headerIcon.right
+                anchors.leftMargin: 14
+                anchors.right: trailing.left
+                anchors.rightMargin: trailing.width > 0 ? 14 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                background: null
+                padding: 0
+                text: root.view.fieldText
+                placeholderText: root.view.prompt
+                // Drawn for the dark surface; a light desktop gets its own text colour, faded.
+                placeholderTextColor: palette.window.hslLightness < 0.5
+                                      ? Qt.rgba(210 / 255, 222 / 255, 229 / 255, 0.5)
+                                      : Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.4)
+                color: root.primaryColor
+                selectionColor: root.accent
+                font.pixelSize: 23
+                selectByMouse: true
+                focus: true
+                Accessible.name: root.view.prompt
+
+                onTextEdited: root.view.fieldText = text
+                Keys.onPressed: (event) => {
+                    event.accepted = root.view.fieldKey(event.key, event.modifiers, event.text, event.isAutoRepeat)
+                }
+            }
+
+            Item {
+                id: trailing
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: root.view.trailing === "renameBadge" ? badge.width
+                       : root.view.trailing === "filterSwitcher" ? switcher.implicitWidth : 0
+                height: 32
+
+                Rectangle {
+                    id: badge
+                    objectName: "renameBadge"
+                    visible: root.view.trailing === "renameBadge"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: badgeLabel.implicitWidth + 22
+                    height: 26
+                    radius: height / 2
+                    color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.14)
+
+                    Row {
+                        id: badgeLabel
+                        anchors.centerIn: parent
+                        spacing: 5
+
+                        ClipboardSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "pencil"
+                            size: 12
+                            color: root.accent
+                        }
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Rename"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            color: root.accent
+                        }
+                    }
+                }
+
+                ClipboardFilterSwitcherView {
+                    id: switcher
+                    objectName: "filterSwitcher"
+                    visible: root.view.trailing === "filterSwitcher"
+                    anchors.verticalCenter: parent.verticalCenter
+                    switcher: root.view.switcher
+                    accent: root.accent
+                    highlight: root.highlight
+                    primaryColor: root.primaryColor
+                    secondaryColor: root.secondaryColor
+                    animates: !root.reduceMotion && root.Window.window !== null && root.Window.window.visible
+                }
+            }
+        }
+
+        OvixProgressLineView {
+            width: parent.width
+            isActive: root.model.isBusy
+            color: root.accent
+            reduceMotion: root.reduceMotion
+        }
+
+        // The content area.
+        Item {
+            id: contentArea
+            objectName: "clipboardContent"
+            width: parent.width
+            height: parent.height - header.height - 1.5 - footer.height
+
+            ClipboardEmptyStateView {
+                objectName: "emptyState"
+                visible: root.view.content === "loading" || root.view.content === "emptyList"
+                anchors.fill: parent
+                symbol: root.view.emptySymbol
+                title: root.view.emptyTitle
+                detail: root.view.emptyDetail
+                primaryColor: root.primaryColor
+                secondaryColor: root.secondaryColor
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: root.view.content === "onboarding"
+                sourceComponent: ClipboardOnboardingView {
+                    view: root.view
+                    primaryColor: root.primaryColor
+                    secondaryColor: root.secondaryColor
+                }
+            }
+
+            Row {
+                visible: root.view.content === "history"
+                anchors.fill: parent
+
+                ClipboardHistoryList {
+                    objectName: "historyList"
+                    width: 420
+                    height: parent.height
+                    view: root.view
+                    primaryColor: root.primaryColor
+                    secondaryColor: root.secondaryColor
+                }
+
+                Rectangle {
+                    width: 1
+                    height: parent.height
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                }
+
+                // The detail pane's slot: inset 16, its content anchored at the top leading corner.
+                Item {
+                    id: detail
+                    objectName: "detailPane"
+                    width: parent.width - 421
+                    height: parent.height
+                }
+            }
+        }
+
+        // The footer box; its hints and status fill it with the footer's own content.
+        Rectangle {
+            id: footer
+            objectName: "clipboardFooter"
+            width: parent.width
+            height: 40
+            color: Qt.rgba(0, 0, 0, 0.07)
+
+            Row {
+                x: 18
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 14
+
+                Text {
+                    objectName: "footerSettingsButton"
+                    visible: root.view.offersSettings
+                    text: root.view.settingsTitle
+                    textFormat: Text.PlainText
+                    font: Design.footerFont
+                    color: Design.footerText
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+
+                    TapHandler {
+                        onTapped: root.view.openSettings()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,262 @@
+// The history frame's presenter over the real controller and store: what it shows as the
+// controller moves, the filter switcher's clicks, the list's sections, the field's Escape, and the
+// QML frame loaded offscreen over it.
+#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/Launcher/QmlTypes.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
+#include "tests/Kivo/QmlWarnings.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+using test::ModelHarness;
+using test::Seed;
+
+// Rows of lists and repeaters hang in the item tree only, not in the object tree.
+std::vector<QQuickItem*> itemTree(QQuickItem* root) {
+    std::vector<QQuickItem*> items{root};
+    for (std::size_t index = 0; index < items.size(); ++index)
+        for (QQuickItem* child : items[index]->childItems()) items.push_back(child);
+    return items;
+}
+
+QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
+    for (QQuickItem* item : itemTree(root))
+        if (item->objectName() == name) return item;
+    return nullptr;
+}
+
+class ClipboardViewTest : public ::testing::Test {
+protected:
+    void make() {
+        view = std::make_unique<ClipboardView>(ClipboardView::Services{
+            .model = *harness.model,
+            .preferences = preferences,
+            .icons = icons,
+            .now = [this] { return harness.clock.wallNow(); },
+            .calendar = [] { return *Calendar::withTimeZone("UTC"); },
+            .locale = [] { return Locale("en_US"); },
+        });
+        view->onClose = [this] { ++closes; };
+    }
+
+    ModelHarness harness;
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences{defaults};
+    MemoryIconProvider iconProvider;
+    ClipboardIcons icons{iconProvider};
+    std::unique_ptr<ClipboardView> view;
+    int closes = 0;
+};
+
+TEST_F(ClipboardViewTest, AFailedStartStaysVisibleAfterTheNextOpening) {
+    harness.openFails = true;
+    make();
+    EXPECT_EQ(view->content(), ClipboardFrame::Content::loading);
+    EXPECT_EQ(view->emptyState().detail, "");
+    EXPECT_FALSE(view->offersSettings());
+
+    harness.startOpen();
+    EXPECT_FALSE(harness.model->status());
+    EXPECT_EQ(view->content(), ClipboardFrame::Content::loading);
+    EXPECT_EQ(view->emptyTitle().toStdString(), "Opening history\u2026");
+    EXPECT_EQ(view->emptyState().detail, ClipboardError::errorDescription(ClipboardError::Case::storage));
+    EXPECT_TRUE(view->offersSettings());
+    int settings = 0;
+    harness.model->onSettings = [&settings] { ++settings; };
+    view->openSettings();
+    EXPECT_EQ(settings, 1);
+}
+
+TEST_F(ClipboardViewTest, OnboardingTurnsRecordingOnAndLeadsToTheEmptyList) {
+    make();
+    QSignalSpy changes(view.get(), &ClipboardView::stateChanged);
+    harness.startOpen();
+    EXPECT_EQ(view->content(), ClipboardFrame::Content::onboarding);
+    EXPECT_EQ(view->trailing(), ClipboardFrame::Trailing::none);
+    const auto before = changes.count();
+    view->turnOn();
+    EXPECT_TRUE(preferences.isEnabled());
+    EXPECT_GT(changes.count(), before);
+    EXPECT_EQ(view->content(), ClipboardFrame::Content::emptyList);
+    EXPECT_EQ(view->emptyTitle().toStdString(), "Nothing copied yet");
+    EXPECT_EQ(view->trailing(), ClipboardFrame::Trailing::filterSwitcher);
+}
+
+TEST_F(ClipboardViewTest, TheSwitcherSetsTheFilterEveryClickAndFocusesTheField) {
+    make();
+    harness.startOpen({Seed{.text = "a"}});
+    QSignalSpy focus(view.get(), &ClipboardView::focusRequested);
+    ClipboardFilterSwitcher& switcher = view->switcher();
+    EXPECT_EQ(switcher.selectedIndex(), 0);
+
+    switcher.select(2);
+    harness.settle();
+    EXPECT_EQ(harness.model->filter(), ClipboardFilter::image);
+    EXPECT_EQ(switcher.selectedIndex(), 2);
+    EXPECT_EQ(focus.count(), 1);
+    EXPECT_EQ(view->emptyTitle().toStdString(), "No images");
+
+    // Again on the chosen filter: the history searches again and the field takes focus again.
+    const auto searches = harness.store->searches.size();
+    switcher.select(2);
+    harness.settle();
+    EXPECT_EQ(focus.count(), 2);
+    EXPECT_GT(harness.store->searches.size(), searches);
+
+    // A change made elsewhere (a key of the controller) moves the selection too.
+    harness.model->cycleFilter(1);
+    EXPECT_EQ(switcher.selectedIndex(), 3);
+    const QVariantList buttons = switcher.buttons();
+    ASSERT_EQ(buttons.size(), 6);
+    EXPECT_EQ(buttons[3].toMap()[QStringLiteral("title")].toString(), QStringLiteral("Files"));
+    EXPECT_EQ(buttons[3].toMap()[QStringLiteral("symbol")].toString(), QStringLiteral("doc"));
+}
+
+TEST_F(ClipboardViewTest, ListsDaySectionsOrOneResultsSectionWhileSearching) {
+    preferences.setEnabled(true);
+    make();
+    // The clock stands a little over a day after the first copies.
+    harness.startOpen({Seed{.text = "older", .seconds = 0}, Seed{.text = "pinned", .seconds = 10, .pinned = true},
+                       Seed{.text = "newer", .seconds = 99'000}});
+    std::vector<std::string> titles;
+    for (const ClipboardSection& section : view->sections()) titles.push_back(section.title.value_or("-"));
+    // 16 November 2023, and the copies of the 14th, a Tuesday.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Pinned", "Today", "Tuesday"}));
+
+    QSignalSpy sections(view.get(), &ClipboardView::sectionsChanged);
+    view->setFieldText(QStringLiteral("e"));
+    harness.settle();
+    EXPECT_GT(sections.count(), 0);
+    const auto results = view->sections();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].id, "results");
+    EXPECT_FALSE(results[0].title);
+}
+
+TEST_F(ClipboardViewTest, EscapeClearsTheQueryThenCloses) {
+    preferences.setEnabled(true);
+    make();
+    harness.startOpen({Seed{.text = "a"}});
+    view->setFieldText(QStringLiteral("zz"));
+    harness.settle();
+    EXPECT_EQ(view->emptyDetail().toStdString(), "Nothing in your history matches \u201Czz\u201D.");
+    const KeyEvent escape{.keyCode = KeyEvent::escapeKey, .modifiers = 0, .text = {}, .isAutoRepeat = false,
+                          .isModifierOnly = false};
+    EXPECT_TRUE(view->handleFieldKey(escape));
+    EXPECT_EQ(harness.model->query(), "");
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(view->handleFieldKey(escape));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(ClipboardViewTest, RenamingEditsTheTitleAndEscapeDropsIt) {
+    preferences.setEnabled(true);
+    make();
+    harness.startOpen({Seed{.text = "draft"}});
+    harness.model->move(1, false);
+    harness.model->beginRename();
+    EXPECT_EQ(view->trailing(), ClipboardFrame::Trailing::renameBadge);
+    EXPECT_EQ(view->prompt().toStdString(), "Name");
+    EXPECT_EQ(view->fieldText().toStdString(), "draft");
+    view->setFieldText(QStringLiteral("final"));
+    EXPECT_EQ(harness.model->renameTitle(), "final");
+    EXPECT_EQ(harness.model->query(), "");
+    EXPECT_TRUE(view->fieldKey(Qt::Key_Escape, Qt::NoModifier, {}, false));
+    harness.settle();
+    EXPECT_FALSE(harness.model->isRenaming());
+    EXPECT_EQ(harness.titles(), std::vector<std::string>{"draft"});
+    EXPECT_EQ(view->prompt().toStdString(), "Search clipboard");
+}
+
+// Clipboard text is data: a title that looks like markup is drawn as the characters it holds.
+TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
+    testing::QmlWarnings warnings;
+    preferences.setEnabled(true);
+    make();
+    const std::string markup = "<b>bold</b> <img src=\"file:///etc/hostname\">";
+    harness.startOpen({Seed{.text = markup}});
+    registerQmlTypes();
+    QQmlEngine engine;
+    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                            new ClipboardIconImageProvider(icons, {}));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(760, 540);
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(760, 540));
+    window.show();
+    // The list makes its rows when the window lays it out.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+
+    int shown = 0;
+    for (QQuickItem* text : itemTree(item)) {
+        if (!text->inherits("QQuickText") || text->property("text").toString().toStdString() != markup) continue;
+        ++shown;
+        EXPECT_EQ(text->property("textFormat").toInt(), 0 /* Text.PlainText */);
+        // Rich text would draw "bold " only: the literal markup is far wider.
+        EXPECT_GT(text->property("implicitWidth").toDouble(), 150);
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(warnings.text(), "");
+}
+
+// A click on a filter button sets the filter and leaves the keyboard focus in the search field;
+// only the chosen button is wide enough for its title.
+TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
+    testing::QmlWarnings warnings;
+    preferences.setEnabled(true);
+    make();
+    harness.startOpen({Seed{.text = "a"}});
+    registerQmlTypes();
+    QQmlEngine engine;
+    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                            new ClipboardIconImageProvider(icons, {}));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(760, 540);
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(760, 540));
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* field = item->findChild<QQuickItem*>(QStringLiteral("clipboardSearchField"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasActiveFocus(); }));
+
+    QQuickItem* images = itemNamed(item, QStringLiteral("filter-Images"));
+    QQuickItem* all = itemNamed(item, QStringLiteral("filter-All"));
+    ASSERT_TRUE(images && all);
+    EXPECT_GT(all->width(), images->width() + 20);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
+                      images->mapToScene(QPointF(images->width() / 2, images->height() / 2)).toPoint());
+    harness.settle();
+    EXPECT_EQ(harness.model->filter(), ClipboardFilter::image);
+    EXPECT_TRUE(QTest::qWaitFor([images, all] { return images->width() > all->width() + 20; }));
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(warnings.text(), "");
+}
+
+} // namespace
+} // namespace kivo

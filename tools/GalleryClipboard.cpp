@@ -1,0 +1,205 @@
+#include "tools/GalleryClipboard.h"
+
+#include "Kivo/Async/ManualExecutor.h"
+#include "Kivo/Async/ManualMainQueue.h"
+#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardPreferences.h"
+#include "Kivo/Clipboard/ClipboardPreferencesSettings.h"
+#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/Launcher/QuickPanelWindow.h"
+#include "KivoClipboard/ClipboardError.h"
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/XdgIconProvider.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QQmlEngine>
+#include <QStyleHints>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+
+namespace kivo::gallery {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Date = ClipboardEntry::Date;
+
+// Friday 14 June 2024, 14:00 UTC, as in the launcher's pictures.
+const Date galleryNow = std::chrono::sys_days{std::chrono::year{2024} / std::chrono::June / 14} + 14h;
+
+struct Copy {
+    const char* text;
+    ClipboardKind kind;
+    std::chrono::minutes before;
+    bool pinned = false;
+    // A desktop entry's id: its app's icon shows where the desktop has that app.
+    const char* sourceApp = "";
+};
+
+// A few days of copies: today, yesterday, earlier this week and a week ago, and two pinned.
+const std::vector<Copy>& copies() {
+    static const std::vector<Copy> list{
+        {"ssh deploy@build-03.internal 'systemctl restart kivo'", ClipboardKind::text, 5min, false, "lxterminal"},
+        {"https://www.debian.org/releases/bookworm/", ClipboardKind::link, 42min},
+        {"/usr/share/doc/sqlite3/copyright", ClipboardKind::file, 95min},
+        {"Meeting moved to Thursday, 10:30 in room B.", ClipboardKind::text, 5h},
+        {"<b>Release notes</b> draft: <img src=x>", ClipboardKind::text, 20h},
+        {"Screenshot 2024-06-13", ClipboardKind::image, 26h},
+        {"https://en.wikipedia.org/wiki/Clipboard_(computing)", ClipboardKind::link, 3 * 24h + 2h},
+        {"SELECT id, title FROM entries ORDER BY copied_at DESC;", ClipboardKind::text, 7 * 24h + 1h, false, "vim"},
+        {"Kivo brand colours: #66D1BD, #9EF2DB", ClipboardKind::text, 9 * 24h, true},
+        {"Wi-Fi guest password: pantry-orange-42", ClipboardKind::text, 2 * 24h, true},
+    };
+    return list;
+}
+
+void seed(const std::filesystem::path& file) {
+    ClipboardStore store(file);
+    const ClipboardLimits limits{.retentionDays = 3650, .bytes = 1 << 30, .count = 10'000, .tokenLifetime = {}};
+    for (const Copy& copy : copies()) {
+        const Date copiedAt = galleryNow - copy.before;
+        const ClipboardPayload payload = copy.kind == ClipboardKind::file
+                                             ? ClipboardPayload::files({Url::fileURL(copy.text)})
+                                             : ClipboardPayload::text(copy.text);
+        const std::string title =
+            copy.kind == ClipboardKind::file ? std::filesystem::path(copy.text).filename().string() : copy.text;
+        store.save(ClipboardEntry(Uuid::random(), title, copy.text, copy.kind, copy.sourceApp, "", copiedAt,
+                                  copy.pinned, 0, {}),
+                   payload, {}, limits, copiedAt);
+    }
+}
+
+void spin(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(34, 37, 42));
+    palette.setColor(QPalette::WindowText, QColor(240, 243, 245));
+    palette.setColor(QPalette::Base, QColor(28, 30, 34));
+    palette.setColor(QPalette::Text, QColor(240, 243, 245));
+    palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+} // namespace
+
+int renderClipboard(const ClipboardPicture& picture) {
+    const std::optional<ClipboardFilter> filter = fromRaw<ClipboardFilter>(picture.filter.toStdString());
+    const QStringList states{"history", "loading", "onboarding", "empty", "start-error"};
+    if (!filter || !states.contains(picture.state)) {
+        std::fputs("kivo-gallery: unknown clipboard state or filter\n", stderr);
+        return 2;
+    }
+    XdgIconProvider::useInstalledThemeWhenUnset();
+    if (!picture.light) QGuiApplication::setPalette(darkPalette());
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+
+    const auto folder = std::filesystem::temp_directory_path() / ("kivo-gallery-" + Uuid::random().string());
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "history.sqlite";
+    if (picture.state == QLatin1String("history")) seed(file);
+
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences(defaults);
+    preferences.setEnabled(picture.state != QLatin1String("onboarding"));
+    ClipboardPreferencesSettings settings(preferences);
+    ManualClock clock(galleryNow);
+    ManualScheduler scheduler(clock);
+    ManualExecutor storeThread;
+    ManualExecutor executor;
+    ManualMainQueue main;
+    const bool failsToOpen = picture.state == QLatin1String("start-error");
+    ClipboardModel model(ClipboardModel::Services{
+        .settings = settings,
+        .storeThread = storeThread,
+        .executor = executor,
+        .main = main,
+        .scheduler = scheduler,
+        .clock = clock,
+        .openStore = [failsToOpen](const std::filesystem::path& path) -> std::shared_ptr<ClipboardHistoryStore> {
+            if (failsToOpen) throw ClipboardError(ClipboardError::Case::storage);
+            return std::make_shared<ClipboardStoreHandle>(path);
+        },
+        .defaultFile = [file] { return file; },
+        .makeMonitor = {},
+        .changeCount = {},
+        .copy = {},
+        .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
+    });
+    const auto settle = [&] {
+        while (storeThread.runAll() + executor.runAll() + main.drain() > 0) {
+        }
+    };
+    if (picture.state != QLatin1String("loading")) {
+        model.start(std::nullopt, false);
+        settle();
+    }
+    model.open(ClipboardModel::Mode::paste, std::nullopt);
+    settle();
+    model.setFilter(*filter);
+    if (!picture.query.isEmpty()) model.setQuery(picture.query.toStdString());
+    settle();
+
+    DirectoryBundle bundle(DirectoryBundle::executableDirectory());
+    XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
+    ClipboardIcons icons(iconProvider);
+    ClipboardView view(ClipboardView::Services{
+        .model = model,
+        .preferences = preferences,
+        .icons = icons,
+        .now = [&clock] { return clock.wallNow(); },
+        .calendar = [] { return *Calendar::withTimeZone("UTC"); },
+        .locale = [] { return Locale("en_US"); },
+    });
+
+    MemoryAccessibilitySettings accessibility(false, false);
+    QuickPanelWindow window(PanelContent{
+        .properties = {{QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(&view))},
+                       {QStringLiteral("showsClipboard"), true}},
+        .prepareEngine =
+            [&icons](QQmlEngine& engine) {
+                engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                                        new ClipboardIconImageProvider(icons, {}));
+            },
+        .accessibility = &accessibility,
+        .onHeightChange = {},
+    });
+    int result = 0;
+    if (!window.hasPresentationLayer()) {
+        std::fputs("kivo-gallery: the clipboard view did not load\n", stderr);
+        result = 1;
+    } else {
+        window.setAppearance({1, 0});
+        window.setFrame(QRectF(100, 100, 880, 540 + 2 * window.margin()), false);
+        window.makeKeyAndOrderFront();
+        spin(1200);
+        const QImage image = window.view().grabWindow();
+        if (image.isNull() || !image.save(picture.outPath, "PNG")) {
+            std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(picture.outPath));
+            result = 1;
+        } else {
+            std::printf("%s: %d x %d, %s, %zu entries\n", qPrintable(picture.outPath), image.width(), image.height(),
+                        qPrintable(view.contentName()), model.entries().size());
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return result;
+}
+
+} // namespace kivo::gallery
