@@ -254,7 +254,6 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .printNotice = {},
         .loginItems = &loginItems(),
         .loginItemsAvailable = ownExecutable().has_value(),
-        .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
         .chooseExcludedApps = ExcludedAppDialog::picker(applicationFolders()),
         .makeRingWindow = {},
         .systemSettingsID = settingsProgramID(),
