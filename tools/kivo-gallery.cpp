@@ -9,6 +9,7 @@
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 //   kivo-gallery clipboard [--state history|loading|onboarding|empty|start-error] [--filter All|Text|Images|...]
 //                          [--query TEXT] [--light] --out FILE
+//   kivo-gallery quicklook [--image FILE] --out FILE
 //   kivo-gallery ring --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
@@ -31,6 +32,7 @@
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Qt/XdgIconProvider.h"
 #include "tools/GalleryClipboard.h"
+#include "tools/GalleryQuickLook.h"
 #include "tools/GalleryRing.h"
 #include "tools/GallerySettings.h"
 
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings, clipboard or ring."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings, clipboard, quicklook or ring."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -171,11 +173,15 @@ int main(int argc, char** argv) {
                                             QStringLiteral("state"), QStringLiteral("history"));
     const QCommandLineOption clipboardFilter(QStringLiteral("filter"), QStringLiteral("The clipboard history's filter."),
                                              QStringLiteral("title"), QStringLiteral("All"));
+    const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image Quick Look shows."),
+                                       QStringLiteral("file"));
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
-                       menusOf, clipboardState, clipboardFilter});
+                       menusOf, clipboardState, clipboardFilter, imageFile});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
+    if (views == QStringList{QStringLiteral("quicklook")} && parser.isSet(out))
+        return gallery::renderQuickLook(parser.value(imageFile), parser.value(out));
     if (views == QStringList{QStringLiteral("ring")} && parser.isSet(out)) return gallery::renderRing(parser.value(out));
     if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
         return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));

@@ -96,7 +96,6 @@ AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> argum
         .printNotice = {},
         .loginItems = &loginItems,
         .loginItemsAvailable = true,
-        .clipboardPreferences = nullptr,
         // The app picker would open a dialog; a test adds apps through the page itself.
         .chooseExcludedApps = [](auto) {},
     };
