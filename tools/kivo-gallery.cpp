@@ -11,6 +11,7 @@
 //   kivo-gallery clipboard [--state history|loading|onboarding|empty|start-error] [--filter All|Text|Images|...]
 //                          [--query TEXT] [--light] --out FILE
 //   kivo-gallery quicklook [--image FILE] --out FILE
+//   kivo-gallery ring --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
 // accessibility bus, as the app does. --backdrop lays the see-through window over a desktop of
@@ -36,6 +37,7 @@
 #include "Platform/Qt/XdgIconProvider.h"
 #include "tools/GalleryClipboard.h"
 #include "tools/GalleryQuickLook.h"
+#include "tools/GalleryRing.h"
 #include "tools/GallerySettings.h"
 
 #include <QApplication>
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings or clipboard."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings, clipboard, quicklook or ring."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -202,6 +204,7 @@ int main(int argc, char** argv) {
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
     if (views == QStringList{QStringLiteral("quicklook")} && parser.isSet(out))
         return gallery::renderQuickLook(parser.value(imageFile), parser.value(out));
+    if (views == QStringList{QStringLiteral("ring")} && parser.isSet(out)) return gallery::renderRing(parser.value(out));
     if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
         return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
     if (views == QStringList{QStringLiteral("clipboard")} && parser.isSet(out))

@@ -1,6 +1,7 @@
 #include "Kivo/App/AppDelegate.h"
 
 #include "Kivo/Clipboard/ClipboardImageProvider.h"
+#include "Kivo/Guide/QtRingWindow.h"
 #include "Kivo/Search/ClipboardRow.h"
 
 #include "Platform/Qt/QtGeometry.h"
@@ -93,6 +94,13 @@ AppDelegate::AppDelegate(Services services)
               return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
           },
           .openURL = {},
+          .screens = &services_.screens,
+          .makeRingWindow = services_.makeRingWindow ? services_.makeRingWindow
+                                                     : [compositing = services_.compositing] {
+                                                           return std::unique_ptr<RingWindow>(
+                                                               std::make_unique<QtRingWindow>(compositing));
+                                                       },
+          .systemSettingsID = services_.systemSettingsID,
       }),
       welcome_({services_.scheduler, services_.accessibility, services_.screens,
                 services_.makeWelcomeWindow ? services_.makeWelcomeWindow

@@ -21,6 +21,7 @@
 #include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Panel/PanelContent.h"
 #include "Kivo/Panel/PanelWindow.h"
+#include "Kivo/Guide/RingWindow.h"
 #include "Kivo/Preview/PreviewController.h"
 #include "Kivo/Preview/PreviewWindow.h"
 #include "Kivo/Runner/CommandRunner.h"
@@ -43,6 +44,7 @@
 #include "Kivo/Shell/TestHostGuard.h"
 #include "Kivo/Shell/Updater.h"
 #include "Kivo/Shell/WelcomeGlow.h"
+#include "KivoCore/Accessibility/SettingsReader.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "KivoCore/Commands/CommandIndex.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
@@ -155,6 +157,10 @@ public:
         bool loginItemsAvailable = true;
         // The picker of apps whose copies are ignored; none makes the real one.
         ClipboardSettingsPage::ChooseApps chooseExcludedApps = {};
+        // The settings guide's ring window; none makes the real one.
+        std::function<std::unique_ptr<RingWindow>()> makeRingWindow = {};
+        // The desktop's settings program as the workspace names running apps.
+        std::string systemSettingsID{SettingsReader::systemSettingsID};
     };
 
     // What the panel shows.

@@ -24,6 +24,23 @@ AppModel::AppModel(Services services)
           .clock = services_.clock,
           .log = log_.run,
       }) {
+    if (!services_.settingsGuide && services_.otherApps && services_.screens && services_.makeRingWindow) {
+        guide_ = std::make_unique<AccessibilitySettingsGuide>(
+            AccessibilitySettingsGuide::Services{
+                .accessibility = *services_.otherApps,
+                .workspace = services_.workspace,
+                .scheduler = services_.scheduler,
+                .clock = services_.clock,
+                .executor = services_.executor,
+                .mainQueue = services_.mainQueue,
+                .run = [this](const Command& command) { runner_.run(command); },
+                .log = log_.ovix,
+                .systemSettingsID = services_.systemSettingsID,
+            },
+            HighlightRing::Services{services_.workspace, *services_.screens, services_.clock,
+                                    services_.makeRingWindow});
+        services_.settingsGuide = guide_.get();
+    }
     search_ = std::make_unique<SearchModel>(SearchModel::Services{
         .preferences = preferences_,
         .usage = usage_,

@@ -6,6 +6,8 @@
 #include "Platform/FolderWatcher.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
+#include "Kivo/Guide/AccessibilitySettingsGuide.h"
+#include "Kivo/Guide/RingWindow.h"
 #include "Kivo/Guide/SettingsGuide.h"
 #include "Kivo/Runner/CommandRunner.h"
 #include "Kivo/Runner/KeepAwake.h"
@@ -26,6 +28,7 @@
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Scheduler.h"
 #include "Platform/ScreenLock.h"
+#include "Platform/Screens.h"
 #include "Platform/SystemSound.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserFolders.h"
@@ -84,6 +87,12 @@ public:
         std::function<std::optional<QColor>(const QIcon&)> accentColor;
         // Opens a settings page; none: the workspace opens it, failures go to the run log.
         std::function<void(const Url&)> openURL;
+        // With other apps readable, the screens and a ring window, and no settingsGuide given, the
+        // model runs its own guide over `otherApps`; systemSettingsID names the desktop's settings
+        // program as the workspace reports it.
+        const Screens* screens = nullptr;
+        std::function<std::unique_ptr<RingWindow>()> makeRingWindow = {};
+        std::string systemSettingsID{SettingsReader::systemSettingsID};
     };
 
     explicit AppModel(Services services);
@@ -96,6 +105,8 @@ public:
     ProcessStarter& processes() { return processes_; }
     KeepAwake& keepAwake() { return keepAwake_; }
     CommandRunner& runner() { return runner_; }
+    // The guide the model made for itself; none when it was given one or could not make one.
+    AccessibilitySettingsGuide* settingsGuide() { return guide_.get(); }
     SearchModel& search() { return *search_; }
     const SearchModel& search() const { return *search_; }
     // None when the assistant is not configured or its settings were refused. Made at the first
@@ -114,6 +125,7 @@ private:
     ProcessStarter processes_;
     KeepAwake keepAwake_;
     CommandRunner runner_;
+    std::unique_ptr<AccessibilitySettingsGuide> guide_;
     std::optional<std::shared_ptr<const AssistantClient>> assistant_;
     std::unique_ptr<SearchModel> search_;
 };

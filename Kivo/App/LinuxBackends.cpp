@@ -179,6 +179,16 @@ ProcessStarter::Translation LinuxBackends::translation() const {
     return translation;
 }
 
+std::string LinuxBackends::settingsProgramID() const {
+    // Running apps are named by their executable here.
+    switch (settingsPages_.program()) {
+    case SettingsPages::Program::gnome: return std::filesystem::path(SettingsPages::gnomeControlCenter).filename();
+    case SettingsPages::Program::kde: return std::filesystem::path(SettingsPages::kdeSystemSettings).filename();
+    case SettingsPages::Program::none: break;
+    }
+    return std::string(SettingsReader::systemSettingsID);
+}
+
 SystemSound& LinuxBackends::sound() { return recorded ? static_cast<SystemSound&>(recorded->sound) : bell_; }
 
 AppModel::Services LinuxBackends::modelServices() {
@@ -213,6 +223,9 @@ AppModel::Services LinuxBackends::modelServices() {
         .appIcon = {},
         .accentColor = {},
         .openURL = {},
+        .screens = nullptr,
+        .makeRingWindow = {},
+        .systemSettingsID = settingsProgramID(),
     };
 }
 
@@ -264,6 +277,8 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .loginItems = &loginItems(),
         .loginItemsAvailable = ownExecutable().has_value(),
         .chooseExcludedApps = ExcludedAppDialog::picker(applicationFolders()),
+        .makeRingWindow = {},
+        .systemSettingsID = settingsProgramID(),
     };
 }
 

@@ -133,6 +133,8 @@ private:
     ProcessStarter::Translation translation() const;
     ScreenLock& screenLock();
     SystemSound& sound();
+    // The desktop's settings program, which the settings guide reads.
+    std::string settingsProgramID() const;
 
     std::unique_ptr<FolderWatcher> commandFolders_;
     PosixProcessLauncher posixLauncher_;

@@ -48,6 +48,9 @@ AppModel::Services MemoryBackends::modelServices() {
         .appIcon = {},
         .accentColor = {},
         .openURL = {},
+        .screens = nullptr,
+        .makeRingWindow = {},
+        .systemSettingsID = std::string(SettingsReader::systemSettingsID),
     };
 }
 

@@ -62,6 +62,7 @@ std::optional<AXValue> MemoryAXNode::attribute(std::string_view name) {
     case Liveness::hung: owner_.recordHungRead(); return std::nullopt;
     case Liveness::answering: break;
     }
+    std::lock_guard lock(mutex_);
     if (name == "AXChildren") {
         std::vector<AXElement> children;
         for (const auto& child : children_) children.emplace_back(child);
@@ -82,6 +83,52 @@ bool MemoryAXNode::press() {
     if (!pressSucceeds_) return false;
     owner_.recordPress(label_);
     return true;
+}
+
+bool MemoryAXNode::setAttribute(std::string_view name, const AXValue& value) {
+    ++writes_;
+    switch (liveness_.load()) {
+    case Liveness::dead: return false;
+    case Liveness::hung: owner_.recordHungRead(); return false;
+    case Liveness::answering: break;
+    }
+    if (!writesSucceed_) return false;
+    WriteHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = writeHandler_;
+        if (!handler) {
+            values_[std::string(name)] = value;
+            return true;
+        }
+    }
+    // Outside the lock: the app it plays may rebuild this very element.
+    return handler(std::string(name), value);
+}
+
+void MemoryAXNode::set(const std::string& name, AXValue value) {
+    std::lock_guard lock(mutex_);
+    values_[name] = std::move(value);
+}
+
+void MemoryAXNode::unset(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    values_.erase(name);
+}
+
+void MemoryAXNode::addChild(std::shared_ptr<MemoryAXNode> child) {
+    std::lock_guard lock(mutex_);
+    children_.push_back(std::move(child));
+}
+
+void MemoryAXNode::setChildren(std::vector<std::shared_ptr<MemoryAXNode>> children) {
+    std::lock_guard lock(mutex_);
+    children_ = std::move(children);
+}
+
+void MemoryAXNode::onWrite(WriteHandler handler) {
+    std::lock_guard lock(mutex_);
+    writeHandler_ = std::move(handler);
 }
 
 bool MemoryAccessibility::isProcessTrustedWithPrompt() {

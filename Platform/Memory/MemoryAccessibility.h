@@ -1,14 +1,17 @@
 #pragma once
 // Accessibility over apps held in memory: element trees built in code or from a small JSON
 // description of a menu bar. Elements can be made hung (every read gives up, as after the
-// messaging timeout) or dead (the app quit), and presses are recorded. The backend must outlive
-// every element it handed out.
+// messaging timeout) or dead (the app quit); presses are recorded, and writes are stored where a
+// reader sees them, or handed to a hook that plays the app. A tree may change while readers walk
+// it. The backend must outlive every element it handed out.
+#include "Platform/AXWritable.h"
 #include "Platform/Accessibility.h"
 #include "Platform/RunningApplication.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +23,7 @@ namespace kivo {
 
 class MemoryAccessibility;
 
-class MemoryAXNode final : public AXNode {
+class MemoryAXNode final : public AXNode, public AXWritable {
 public:
     enum class Liveness { answering, hung, dead };
 
@@ -31,26 +34,40 @@ public:
     const std::string& label() const { return label_; }
     std::optional<AXValue> attribute(std::string_view name) override;
     bool press() override;
+    bool setAttribute(std::string_view name, const AXValue& value) override;
 
-    // Set while the tree is built, before any reader sees it.
-    void set(const std::string& name, AXValue value) { values_[name] = std::move(value); }
-    void addChild(std::shared_ptr<MemoryAXNode> child) { children_.push_back(std::move(child)); }
+    // Called with a written attribute and value instead of storing it; answers whether the app
+    // took it. Runs on the writer's thread.
+    using WriteHandler = std::function<bool(const std::string& name, const AXValue& value)>;
+
+    void set(const std::string& name, AXValue value);
+    void unset(const std::string& name);
+    void addChild(std::shared_ptr<MemoryAXNode> child);
+    void setChildren(std::vector<std::shared_ptr<MemoryAXNode>> children);
     void setLiveness(Liveness liveness) { liveness_ = liveness; }
     void setPressSucceeds(bool succeeds) { pressSucceeds_ = succeeds; }
+    // Writes fail while false; without a handler a write that succeeds is stored.
+    void setWritesSucceed(bool succeed) { writesSucceed_ = succeed; }
+    void onWrite(WriteHandler handler);
 
     int presses() const { return presses_; }
     int reads() const { return reads_; }
+    int writes() const { return writes_; }
 
 private:
     MemoryAccessibility& owner_;
     std::string identity_;
     std::string label_;
+    mutable std::mutex mutex_;
     std::map<std::string, AXValue, std::less<>> values_;
     std::vector<std::shared_ptr<MemoryAXNode>> children_;
+    WriteHandler writeHandler_;
     std::atomic<Liveness> liveness_ = Liveness::answering;
     std::atomic<bool> pressSucceeds_ = true;
+    std::atomic<bool> writesSucceed_ = true;
     std::atomic<int> presses_ = 0;
     std::atomic<int> reads_ = 0;
+    std::atomic<int> writes_ = 0;
 };
 
 class MemoryAccessibility final : public Accessibility {

@@ -5,8 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 
 # The app's rooms, lowest first; the peers share the bottom layer.
-set(rooms Async Runner Guide Design Keys Clipboard ClipboardView Search Icons Panel Preview Launcher Shell Settings App)
-set(peers Async Runner Guide)
+set(rooms Async Runner Design Guide Keys Clipboard ClipboardView Search Icons Panel Preview Launcher Shell Settings App)
+set(peers Async Runner)
 
 function(rank_of room out)
   list(FIND peers ${room} peer)

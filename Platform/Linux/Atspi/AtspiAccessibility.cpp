@@ -1,6 +1,8 @@
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 
+#include "Platform/Linux/Atspi/AtspiCalls.h"
 #include "Platform/Linux/Atspi/AtspiSession.h"
+#include "Platform/Linux/Atspi/AtspiWindows.h"
 #include "Platform/Linux/MenuKeyBinding.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@ namespace kivo {
 namespace {
 
 using Session = AtspiAccessibility::Session;
+using namespace atspi;
 
 // Looking for the menu bar visits at most this many elements, so a window with a huge table
 // costs no more than a small one.
@@ -22,78 +25,6 @@ constexpr int menuBarSearchDepth = 6;
 constexpr int connectTimeoutMilliseconds = 2000;
 // Until the reader sets its own.
 constexpr int defaultTimeoutMilliseconds = 500;
-
-struct GErrorHolder {
-    GError* error = nullptr;
-    ~GErrorHolder() {
-        if (error) g_error_free(error);
-    }
-    GError** out() { return &error; }
-    explicit operator bool() const { return error != nullptr; }
-};
-
-// An owned reference to a libatspi object.
-class Ref {
-public:
-    Ref() = default;
-    explicit Ref(AtspiAccessible* adopted) : object_(adopted) {}
-    Ref(const Ref& other) : object_(other.object_) {
-        if (object_) g_object_ref(object_);
-    }
-    Ref& operator=(Ref other) {
-        std::swap(object_, other.object_);
-        return *this;
-    }
-    ~Ref() {
-        if (object_) g_object_unref(object_);
-    }
-    AtspiAccessible* get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-
-private:
-    AtspiAccessible* object_ = nullptr;
-};
-
-std::string identityOf(AtspiAccessible* accessible) {
-    auto* object = ATSPI_OBJECT(accessible);
-    const char* bus = object->app && object->app->bus_name ? object->app->bus_name : "";
-    return std::string(bus) + (object->path ? object->path : "");
-}
-
-AtspiRole role(AtspiAccessible* accessible) {
-    GErrorHolder error;
-    const AtspiRole value = atspi_accessible_get_role(accessible, error.out());
-    return error ? ATSPI_ROLE_INVALID : value;
-}
-
-std::vector<Ref> childrenOf(AtspiAccessible* accessible) {
-    std::vector<Ref> children;
-    GErrorHolder error;
-    const gint count = atspi_accessible_get_child_count(accessible, error.out());
-    if (error || count <= 0) return children;
-    for (gint at = 0; at < count; ++at) {
-        GErrorHolder childError;
-        AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, at, childError.out());
-        if (childError || !child) {
-            if (child) g_object_unref(child);
-            continue;
-        }
-        children.emplace_back(child);
-    }
-    return children;
-}
-
-std::optional<std::string> nameOf(AtspiAccessible* accessible) {
-    GErrorHolder error;
-    gchar* name = atspi_accessible_get_name(accessible, error.out());
-    if (error || !name) {
-        g_free(name);
-        return std::nullopt;
-    }
-    std::string text(name);
-    g_free(name);
-    return text;
-}
 
 // Absent when the states could not be read. Qt reports no states at all for a disabled item.
 std::optional<bool> enabledOf(AtspiAccessible* accessible) {
@@ -107,13 +38,7 @@ std::optional<bool> enabledOf(AtspiAccessible* accessible) {
     return enabled;
 }
 
-bool isActive(AtspiAccessible* accessible) {
-    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
-    if (!states) return false;
-    const bool active = atspi_state_set_contains(states, ATSPI_STATE_ACTIVE);
-    g_object_unref(states);
-    return active;
-}
+bool isActive(AtspiAccessible* accessible) { return hasState(accessible, ATSPI_STATE_ACTIVE); }
 
 std::optional<MenuKeyBinding> keyBindingOf(AtspiAccessible* accessible) {
     AtspiAction* action = atspi_accessible_get_action_iface(accessible);
@@ -210,7 +135,7 @@ private:
                 return AXValue(AXElement(std::make_shared<AtspiNode>(session_, bar, Kind::menuBar)));
             }
             if (name == "AXTitle") return titled(nameOf(accessible));
-            return std::nullopt;
+            return windowAttribute(session_, accessible_, name);
         case Kind::menuBar:
             if (name != "AXChildren") return std::nullopt;
             {
