@@ -156,6 +156,7 @@ FolderWatcher* LinuxBackends::commandFolders() {
 }
 
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
+    trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
     desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
@@ -262,7 +263,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .compositing = x11CompositingManagerRunning,
         .bundle = bundle,
         .http = http,
-        .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+        .trayAvailable = trayAvailable_,
         .activationPolicy = nullptr,
         .makeCompanionWindow = {},
         .otherApps = &desktop.otherApps,

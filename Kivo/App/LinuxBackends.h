@@ -152,6 +152,9 @@ private:
     NoScriptableAppsTransport noScriptableApps_;
     std::unique_ptr<AppleEventSender> appleEvents_;
     std::unique_ptr<LinuxDesktop> desktop_;
+    // Asked before the desktop's accessibility thread starts: without a session bus both would
+    // start one at the same moment, and those two starts can wait on each other for good.
+    bool trayAvailable_ = false;
     std::optional<QString> clipboardReader_;
 };
 
