@@ -138,8 +138,6 @@ public:
         Accessibility* otherApps = nullptr;
         // The clipboard history; none where the clipboard cannot be watched (a test host, no X11).
         ClipboardModel* clipboard = nullptr;
-        // Its preferences; with the history, for the history view's onboarding.
-        ClipboardPreferences* clipboardPreferences = nullptr;
         // Writes a payload and pastes it into the app; none copies nothing and reports it.
         std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&,
                            ClipboardPasteService::Dismiss, ClipboardModel::Reply)>

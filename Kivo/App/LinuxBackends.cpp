@@ -232,7 +232,6 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .makeCompanionWindow = {},
         .otherApps = &desktop.otherApps,
         .clipboard = clipboard ? &clipboard->model() : nullptr,
-        .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
         .pasteClipboard =
             [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                    ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {

@@ -88,7 +88,6 @@ AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> argum
         .makeCompanionWindow = {},
         .otherApps = &otherApps,
         .clipboard = nullptr,
-        .clipboardPreferences = nullptr,
         .pasteClipboard = {},
         .printNotice = {},
         .loginItems = &loginItems,
