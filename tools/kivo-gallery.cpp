@@ -9,6 +9,7 @@
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 //   kivo-gallery clipboard [--state history|loading|onboarding|empty|start-error] [--filter All|Text|Images|...]
 //                          [--query TEXT] [--light] --out FILE
+//   kivo-gallery quicklook [--image FILE] --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
 // accessibility bus, as the app does.
@@ -30,6 +31,7 @@
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Qt/XdgIconProvider.h"
 #include "tools/GalleryClipboard.h"
+#include "tools/GalleryQuickLook.h"
 #include "tools/GallerySettings.h"
 
 #include <QApplication>
@@ -165,15 +167,19 @@ int main(int argc, char** argv) {
     const QCommandLineOption menusOf(QStringLiteral("menus-of"),
                                      QStringLiteral("Open over the program with this process id and read its menus."),
                                      QStringLiteral("pid"));
+    const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image Quick Look shows."),
+                                       QStringLiteral("file"));
     const QCommandLineOption clipboardState(QStringLiteral("state"), QStringLiteral("What the clipboard history shows."),
                                             QStringLiteral("state"), QStringLiteral("history"));
     const QCommandLineOption clipboardFilter(QStringLiteral("filter"), QStringLiteral("The clipboard history's filter."),
                                              QStringLiteral("title"), QStringLiteral("All"));
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
-                       menusOf, clipboardState, clipboardFilter});
+                       menusOf, clipboardState, clipboardFilter, imageFile});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
+    if (views == QStringList{QStringLiteral("quicklook")} && parser.isSet(out))
+        return gallery::renderQuickLook(parser.value(imageFile), parser.value(out));
     if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
         return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
     if (views == QStringList{QStringLiteral("clipboard")} && parser.isSet(out))

@@ -1,5 +1,6 @@
 #include "Kivo/App/AppDelegate.h"
 
+#include "Kivo/Clipboard/ClipboardImageProvider.h"
 #include "Kivo/Search/ClipboardLauncherRow.h"
 
 #include "Platform/Qt/QtGeometry.h"
@@ -17,6 +18,7 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
+#include <QDir>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -380,11 +382,13 @@ void AppDelegate::wireMenus() {
 void AppDelegate::makeClipboardView() {
     if (!services_.clipboard || !services_.clipboardPreferences) return;
     clipboardIcons_ = std::make_unique<ClipboardIcons>(services_.iconProvider);
+    const QString home = QDir::homePath();
     clipboardView_ = std::make_unique<ClipboardView>(ClipboardView::Services{
         .model = *services_.clipboard,
         .preferences = *services_.clipboardPreferences,
         .icons = *clipboardIcons_,
         .now = [&clock = services_.clock] { return clock.wallNow(); },
+        .home = home.isEmpty() ? std::nullopt : std::optional(home.toStdString()),
     });
     QPointer<AppDelegate> self(this);
     clipboardView_->onClose = [self] {
@@ -446,6 +450,32 @@ void AppDelegate::wireClipboard() {
     clipboard->onSearch = [self] {
         if (self && self->telemetry_) self->telemetry_->featureUsed(UsageSignals::Feature::clipboard);
     };
+    // Quick Look of the history goes to the launcher's own preview window.
+    clipboard->onQuickLook = [self](const std::vector<Url>& urls) {
+        if (self) self->preview_->showPreview(urls);
+    };
+    clipboard->onCloseQuickLook = [self] {
+        if (self) self->preview_->closePreview(true);
+    };
+    panel_->onPreviewClosed = [self] {
+        if (self && self->services_.clipboard) self->services_.clipboard->quickLookDidClose();
+    };
+    // Dialogs and drags of the history hold the panel open and keep its keys to themselves.
+    clipboard->onPresentationProtection = [self](bool protect) {
+        if (!self) return;
+        const bool lifted = self->panel_->isRequestingFileAccess && !protect;
+        self->panel_->isRequestingFileAccess = protect;
+        if (lifted && self->panel_->isPresented()) self->panelWindow_->makeKeyAndOrderFront();
+    };
+    panel_->onClipboardKey = [self](const QKeyEvent& event) {
+        if (!self || !self->services_.clipboard || self->content() != Content::clipboard) return false;
+        return self->services_.clipboard->handleKey(KeyEvent::fromQt(event));
+    };
+    panel_->onCopySelectedClipboard = [self] {
+        if (!self || !self->services_.clipboard || self->content() != Content::clipboard) return false;
+        self->services_.clipboard->run(ClipboardAction::copy);
+        return true;
+    };
     clipboard->start(std::nullopt, true);
 }
 
@@ -479,14 +509,24 @@ PanelContent AppDelegate::launcherContent() {
                        {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))},
                        {QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(clipboardView_.get()))}},
         .prepareEngine =
-            [icons = icons_.get(), rows = rows_.get(), clipboardIcons = clipboardIcons_.get()](QQmlEngine& engine) {
+            [icons = icons_.get(), rows = rows_.get(), clipboardIcons = clipboardIcons_.get(),
+             clipboard = services_.clipboard](QQmlEngine& engine) {
                 engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),
                                         new IconImageProvider(*icons, [rows](const std::string& id) {
                                             return rows->command(id);
                                         }));
                 if (clipboardIcons)
-                    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                                            new ClipboardIconImageProvider(*clipboardIcons, {}));
+                    engine.addImageProvider(
+                        QString::fromLatin1(ClipboardIconImageProvider::name),
+                        new ClipboardIconImageProvider(*clipboardIcons, [clipboard](const Uuid& id) -> std::optional<QImage> {
+                            if (!clipboard) return std::nullopt;
+                            const auto found = clipboard->thumbnails().find(id);
+                            if (found == clipboard->thumbnails().end()) return std::nullopt;
+                            return found->second;
+                        }));
+                if (clipboard)
+                    engine.addImageProvider(QString::fromLatin1(ClipboardModel::imageProviderName),
+                                            new ClipboardImageProvider(*clipboard));
             },
         .accessibility = &services_.accessibility,
         // The content reports its first height while it loads, before there is a panel to size.

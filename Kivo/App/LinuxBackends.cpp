@@ -278,6 +278,7 @@ void LinuxBackends::openClipboardHistory() {
     if (!desktop_ || !desktop_->x11) return;
     clipboardBoard = std::make_unique<X11Pasteboard>(X11Pasteboard::defaultReaderPath());
     clipboardBoard->start();
+    textRecognizer = std::make_unique<TesseractTextRecognizer>();
     clipboard = std::make_unique<ClipboardHistory>(ClipboardHistory::Services{
         .defaults = *defaults,
         .board = *clipboardBoard,
@@ -285,6 +286,7 @@ void LinuxBackends::openClipboardHistory() {
                                               [this] { return workspace().frontmostApplication(); }, {}},
         .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
         .home = userFolders.home(),
+        .recognizer = textRecognizer.get(),
     });
     // On Wayland the keystroke would reach X11 apps only: a paste is left copied for the user,
     // and the paste service reports that it cannot type.

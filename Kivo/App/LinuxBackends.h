@@ -23,6 +23,7 @@
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminalBell.h"
 #include "Platform/Linux/XdgAutostartLoginItems.h"
+#include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
@@ -102,6 +103,8 @@ public:
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
+    // Outlives the history that reads images with it.
+    std::unique_ptr<TesseractTextRecognizer> textRecognizer;
     // Destroyed after the executor, which lets captures still being saved finish first.
     std::unique_ptr<X11Pasteboard> clipboardBoard;
     std::unique_ptr<ClipboardHistory> clipboard;

@@ -10,6 +10,7 @@ enum class TaskPriority {
     userInitiated,  // reading menus, pressing items, building command lists, loading previews
     utility,        // prefetching, opening the clipboard store, building entries
     appleEvents,    // blocking event delivery, kept apart so it never starves the others
+    background,     // reading text in clipboard images, one at a time, never in the user's way
 };
 
 class TaskHandle {

@@ -10,10 +10,12 @@ ThreadPoolExecutor::ThreadPoolExecutor() {
     appleEvents_.setMaxThreadCount(4);
     userInitiated_.setThreadPriority(QThread::HighPriority);
     utility_.setThreadPriority(QThread::LowPriority);
+    background_.setMaxThreadCount(1);
+    background_.setThreadPriority(QThread::IdlePriority);
 }
 
 ThreadPoolExecutor::~ThreadPoolExecutor() {
-    for (auto* p : {&userInitiated_, &utility_, &appleEvents_}) p->waitForDone();
+    for (auto* p : {&userInitiated_, &utility_, &appleEvents_, &background_}) p->waitForDone();
 }
 
 QThreadPool& ThreadPoolExecutor::pool(TaskPriority priority) {
@@ -21,6 +23,7 @@ QThreadPool& ThreadPoolExecutor::pool(TaskPriority priority) {
     case TaskPriority::userInitiated: return userInitiated_;
     case TaskPriority::utility: return utility_;
     case TaskPriority::appleEvents: return appleEvents_;
+    case TaskPriority::background: return background_;
     }
     return userInitiated_;
 }

@@ -14,7 +14,7 @@ public:
 
 private:
     QThreadPool& pool(TaskPriority priority);
-    QThreadPool userInitiated_, utility_, appleEvents_;
+    QThreadPool userInitiated_, utility_, appleEvents_, background_;
 };
 
 } // namespace kivo

@@ -1,9 +1,11 @@
 #include "Kivo/Clipboard/ClipboardHistory.h"
 
+#include "Kivo/Clipboard/ClipboardExportDialog.h"
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
 #include "Kivo/Clipboard/ClipboardMonitorHandle.h"
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "KivoClipboard/ClipboardTagger.h"
+#include "KivoClipboard/ClipboardTextRecognition.h"
 
 namespace kivo {
 
@@ -38,6 +40,15 @@ ClipboardHistory::ClipboardHistory(Services services)
                                                [](const std::string& path) { return std::filesystem::exists(path); });
         },
         .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
+        .recognizeText = services_.recognizer
+                             ? std::function<std::string(const std::vector<Bytes>&, std::stop_token)>(
+                                   [recognizer = services_.recognizer](const std::vector<Bytes>& images,
+                                                                       std::stop_token stop) {
+                                       return ClipboardTextRecognition::text(images, *recognizer, stop);
+                                   })
+                             : nullptr,
+        .chooseExportLocation = services_.chooseExportLocation ? services_.chooseExportLocation
+                                                               : &ClipboardExportDialog::choose,
     });
 }
 

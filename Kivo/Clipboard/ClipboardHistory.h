@@ -8,6 +8,7 @@
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 #include "Kivo/Clipboard/ClipboardPreferencesSettings.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/TextRecognizer.h"
 #include "Platform/UserDefaults.h"
 
 #include <filesystem>
@@ -26,6 +27,11 @@ public:
         // Where the history lives when start() names no file.
         std::vector<std::filesystem::path> dataFolders;
         std::optional<std::filesystem::path> home;
+        // Reads the text in stored images; none leaves them unread.
+        TextRecognizer* recognizer = nullptr;
+        // Asks where exported images go; none: the app's file dialog.
+        std::function<void(ClipboardExport::Target, std::function<void(std::optional<std::filesystem::path>)>)>
+            chooseExportLocation = {};
     };
 
     explicit ClipboardHistory(Services services);

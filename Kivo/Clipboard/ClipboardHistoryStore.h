@@ -29,6 +29,11 @@ public:
                                                std::stop_token stop) = 0;
     virtual std::optional<ClipboardEntry> strongMatch(std::string_view text, std::stop_token stop) = 0;
     virtual ClipboardPayload payload(const Uuid& id) = 0;
+    // None without a row; empty data when the entry has no thumbnail.
+    virtual std::optional<Bytes> thumbnail(const Uuid& id) = 0;
+    // Images whose text has not been read yet, newest first.
+    virtual std::vector<Uuid> imagesWithoutText() const = 0;
+    virtual void setImageText(const Uuid& id, std::string_view text, const ClipboardLimits& limits) = 0;
     virtual void setPinned(const Uuid& id, bool pinned, Date now) = 0;
     virtual void rename(const Uuid& id, std::string_view title) = 0;
     virtual void deleteEntries(const std::vector<Uuid>& ids) = 0;
@@ -54,6 +59,11 @@ public:
         return store_.strongMatch(text, std::move(stop));
     }
     ClipboardPayload payload(const Uuid& id) override { return store_.payload(id); }
+    std::optional<Bytes> thumbnail(const Uuid& id) override { return store_.thumbnail(id); }
+    std::vector<Uuid> imagesWithoutText() const override { return store_.imagesWithoutText(); }
+    void setImageText(const Uuid& id, std::string_view text, const ClipboardLimits& limits) override {
+        store_.setImageText(id, text, limits);
+    }
     void setPinned(const Uuid& id, bool pinned, Date now) override { store_.setPinned(id, pinned, now); }
     void rename(const Uuid& id, std::string_view title) override { store_.rename(id, title); }
     void deleteEntries(const std::vector<Uuid>& ids) override { store_.deleteEntries(ids); }

@@ -15,6 +15,9 @@ ClipboardModel::~ClipboardModel() {
     *alive_ = false;
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     searchTask_.cancel();
+    previewTask_.cancel();
+    quickLookTask_.cancel();
+    readerTask_.cancel();
     // The settings outlive the model; their callback must not reach it any more.
     if (store_) services_.settings.setOnChange([] {});
 }
@@ -105,6 +108,7 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
                     assign(isReady_, true, &ClipboardModel::isReadyChanged);
                     refresh();
                     updateUsage(done);
+                    readImages();
                 });
         });
     });
@@ -113,6 +117,7 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
 void ClipboardModel::historyChanged() {
     refresh();
     updateUsage();
+    readImages();
 }
 
 void ClipboardModel::settingsChanged() {
@@ -167,6 +172,9 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
     assign(focusedID_, std::optional<Uuid>(), &ClipboardModel::focusedIDChanged);
     assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
     setStatus(std::nullopt);
+    assign(previewText_, std::optional<std::string>(), &ClipboardModel::previewTextChanged);
+    removeDragFiles();
+    if (!previewImage_.isNull()) setPreviewImage(QImage());
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     copiedTimer_ = {};
@@ -179,21 +187,38 @@ void ClipboardModel::close() {
     isOpen_ = false;
     ++searchRevision_;
     searchTask_.cancel();
-    const bool quickLookWasOpen = isQuickLookOpen_;
-    quickLookDidClose();
-    if (quickLookWasOpen) onCloseQuickLook();
+    previewTask_.cancel();
+    ++previewGeneration_;
+    dropThumbnails();
+    closeQuickLook();
+    removeQuickLookFiles();
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     copiedTimer_ = {};
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
     assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
 }
 
-void ClipboardModel::stop() {
-    if (monitor_) monitor_->stop();
-    close();
+void ClipboardModel::dropThumbnails() {
+    if (thumbnails_.empty()) return;
+    thumbnails_.clear();
+    ++thumbnailRevision_;
+    emit thumbnailsChanged();
 }
 
-void ClipboardModel::quickLookDidClose() { assign(isQuickLookOpen_, false, &ClipboardModel::isQuickLookOpenChanged); }
+void ClipboardModel::stop() {
+    if (monitor_) monitor_->stop();
+    // Ends the text-recognition pass; the image being read is left unread.
+    readerTask_.cancel();
+    ++readingPass_;
+    reading_ = false;
+    close();
+    removeDragFiles();
+}
+
+void ClipboardModel::removeDragFiles() {
+    if (dragDirectory_) ClipboardQuickLook::removeDirectory(*dragDirectory_);
+    dragDirectory_.reset();
+}
 
 void ClipboardModel::setRenameTitle(std::string title) {
     assign(renameTitle_, std::move(title), &ClipboardModel::renameTitleChanged);

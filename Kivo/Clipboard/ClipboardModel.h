@@ -12,14 +12,22 @@
 #include "KivoClipboard/ClipboardEntry.h"
 #include "KivoClipboard/ClipboardFilter.h"
 #include "KivoClipboard/ClipboardPayload.h"
+#include "Kivo/Clipboard/ClipboardExport.h"
+#include "Kivo/Clipboard/ClipboardQuickLook.h"
+#include "Kivo/Keys/KeyEvent.h"
+#include "Platform/Bytes.h"
 #include "Platform/Clock.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Scheduler.h"
+#include "Platform/Url.h"
 #include "Platform/Uuid.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -29,6 +37,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QMimeData;
 
 namespace kivo {
 
@@ -48,6 +58,15 @@ class ClipboardModel final : public QObject {
     Q_PROPERTY(bool isRenaming READ isRenaming NOTIFY isRenamingChanged)
     Q_PROPERTY(QString renameTitle READ qmlRenameTitle WRITE setQmlRenameTitle NOTIFY renameTitleChanged)
     Q_PROPERTY(bool pastes READ pastes NOTIFY modeChanged)
+    // Previews of the focus and the selection.
+    Q_PROPERTY(QString previewText READ qmlPreviewText NOTIFY previewTextChanged)
+    Q_PROPERTY(bool hasPreviewImage READ hasPreviewImage NOTIFY previewImageChanged)
+    // Where QML finds the pictures: the preview, and a thumbnail by entry id (thumbnailSource).
+    Q_PROPERTY(QString previewImageSource READ previewImageSource NOTIFY previewImageChanged)
+    Q_PROPERTY(QStringList previewFileURLs READ qmlPreviewFileURLs NOTIFY previewFileURLsChanged)
+    Q_PROPERTY(QString cleanPreview READ qmlCleanPreview NOTIFY cleanPreviewChanged)
+    Q_PROPERTY(bool isQuickLookOpen READ isQuickLookOpen NOTIFY isQuickLookOpenChanged)
+    Q_PROPERTY(int thumbnailRevision READ thumbnailRevision NOTIFY thumbnailsChanged)
 
 public:
     enum class Mode { browse, paste };
@@ -77,6 +96,20 @@ public:
         // Writes a payload with our marker to the clipboard; false when it could not.
         std::function<bool(const ClipboardPayload&)> copy;
         std::function<bool(const std::string& path)> fileExists;
+        // Reads the text shown in one entry's pictures; blocking, run at background priority.
+        // None: images are never read.
+        std::function<std::string(const std::vector<Bytes>& images, std::stop_token)> recognizeText = {};
+        // The owner-only place for Quick Look's temporary folders.
+        std::function<std::filesystem::path()> temporaryRoot = [] { return ClipboardQuickLook::temporaryRoot(); };
+        // Asks where exported images go; answers none when the user cancelled.
+        std::function<void(ClipboardExport::Target, std::function<void(std::optional<std::filesystem::path>)>)>
+            chooseExportLocation = [](ClipboardExport::Target, std::function<void(std::optional<std::filesystem::path>)> reply) {
+                reply(std::nullopt);
+            };
+        // Runs a drag out of the history; empty: a QDrag that copies.
+        std::function<void(std::unique_ptr<QMimeData>)> performDrag = {};
+        // How long a drop may wait for the store before it gets nothing.
+        std::chrono::milliseconds dragReadTimeout{2000};
     };
 
     explicit ClipboardModel(Services services, QObject* parent = nullptr);
@@ -153,7 +186,37 @@ public:
     const std::optional<RunningApplication>& target() const { return target_; }
     bool isOpen() const { return isOpen_; }
     std::size_t limit() const { return limit_; }
+
+    // Previews and Quick Look.
+    void loadPreview();
+    bool canQuickLook() const;
+    Q_INVOKABLE void toggleQuickLook();
     void quickLookDidClose();
+    void showCleanPreview();
+    Q_INVOKABLE void dismissCleanPreview();
+    const std::optional<std::string>& previewText() const { return previewText_; }
+    const QImage& previewImage() const { return previewImage_; }
+    bool hasPreviewImage() const { return !previewImage_.isNull(); }
+    const std::vector<Url>& previewFileURLs() const { return previewFileURLs_; }
+    const std::map<Uuid, QImage>& thumbnails() const { return thumbnails_; }
+    int thumbnailRevision() const { return thumbnailRevision_; }
+    // Served by ClipboardImageProvider under this name; empty when there is no picture.
+    static constexpr const char* imageProviderName = "kivoclipboard";
+    QString previewImageSource() const;
+    Q_INVOKABLE QString thumbnailSource(const QString& id) const;
+    const std::optional<std::filesystem::path>& quickLookDirectory() const { return quickLookDirectory_; }
+    const std::optional<std::filesystem::path>& dragDirectory() const { return dragDirectory_; }
+
+    // Drag and export. The drag data is none when nothing may be dragged (the status says why).
+    std::unique_ptr<QMimeData> dragData(const Uuid& id);
+    Q_INVOKABLE void startDrag(const QString& id);
+    Q_INVOKABLE void exportSelection();
+
+    // The keyboard.
+    bool handleKey(const KeyEvent& event);
+    Q_INVOKABLE void primary();
+    Q_INVOKABLE void useRow(int index);
+    bool canPreviewWithSpace() const { return query_.empty() || isNavigating_ || isQuickLookOpen_; }
 
     // Callbacks the shell fills in. onPaste answers none on success, else the message to show.
     std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&, Reply)> onPaste =
@@ -164,7 +227,7 @@ public:
     std::function<void(bool paste)> onInteraction = [](bool) {};
     std::function<void()> onSearch = [] {};
     std::function<void(bool)> onPresentationProtection = [](bool) {};
-    std::function<void(const std::vector<std::string>&)> onQuickLook = [](const std::vector<std::string>&) {};
+    std::function<void(const std::vector<Url>&)> onQuickLook = [](const std::vector<Url>&) {};
     std::function<void()> onCloseQuickLook = [] {};
 
     QString qmlQuery() const { return QString::fromStdString(query_); }
@@ -175,6 +238,9 @@ public:
     QString qmlStartError() const { return startError_ ? QString::fromStdString(*startError_) : QString(); }
     QString qmlRenameTitle() const { return QString::fromStdString(renameTitle_); }
     void setQmlRenameTitle(const QString& title) { setRenameTitle(title.toStdString()); }
+    QString qmlPreviewText() const { return previewText_ ? QString::fromStdString(*previewText_) : QString(); }
+    QStringList qmlPreviewFileURLs() const;
+    QString qmlCleanPreview() const { return cleanPreview_ ? QString::fromStdString(*cleanPreview_) : QString(); }
 
 signals:
     void queryChanged();
@@ -197,6 +263,10 @@ signals:
     void renameTitleChanged();
     void statusChanged();
     void startErrorChanged();
+    void previewTextChanged();
+    void previewImageChanged();
+    void previewFileURLsChanged();
+    void thumbnailsChanged();
 
 private:
     using Store = std::shared_ptr<ClipboardHistoryStore>;
@@ -228,6 +298,31 @@ private:
     void setStatus(std::optional<std::string> status);
     static std::optional<std::string> messageOf(std::exception_ptr error);
     static bool isCancellation(std::exception_ptr error);
+    void setCleanPreview(std::optional<std::string> text);
+    void setPreviewImage(QImage image);
+
+    // The preview load's steps; each checks that its load is still the latest.
+    bool previewIsCurrent(std::uint64_t generation, const std::optional<Uuid>& focus) const;
+    void previewFailed(std::uint64_t generation, std::exception_ptr error);
+    void loadThumbnails(std::uint64_t generation, std::vector<Uuid> ids, std::function<void()> then);
+    void loadFocusedPreview(std::uint64_t generation, Uuid focus, std::vector<Uuid> selected);
+    void showQuickLook();
+    void closeQuickLook();
+    // The temporary file Quick Look shows for an image entry; none when it could not be written.
+    void quickLookImage(const ClipboardEntry& entry, std::optional<ClipboardPayload> payload,
+                        std::function<void(std::optional<Url>)> reply);
+    void removeQuickLookFiles();
+    void removeDragFiles();
+    void dropThumbnails();
+
+    // The text-recognition pass.
+    void readImages();
+    void readNextImage(std::uint64_t pass);
+    void finishReading(std::uint64_t pass);
+
+    // Waits at most the drag timeout for `work` on the store thread, on the main thread.
+    template <typename T>
+    std::optional<T> loadForDrop(std::function<T(ClipboardHistoryStore&)> work);
 
     template <typename T, typename Signal>
     void assign(T& field, T value, Signal changed) {
@@ -272,6 +367,26 @@ private:
     std::uint64_t searchRevision_ = 0;
     std::uint64_t settingsRevision_ = 0;
     std::optional<Uuid> pinChangePending_;
+    // Previews.
+    std::optional<std::string> previewText_;
+    QImage previewImage_;
+    int previewImageSerial_ = 0;
+    std::vector<Url> previewFileURLs_;
+    std::map<Uuid, QImage> thumbnails_;
+    int thumbnailRevision_ = 0;
+    std::map<Uuid, Url> quickLookFiles_;
+    std::optional<std::filesystem::path> quickLookDirectory_;
+    // Images dragged into file managers, kept until the history opens again: a drop may still
+    // be copying them after the history closed.
+    std::optional<std::filesystem::path> dragDirectory_;
+    std::uint64_t previewGeneration_ = 0;
+    TaskHandle previewTask_;
+    std::uint64_t quickLookGeneration_ = 0;
+    TaskHandle quickLookTask_;
+    // The text-recognition pass: running while `reading_`; a stop ends the pass by its number.
+    bool reading_ = false;
+    std::uint64_t readingPass_ = 0;
+    TaskHandle readerTask_;
     // Checked by every queued call: once the model is gone, late results find nobody.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

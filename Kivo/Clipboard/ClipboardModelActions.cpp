@@ -51,10 +51,9 @@ void ClipboardModel::run(ClipboardAction action) {
         return;
     case ClipboardAction::selectAll: return selectAll();
     case ClipboardAction::remove: return deleteSelection();
-    // Quick Look, the clean-text preview and saving images come with the detail pane.
-    case ClipboardAction::preview:
-    case ClipboardAction::cleanText:
-    case ClipboardAction::saveImage: return;
+    case ClipboardAction::preview: return toggleQuickLook();
+    case ClipboardAction::cleanText: return showCleanPreview();
+    case ClipboardAction::saveImage: return exportSelection();
     }
 }
 

@@ -105,6 +105,7 @@ void ClipboardModel::deleteSelection() {
             [this, ids, position, done](Outcome<bool> outcome) {
                 if (outcome.error) return done(outcome.error);
                 assign(selection_, {}, &ClipboardModel::selectionChanged);
+                dropThumbnails();
                 // The list as it stands now, which may have changed while the store worked.
                 std::vector<Uuid> remaining;
                 for (const auto& entry : entries_)
@@ -134,6 +135,7 @@ void ClipboardModel::clearHistory(bool includingPinned) {
             [this, done](Outcome<bool> outcome) {
                 if (outcome.error) return done(outcome.error);
                 assign(selection_, {}, &ClipboardModel::selectionChanged);
+                dropThumbnails();
                 setStatus(std::string("Clipboard history cleared."));
                 done(nullptr);
             });

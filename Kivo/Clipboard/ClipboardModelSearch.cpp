@@ -77,6 +77,7 @@ void ClipboardModel::applySearch(std::uint64_t generation, Outcome<std::vector<C
     }
     assign(focusedID_, focus, &ClipboardModel::focusedIDChanged);
     assign(isSearching_, false, &ClipboardModel::isSearchingChanged);
+    loadPreview();
 }
 
 } // namespace kivo

@@ -51,6 +51,7 @@ void ClipboardModel::select(const Uuid& id, bool extending, bool range) {
                     chosen.push_back(entries_[i].id);
             assign(selection_, std::move(chosen), &ClipboardModel::selectionChanged);
             focus(id);
+            loadPreview();
             return;
         }
     }
@@ -65,6 +66,7 @@ void ClipboardModel::select(const Uuid& id, bool extending, bool range) {
     assign(selection_, std::move(chosen), &ClipboardModel::selectionChanged);
     if (!range) rangeAnchor_.reset();
     focus(id);
+    loadPreview();
 }
 
 void ClipboardModel::move(int step, bool extending) {
@@ -76,6 +78,7 @@ void ClipboardModel::move(int step, bool extending) {
     rangeAnchor_.reset();
     isNavigating_ = true;
     focus(entries_[next].id);
+    loadPreview();
 }
 
 void ClipboardModel::selectAll() {
@@ -84,12 +87,15 @@ void ClipboardModel::selectAll() {
     for (const auto& entry : entries_) all.push_back(entry.id);
     assign(selection_, std::move(all), &ClipboardModel::selectionChanged);
     rangeAnchor_.reset();
+    setCleanPreview(std::nullopt);
+    loadPreview();
 }
 
 void ClipboardModel::clearSelection() {
     assign(selection_, {}, &ClipboardModel::selectionChanged);
     rangeAnchor_.reset();
     assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
+    loadPreview();
 }
 
 } // namespace kivo

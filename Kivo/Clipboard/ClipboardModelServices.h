@@ -22,6 +22,9 @@ public:
     virtual ~ClipboardModelSettings() = default;
     virtual ClipboardLimits limits() const = 0;
     virtual std::string separator() const = 0;
+    // Whether copies are recorded; turning it on is a write like any other.
+    virtual bool isEnabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
     // Called after every write of a setting, also of an unchanged value.
     virtual void setOnChange(std::function<void()> onChange) = 0;
 };

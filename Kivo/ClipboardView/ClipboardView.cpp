@@ -14,19 +14,14 @@ public:
     bool isRenaming() const override { return model_.isRenaming(); }
     void commitRename() override { model_.commitRename(); }
     void cancelRename() override { model_.cancelRename(); }
-    void primary() override {
-        model_.use(model_.pastes(), model_.cleanPreview() ? ClipboardModel::TextStyle::clean
-                                                          : ClipboardModel::TextStyle::original);
-    }
+    void primary() override { model_.primary(); }
     void move(int step, bool extending) override { model_.move(step, extending); }
     std::optional<Uuid> focusedID() const override { return model_.focusedID(); }
     void select(const Uuid& id, bool extending, bool range) override { model_.select(id, extending, range); }
-    // Quick Look of entries is not on this controller yet: Space types a space.
-    bool canPreviewWithSpace() const override { return false; }
-    void toggleQuickLook() override {}
+    bool canPreviewWithSpace() const override { return model_.canPreviewWithSpace(); }
+    void toggleQuickLook() override { model_.toggleQuickLook(); }
     bool hasCleanPreview() const override { return model_.cleanPreview().has_value(); }
-    // Nothing shows a clean preview on this controller yet; the selection's reset drops it.
-    void dismissCleanPreview() override { model_.clearSelection(); }
+    void dismissCleanPreview() override { model_.dismissCleanPreview(); }
     bool hasSelection() const override { return !model_.selection().empty(); }
     void clearSelection() override { model_.clearSelection(); }
     bool hasQuery() const override { return !model_.query().empty(); }

@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <unistd.h>
@@ -43,6 +47,24 @@ QMimeData* content(const QStringList& arguments) {
     }
     return mime;
 }
+
+// A window that takes dropped text and reports it.
+class DropTarget : public QWidget {
+public:
+    DropTarget() { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (event->mimeData()->hasText()) event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        if (event->mimeData()->hasText()) event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override {
+        say("dropped\t" + event->mimeData()->text());
+        event->acceptProposedAction();
+    }
+};
 
 } // namespace
 
@@ -85,6 +107,23 @@ int main(int argc, char** argv) {
             if (!told && field.hasFocus() && field.isActiveWindow()) {
                 told = true;
                 say("focused");
+            }
+        });
+        poll.start(20);
+        return application.exec();
+    }
+    if (mode == "drop") {
+        // Where the test moves the pointer to: x, y, width and height.
+        DropTarget target;
+        target.setWindowTitle("peer drop");
+        target.setGeometry(arguments.value(2).toInt(), arguments.value(3).toInt(), arguments.value(4).toInt(),
+                           arguments.value(5).toInt());
+        target.show();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (target.isVisible() && target.windowHandle() && target.windowHandle()->isExposed()) {
+                poll.stop();
+                say("ready");
             }
         });
         poll.start(20);

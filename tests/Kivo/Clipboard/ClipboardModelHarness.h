@@ -25,12 +25,18 @@ class FakeSettings final : public ClipboardModelSettings {
 public:
     ClipboardLimits limits() const override { return currentLimits; }
     std::string separator() const override { return currentSeparator; }
+    bool isEnabled() const override { return enabled; }
+    void setEnabled(bool value) override {
+        enabled = value;
+        onChange();
+    }
     void setOnChange(std::function<void()> callback) override { onChange = std::move(callback); }
     // A write of a setting, as the settings object reports it.
     void write() { onChange(); }
 
     ClipboardLimits currentLimits = roomyLimits();
     std::string currentSeparator = "\n";
+    bool enabled = true;
     std::function<void()> onChange = [] {};
 };
 
@@ -45,7 +51,7 @@ public:
 // The real store with failures on request and a log of the searches it answered.
 class FailingStore final : public ClipboardHistoryStore {
 public:
-    enum class Op { prune, search, strongMatch, setPinned, rename, deleteEntries, clear, payload };
+    enum class Op { prune, search, strongMatch, setPinned, rename, deleteEntries, clear, payload, thumbnail, setImageText };
 
     explicit FailingStore(const std::filesystem::path& file) : store(file) {}
 
@@ -65,6 +71,16 @@ public:
     ClipboardPayload payload(const Uuid& id) override {
         check(Op::payload);
         return store.payload(id);
+    }
+    std::optional<Bytes> thumbnail(const Uuid& id) override {
+        check(Op::thumbnail);
+        thumbnailReads.push_back(id);
+        return store.thumbnail(id);
+    }
+    std::vector<Uuid> imagesWithoutText() const override { return store.imagesWithoutText(); }
+    void setImageText(const Uuid& id, std::string_view text, const ClipboardLimits& limits) override {
+        check(Op::setImageText);
+        store.setImageText(id, text, limits);
     }
     void setPinned(const Uuid& id, bool pinned, Date now) override {
         check(Op::setPinned);
@@ -100,6 +116,7 @@ public:
     std::map<Op, ClipboardError::Case> failures;
     std::vector<Search> searches;
     std::vector<Uuid> pinWrites;
+    std::vector<Uuid> thumbnailReads;
     int prunes = 0;
     std::function<void()> afterPin = [] {};
 
@@ -119,7 +136,10 @@ struct Seed {
 
 class ModelHarness {
 public:
-    ModelHarness() : file(folder.path() / "Kivo/Clipboard/history.sqlite") { make(); }
+    ModelHarness() : file(folder.path() / "Kivo/Clipboard/history.sqlite") {
+        std::filesystem::create_directories(runtime);
+        make();
+    }
 
     void make() {
         model = std::make_unique<ClipboardModel>(ClipboardModel::Services{
@@ -153,6 +173,20 @@ public:
                     return true;
                 },
             .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
+            .recognizeText = readsImages ? std::function<std::string(const std::vector<Bytes>&, std::stop_token)>(
+                                               [this](const std::vector<Bytes>& images, std::stop_token stop) {
+                                                   return recognize(images, stop);
+                                               })
+                                         : nullptr,
+            .temporaryRoot = [this] { return runtime; },
+            .chooseExportLocation =
+                [this](ClipboardExport::Target target,
+                       std::function<void(std::optional<std::filesystem::path>)> reply) {
+                    exportTargets.push_back(target);
+                    pendingExport = std::move(reply);
+                },
+            .performDrag = {},
+            .dragReadTimeout = dragReadTimeout,
         });
         model->onPaste = [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                                 ClipboardModel::Reply reply) {
@@ -189,6 +223,23 @@ public:
                               .id;
         }
     }
+    // An image copy whose items hold the given data, typed `type`, with a stored thumbnail.
+    Uuid seedImage(const std::string& title, double seconds, const std::vector<Bytes>& items,
+                   const std::string& type = "public.png", const Bytes& thumbnail = {}) {
+        ClipboardPayload payload;
+        for (const auto& data : items) payload.items.push_back({{type, data}});
+        // Through the open store when there is one, so its index sees the copy.
+        std::optional<ClipboardStore> writer;
+        if (!store) writer.emplace(file);
+        ClipboardStore& target = store ? store->store : *writer;
+        const Uuid id = target
+                            .save(ClipboardEntry(Uuid::random(), title, title, ClipboardKind::image, "", "",
+                                                 StoredTime::date(1'700'000'000.0 + seconds), false, 0, {}),
+                                  payload, thumbnail, roomyLimits(), StoredTime::date(1'700'000'000.0 + seconds))
+                            .id;
+        ids[title] = id;
+        return id;
+    }
     // The titles of the listed entries, in order.
     std::vector<std::string> titles() const {
         std::vector<std::string> out;
@@ -223,6 +274,19 @@ public:
     std::optional<std::string> pasteAnswer;
     std::vector<bool> interactions;
     std::map<std::string, Uuid> ids;
+    // Quick Look's private folders go here.
+    std::filesystem::path runtime = folder.path() / "runtime";
+    // Set before make(): the controller then reads images with `recognize`.
+    bool readsImages = false;
+    std::function<std::string(const std::vector<Bytes>&, std::stop_token)> recognize =
+        [](const std::vector<Bytes>&, std::stop_token) { return std::string(); };
+    std::vector<ClipboardExport::Target> exportTargets;
+    // The open export dialog's answer, given by the test.
+    std::function<void(std::optional<std::filesystem::path>)> pendingExport;
+    std::optional<std::filesystem::path> pendingAnswer;
+    std::chrono::milliseconds dragReadTimeout{5000};
+    int settingsOpened = 0;
+    int quickLookClosed = 0;
     std::unique_ptr<ClipboardModel> model;
 };
 

@@ -1,0 +1,103 @@
+// A history entry dragged out of Kivo into another program on a real X server: the pointer is
+// pressed in one of our windows, the drag starts, and the pointer carries it to the other
+// program's window, which receives the entry's text on release.
+#include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+using namespace kivo;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The pointer, driven through XTest on a connection of its own, so it can move while the
+// drag's own event loop runs.
+class Pointer {
+public:
+    Pointer() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~Pointer() { xcb_disconnect(connection_); }
+    bool isOpen() const { return !xcb_connection_has_error(connection_); }
+    void moveTo(int x, int y) { fake(XCB_MOTION_NOTIFY, 0, x, y); }
+    void press() { fake(XCB_BUTTON_PRESS, 1, 0, 0); }
+    void release() { fake(XCB_BUTTON_RELEASE, 1, 0, 0); }
+
+private:
+    void fake(std::uint8_t type, std::uint8_t detail, int x, int y) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
+                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+        xcb_flush(connection_);
+    }
+    xcb_connection_t* connection_;
+};
+
+TEST(ClipboardDragX11, ATextEntryDraggedIntoAnotherProgramArrivesAsText) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    Pointer pointer;
+    ASSERT_TRUE(pointer.isOpen());
+
+    QProcess peer;
+    peer.setProgram(KIVO_CLIPBOARD_PEER);
+    peer.setArguments({"drop", "600", "300", "300", "200"});
+    peer.start();
+    QString output;
+    const auto said = [&](const QString& prefix) {
+        return waitFor([&] {
+            output += QString::fromUtf8(peer.readAllStandardOutput());
+            return output.contains(prefix);
+        });
+    };
+    ASSERT_TRUE(said("ready")) << output.toStdString();
+
+    test::ModelHarness h;
+    h.startOpen({{"dragged across programs"}});
+    const Uuid id = h.ids["dragged across programs"];
+
+    // The row the drag starts from.
+    QRasterWindow source;
+    source.setGeometry(100, 100, 200, 200);
+    source.show();
+    ASSERT_TRUE(waitFor([&] { return source.isExposed(); }));
+    pointer.moveTo(200, 200);
+    pointer.press();
+    waitFor([] { return false; }, 200);
+
+    std::thread hand([&pointer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int step = 1; step <= 10; ++step) {
+            pointer.moveTo(200 + step * 55, 200 + step * 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        pointer.moveTo(750, 400);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pointer.release();
+    });
+    // Runs the drag until the button is released over the other program.
+    h.model->startDrag(QString::fromStdString(id.string()));
+    hand.join();
+    EXPECT_TRUE(said("dropped\tdragged across programs")) << output.toStdString();
+    peer.closeWriteChannel();
+    if (!peer.waitForFinished(2000)) peer.kill();
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "tools/GalleryQuickLook.h"
+
+#include "Kivo/Async/QtMainQueue.h"
+#include "Kivo/Async/QtScheduler.h"
+#include "Kivo/Async/SerialExecutor.h"
+#include "Kivo/Async/ThreadPoolExecutor.h"
+#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Preview/QuickPreviewWindow.h"
+#include "KivoClipboard/ClipboardStore.h"
+#include "Platform/Linux/SystemClock.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+namespace kivo::gallery {
+namespace {
+
+class FixedSettings final : public ClipboardModelSettings {
+public:
+    ClipboardLimits limits() const override { return {3650, 1 << 30, 10'000, {}}; }
+    std::string separator() const override { return "\n"; }
+    bool isEnabled() const override { return true; }
+    void setEnabled(bool) override {}
+    void setOnChange(std::function<void()>) override {}
+};
+
+bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 10'000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+Bytes drawnImage() {
+    QImage image(1200, 800, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 1200, 800);
+    gradient.setColorAt(0, QColor(40, 90, 160));
+    gradient.setColorAt(1, QColor(220, 120, 60));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("Sans"), 64, QFont::Bold));
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Copied picture"));
+    painter.end();
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+} // namespace
+
+int renderQuickLook(const QString& imagePath, const QString& outPath) {
+    Bytes image;
+    if (imagePath.isEmpty()) {
+        image = drawnImage();
+    } else {
+        QFile file(imagePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "kivo-gallery: cannot read %s\n", qPrintable(imagePath));
+            return 1;
+        }
+        const QByteArray data = file.readAll();
+        image.assign(data.begin(), data.end());
+    }
+    QTemporaryDir folder;
+    const std::filesystem::path history = folder.filePath(QStringLiteral("history.sqlite")).toStdString();
+    {
+        ClipboardStore store(history);
+        ClipboardPayload payload;
+        payload.items.push_back({{"public.png", image}});
+        const auto now = std::chrono::system_clock::now();
+        store.save(ClipboardEntry(Uuid::random(), "Copied picture", "Copied picture", ClipboardKind::image, "", "", now,
+                                  false, 0, {}),
+                   payload, {}, FixedSettings().limits(), now);
+    }
+
+    FixedSettings settings;
+    SerialExecutor storeThread;
+    ThreadPoolExecutor executor;
+    QtMainQueue main;
+    QtScheduler scheduler;
+    SystemClock clock;
+    const std::filesystem::path runtime = folder.filePath(QStringLiteral("runtime")).toStdString();
+    std::filesystem::create_directory(runtime);
+    ClipboardModel model({
+        .settings = settings,
+        .storeThread = storeThread,
+        .executor = executor,
+        .main = main,
+        .scheduler = scheduler,
+        .clock = clock,
+        .openStore = [](const std::filesystem::path& file) -> std::shared_ptr<ClipboardHistoryStore> {
+            return std::make_shared<ClipboardStoreHandle>(file);
+        },
+        .defaultFile = [history] { return history; },
+        .makeMonitor = {},
+        .changeCount = {},
+        .copy = {},
+        .fileExists = [](const std::string& path) { return std::filesystem::exists(path); },
+        .temporaryRoot = [runtime] { return runtime; },
+    });
+    QuickPreviewWindow window;
+    std::vector<Url> shown;
+    model.onQuickLook = [&](const std::vector<Url>& urls) {
+        shown = urls;
+        window.display(PreviewItem{QString::fromStdString(urls.front().lastPathComponent()), 0,
+                                   static_cast<int>(urls.size()), PreviewContent::load(urls.front()), {}});
+        window.orderFront(QRectF(100, 100, 560, 440));
+    };
+    bool ready = false;
+    model.start(std::nullopt, false, [&ready] { ready = true; });
+    if (!waitFor([&] { return ready; })) return 1;
+    model.open(ClipboardModel::Mode::browse, std::nullopt);
+    if (!waitFor([&] { return model.canQuickLook(); })) {
+        std::fputs("kivo-gallery: the history listed no image\n", stderr);
+        return 1;
+    }
+    model.toggleQuickLook();
+    if (!waitFor([&] { return !shown.empty(); })) {
+        std::fprintf(stderr, "kivo-gallery: Quick Look did not open: %s\n", model.status().value_or("").c_str());
+        return 1;
+    }
+    waitFor([&] { return window.hasContent() && window.view().isExposed(); });
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 800; });
+    const QImage picture = window.view().grabWindow();
+    if (picture.isNull() || !picture.save(outPath, "PNG")) {
+        std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));
+        return 1;
+    }
+    std::printf("%s: %d x %d, showing %s\n", qPrintable(outPath), picture.width(), picture.height(),
+                shown.front().path().c_str());
+    model.stop();
+    return 0;
+}
+
+} // namespace kivo::gallery
