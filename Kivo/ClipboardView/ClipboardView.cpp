@@ -150,7 +150,7 @@ QVariantList ClipboardView::sectionList() const {
         QVariantList rows;
         for (const ClipboardEntry& entry : section.entries) {
             const ClipboardEntryIcon icon =
-                ClipboardEntryIcon::choose(entry, services_.hasThumbnail(entry.id), services_.icons);
+                ClipboardEntryIcon::choose(entry, services_.model.thumbnails().count(entry.id) > 0, services_.icons);
             rows.append(QVariantMap{
                 {QStringLiteral("id"), QString::fromStdString(entry.id.string())},
                 {QStringLiteral("title"), QString::fromStdString(entry.title)},
