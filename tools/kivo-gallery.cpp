@@ -167,12 +167,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption menusOf(QStringLiteral("menus-of"),
                                      QStringLiteral("Open over the program with this process id and read its menus."),
                                      QStringLiteral("pid"));
-    const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image Quick Look shows."),
-                                       QStringLiteral("file"));
     const QCommandLineOption clipboardState(QStringLiteral("state"), QStringLiteral("What the clipboard history shows."),
                                             QStringLiteral("state"), QStringLiteral("history"));
     const QCommandLineOption clipboardFilter(QStringLiteral("filter"), QStringLiteral("The clipboard history's filter."),
                                              QStringLiteral("title"), QStringLiteral("All"));
+    const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image Quick Look shows."),
+                                       QStringLiteral("file"));
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
                        menusOf, clipboardState, clipboardFilter, imageFile});
     parser.process(application);

@@ -18,7 +18,6 @@
 #include "Kivo/Shell/QuickWelcomeWindow.h"
 #include "Kivo/Shell/WelcomeFlag.h"
 
-#include <QDir>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -382,13 +381,14 @@ void AppDelegate::wireMenus() {
 void AppDelegate::makeClipboardView() {
     if (!services_.clipboard || !services_.clipboardPreferences) return;
     clipboardIcons_ = std::make_unique<ClipboardIcons>(services_.iconProvider);
-    const QString home = QDir::homePath();
+    const auto home = services_.userFolders.home();
     clipboardView_ = std::make_unique<ClipboardView>(ClipboardView::Services{
         .model = *services_.clipboard,
         .preferences = *services_.clipboardPreferences,
         .icons = *clipboardIcons_,
         .now = [&clock = services_.clock] { return clock.wallNow(); },
-        .home = home.isEmpty() ? std::nullopt : std::optional(home.toStdString()),
+        .hasThumbnail = [clipboard = services_.clipboard](const Uuid& id) { return clipboard->thumbnails().count(id) > 0; },
+        .home = home ? std::optional(home->string()) : std::nullopt,
     });
     QPointer<AppDelegate> self(this);
     clipboardView_->onClose = [self] {
@@ -516,14 +516,16 @@ PanelContent AppDelegate::launcherContent() {
                                             return rows->command(id);
                                         }));
                 if (clipboardIcons)
-                    engine.addImageProvider(
-                        QString::fromLatin1(ClipboardIconImageProvider::name),
-                        new ClipboardIconImageProvider(*clipboardIcons, [clipboard](const Uuid& id) -> std::optional<QImage> {
-                            if (!clipboard) return std::nullopt;
-                            const auto found = clipboard->thumbnails().find(id);
-                            if (found == clipboard->thumbnails().end()) return std::nullopt;
-                            return found->second;
-                        }));
+                    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                                            new ClipboardIconImageProvider(*clipboardIcons, [clipboard](const Uuid& id) {
+                                                // Asked on the main thread, where the controller lives.
+                                                std::optional<QImage> thumbnail;
+                                                if (!clipboard) return thumbnail;
+                                                if (auto found = clipboard->thumbnails().find(id);
+                                                    found != clipboard->thumbnails().end())
+                                                    thumbnail = found->second;
+                                                return thumbnail;
+                                            }));
                 if (clipboard)
                     engine.addImageProvider(QString::fromLatin1(ClipboardModel::imageProviderName),
                                             new ClipboardImageProvider(*clipboard));

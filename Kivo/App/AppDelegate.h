@@ -138,6 +138,8 @@ public:
         Accessibility* otherApps = nullptr;
         // The clipboard history; none where the clipboard cannot be watched (a test host, no X11).
         ClipboardModel* clipboard = nullptr;
+        // Its preferences: the history view's onboarding and the settings page edit them.
+        ClipboardPreferences* clipboardPreferences = nullptr;
         // Writes a payload and pastes it into the app; none copies nothing and reports it.
         std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&,
                            ClipboardPasteService::Dismiss, ClipboardModel::Reply)>
@@ -148,8 +150,6 @@ public:
         LoginItemService* loginItems = nullptr;
         // Whether this Kivo is a program that launch at login can start.
         bool loginItemsAvailable = true;
-        // The clipboard history's preferences, which its settings page edits.
-        ClipboardPreferences* clipboardPreferences = nullptr;
         // The picker of apps whose copies are ignored; none makes the real one.
         ClipboardSettingsPage::ChooseApps chooseExcludedApps = {};
     };

@@ -232,6 +232,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .makeCompanionWindow = {},
         .otherApps = &desktop.otherApps,
         .clipboard = clipboard ? &clipboard->model() : nullptr,
+        .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
         .pasteClipboard =
             [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                    ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
@@ -240,7 +241,6 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .printNotice = {},
         .loginItems = &loginItems(),
         .loginItemsAvailable = ownExecutable().has_value(),
-        .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
         .chooseExcludedApps = ExcludedAppDialog::picker(applicationFolders()),
     };
 }

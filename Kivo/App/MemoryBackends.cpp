@@ -88,11 +88,11 @@ AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> argum
         .makeCompanionWindow = {},
         .otherApps = &otherApps,
         .clipboard = nullptr,
+        .clipboardPreferences = nullptr,
         .pasteClipboard = {},
         .printNotice = {},
         .loginItems = &loginItems,
         .loginItemsAvailable = true,
-        .clipboardPreferences = nullptr,
         // The app picker would open a dialog; a test adds apps through the page itself.
         .chooseExcludedApps = [](auto) {},
     };

@@ -262,11 +262,11 @@ signals:
     void isRenamingChanged();
     void renameTitleChanged();
     void statusChanged();
-    void startErrorChanged();
     void previewTextChanged();
     void previewImageChanged();
     void previewFileURLsChanged();
     void thumbnailsChanged();
+    void startErrorChanged();
 
 private:
     using Store = std::shared_ptr<ClipboardHistoryStore>;

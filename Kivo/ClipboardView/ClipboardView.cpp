@@ -57,7 +57,8 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::renameTitleChanged,
                         &ClipboardModel::isRenamingChanged})
         connect(&model, signal, this, field);
-    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged})
+    // Thumbnails arrive after the rows; the icons change with them.
+    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged, &ClipboardModel::thumbnailsChanged})
         connect(&model, signal, this, list);
     connect(&model, &ClipboardModel::filterChanged, this, [this] { switcher_.setFilter(services_.model.filter()); });
     connect(&model, &ClipboardModel::focusTokenChanged, this, [this] { emit focusRequested(); });
@@ -150,7 +151,7 @@ QVariantList ClipboardView::sectionList() const {
         QVariantList rows;
         for (const ClipboardEntry& entry : section.entries) {
             const ClipboardEntryIcon icon =
-                ClipboardEntryIcon::choose(entry, services_.model.thumbnails().count(entry.id) > 0, services_.icons);
+                ClipboardEntryIcon::choose(entry, services_.hasThumbnail(entry.id), services_.icons);
             rows.append(QVariantMap{
                 {QStringLiteral("id"), QString::fromStdString(entry.id.string())},
                 {QStringLiteral("title"), QString::fromStdString(entry.title)},

@@ -65,6 +65,8 @@ public:
         std::function<ClipboardEntry::Date()> now;
         std::function<Calendar()> calendar = [] { return Calendar::current(); };
         std::function<Locale()> locale = [] { return Locale::current(); };
+        // Whether the controller holds a decoded thumbnail for the entry.
+        std::function<bool(const Uuid&)> hasThumbnail = [](const Uuid&) { return false; };
         // The home folder, written as "~" in file origins.
         std::optional<std::string> home = std::nullopt;
         // What the field's keys act on; the controller itself when none is given.

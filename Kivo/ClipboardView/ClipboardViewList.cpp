@@ -98,7 +98,6 @@ QVariantList ClipboardView::listItems() const {
     const Locale locale = services_.locale();
     const bool searching = !model.query().empty();
     const auto& copied = model.copiedIDs();
-    const auto& thumbnails = model.thumbnails();
     QVariantList items;
     bool first = true;
     for (const ClipboardSection& section : shownSections()) {
@@ -111,7 +110,7 @@ QVariantList ClipboardView::listItems() const {
         for (const ClipboardEntry& entry : section.entries) {
             const bool renaming = model.isRenaming() && model.focusedID() == entry.id;
             const ClipboardEntryIcon icon =
-                ClipboardEntryIcon::choose(entry, thumbnails.count(entry.id) > 0, services_.icons);
+                ClipboardEntryIcon::choose(entry, services_.hasThumbnail(entry.id), services_.icons);
             items.append(QVariantMap{
                 {QStringLiteral("type"), QStringLiteral("row")},
                 {QStringLiteral("id"), qt(entry.id.string())},
