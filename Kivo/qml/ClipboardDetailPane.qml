@@ -105,8 +105,8 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAnywhere
                 lineHeightMode: Text.FixedHeight
-                lineHeight: 12.5 * 1.25 + 3
-                font.pixelSize: 12.5
+                lineHeight: 19
+                font.pixelSize: 13
                 color: root.pane.kind === "link" && root.pane.shows === "entry" ? root.accent : root.primaryColor
                 opacity: 0.92
             }
@@ -195,7 +195,7 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 5
                     elide: Text.ElideRight
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     color: root.primaryColor
                     opacity: 0.85
                 }
@@ -255,7 +255,7 @@ Item {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideMiddle
                                 maximumLineCount: 1
-                                font.pixelSize: 11.5
+                                font.pixelSize: 12
                                 color: root.secondaryColor
                             }
                         }
@@ -289,7 +289,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.label
                         textFormat: Text.PlainText
-                        font.pixelSize: 11.5
+                        font.pixelSize: 12
                         color: root.secondaryColor
                     }
 
@@ -311,7 +311,7 @@ Item {
                             text: modelData.value
                             textFormat: Text.PlainText
                             maximumLineCount: 1
-                            font.pixelSize: 11.5
+                            font.pixelSize: 12
                             color: root.primaryColor
                             opacity: 0.85
                         }

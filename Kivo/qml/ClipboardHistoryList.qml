@@ -235,7 +235,7 @@ ListView {
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
-                        font.pixelSize: 11.5
+                        font.pixelSize: 12
                         color: item.isRow && item.modelData.renaming ? root.accent : root.secondaryColor
                     }
                 }
