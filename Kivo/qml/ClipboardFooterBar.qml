@@ -61,7 +61,8 @@ Rectangle {
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, 300)
+                // Never under the hints.
+                width: Math.max(0, Math.min(implicitWidth, 300, hints.x - leading.x - 16 - 14 - 19 - 14))
                 elide: Text.ElideRight
                 text: root.footer.statusText
                 textFormat: Text.PlainText
@@ -77,11 +78,12 @@ Rectangle {
     }
 
     Row {
+        id: hints
         objectName: "footerHints"
         anchors.right: parent.right
         anchors.rightMargin: 18
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 14
+        spacing: 12
 
         Repeater {
             model: root.footer.hints
