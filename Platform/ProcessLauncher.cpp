@@ -10,13 +10,29 @@ std::optional<std::int32_t> ProcessLauncher::Result::pid() const {
 ProcessLauncher::Result ProcessLauncher::start(const std::string& executable,
                                                const std::vector<std::string>& arguments,
                                                TerminationHandler onTermination) {
-    return launch(executable, arguments, ChildEnvironment::inherited(), std::move(onTermination));
+    return launch(executable, arguments, ChildEnvironment::inherited(), ErrorOutput::inherited,
+                  std::move(onTermination));
+}
+
+ProcessLauncher::Result ProcessLauncher::start(const std::string& executable,
+                                               const std::vector<std::string>& arguments, ErrorOutput errorOutput,
+                                               TerminationHandler onTermination) {
+    return launch(executable, arguments, ChildEnvironment::inherited(), errorOutput, std::move(onTermination));
 }
 
 ProcessLauncher::Result ProcessLauncher::start(const std::string& executable,
                                                const std::vector<std::string>& arguments,
                                                const Environment& environment, TerminationHandler onTermination) {
-    return launch(executable, arguments, ChildEnvironment::filtered(environment), std::move(onTermination));
+    return launch(executable, arguments, ChildEnvironment::filtered(environment), ErrorOutput::inherited,
+                  std::move(onTermination));
+}
+
+ProcessLauncher::Result ProcessLauncher::start(const std::string& executable,
+                                               const std::vector<std::string>& arguments,
+                                               const Environment& environment, ErrorOutput errorOutput,
+                                               TerminationHandler onTermination) {
+    return launch(executable, arguments, ChildEnvironment::filtered(environment), errorOutput,
+                  std::move(onTermination));
 }
 
 } // namespace kivo

@@ -19,11 +19,22 @@ public:
         enum class Reason { exited, signaled };
         Reason reason;
         int code;  // the exit status, or the signal number
+        // The end of what the child wrote to its error stream, when it was kept (at most
+        // `errorOutputLimit` bytes); detail that does not take part in comparisons.
+        std::string errorOutput{};
 
         static Termination exited(int status) { return {Reason::exited, status}; }
         static Termination signaled(int signal) { return {Reason::signaled, signal}; }
-        friend bool operator==(const Termination&, const Termination&) = default;
+        friend bool operator==(const Termination& a, const Termination& b) {
+            return a.reason == b.reason && a.code == b.code;
+        }
     };
+    static constexpr std::size_t errorOutputLimit = 2048;
+
+    // Whether the child's error stream is Kivo's own or kept for its Termination. Only for
+    // short-lived tools: a program that hands its stream on to a long-lived one would keep
+    // writing to a buffer of ours.
+    enum class ErrorOutput { inherited, kept };
 
     struct Failure {
         enum class Reason { executableMissing, notStarted };
@@ -57,8 +68,12 @@ public:
     // The arguments exclude the program name; each reaches the tool unchanged.
     Result start(const std::string& executable, const std::vector<std::string>& arguments,
                  TerminationHandler onTermination);
+    Result start(const std::string& executable, const std::vector<std::string>& arguments, ErrorOutput errorOutput,
+                 TerminationHandler onTermination);
     Result start(const std::string& executable, const std::vector<std::string>& arguments,
                  const Environment& environment, TerminationHandler onTermination);
+    Result start(const std::string& executable, const std::vector<std::string>& arguments,
+                 const Environment& environment, ErrorOutput errorOutput, TerminationHandler onTermination);
 
     // Sends the terminate request to a child this launcher started and still owns. False
     // when it has already ended, so a recycled identifier is never signalled.
@@ -67,7 +82,8 @@ public:
 protected:
     // Receives the environment already filtered.
     virtual Result launch(const std::string& executable, const std::vector<std::string>& arguments,
-                          const Environment& environment, TerminationHandler onTermination) = 0;
+                          const Environment& environment, ErrorOutput errorOutput,
+                          TerminationHandler onTermination) = 0;
 };
 
 } // namespace kivo

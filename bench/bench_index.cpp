@@ -21,7 +21,8 @@ using kivo::bench::allocations;
 struct Fixture {
     std::vector<Command> commands;
     CommandIndex index;
-    UsageCounts usage;
+    // Matched to the entries once, as the search model does until the counts change.
+    CommandIndex::Usage usage;
 };
 
 const Fixture& fixture(std::size_t count, double share) {
@@ -31,7 +32,7 @@ const Fixture& fixture(std::size_t count, double share) {
         slot = std::make_unique<Fixture>();
         slot->commands = bench::CommandMix(count, share).commands(false);
         slot->index = CommandIndex(slot->commands);
-        slot->usage = bench::CommandMix::usage(slot->commands);
+        slot->usage = slot->index.usage(bench::CommandMix::usage(slot->commands));
     }
     return *slot;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ struct Launcher {
     }
 };
 
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double percentile(std::vector<double> sorted, double fraction) {
     std::sort(sorted.begin(), sorted.end());
     const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
@@ -65,15 +72,21 @@ void keystroke(benchmark::State& state, std::size_t count, double share) {
     const std::vector<std::string> typed = keystrokes();
     std::vector<double> samples;
     samples.reserve(1 << 16);
+    // On a loaded machine the wall time of a keystroke includes waiting for a core; its CPU time
+    // does not, so both are reported.
+    std::vector<double> cpuSamples;
+    cpuSamples.reserve(1 << 16);
     std::size_t next = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
         const std::string& text = typed[next++ % typed.size()];
+        const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         launcher.model->setQuery(text);
         // The clipboard lookup's hop back to the main thread belongs to the keystroke too.
         launcher.backends.mainQueue.drain();
         const auto end = std::chrono::steady_clock::now();
+        cpuSamples.push_back(threadSeconds() - cpuStart);
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         samples.push_back(seconds);
@@ -82,6 +95,8 @@ void keystroke(benchmark::State& state, std::size_t count, double share) {
     state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
     state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;
     state.counters["max_us"] = percentile(samples, 1.0) * 1e6;
+    state.counters["cpu_p50_us"] = percentile(cpuSamples, 0.50) * 1e6;
+    state.counters["cpu_p99_us"] = percentile(cpuSamples, 0.99) * 1e6;
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(samples.size());
     state.counters["keystrokes"] = static_cast<double>(samples.size());
 }

@@ -4,7 +4,8 @@
 // arguments (and on the icon theme and fonts installed).
 //
 //   kivo-gallery launcher [--query TEXT] [--scope menus|commands|files] [--select N] [--folder DIR]
-//                         [--file-search-offer] [--menus-of PID] [--light] [--loading] --out FILE
+//                         [--file-search-offer] [--menus-of PID] [--light] [--loading]
+//                         [--backdrop COLOR] [--no-compositor] --out FILE
 //   kivo-gallery welcome [--no-compositor] --out FILE
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 //   kivo-gallery clipboard [--state history|loading|onboarding|empty|start-error] [--filter All|Text|Images|...]
@@ -12,7 +13,10 @@
 //   kivo-gallery quicklook [--image FILE] --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
-// accessibility bus, as the app does.
+// accessibility bus, as the app does. --backdrop lays the see-through window over a desktop of
+// that colour, as a compositor shows it; --no-compositor tells the panel there is none and takes
+// the picture from the screen, as an X server without one shows it, over a window of the
+// backdrop's colour.
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Icons/IconCache.h"
@@ -37,6 +41,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -86,6 +93,18 @@ QPalette darkPalette() {
     palette.setColor(QPalette::HighlightedText, Qt::white);
     return palette;
 }
+
+// A plain desktop of one colour under the panel, for pictures taken from the screen.
+class Backdrop final : public QRasterWindow {
+public:
+    explicit Backdrop(QColor color) : color_(color) { setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(0, 0), size()), color_); }
+
+private:
+    QColor color_;
+};
 
 // Lets the window come up and draw a few frames.
 void spin(int milliseconds) {
@@ -156,7 +175,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption loading(QStringLiteral("loading"),
                                      QStringLiteral("Show the glow of the assistant working on an answer."));
     const QCommandLineOption noCompositor(QStringLiteral("no-compositor"),
-                                          QStringLiteral("Draw the welcome overlay as without a compositor."));
+                                          QStringLiteral("Draw the view as without a compositor."));
+    const QCommandLineOption backdrop(QStringLiteral("backdrop"),
+                                      QStringLiteral("Lay the launcher over a desktop of this colour."),
+                                      QStringLiteral("color"));
     const QCommandLineOption fileSearchOffer(QStringLiteral("file-search-offer"),
                                              QStringLiteral("Set up file search and offer the assistant's search."));
     const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Indexes DIR as a search folder."),
@@ -178,8 +200,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption clipboardPick(QStringLiteral("pick"), QStringLiteral("Add the entry titled so to the selection."),
                                            QStringLiteral("title"));
     const QCommandLineOption clipboardMenu(QStringLiteral("menu"), QStringLiteral("Open the focused entry's menu."));
-    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, folder, section, updater,
-                       menusOf, clipboardState, clipboardFilter, imageFile, clipboardFocus, clipboardPick, clipboardMenu});
+    parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, backdrop, folder, section,
+                       updater, menusOf, clipboardState, clipboardFilter, imageFile, clipboardFocus, clipboardPick,
+                       clipboardMenu});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
@@ -290,11 +313,19 @@ int main(int argc, char** argv) {
                                         }));
             },
         .accessibility = &backends.accessibility,
+        .compositing = [composited = !parser.isSet(noCompositor)] { return composited; },
         .onHeightChange = [&contentHeight](double height, bool) { contentHeight = height; },
     });
     if (!window.hasPresentationLayer()) {
         std::fputs("kivo-gallery: the view did not load\n", stderr);
         return 1;
+    }
+    std::unique_ptr<Backdrop> desktop;
+    if (parser.isSet(noCompositor) && parser.isSet(backdrop)) {
+        desktop = std::make_unique<Backdrop>(QColor(parser.value(backdrop)));
+        desktop->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        desktop->show();
+        spin(100);
     }
     window.setAppearance({1, 0});
     window.setFrame(QRectF(100, 100, 880, contentHeight + 2 * window.margin()), false);
@@ -316,7 +347,23 @@ int main(int argc, char** argv) {
     }
     spin(1200);
 
-    const QImage image = window.view().grabWindow();
+    QImage image;
+    if (parser.isSet(noCompositor)) {
+        // What the X server itself shows: nothing blends the window's see-through pixels.
+        const QRect frame = window.view().geometry();
+        image = window.view().screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    } else {
+        image = window.view().grabWindow();
+        if (parser.isSet(backdrop)) {
+            QImage desktop(image.size(), QImage::Format_ARGB32_Premultiplied);
+            desktop.setDevicePixelRatio(image.devicePixelRatio());
+            desktop.fill(QColor(parser.value(backdrop)));
+            QPainter painter(&desktop);
+            painter.drawImage(QPointF(0, 0), image);
+            painter.end();
+            image = desktop;
+        }
+    }
     if (image.isNull() || !image.save(parser.value(out), "PNG")) {
         std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(parser.value(out)));
         return 1;

@@ -132,14 +132,15 @@ public:
 
 protected:
     Result launch(const std::string& executable, const std::vector<std::string>& arguments,
-                  const Environment& environment, TerminationHandler onTermination) override {
+                  const Environment& environment, ErrorOutput errorOutput,
+                  TerminationHandler onTermination) override {
         std::string line = executable;
         for (const auto& argument : arguments) line += " " + argument;
         {
             std::lock_guard lock(mutex_);
             started_.push_back(std::move(line));
         }
-        return inner_.start(executable, arguments, environment, std::move(onTermination));
+        return inner_.start(executable, arguments, environment, errorOutput, std::move(onTermination));
     }
 
 private:
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
         std::cout << "# run " << *options->run << ": " << row.id() << (options->live ? " (live)" : " (stand-ins)")
                   << "\n";
         model.run(row, false);
+        if (const auto& why = model.runError()) std::cout << "not run: " << *why << "\n";
         QTimer::singleShot(settleMilliseconds, &application, [&] {
             for (const auto& line : launcher.started()) std::cout << "launched: " << line << "\n";
             for (const auto& item : otherApps.pressed()) std::cout << "pressed: " << item << "\n";

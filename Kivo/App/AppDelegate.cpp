@@ -64,6 +64,7 @@ AppDelegate::AppDelegate(Services services)
           .ownPid = services_.ownPid,
           .translateTool = services_.translateTool,
           .commandList = services_.commandList,
+          .commandFolders = services_.commandFolders,
           .makeAssistant =
               [this](const Logger& log) {
                   return AssistantSetup::load(services_.bundle, AssistantSetup::settingsFolder(services_.userFolders),
@@ -531,6 +532,7 @@ PanelContent AppDelegate::launcherContent() {
                                             new ClipboardImageProvider(*clipboard));
             },
         .accessibility = &services_.accessibility,
+        .compositing = services_.compositing,
         // The content reports its first height while it loads, before there is a panel to size.
         .onHeightChange =
             [self](double height, bool animated) {

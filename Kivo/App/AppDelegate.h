@@ -5,6 +5,7 @@
 // panel that shows it, the two global shortcuts, the first load of the commands, and what the
 // launch opens. Showing and hiding are the panel controller's. Main thread only; the app keeps
 // one for the life of the process.
+#include "Platform/FolderWatcher.h"
 #include "Kivo/App/AppModel.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
@@ -101,6 +102,8 @@ public:
         bool testHost = false;
         // The Mac scope's commands, built off the main thread at every reload.
         std::function<CommandIndex()> commandList;
+        // The folders that list is read from, watched; none: it is read again at every opening.
+        FolderWatcher* commandFolders = nullptr;
         // The panel's window; none makes the real one.
         std::function<std::unique_ptr<PanelWindow>(PanelContent)> makePanelWindow;
         // The file preview's window; none makes the real one.

@@ -3,6 +3,7 @@
 // logs, the runner with its keep-awake period, the assistant and the search model wired to them
 // as the launcher runs them. The app, kivo-query, kivo-gallery, the benchmarks and the app's
 // tests all build their search model here, so what a tool prints is what the launcher shows.
+#include "Platform/FolderWatcher.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Guide/SettingsGuide.h"
@@ -59,6 +60,8 @@ public:
         ProcessStarter::Translation translateTool;
         // The Mac scope's commands, built off the main thread at every reload.
         std::function<CommandIndex()> commandList;
+        // The folders that list is read from, watched; none: it is read again at every opening.
+        FolderWatcher* commandFolders = nullptr;
         // Makes the assistant client, logging to the assistant's log; none: there is no assistant.
         std::function<std::shared_ptr<const AssistantClient>(const Logger& log)> makeAssistant;
         UsageSignals* telemetry = nullptr;

@@ -1,5 +1,8 @@
 #include "Kivo/App/LinuxBackends.h"
 
+#include "Kivo/Runner/ProgramLookup.h"
+#include "Platform/Linux/InotifyFolderWatcher.h"
+
 #include "Aurora/AuroraLoadingGlow.h"
 #include "Kivo/Runner/QtScreenGrab.h"
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
@@ -8,6 +11,7 @@
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/InotifyFolderWatcher.h"
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/SyslogSink.h"
 #include "Platform/Linux/SystemAccessibilitySettings.h"
@@ -138,6 +142,18 @@ LinuxBackends::LinuxBackends(Options options)
 
 LinuxBackends::~LinuxBackends() { AuroraLoadingGlow::useDefaultClock(nullptr); }
 
+FolderWatcher* LinuxBackends::commandFolders() {
+    // Made on first use, so that a tool that points the sources elsewhere first watches its own.
+    if (!commandFolders_) {
+        std::vector<std::filesystem::path> folders;
+        for (const Url& folder : systemSources.applicationFolders) folders.emplace_back(folder.path());
+        for (const auto& folder : DesktopEntries::Locations::fromEnvironment().applicationFolders)
+            folders.push_back(folder);
+        commandFolders_ = std::make_unique<InotifyFolderWatcher>(std::move(folders));
+    }
+    return commandFolders_.get();
+}
+
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
     desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
@@ -156,6 +172,9 @@ ScreenLock& LinuxBackends::screenLock() {
 ProcessStarter::Translation LinuxBackends::translation() const {
     ProcessStarter::Translation translation = toolTranslator_->translation();
     translation.settingsPage = [this](std::string_view pane) { return settingsPages_.page(pane); };
+    translation.findProgram = [lookup = ProgramLookup::fromEnvironment()](const std::string& program) {
+        return lookup.find(program);
+    };
     return translation;
 }
 
@@ -178,6 +197,7 @@ AppModel::Services LinuxBackends::modelServices() {
         .ownPid = ownPid,
         .translateTool = translation(),
         .commandList = [this] { return CommandIndex::system(systemSources); },
+        .commandFolders = commandFolders(),
         .makeAssistant = {},
         .telemetry = nullptr,
         .preloadIcons = {},
@@ -212,6 +232,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
         .arguments = std::move(arguments),
         .testHost = testHost,
         .commandList = [this] { return CommandIndex::system(systemSources); },
+        .commandFolders = commandFolders(),
         .makePanelWindow = {},
         .makePreviewWindow = {},
         .workspace = workspace(),

@@ -4,6 +4,7 @@
 // syslog, the process launcher, the file manager and the screen lock. attachDesktop() adds the
 // parts that need the Qt application: screens, icons, accessibility settings and the hot keys
 // grabbed on Qt's X11 connection. main.cpp and kivo-query build the app from these.
+#include "Platform/FolderWatcher.h"
 #include "Kivo/App/AppDelegate.h"
 #include "Kivo/App/AppModel.h"
 #include "Kivo/Async/QtMainQueue.h"
@@ -117,6 +118,9 @@ public:
 
 private:
     Workspace& workspace();
+    // Watches the folders of `systemSources` and the desktop entries, so that an opening of the
+    // panel reads them again only after a change.
+    FolderWatcher* commandFolders();
     // The program this process runs, which launch at login starts; none when it cannot be named.
     static std::optional<std::filesystem::path> ownExecutable();
     LoginItemService& loginItems();
@@ -128,6 +132,7 @@ private:
     ScreenLock& screenLock();
     SystemSound& sound();
 
+    std::unique_ptr<FolderWatcher> commandFolders_;
     PosixProcessLauncher posixLauncher_;
     ProcessLauncher& launcher_;
     const DesktopEntries desktopEntries_{DesktopEntries::Locations::fromEnvironment()};

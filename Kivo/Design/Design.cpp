@@ -10,6 +10,36 @@ QLinearGradient Design::Gradient::brush() const {
     return gradient;
 }
 
+const QColor& Design::panelSurface() {
+    static const QColor color = QColor::fromRgbF(30 / 255.f, 33 / 255.f, 38 / 255.f, 0.94f);
+    return color;
+}
+
+QColor Design::opaqueSurface() {
+    QColor color = panelSurface();
+    color.setAlphaF(1);
+    return color;
+}
+
+const QColor& Design::primaryText() {
+    static const QColor color(238, 241, 244);
+    return color;
+}
+
+const QColor& Design::secondaryText() {
+    static const QColor color = [] {
+        QColor result = primaryText();
+        result.setAlphaF(0.6f);
+        return result;
+    }();
+    return color;
+}
+
+const QColor& Design::footerFill() {
+    static const QColor color = QColor::fromRgbF(0, 0, 0, 0.07f);
+    return color;
+}
+
 const QFont& Design::footerFont() {
     static const QFont font = [] {
         QFont result;

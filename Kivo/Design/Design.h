@@ -27,6 +27,14 @@ public:
         friend bool operator==(const Gradient&, const Gradient&) = default;
     };
 
+    // The launcher's surface is dark whatever the desktop's palette: every text colour below is
+    // made for it. Slightly see-through where a compositor blends it; opaqueSurface otherwise.
+    static const QColor& panelSurface();
+    static QColor opaqueSurface();
+    static const QColor& primaryText();
+    static const QColor& secondaryText();
+    // Laid over the surface under the footer.
+    static const QColor& footerFill();
     // 12 pt regular; the desktop has no rounded system face, so this is the system face.
     static const QFont& footerFont();
     static const QColor& footerText();

@@ -8,6 +8,11 @@ namespace kivo {
 
 class DesignTokens final : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QColor panelSurface READ panelSurface CONSTANT)
+    Q_PROPERTY(QColor opaqueSurface READ opaqueSurface CONSTANT)
+    Q_PROPERTY(QColor primaryText READ primaryText CONSTANT)
+    Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
+    Q_PROPERTY(QColor footerFill READ footerFill CONSTANT)
     Q_PROPERTY(QFont footerFont READ footerFont CONSTANT)
     Q_PROPERTY(QColor footerText READ footerText CONSTANT)
     Q_PROPERTY(QColor footerStatus READ footerStatus CONSTANT)
@@ -22,6 +27,11 @@ class DesignTokens final : public QObject {
 public:
     explicit DesignTokens(QObject* parent = nullptr) : QObject(parent) {}
 
+    QColor panelSurface() const { return Design::panelSurface(); }
+    QColor opaqueSurface() const { return Design::opaqueSurface(); }
+    QColor primaryText() const { return Design::primaryText(); }
+    QColor secondaryText() const { return Design::secondaryText(); }
+    QColor footerFill() const { return Design::footerFill(); }
     QFont footerFont() const { return Design::footerFont(); }
     QColor footerText() const { return Design::footerText(); }
     QColor footerStatus() const { return Design::footerStatus(); }

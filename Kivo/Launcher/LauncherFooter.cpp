@@ -37,8 +37,8 @@ bool primaryEnabled(const LauncherFooter::Inputs& inputs) {
 
 LauncherFooter LauncherFooter::make(const Inputs& inputs) {
     LauncherFooter footer;
-    if (inputs.clipboardActionError) {
-        footer.error = QString::fromStdString(*inputs.clipboardActionError);
+    if (const auto& error = inputs.clipboardActionError ? inputs.clipboardActionError : inputs.runError) {
+        footer.error = QString::fromStdString(*error);
         return footer;
     }
     footer.showsReviewAccess =

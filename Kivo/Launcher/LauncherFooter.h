@@ -26,6 +26,7 @@ struct LauncherFooter {
         bool hasPreviewFile = false;
         bool hasFileFolderFailures = false;
         std::optional<std::string> clipboardActionError{};
+        std::optional<std::string> runError{};
     };
 
     static LauncherFooter make(const Inputs& inputs);

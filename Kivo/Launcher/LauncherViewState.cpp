@@ -35,6 +35,7 @@ LauncherViewState::LauncherViewState(SearchModel& model, KivoPreferences& prefer
          {&SearchModel::queryChanged, &SearchModel::rowsChanged, &SearchModel::selectionChanged,
           &SearchModel::ovixChanged, &SearchModel::focusTokenChanged, &SearchModel::scopeChanged,
           &SearchModel::menuAppNameChanged, &SearchModel::menuStateChanged, &SearchModel::clipboardActionErrorChanged,
+          &SearchModel::runErrorChanged,
           &SearchModel::fileFolderFailuresChanged, &SearchModel::fileSelectionErrorChanged,
           &SearchModel::isIndexingFilesChanged})
         connect(&model_, signal, this, &LauncherViewState::scheduleRefresh);
@@ -95,6 +96,7 @@ LauncherViewState::State LauncherViewState::compute() const {
         .hasPreviewFile = state.previewFile.has_value(),
         .hasFileFolderFailures = in.hasFileFolderFailures,
         .clipboardActionError = model_.clipboardActionError(),
+        .runError = model_.runError(),
     });
     state.prompt = LauncherHeader::prompt(in.scope, appName);
     state.searchLabel = LauncherHeader::searchAccessibilityLabel(in.scope, appName);

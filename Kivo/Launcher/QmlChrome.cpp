@@ -30,7 +30,8 @@ QColor QmlChrome::keycapFill() const { return Keycap::fill(); }
 QColor QmlChrome::keycapBorder() const { return Keycap::border(); }
 QColor QmlChrome::hintCapColor() const { return KeyHint::capColor(); }
 QColor QmlChrome::rowCapColor() const { return QColor(183, 199, 208); }
-QColor QmlChrome::placeholderColor() const { return QColor::fromRgbF(210 / 255.f, 222 / 255.f, 229 / 255.f, 0.5f); }
+// Half as strong would be too faint on the surface to read.
+QColor QmlChrome::placeholderColor() const { return QColor::fromRgbF(210 / 255.f, 222 / 255.f, 229 / 255.f, 0.62f); }
 QColor QmlChrome::switcherFill() const { return ScopeSwitcher::barFill(); }
 QColor QmlChrome::switcherRim() const { return ScopeSwitcher::barRim(); }
 QColor QmlChrome::progressTrack() const { return OvixProgressLine::trackColor(); }

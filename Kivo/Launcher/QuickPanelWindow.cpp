@@ -43,6 +43,18 @@ QuickPanelWindow::QuickPanelWindow(PanelContent content, const QUrl& source) : c
     resize_.setEasingCurve(VisibilityAnimation::easing(VisibilityAnimation::Curve::easeOut));
     connect(&resize_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& geometry) { view_->setGeometry(geometry.toRect()); });
+    connect(view_.get(), &QWindow::widthChanged, this, &QuickPanelWindow::updateMask);
+    connect(view_.get(), &QWindow::heightChanged, this, &QuickPanelWindow::updateMask);
+}
+
+void QuickPanelWindow::updateMask() {
+    if (composited_) {
+        if (!view_->mask().isEmpty()) view_->setMask(QRegion());
+        return;
+    }
+    const double inset = margin();
+    const QRectF surface(inset, inset, view_->width() - 2 * inset, view_->height() - 2 * inset);
+    view_->setMask(surface.isEmpty() ? QRegion() : PanelSurface().outline(surface));
 }
 
 QuickPanelWindow::~QuickPanelWindow() {
@@ -84,12 +96,24 @@ void QuickPanelWindow::setFrame(const QRectF& frame, bool animated) {
 }
 
 void QuickPanelWindow::makeKeyAndOrderFront() {
+    // A compositor may have started or stopped since the last showing.
+    const bool composited = !content_.compositing || content_.compositing();
+    if (composited != composited_) {
+        composited_ = composited;
+        emit compositedChanged();
+    }
     view_->show();
+    caretBlink_.wake();
+    // Once the native window exists: a mask given before it may never reach the window system.
+    updateMask();
     view_->raise();
     view_->requestActivate();
 }
 
-void QuickPanelWindow::orderOut() { view_->hide(); }
+void QuickPanelWindow::orderOut() {
+    caretBlink_.stop();
+    view_->hide();
+}
 
 void QuickPanelWindow::setIgnoresMouseEvents(bool ignores) { view_->setFlag(Qt::WindowTransparentForInput, ignores); }
 
@@ -127,6 +151,7 @@ void QuickPanelWindow::observeKey(std::function<void()> didResignKey) { didResig
 void QuickPanelWindow::observeKeyPresses(KeyObserver keyPressed) { keyPressed_ = std::move(keyPressed); }
 
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.get() && event->type() == QEvent::KeyPress) caretBlink_.wake();
     if (watched == view_.get() && event->type() == QEvent::KeyPress && keyPressed_) {
         QQuickItem* item = view_->activeFocusItem();
         PanelKeyRouter::Focus focus;

@@ -3,6 +3,7 @@
 // background, whose QML content draws the panel surface inside the transparent margin. The
 // fade and glide are properties the QML root binds to; frame changes are converted from the
 // panel's y-up coordinates to Qt's.
+#include "Kivo/Launcher/CaretBlink.h"
 #include "Kivo/Panel/PanelContent.h"
 #include "Kivo/Panel/PanelSurface.h"
 #include "Kivo/Panel/PanelWindow.h"
@@ -27,6 +28,9 @@ class QuickPanelWindow final : public QObject, public PanelWindow {
     Q_PROPERTY(double borderWidth READ borderWidth CONSTANT)
     Q_PROPERTY(QColor borderTop READ borderTop CONSTANT)
     Q_PROPERTY(QColor borderBottom READ borderBottom CONSTANT)
+    // A compositor blends the window with the desktop. Without one the window is cut to the
+    // surface's outline and the surface drawn opaque, so no black margin or shadow shows.
+    Q_PROPERTY(bool composited READ composited NOTIFY compositedChanged)
     // Read again with every change of the appearance, so each showing sees the current setting.
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY appearanceChanged)
 
@@ -40,6 +44,7 @@ public:
     ~QuickPanelWindow() override;
 
     QQuickView& view() { return *view_; }
+    const CaretBlink& caretBlink() const { return caretBlink_; }
     double contentOpacity() const { return appearance_.opacity; }
     double contentOffset() const { return appearance_.offset; }
     double margin() const;
@@ -47,6 +52,7 @@ public:
     double borderWidth() const { return PanelSurface::borderWidth; }
     QColor borderTop() const { return PanelSurface::borderTop(); }
     QColor borderBottom() const { return PanelSurface::borderBottom(); }
+    bool composited() const { return composited_; }
     bool reduceMotion() const { return content_.accessibility && content_.accessibility->reduceMotion(); }
 
     // Starts a window move driven by the window manager, as a press on the background asks.
@@ -71,12 +77,14 @@ public:
 
 signals:
     void appearanceChanged();
+    void compositedChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply(const PanelAppearance& appearance);
+    void updateMask();
 
     PanelContent content_;
     QtScreens screens_;
@@ -89,6 +97,8 @@ private:
     std::function<void()> didMove_;
     std::function<void()> didResignKey_;
     KeyObserver keyPressed_;
+    bool composited_ = true;
+    CaretBlink caretBlink_;
 };
 
 } // namespace kivo

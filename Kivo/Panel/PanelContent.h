@@ -17,6 +17,9 @@ struct PanelContent {
     std::function<void(QQmlEngine&)> prepareEngine;
     // None: motion is never reduced. Must outlive the window.
     const AccessibilitySettings* accessibility = nullptr;
+    // Whether a compositing manager blends the window with the desktop, asked at each showing.
+    // None: one always does.
+    std::function<bool()> compositing = {};
     // The content asks for a new content height (without the margins), and whether to animate.
     std::function<void(double height, bool animated)> onHeightChange;
 };

@@ -26,6 +26,10 @@ QColor white(double opacity) {
 
 QPainterPath PanelSurface::shape(const QRectF& bounds) const { return roundedRect(bounds, cornerRadius); }
 
+QRegion PanelSurface::outline(const QRectF& bounds) const {
+    return QRegion(shape(bounds).toFillPolygon().toPolygon(), Qt::WindingFill);
+}
+
 QPainterPath PanelSurface::borderPath(const QRectF& bounds) const {
     const double inset = borderWidth / 2;
     return roundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 
 namespace kivo {
 
@@ -28,6 +29,8 @@ public:
     Material material() const { return Material::regular; }
     // The clip and backdrop shape. The radius never exceeds half the shorter side.
     QPainterPath shape(const QRectF& bounds) const;
+    // The shape in whole pixels, for cutting a window to it where nothing blends its corners.
+    QRegion outline(const QRectF& bounds) const;
     // The rim's centre line: the rim is stroked along the inside of the shape's edge.
     QPainterPath borderPath(const QRectF& bounds) const;
     // Top to bottom over the bounds.

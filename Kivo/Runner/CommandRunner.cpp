@@ -57,6 +57,29 @@ const ProcessCall CommandRunner::displaySleepCall{"/usr/bin/pmset", {"displaysle
 
 CommandRunner::CommandRunner(Services services) : services_(std::move(services)) {}
 
+std::optional<std::string> CommandRunner::whyNotRunning(const ResultRow& row) const {
+    const std::string& title = row.command.title();
+    auto cannot = [&title](std::optional<std::string> reason, const char* verb) -> std::optional<std::string> {
+        if (!reason) return std::nullopt;
+        return title + " cannot " + verb + ": " + *reason;
+    };
+    if (row.action && row.action->invocation) {
+        const ActionInvocation& invocation = *row.action->invocation;
+        if (invocation.getIf<ActionInvocation::AppleEvent>()) return std::nullopt;
+        // An invalid value is the run's own to report; any date does for naming the program.
+        const std::optional<ProcessCall> call = invocation.processCall(services_.clock.wallNow());
+        return call ? cannot(services_.processes.whyNotStarting(*call), "run") : std::nullopt;
+    }
+    const Command::Target& target = row.command.target();
+    if (const auto* shell = target.getIf<Command::Target::Shell>())
+        return cannot(services_.processes.whyNotStarting(*shell), "run");
+    if (const auto* url = target.getIf<Command::Target::Url>()) {
+        if (const auto pane = Catalog::settingsPaneID(url->url))
+            return cannot(services_.processes.whyNotOpening(*pane), "open");
+    }
+    return std::nullopt;
+}
+
 void CommandRunner::run(const ResultRow& row) {
     if (!row.action || !row.action->invocation) {
         run(row.command);

@@ -48,6 +48,10 @@ public:
 
     explicit CommandRunner(Services services);
 
+    // What to tell the user instead of running the row, when the program it would start is
+    // not on this machine (e.g. "Toggle Mute cannot run: pactl is not installed"); none when
+    // the row can go ahead.
+    std::optional<std::string> whyNotRunning(const ResultRow& row) const;
     // The row's invocation when it has one, else its command.
     void run(const ResultRow& row);
     void run(const Command& command);

@@ -1,5 +1,8 @@
 #include "Kivo/Runner/ProcessStarter.h"
 
+#include "Kivo/Runner/ProgramLookup.h"
+
+#include <cctype>
 #include <memory>
 #include <utility>
 
@@ -24,8 +27,13 @@ std::optional<std::int32_t> startCall(const std::shared_ptr<const Chain>& chain,
     // Runs on the launcher's thread: it touches only the chain and the main queue.
     auto onTermination = [chain, index](std::int32_t pid, Termination termination) {
         // A signal is how a child is stopped on purpose, so only a failing exit is worth a line.
-        if (termination.reason == Termination::Reason::exited && termination.code != 0)
-            chain->log.notice("%{public}s ended with status %d", chain->title, termination.code);
+        if (termination.reason == Termination::Reason::exited && termination.code != 0) {
+            std::string said = termination.errorOutput;
+            while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
+            // The tools started here are system tools, whose complaints are about the system.
+            if (said.empty()) chain->log.notice("%{public}s ended with status %d", chain->title, termination.code);
+            else chain->log.notice("%{public}s ended with status %d: %{public}s", chain->title, termination.code, said);
+        }
         if (index + 1 < chain->calls.size() && termination == Termination::exited(0)) {
             chain->mainQueue.post([chain, index] { startCall(chain, index + 1); });
             return;
@@ -34,7 +42,9 @@ std::optional<std::int32_t> startCall(const std::shared_ptr<const Chain>& chain,
     };
     const ProcessCall& call = chain->calls[index];
     // The inherited environment is filtered by the launcher before the child sees it.
-    const ProcessLauncher::Result result = chain->launcher.start(call.executable, call.arguments, std::move(onTermination));
+    const ProcessLauncher::Result result = chain->launcher.start(call.executable, call.arguments,
+                                                                 ProcessLauncher::ErrorOutput::kept,
+                                                                 std::move(onTermination));
     if (const ProcessLauncher::Failure* failure = result.failure()) {
         chain->log.error("%{public}s did not start: %{public}s", chain->title, failure->message);
         return std::nullopt;
@@ -47,14 +57,55 @@ std::optional<std::int32_t> startCall(const std::shared_ptr<const Chain>& chain,
 ProcessStarter::ProcessStarter(ProcessLauncher& launcher, MainQueue& mainQueue, Logger log, Translation translation)
     : launcher_(launcher), mainQueue_(mainQueue), log_(std::move(log)), translation_(std::move(translation)) {}
 
+ProcessStarter::Translated ProcessStarter::translated(const ProcessCall& call) const {
+    return translation_.call ? translation_.call(call) : Translated(std::vector<ProcessCall>{call});
+}
+
+ProcessStarter::Translated ProcessStarter::translated(const Command::Target::Shell& shell) const {
+    if (translation_.shell) return translation_.shell(shell);
+    return Translated(std::vector<ProcessCall>{{"/bin/sh", {"-c", shell.commandLine}}});
+}
+
 std::optional<std::int32_t> ProcessStarter::start(const ProcessCall& call, const std::string& title,
                                                   WhenDone whenDone) {
-    return run(translation_.call ? translation_.call(call) : Translated(std::vector<ProcessCall>{call}), title, std::move(whenDone));
+    return run(translated(call), title, std::move(whenDone));
 }
 
 std::optional<std::int32_t> ProcessStarter::start(const Command::Target::Shell& shell, const std::string& title) {
-    if (translation_.shell) return run(translation_.shell(shell), title, {});
-    return run(Translated(std::vector<ProcessCall>{{"/bin/sh", {"-c", shell.commandLine}}}), title, {});
+    return run(translated(shell), title, {});
+}
+
+std::optional<std::string> ProcessStarter::locate(std::vector<ProcessCall>& calls) const {
+    if (!translation_.findProgram) return std::nullopt;
+    for (ProcessCall& call : calls) {
+        std::optional<std::string> found = translation_.findProgram(call.executable);
+        if (!found) return std::string(ProgramLookup::displayName(call.executable)) + " is not installed";
+        call.executable = std::move(*found);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ProcessStarter::whyNotStarting(Translated translated) const {
+    if (translated.calls.empty()) {
+        if (translated.inProcess) return std::nullopt;
+        return translated.whyNot;
+    }
+    return locate(translated.calls);
+}
+
+std::optional<std::string> ProcessStarter::whyNotStarting(const ProcessCall& call) const {
+    return whyNotStarting(translated(call));
+}
+
+std::optional<std::string> ProcessStarter::whyNotStarting(const Command::Target::Shell& shell) const {
+    return whyNotStarting(translated(shell));
+}
+
+std::optional<std::string> ProcessStarter::whyNotOpening(std::string_view paneID) const {
+    if (!translation_.settingsPage) return std::nullopt;
+    std::optional<ProcessCall> page = translation_.settingsPage(paneID);
+    if (!page) return std::string(noSettingsPageMessage);
+    return whyNotStarting(Translated(std::vector<ProcessCall>{std::move(*page)}));
 }
 
 bool ProcessStarter::openSettingsPane(std::string_view paneID, const std::string& title) {
@@ -62,7 +113,7 @@ bool ProcessStarter::openSettingsPane(std::string_view paneID, const std::string
     if (std::optional<ProcessCall> page = translation_.settingsPage(paneID)) {
         run(Translated(std::vector<ProcessCall>{std::move(*page)}), title, {});
     } else {
-        log_.notice("%{public}s did not open: this desktop's settings have no page for it", title);
+        log_.notice("%{public}s did not open: %{public}s", title, noSettingsPageMessage);
     }
     return true;
 }
@@ -74,6 +125,10 @@ std::optional<std::int32_t> ProcessStarter::run(Translated translated, const std
             return std::nullopt;
         }
         log_.error("%{public}s did not start: %{public}s", title, translated.whyNot);
+        return std::nullopt;
+    }
+    if (const std::optional<std::string> missing = locate(translated.calls)) {
+        log_.error("%{public}s did not start: %{public}s", title, *missing);
         return std::nullopt;
     }
     auto chain = std::make_shared<const Chain>(

@@ -1,7 +1,8 @@
 #pragma once
 // Starts process calls as child processes for the command runner and the keep-awake period:
-// logs a child that would not start or that exited with a failure status, and brings the
-// caller's completion back to the main thread. The app passes a translation that turns the
+// tells beforehand whether a call's program is on this machine, logs a child that would not
+// start or that exited with a failure status (with the end of its error output), and brings
+// the caller's completion back to the main thread. The app passes a translation that turns the
 // stored tool calls, shell actions and settings panes into this system's; without one each call
 // runs as it stands.
 #include "Kivo/Async/MainQueue.h"
@@ -25,6 +26,7 @@ public:
     using WhenDone = std::function<void(std::int32_t pid)>;
     // Why a call that translates to nothing did not start.
     static constexpr std::string_view noToolMessage = "this system has no tool for it";
+    static constexpr std::string_view noSettingsPageMessage = "this desktop's settings have no page for it";
 
     // What runs in place of a stored call: the calls one after another, each once the one
     // before exited successfully; or, without calls, the work done here instead; or nothing.
@@ -51,6 +53,9 @@ public:
         std::function<Translated(const Command::Target::Shell&)> shell;
         // The settings program's call for a catalog pane id; none when this desktop has no page.
         std::function<std::optional<ProcessCall>(std::string_view paneID)> settingsPage;
+        // The executable to start for a translated call's program (ProgramLookup::find); none
+        // when it is not installed. Without it every program is taken as it stands.
+        std::function<std::optional<std::string>(const std::string& program)> findProgram;
     };
 
     // `log` is the "run" logger. The launcher and the main queue must outlive every child
@@ -65,11 +70,21 @@ public:
     // Opens a settings pane in the desktop's settings program. False when no translation knows
     // settings panes, so the caller opens the pane's link itself.
     bool openSettingsPane(std::string_view paneID, const std::string& title);
+    // Why the call, shell action or settings pane would not start on this machine, e.g.
+    // "pactl is not installed"; none when it would (or when the pane is not the starter's).
+    std::optional<std::string> whyNotStarting(const ProcessCall& call) const;
+    std::optional<std::string> whyNotStarting(const Command::Target::Shell& shell) const;
+    std::optional<std::string> whyNotOpening(std::string_view paneID) const;
     // Sends the terminate request; false when the child has already ended.
     bool terminate(std::int32_t pid);
 
 private:
     std::optional<std::int32_t> run(Translated translated, const std::string& title, WhenDone whenDone);
+    Translated translated(const ProcessCall& call) const;
+    Translated translated(const Command::Target::Shell& shell) const;
+    // Points each call at the program found for it; the message when one is missing.
+    std::optional<std::string> locate(std::vector<ProcessCall>& calls) const;
+    std::optional<std::string> whyNotStarting(Translated translated) const;
 
     ProcessLauncher& launcher_;
     MainQueue& mainQueue_;

@@ -214,6 +214,7 @@ Translated ToolTranslator::screenshot(const ProcessCall& call) const {
 ProcessStarter::Translation ToolTranslator::translation() const {
     return {[this](const ProcessCall& call) { return translate(call); },
             [this](const Command::Target::Shell& shell) { return translate(shell); },
+            {},
             {}};
 }
 

@@ -107,8 +107,17 @@ OvixQuestions::Scope SearchModel::requestScope() const {
     return OvixQuestions::Scope::commands();
 }
 
-const UsageCounts& SearchModel::usageCounts() const {
-    return services_.usage.rankingCounts(services_.preferences.learnFromUsage());
+const CommandIndex::Usage& SearchModel::rankingUsage() const {
+    const UsageCounts& counts = services_.usage.rankingCounts(services_.preferences.learnFromUsage());
+    const auto& index = source().index;
+    UsageMatch& match = usageMatch_;
+    if (match.index != index || match.counts != &counts || match.revision != services_.usage.revision()) {
+        match.usage = index ? index->usage(counts) : CommandIndex::Usage();
+        match.index = index;
+        match.counts = &counts;
+        match.revision = services_.usage.revision();
+    }
+    return match.usage;
 }
 
 SearchModel::Source SearchModel::makeSource(const OvixQuestions::Scope& scope,
@@ -182,7 +191,8 @@ void SearchModel::prepareFiles() { files_->prepare(); }
 
 void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp) {
     // Apps installed since the last opening appear once this finishes; the opening does not wait.
-    refreshCommands();
+    // Without a change in their folders the list stays as it is.
+    if (!services_.commandFolders || services_.commandFolders->takeChanges()) refreshCommands();
     assign(focusToken_, focusToken_ + 1, &SearchModel::focusTokenChanged);
     answers_.removeAll();
     readMenus(frontApp);

@@ -5,6 +5,7 @@
 // scope switching and the Files scope are small classes it owns. One per process, on the main
 // thread; the views read its properties and call its operations, the shell sets its callbacks
 // and tells it when the panel opens and closes.
+#include "Platform/FolderWatcher.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Guide/SettingsGuide.h"
@@ -109,11 +110,17 @@ public:
         std::function<std::shared_ptr<const AssistantClient>()> assistantClient;
         // Builds the Mac scope's command list, off the main thread. Default: no commands.
         CommandListBuilder commandList;
+        // Tells whether the folders the list is read from changed; none: the list is read again at
+        // every opening of the panel.
+        FolderWatcher* commandFolders = nullptr;
         // Whether a menu item shows the user's data. Default: every item does, so that without
         // rules no menu item reaches the assistant while "hideMenuData" is on.
         std::function<bool(const Command&)> isMenuData;
         // Hands a row to the command runner (CommandRunner::run). Default: nothing runs.
         std::function<void(const ResultRow&)> runRow;
+        // What to show instead of running a row whose program is not on this machine
+        // (CommandRunner::whyNotRunning). Default: every row runs.
+        std::function<std::optional<std::string>(const ResultRow&)> whyNotRunning = {};
         // Opens a file or folder with its app (true) or reveals it in the file manager (false), as
         // CommandRunner::run(file, open). Default: nothing happens.
         std::function<void(const Url& file, bool open)> runFile;
@@ -188,6 +195,8 @@ public:
     // Every menu command read for the target app, data items included.
     const std::shared_ptr<const CommandIndex>& menuIndex() const { return menus_.index; }
     const std::optional<std::string>& clipboardActionError() const { return clipboardActionError_; }
+    // Why the row just chosen did not run; the panel stays open with it until the query changes.
+    const std::optional<std::string>& runError() const { return runError_; }
     const std::optional<std::string>& copiedFileID() const { return copiedFileID_; }
     bool copiedFilePath() const { return copiedFilePath_; }
     const std::map<std::string, std::string>& fileFolderFailures() const { return fileFolderFailures_; }
@@ -283,6 +292,7 @@ signals:
     void menuStateChanged();
     void menuAppChanged();  // the icon or its colour
     void clipboardActionErrorChanged();
+    void runErrorChanged();
     void copiedFileIDChanged();
     void copiedFilePathChanged();
     void fileFolderFailuresChanged();
@@ -318,7 +328,9 @@ private:
 
     const Source& source() const;
     OvixQuestions::Scope requestScope() const;
-    const UsageCounts& usageCounts() const;
+    // The ranking counts matched to the current scope's index, matched again only when the index
+    // or the counts changed: at 100,000 commands that takes longer than the search itself.
+    const CommandIndex::Usage& rankingUsage() const;
     void installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index);
     void finishReload();
     void warmUp(std::shared_ptr<const SemanticRanker> ranker);
@@ -357,6 +369,7 @@ private:
     std::vector<ResultRow> resultRows_;
     std::optional<ResultRow> clipboardRow_;
     std::optional<std::string> clipboardActionError_;
+    std::optional<std::string> runError_;
     CopyFeedbackTask copyFeedbackTask_;
     qint64 selection_ = 0;
     std::optional<std::string> copiedFileID_;
@@ -373,6 +386,13 @@ private:
     std::optional<QColor> menuAppColor_;
     Source mac_;
     Source menus_;
+    struct UsageMatch {
+        std::shared_ptr<const CommandIndex> index;
+        const UsageCounts* counts = nullptr;
+        std::uint64_t revision = 0;
+        CommandIndex::Usage usage;
+    };
+    mutable UsageMatch usageMatch_;
     std::map<std::string, std::string> fileFolderFailures_;
     std::optional<std::string> fileSelectionError_;
     bool isChoosingFileFolders_ = false;

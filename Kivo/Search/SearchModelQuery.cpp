@@ -23,6 +23,7 @@ void SearchModel::setQuery(std::string text) {
     cancelCopyFeedback();
     assign(copiedFileID_, std::optional<std::string>(), &SearchModel::copiedFileIDChanged);
     assign(clipboardActionError_, std::optional<std::string>(), &SearchModel::clipboardActionErrorChanged);
+    assign(runError_, std::optional<std::string>(), &SearchModel::runErrorChanged);
     assign(query_, std::move(text), &SearchModel::queryChanged);
     cancelSemanticTask();
     files_->cancelSearch();
@@ -40,7 +41,7 @@ void SearchModel::setQuery(std::string text) {
     }
 
     const Source& current = source();
-    local_ = current.index->search(query_, usageCounts(), localHitLimit);
+    local_ = current.index->search(query_, rankingUsage(), localHitLimit);
     assign(localTime_, services_.clock.now() - start, &SearchModel::localTimeChanged);
 
     RankCallback rank;
@@ -119,7 +120,7 @@ void SearchModel::moveSelection(qint64 step) {
 
 void SearchModel::refreshUsageRanking() {
     if (scope_ == Scope::files) return;
-    local_ = source().index->search(query_, usageCounts(), localHitLimit);
+    local_ = source().index->search(query_, rankingUsage(), localHitLimit);
     keepingSelection([&] {
         if (ovix_.getIf<OvixState::Waiting>())
             setResultRows(merged(answers_.staleAnswer(query_), true));

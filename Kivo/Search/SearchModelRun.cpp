@@ -43,6 +43,14 @@ void SearchModel::run(ResultRow row, bool alternate) {
         return;
     }
 
+    // Checked before the panel goes: once it has, nobody would see why nothing happened.
+    if (!command.isFileResult() && services_.whyNotRunning) {
+        if (std::optional<std::string> why = services_.whyNotRunning(row)) {
+            assign(runError_, std::move(why), &SearchModel::runErrorChanged);
+            return;
+        }
+    }
+
     if (services_.telemetry) services_.telemetry->actionInvoked(feature(scope_), interaction(command, alternate));
     // The guide asks about the words as typed, and the dismissal below clears them.
     const std::string typed = query_;

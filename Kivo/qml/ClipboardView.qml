@@ -22,13 +22,9 @@ Item {
     readonly property color accent: view.accent
     readonly property color highlight: view.highlight
 
-    SystemPalette {
-        id: palette
-        colorGroup: SystemPalette.Active
-    }
-
-    readonly property color primaryColor: palette.windowText
-    readonly property color secondaryColor: Qt.rgba(primaryColor.r, primaryColor.g, primaryColor.b, 0.55)
+    // The panel's surface is dark whatever the desktop's palette.
+    readonly property color primaryColor: Design.primaryText
+    readonly property color secondaryColor: Design.secondaryText
 
     implicitWidth: 760
 
@@ -130,10 +126,7 @@ Item {
                 padding: 0
                 text: root.view.fieldText
                 placeholderText: root.view.prompt
-                // Drawn for the dark surface; a light desktop gets its own text colour, faded.
-                placeholderTextColor: palette.window.hslLightness < 0.5
-                                      ? Qt.rgba(210 / 255, 222 / 255, 229 / 255, 0.5)
-                                      : Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.4)
+                placeholderTextColor: Chrome.placeholderColor
                 color: root.primaryColor
                 selectionColor: root.accent
                 font.pixelSize: 23

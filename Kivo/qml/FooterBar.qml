@@ -20,7 +20,7 @@ Rectangle {
     signal reviewAccess()
 
     implicitHeight: 40
-    color: Qt.rgba(0, 0, 0, 0.07)
+    color: Design.footerFill
 
     RowLayout {
         anchors.fill: parent

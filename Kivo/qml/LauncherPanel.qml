@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Aurora
+import Kivo
 
 // The launcher panel's content: the rounded surface inside the window's transparent margin,
 // faded and glided as the panel shows and hides, with the launcher view on it once its models
@@ -22,11 +23,6 @@ Item {
     // The panel shows the clipboard history in place of the launcher.
     property bool showsClipboard: false
 
-    SystemPalette {
-        id: palette
-        colorGroup: SystemPalette.Active
-    }
-
     Item {
         id: content
         objectName: "content"
@@ -38,10 +34,13 @@ Item {
 
         Rectangle {
             id: material
+            objectName: "material"
             anchors.fill: parent
             radius: root.panel.cornerRadius
-            color: Qt.rgba(palette.window.r, palette.window.g, palette.window.b, 0.94)
-            layer.enabled: true
+            // Without a compositor nothing blends the window with the desktop: the surface is
+            // opaque, the window is cut to its outline, and a shadow would only paint black.
+            color: root.panel.composited ? Design.panelSurface : Design.opaqueSurface
+            layer.enabled: root.panel.composited
             layer.effect: DropShadow {
                 verticalOffset: 12
                 radius: 18

@@ -25,13 +25,8 @@ Item {
     // The scope icon was pressed to drag the window.
     signal windowDragRequested()
 
-    SystemPalette {
-        id: palette
-        colorGroup: SystemPalette.Active
-    }
-
-    readonly property color primaryColor: palette.windowText
-    readonly property color secondaryColor: Qt.rgba(primaryColor.r, primaryColor.g, primaryColor.b, 0.55)
+    readonly property color primaryColor: Design.primaryText
+    readonly property color secondaryColor: Design.secondaryText
     readonly property color accent: scopeState.accent
     readonly property bool hasFeedback: viewState.hasFeedback
     readonly property string launcherMessage: viewState.message

@@ -70,7 +70,8 @@ Item {
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: folderIcon; opacity: 1; scale: 1 } }
                 transitions: scopeIconTransition
-                layer.enabled: visible && opacity > 0
+                // Kept on: a layer turned on again at each scope switch is never given back.
+                layer.enabled: true
                 layer.effect: DropShadow {
                     radius: 8
                     samples: 17
@@ -89,7 +90,7 @@ Item {
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: glyphIcon; opacity: 1; scale: 1 } }
                 transitions: scopeIconTransition
-                layer.enabled: opacity > 0
+                layer.enabled: true
                 layer.effect: DropShadow {
                     radius: 8
                     samples: 17
@@ -176,7 +177,7 @@ Item {
             switcher: root.scopeState
             accessibleName: root.switcherLabel
             primaryColor: root.primaryColor
-            secondaryColor: Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.55)
+            secondaryColor: Design.secondaryText
             animates: root.animates
         }
     }

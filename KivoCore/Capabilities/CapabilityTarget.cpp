@@ -22,7 +22,7 @@ std::optional<int> candidateScore(const CapabilityTarget::Form& candidate, Match
     if ((candidate.bits & ~term.bits) != 0) return std::nullopt;
     const std::optional<int> s = FuzzyMatcher::strongScore(candidate.text, term);
     if (!s) return std::nullopt;
-    if (*s >= 1000) return 805;
+    if (*s >= 1000) return CapabilityTarget::bestNameScore;
     if (*s >= 821) return 802;
     return 800;
 }
@@ -73,6 +73,20 @@ std::vector<CapabilityTarget::Form> CapabilityTarget::forms(const CapabilityQuer
         if (form.size() >= minimumFormLength) add(std::move(form));
     }
     return out;
+}
+
+std::uint64_t CapabilityTarget::leadingBits(const CapabilityQuery& query) {
+    // A reading is the whole query, a variant, or a variant without some of its words, so it
+    // begins where one of those begins.
+    std::uint64_t mask = 0;
+    const auto add = [&](std::u32string_view text) {
+        if (!text.empty()) mask |= FuzzyMatcher::bit(text.front());
+    };
+    add(query.prepared);
+    for (const auto& form : query.variantForms) add(form);
+    for (const auto& words : query.variantWordForms)
+        for (const auto& word : words) add(word);
+    return mask;
 }
 
 std::optional<int> CapabilityTarget::score(std::span<const Form> forms, MatchTargetView title, MatchTargetView term,

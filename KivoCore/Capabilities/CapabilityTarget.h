@@ -32,6 +32,10 @@ struct CapabilityTarget {
     // `title` is the target of the command's title.
     std::optional<int> score(const CapabilityQuery& query, const MatchTarget& title) const;
 
+    // The best score of a match through the capability's name; more needs a reading longer than
+    // the app's name that matches from the start of the title.
+    static constexpr int bestNameScore = 805;
+
     // One reading of the query in the matcher's query form, with its letter mask.
     struct Form {
         std::u32string text;
@@ -40,6 +44,9 @@ struct CapabilityTarget {
     // The readings a target with these choice words is scored on. They depend only on the query and
     // the choice words, so the index makes them once per search for each distinct set of choices.
     static std::vector<Form> forms(const CapabilityQuery& query, const ChoiceWords& choiceWords);
+    // The letter mask of every scalar a reading of `query` can begin with, whatever the choice
+    // words: a capability whose words begin with none of them cannot match.
+    static std::uint64_t leadingBits(const CapabilityQuery& query);
     // The same rule as the member, on readings made by `forms` and on targets kept elsewhere.
     // Never allocates, since the index calls it for every capability command on every keystroke.
     static std::optional<int> score(std::span<const Form> forms, MatchTargetView title, MatchTargetView term,

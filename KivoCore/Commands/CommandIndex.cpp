@@ -9,6 +9,7 @@
 #include "KivoCore/Matching/FuzzyMatcher.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <functional>
 #include <limits>
@@ -68,9 +69,15 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
     probes_.reserve(commands_.size());
     choiceSets_.emplace_back();
     std::map<CapabilityTarget::ChoiceWords, std::uint32_t, std::less<>> setPositions;
+    titleText_.reserve(titleBytes);
+    titleEnds_.reserve(commands_.size());
     for (const Command& command : commands_) {
+        titleText_ += command.title();
+        titleEnds_.push_back(static_cast<std::uint32_t>(titleText_.size()));
         const std::size_t at = titles_.add(command.title());
-        Probe probe{titles_.bits(at), titles_.wordStartBits(at), 0, Role::plain};
+        const MatchTargetView title = titles_[at];
+        const auto first = static_cast<std::uint8_t>(title.length ? std::countr_zero(FuzzyMatcher::bit(title.scalar(0))) : 64);
+        Probe probe{titles_.bits(at), titles_.wordStartBits(at), 0, Role::plain, first};
         if (const Capability* capability = capabilityOf(command)) {
             CapabilityEntry entry{};
             entry.term = static_cast<std::uint32_t>(terms_.add(capability->name()));
@@ -82,12 +89,33 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
                 entry.choices = found->second;
             }
             probe = {probe.bits | terms_.bits(entry.term), probe.starts | terms_.wordStartBits(entry.term),
-                     static_cast<std::uint32_t>(capabilities_.size()), Role::capability};
+                     static_cast<std::uint32_t>(capabilities_.size()), Role::capability, first};
             capabilities_.push_back(entry);
         } else if (command.target().getIf<Command::Target::Definition>()) {
             probe.role = Role::definition;
         }
         probes_.push_back(probe);
+    }
+
+    startOffsets_.assign(65, 0);
+    for (const Probe& probe : probes_)
+        for (std::uint64_t rest = probe.starts; rest; rest &= rest - 1) ++startOffsets_[std::countr_zero(rest) + 1];
+    for (std::size_t b = 1; b < startOffsets_.size(); ++b) startOffsets_[b] += startOffsets_[b - 1];
+    startEntries_.resize(startOffsets_.back());
+    {
+        std::vector<std::uint32_t> next(startOffsets_.begin(), startOffsets_.end() - 1);
+        for (std::size_t i = 0; i < probes_.size(); ++i)
+            for (std::uint64_t rest = probes_[i].starts; rest; rest &= rest - 1)
+                startEntries_[next[std::countr_zero(rest)]++] = static_cast<std::uint32_t>(i);
+    }
+
+    firstOffsets_.assign(66, 0);
+    for (const Probe& probe : probes_) ++firstOffsets_[probe.first + 1u];
+    for (std::size_t b = 1; b < firstOffsets_.size(); ++b) firstOffsets_[b] += firstOffsets_[b - 1];
+    firstEntries_.resize(firstOffsets_.back());
+    {
+        std::vector<std::uint32_t> next(firstOffsets_.begin(), firstOffsets_.end() - 1);
+        for (std::size_t i = 0; i < probes_.size(); ++i) firstEntries_[next[probes_[i].first]++] = static_cast<std::uint32_t>(i);
     }
 
     // At most half full, so a probe sequence stays short.
@@ -120,8 +148,41 @@ std::vector<Command> CommandIndex::commands() const {
     return commands_;
 }
 
+std::string_view CommandIndex::titleText(std::size_t entry) const {
+    const std::uint32_t begin = entry == 0 ? 0 : titleEnds_[entry - 1];
+    return std::string_view(titleText_).substr(begin, titleEnds_[entry] - begin);
+}
+
+CommandIndex::Usage CommandIndex::usage(const UsageCounts& counts) const {
+    Usage resolved;
+    if (counts.empty() || commands_.empty()) return resolved;
+    // Look up from the smaller side: a menu index holds few commands, the counts may name many.
+    if (counts.size() < commands_.size()) {
+        for (const auto& [id, count] : counts) {
+            forEachPosition(id, [&, count = count](std::size_t position) { resolved.used_.push_back({position, count}); });
+        }
+        std::ranges::sort(resolved.used_, {}, &Ranked::entry);
+    } else {
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            if (const auto found = counts.find(commands_[i].id()); found != counts.end())
+                resolved.used_.push_back({i, found->second});
+        }
+    }
+    if (resolved.used_.empty()) return resolved;
+    resolved.at_.assign(commands_.size(), 0);
+    for (std::size_t u = 0; u < resolved.used_.size(); ++u)
+        resolved.at_[resolved.used_[u].entry] = static_cast<std::uint32_t>(u + 1);
+    return resolved;
+}
+
 std::vector<LocalHit> CommandIndex::search(std::string_view query, const UsageCounts& usage, int limit) const {
+    return search(query, this->usage(usage), limit);
+}
+
+std::vector<LocalHit> CommandIndex::search(std::string_view query, const Usage& given, int limit) const {
     if (limit <= 0) return {};
+    static const Usage none;
+    const Usage& usage = given.at_.size() == commands_.size() ? given : none;
     const std::u32string prepared = FuzzyMatcher::prepare(query);
 
     // Keeps the best `limit` candidates seen so far, worst on top. The order is total (the entry
@@ -143,8 +204,9 @@ std::vector<LocalHit> CommandIndex::search(std::string_view query, const UsageCo
     };
     // The worst hit kept once the list is full: what a new hit must beat.
     const auto floor = [&]() -> const Ranked* { return kept.size() < room ? nullptr : &kept.front(); };
-    if (prepared.empty()) std::ranges::for_each(usedEntries(usage), keep);
-    else scoreEntries(query, prepared, usage, floor, keep);
+    if (prepared.empty()) std::ranges::for_each(usage.used_, keep);
+    // A default index has no lists either.
+    else if (!commands_.empty()) scoreEntries(query, prepared, usage, floor, keep);
     std::ranges::sort_heap(kept, worseOnTop);
 
     std::vector<LocalHit> hits;
@@ -159,26 +221,8 @@ std::vector<LocalHit> CommandIndex::search(std::string_view query, const UsageCo
     return hits;
 }
 
-std::vector<CommandIndex::Ranked> CommandIndex::usedEntries(const UsageCounts& usage) const {
-    std::vector<Ranked> used;
-    if (usage.empty()) return used;
-    // Look up from the smaller side: a menu index holds few commands, the counts may name many.
-    if (usage.size() < commands_.size()) {
-        for (const auto& [id, count] : usage) {
-            forEachPosition(id, [&, count = count](std::size_t position) { used.push_back({position, count}); });
-        }
-        std::ranges::sort(used, {}, &Ranked::entry);
-    } else {
-        for (std::size_t i = 0; i < commands_.size(); ++i) {
-            if (const auto found = usage.find(commands_[i].id()); found != usage.end())
-                used.push_back({i, found->second});
-        }
-    }
-    return used;
-}
-
 template <typename Floor, typename Keep>
-void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prepared, const UsageCounts& usage,
+void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prepared, const Usage& usage,
                                 Floor&& floor, Keep&& keep) const {
     const ParsedQuery parsed = ParameterParser::parse(query);
     // Only an amount (a span, a time, a percentage, a number) lets actions match on the words left
@@ -189,48 +233,71 @@ void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prep
     const std::optional<CapabilityQuery> capabilityQuery =
         capabilities_.empty() ? std::nullopt : std::optional<CapabilityQuery>(CapabilityQuery(parsed.remainder));
     // The readings of the capability query, made the first time a capability with those choice words
-    // comes up.
-    std::vector<std::optional<std::vector<CapabilityTarget::Form>>> formsBySet(capabilityQuery ? choiceSets_.size() : 0);
+    // comes up, with the two masks of each reading side by side for the check every capability takes.
+    struct Lead {
+        std::uint64_t bits;
+        std::uint64_t front;
+    };
+    struct Readings {
+        bool made = false;
+        std::size_t longest = 0;
+        std::vector<CapabilityTarget::Form> forms;
+        std::vector<Lead> leads;
+    };
+    std::vector<Readings> readingsBySet(capabilityQuery ? choiceSets_.size() : 0);
 
     // The matcher would reject on these masks too, but only after loading the entry.
     const std::uint64_t queryBits = FuzzyMatcher::bits(prepared);
     const std::uint64_t remainderBits = FuzzyMatcher::bits(remainder);
-    // A few hits look up their own ids. Once they outnumber the used ids, the used entries are found
-    // once and walked alongside the hits, which come in the same entry order.
-    std::size_t lookups = 0;
-    std::optional<std::vector<Ranked>> used;
-    std::vector<Ranked>::const_iterator nextUsed;
     const auto countOf = [&](std::size_t i) -> std::optional<std::int64_t> {
-        if (usage.empty()) return std::nullopt;
-        if (!used && lookups++ < usage.size()) {
-            const auto found = usage.find(commands_[i].id());
-            return found != usage.end() ? std::optional(found->second) : std::nullopt;
-        }
-        if (!used) nextUsed = used.emplace(usedEntries(usage)).cbegin();
-        while (nextUsed != used->cend() && nextUsed->entry < i) ++nextUsed;
-        return nextUsed != used->cend() && nextUsed->entry == i ? std::optional(nextUsed->key) : std::nullopt;
+        if (usage.at_.empty() || usage.at_[i] == 0) return std::nullopt;
+        return usage.used_[usage.at_[i] - 1].key;
     };
 
-    for (std::size_t i = 0; i < probes_.size(); ++i) {
+    // Every strong match begins one of these scalars at a word start of the title or the name: the
+    // query, the words left after a typed value, or a reading of the capability query.
+    std::uint64_t leading = FuzzyMatcher::bit(prepared.front());
+    if (!remainder.empty()) leading |= FuzzyMatcher::bit(remainder.front());
+    if (capabilityQuery) leading |= CapabilityTarget::leadingBits(*capabilityQuery);
+
+    // Inlined into each loop below: a call per entry costs more than most visits do.
+    const auto visit = [&](std::size_t i) __attribute__((always_inline)) {
         const Probe probe = probes_[i];
         // Once the list is full of strong hits, nothing weaker can enter: usage lifts a weak match
         // to 799 at most. Then only the (much cheaper) prefix rules need to run.
         const Ranked* worst = floor();
         const bool strongOnly = worst && worst->key >= FuzzyMatcher::strongMatch;
+        // Once even a later-word match with the largest run count falls short, only a match from
+        // the title's first scalar can enter, and it begins with one of the leading scalars.
+        if (worst && worst->key > bestWithUsage(FuzzyMatcher::laterWordCeiling) &&
+            (probe.first >= 64 || ((std::uint64_t{1} << probe.first) & leading) == 0))
+            return;
         const auto match = [&](std::u32string_view text) {
             return strongOnly ? FuzzyMatcher::strongScore(text, titles_[i]) : FuzzyMatcher::score(text, titles_[i]);
         };
         std::optional<int> score;
         if (probe.role == Role::capability) {
             const CapabilityEntry& capability = capabilities_[probe.capability];
-            auto& forms = formsBySet[capability.choices];
-            if (!forms) forms = CapabilityTarget::forms(*capabilityQuery, choiceSets_[capability.choices]);
+            Readings& readings = readingsBySet[capability.choices];
+            if (!readings.made) {
+                readings.forms = CapabilityTarget::forms(*capabilityQuery, choiceSets_[capability.choices]);
+                for (const auto& form : readings.forms) {
+                    readings.leads.push_back({form.bits, FuzzyMatcher::bit(form.text.front())});
+                    readings.longest = std::max(readings.longest, form.text.size());
+                }
+                readings.made = true;
+            }
             // Capabilities match by the prefix rules alone, which need the first letter at a word start.
-            const bool possible = std::ranges::any_of(*forms, [&](const auto& form) {
-                return (form.bits & ~probe.bits) == 0 && (FuzzyMatcher::bit(form.text.front()) & probe.starts) != 0;
+            const bool possible = std::ranges::any_of(readings.leads, [&](const Lead& lead) {
+                return (lead.bits & ~probe.bits) == 0 && (lead.front & probe.starts) != 0;
             });
-            if (!possible) continue;
-            score = CapabilityTarget::score(*forms, titles_[i], terms_[capability.term], capability.appLength);
+            if (!possible) return;
+            // Past the name's best score only the title counts, and only for a reading longer than
+            // the app's name.
+            if (worst && worst->key > bestWithUsage(CapabilityTarget::bestNameScore) &&
+                readings.longest <= capability.appLength)
+                return;
+            score = CapabilityTarget::score(readings.forms, titles_[i], terms_[capability.term], capability.appLength);
         } else {
             // The prefix rules need the first letter at a word start.
             const auto fits = [&](std::u32string_view text, std::uint64_t textBits) {
@@ -238,25 +305,73 @@ void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prep
             };
             const bool byQuery = fits(prepared, queryBits);
             const bool byRemainder = probe.role == Role::definition && !remainder.empty() && fits(remainder, remainderBits);
-            if (!byQuery && !byRemainder) continue;
+            if (!byQuery && !byRemainder) return;
             if (byQuery) score = match(prepared);
             if (byRemainder) {
                 if (auto viaRemainder = match(remainder); viaRemainder && (!score || *viaRemainder > *score))
                     score = viaRemainder;
             }
         }
-        if (!score) continue;
+        if (!score) return;
         // Even the largest run count would not lift this hit past the worst one kept: skip the lookup.
-        if (worst && !ranksBefore(Ranked{i, bestWithUsage(*score)}, *worst)) continue;
+        if (worst && !ranksBefore(Ranked{i, bestWithUsage(*score)}, *worst)) return;
         keep(Ranked{i, withUsageBonus(*score, countOf(i))});
+    };
+
+    const auto firstLeads = [&](const Probe& probe) {
+        return probe.first < 64 && ((std::uint64_t{1} << probe.first) & leading) != 0;
+    };
+    const auto beats = [&](int best) {
+        const Ranked* worst = floor();
+        return worst && worst->key > bestWithUsage(best);
+    };
+    // With several leading scalars (a query of several words) the lists overlap and cover most
+    // entries, and visiting them first only delays the strong hits that let the rest be skipped
+    // cheaply: one pass in entry order does less.
+    if (std::popcount(leading) > 1) {
+        for (std::size_t i = 0; i < probes_.size(); ++i) visit(i);
+        return;
     }
+    // First the titles that begin with a leading scalar: the only ones that can match from the
+    // start of the title, which outranks everything else.
+    for (std::uint64_t rest = leading; rest; rest &= rest - 1) {
+        const auto b = static_cast<std::size_t>(std::countr_zero(rest));
+        for (std::uint32_t k = firstOffsets_[b]; k < firstOffsets_[b + 1]; ++k) visit(firstEntries_[k]);
+    }
+    if (beats(FuzzyMatcher::laterWordCeiling)) return;
+
+    std::size_t listed = 0;
+    for (std::uint64_t rest = leading; rest; rest &= rest - 1) {
+        const auto b = static_cast<std::size_t>(std::countr_zero(rest));
+        listed += startOffsets_[b + 1] - startOffsets_[b];
+    }
+    // When the lists cover most entries, one pass in entry order reads memory in the cheapest order.
+    if (2 * listed > probes_.size()) {
+        for (std::size_t i = 0; i < probes_.size(); ++i)
+            if (!firstLeads(probes_[i])) visit(i);
+        return;
+    }
+    // Then the other entries that can match strongly, each once: in the list of the lowest leading
+    // bit it has at a word start.
+    for (std::uint64_t rest = leading; rest; rest &= rest - 1) {
+        const auto b = static_cast<std::size_t>(std::countr_zero(rest));
+        const std::uint64_t earlier = leading & ((std::uint64_t{1} << b) - 1);
+        for (std::uint32_t k = startOffsets_[b]; k < startOffsets_[b + 1]; ++k) {
+            const std::uint32_t i = startEntries_[k];
+            if ((probes_[i].starts & earlier) == 0 && !firstLeads(probes_[i])) visit(i);
+        }
+    }
+    // The rest can only match weakly, which matters only while the list has room for a weak hit.
+    if (beats(FuzzyMatcher::strongMatch - 1)) return;
+    for (std::size_t i = 0; i < probes_.size(); ++i)
+        if ((probes_[i].starts & leading) == 0 && !firstLeads(probes_[i])) visit(i);
 }
 
 bool CommandIndex::ranksBefore(const Ranked& a, const Ranked& b) const {
     if (a.key != b.key) return a.key > b.key;
     // Plain byte order, which for UTF-8 is code point order: the same on every locale, with upper
     // case before lower case.
-    if (const int c = commands_[a.entry].title().compare(commands_[b.entry].title()); c != 0) return c < 0;
+    if (const int c = titleText(a.entry).compare(titleText(b.entry)); c != 0) return c < 0;
     return a.entry < b.entry;
 }
 

@@ -19,7 +19,29 @@ namespace kivo {
 struct SystemSources;
 
 class CommandIndex {
+    // Entry position with its sort key: the final score, or the run count when listing by usage.
+    struct Ranked {
+        std::size_t entry;
+        std::int64_t key;
+
+        friend bool operator==(const Ranked&, const Ranked&) = default;
+    };
+
 public:
+    // Run counts matched to the entries of one index once, so that a search reads a count by entry
+    // position instead of hashing ids. Make a new one when the counts or the index change; `search`
+    // ignores one made for an index of another size.
+    class Usage {
+    public:
+        Usage() = default;
+        friend bool operator==(const Usage&, const Usage&) = default;
+
+    private:
+        friend class CommandIndex;
+        std::vector<Ranked> used_;          // entries with a count, in entry order
+        std::vector<std::uint32_t> at_;     // per entry: its place in `used_` plus one, or zero
+    };
+
     CommandIndex() = default;
     // One entry per command, in order: nothing is dropped or merged, and the order breaks the
     // last ties of a search.
@@ -33,30 +55,27 @@ public:
 
     std::vector<Command> commands() const;
 
+    Usage usage(const UsageCounts& counts) const;
+
     // At most `limit` hits, best first. `limit` must not be negative; a negative one yields nothing.
+    std::vector<LocalHit> search(std::string_view query, const Usage& usage, int limit) const;
+    // The same, matching the counts to the entries first (for a single search).
     std::vector<LocalHit> search(std::string_view query, const UsageCounts& usage, int limit) const;
 
     friend bool operator==(const CommandIndex&, const CommandIndex&) = default;
 
 private:
-    // Entry position with its sort key: the final score, or the run count when listing by usage.
-    struct Ranked {
-        std::size_t entry;
-        std::int64_t key;
-    };
-
-    // Entries with a count, in entry order.
-    std::vector<Ranked> usedEntries(const UsageCounts& usage) const;
     // Entry positions whose command has this id, in no particular order.
     template <typename Visit>
     void forEachPosition(std::string_view id, Visit&& visit) const;
-    // Scores every entry against a non-empty query and hands each hit to `keep`, in entry order.
-    // `floor` tells the loop what a hit must beat to be kept, so it can skip what cannot.
+    // Scores every entry against a non-empty query and hands each hit to `keep`, in no particular
+    // order (the ranking is total, so the kept head does not depend on it). `floor` tells the loop what a hit must beat to be kept, so it can skip what cannot.
     template <typename Floor, typename Keep>
-    void scoreEntries(std::string_view query, std::u32string_view prepared, const UsageCounts& usage,
-                      Floor&& floor, Keep&& keep) const;
+    void scoreEntries(std::string_view query, std::u32string_view prepared, const Usage& usage, Floor&& floor,
+                      Keep&& keep) const;
     // The one order of results: higher key first, then plain title order, then entry order.
     bool ranksBefore(const Ranked& a, const Ranked& b) const;
+    std::string_view titleText(std::size_t entry) const;
 
     // What the search loop reads for every entry, packed apart from the commands so that rejecting
     // a command by its letters touches one small array instead of the whole command.
@@ -66,6 +85,7 @@ private:
         std::uint64_t starts;      // the same for the scalars that begin a word
         std::uint32_t capability;  // position in `capabilities_` for a capability
         Role role;
+        std::uint8_t first;        // the bit of the title's first scalar in a letter mask; 64 when empty
 
         friend bool operator==(const Probe&, const Probe&) = default;
     };
@@ -79,6 +99,9 @@ private:
     };
 
     std::vector<Command> commands_;
+    // The titles' own bytes back to back, so that ties are broken without touching the commands.
+    std::string titleText_;
+    std::vector<std::uint32_t> titleEnds_;
     // Title targets in entry order, for the entries that pass the letter test: a one-letter query
     // scores nearly all of them.
     MatchTargetArena titles_;
@@ -92,6 +115,16 @@ private:
     // looking up the few used ids instead of hashing every entry's id. Each slot holds the high half
     // of the hash above the position plus one; zero is a free slot.
     std::vector<std::uint64_t> idTable_;
+    // For each bit of a letter mask, the entries with that letter at a word start (in the title or a
+    // capability's name), in entry order: list b is startEntries_[startOffsets_[b], startOffsets_[b + 1]).
+    // Strong matches need the query's first letter at a word start, so a short query that fills
+    // its list with them never visits the rest.
+    std::vector<std::uint32_t> startOffsets_;
+    std::vector<std::uint32_t> startEntries_;
+    // The same by the title's first scalar alone, so each entry is in one list: the entries that
+    // can match from the start of the title, which outrank every other match.
+    std::vector<std::uint32_t> firstOffsets_;
+    std::vector<std::uint32_t> firstEntries_;
 };
 
 } // namespace kivo

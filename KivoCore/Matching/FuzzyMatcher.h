@@ -15,6 +15,9 @@ namespace kivo::FuzzyMatcher {
 
 inline constexpr int strongMatch = 800;
 inline constexpr int maxUsageBonus = 9;
+// The best score of a match that does not begin at the title's first scalar: anything above it is
+// a whole-title or title-prefix match.
+inline constexpr int laterWordCeiling = 819;
 
 // The query form: full lowercase mapping, every U+0020 removed, nothing else touched.
 std::u32string prepare(std::string_view text);

@@ -1,5 +1,6 @@
 #include "KivoCore/Preferences/UsageStore.h"
 
+#include <atomic>
 #include <limits>
 
 namespace kivo {
@@ -27,9 +28,15 @@ UsageCounts loadCounts(const UserDefaults& defaults) {
     return counts;
 }
 
+std::uint64_t nextRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
-UsageStore::UsageStore(UserDefaults& defaults) : defaults_(&defaults), counts_(loadCounts(defaults)) {
+UsageStore::UsageStore(UserDefaults& defaults)
+    : defaults_(&defaults), counts_(loadCounts(defaults)), revision_(nextRevision()) {
     bool migrated = false;
     for (const Rename& rename : renamed) {
         auto old = counts_.find(std::string(rename.oldId));
@@ -52,11 +59,13 @@ void UsageStore::record(const std::string& id, bool enabled) {
     if (!enabled) return;
     std::int64_t& count = counts_[id];
     count = saturatingSum(count, 1);
+    revision_ = nextRevision();
     write();
 }
 
 void UsageStore::clear() {
     counts_.clear();
+    revision_ = nextRevision();
     defaults_->remove(std::string(defaultsKey));
 }
 

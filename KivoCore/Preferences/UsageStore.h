@@ -5,6 +5,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ public:
 
     UserDefaults& defaults() const { return *defaults_; }
     const UsageCounts& counts() const { return counts_; }
+    // Changes whenever the counts do, and no two stores share one, so a reader can tell whether
+    // what it derived from the counts is still current.
+    std::uint64_t revision() const { return revision_; }
 
     // The counts the local search ranks with: none while learning from usage is off, without
     // forgetting them, so turning it back on restores the ranking.
@@ -44,6 +48,7 @@ private:
 
     UserDefaults* defaults_;  // a pointer so the store stays an assignable value
     UsageCounts counts_;
+    std::uint64_t revision_;
 };
 
 } // namespace kivo

@@ -1,11 +1,14 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -27,7 +30,8 @@ struct SpawnSetup {
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
 
-    SpawnSetup() {
+    // `errorFd`, when not -1, becomes the child's error stream.
+    explicit SpawnSetup(int errorFd) {
         posix_spawnattr_init(&attributes);
         posix_spawn_file_actions_init(&actions);
         // A child starts clean whatever this thread blocked or the app ignored (SIGPIPE).
@@ -37,6 +41,7 @@ struct SpawnSetup {
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &all);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
         // Standard streams are inherited; databases, sockets and pidfds of ours are not.
         posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     }
@@ -56,6 +61,18 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// The last bytes of the kept error stream, where a tool's reason for failing usually is.
+std::string lastErrorOutput(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_size <= 0) return {};
+    const auto size = static_cast<std::size_t>(info.st_size);
+    const std::size_t length = std::min(size, ProcessLauncher::errorOutputLimit);
+    std::string text(length, '\0');
+    const ssize_t got = pread(fd, text.data(), length, static_cast<off_t>(size - length));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
 ProcessLauncher::Termination terminationOf(int status) {
     if (WIFSIGNALED(status)) return ProcessLauncher::Termination::signaled(WTERMSIG(status));
     return ProcessLauncher::Termination::exited(WEXITSTATUS(status));
@@ -73,7 +90,10 @@ PosixProcessLauncher::~PosixProcessLauncher() {
     reaper_.request_stop();
     wakeReaper();
     reaper_.join();
-    for (auto& [pid, child] : children_) close(child.pidfd);
+    for (auto& [pid, child] : children_) {
+        close(child.pidfd);
+        if (child.errorFd >= 0) close(child.errorFd);
+    }
     close(wakeFd_);
 }
 
@@ -85,7 +105,7 @@ void PosixProcessLauncher::wakeReaper() {
 
 ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executable,
                                                      const std::vector<std::string>& arguments,
-                                                     const Environment& environment,
+                                                     const Environment& environment, ErrorOutput errorOutput,
                                                      TerminationHandler onTermination) {
     std::vector<std::string> argv{executable};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -95,12 +115,24 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
     auto argvPointers = pointersTo(argv);
     auto envpPointers = pointersTo(envp);
 
-    SpawnSetup setup;
+    // A memory file rather than a pipe: nothing has to drain it while the child runs, and a
+    // program the child leaves behind never gets a broken pipe once we stop reading.
+    int errorFd = -1;
+    if (errorOutput == ErrorOutput::kept) {
+        errorFd = memfd_create("kivo-child-stderr", MFD_CLOEXEC);
+        if (errorFd < 0) return Result::failed({Failure::Reason::notStarted, describe(errno)});
+    }
+    SpawnSetup setup(errorFd);
+    auto dropErrorFd = [&errorFd] {
+        if (errorFd >= 0) close(errorFd);
+        errorFd = -1;
+    };
     pid_t pid = 0;
     // glibc reports a failed exec here and reaps that child itself.
     const int error = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes,
                                   argvPointers.data(), envpPointers.data());
     if (error != 0) {
+        dropErrorFd();
         const auto reason = error == ENOENT ? Failure::Reason::executableMissing : Failure::Reason::notStarted;
         return Result::failed({reason, describe(error)});
     }
@@ -112,11 +144,12 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
         const int watchError = errno;
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        dropErrorFd();
         return Result::failed({Failure::Reason::notStarted, describe(watchError)});
     }
     {
         std::lock_guard lock(mutex_);
-        children_.emplace(pid, Child{pidfd, std::move(onTermination)});
+        children_.emplace(pid, Child{pidfd, errorFd, std::move(onTermination)});
     }
     wakeReaper();
     return Result::started(pid);
@@ -152,6 +185,7 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
             if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const std::int32_t pid = pids[i];
             int status = 0;
+            int errorFd = -1;
             TerminationHandler handler;
             {
                 std::lock_guard lock(mutex_);
@@ -160,12 +194,21 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
                 const pid_t reaped = waitpid(pid, &status, WNOHANG);
                 if (reaped == 0) continue;  // not ended after all
                 close(found->second.pidfd);
+                errorFd = found->second.errorFd;
                 handler = std::move(found->second.onTermination);
                 children_.erase(found);
                 // Reaped elsewhere (SIGCHLD ignored by someone): no status to report.
-                if (reaped < 0) continue;
+                if (reaped < 0) {
+                    if (errorFd >= 0) close(errorFd);
+                    continue;
+                }
             }
-            if (handler) handler(pid, terminationOf(status));
+            Termination termination = terminationOf(status);
+            if (errorFd >= 0) {
+                termination.errorOutput = lastErrorOutput(errorFd);
+                close(errorFd);
+            }
+            if (handler) handler(pid, std::move(termination));
         }
     }
 }

@@ -23,11 +23,13 @@ public:
 
 protected:
     Result launch(const std::string& executable, const std::vector<std::string>& arguments,
-                  const Environment& environment, TerminationHandler onTermination) override;
+                  const Environment& environment, ErrorOutput errorOutput,
+                  TerminationHandler onTermination) override;
 
 private:
     struct Child {
         int pidfd;
+        int errorFd;  // the kept error stream (a memory file), or -1
         TerminationHandler onTermination;
     };
 

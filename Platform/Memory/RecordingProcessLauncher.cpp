@@ -47,15 +47,15 @@ bool RecordingProcessLauncher::terminate(std::int32_t pid) {
 
 ProcessLauncher::Result RecordingProcessLauncher::launch(const std::string& executable,
                                                          const std::vector<std::string>& arguments,
-                                                         const Environment& environment,
+                                                         const Environment& environment, ErrorOutput errorOutput,
                                                          TerminationHandler onTermination) {
     std::lock_guard lock(mutex_);
     if (const auto failure = failures_.find(executable); failure != failures_.end()) {
-        launches_.push_back({executable, arguments, environment, std::nullopt});
+        launches_.push_back({executable, arguments, environment, std::nullopt, errorOutput});
         return Result::failed(failure->second);
     }
     const std::int32_t pid = nextPid_++;
-    launches_.push_back({executable, arguments, environment, pid});
+    launches_.push_back({executable, arguments, environment, pid, errorOutput});
     running_.emplace(pid, std::move(onTermination));
     return Result::started(pid);
 }

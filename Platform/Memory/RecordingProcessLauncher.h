@@ -15,6 +15,7 @@ public:
         std::vector<std::string> arguments;
         Environment environment;  // as the child would get it
         std::optional<std::int32_t> pid;  // none when the start was made to fail
+        ErrorOutput errorOutput = ErrorOutput::inherited;
     };
 
     std::vector<Launch> launches() const;
@@ -31,7 +32,8 @@ public:
 
 protected:
     Result launch(const std::string& executable, const std::vector<std::string>& arguments,
-                  const Environment& environment, TerminationHandler onTermination) override;
+                  const Environment& environment, ErrorOutput errorOutput,
+                  TerminationHandler onTermination) override;
 
 private:
     mutable std::mutex mutex_;

@@ -48,6 +48,10 @@ public:
         std::lock_guard lock(mutex_);
         return events_;
     }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        events_.clear();
+    }
 
 private:
     mutable std::mutex mutex_;
@@ -228,4 +232,23 @@ TEST_F(PosixProcessLauncherTest, AHandlerMayStartTheNextChild) {
     ASSERT_TRUE(first);
     ASSERT_TRUE(ended.waitFor(1));
     EXPECT_EQ(ended.events()[0].termination, Termination::exited(1));
+}
+
+TEST_F(PosixProcessLauncherTest, KeepsTheEndOfTheErrorStreamOnlyWhenAsked) {
+    const std::vector<std::string> script{"-c", "echo 'no such sink' >&2; exit 1"};
+    const Termination kept =
+        runToEnd(launcher->start("/bin/sh", script, ProcessLauncher::ErrorOutput::kept, ended.handler()));
+    EXPECT_EQ(kept, Termination::exited(1));
+    EXPECT_EQ(kept.errorOutput, "no such sink\n");
+
+    ended.clear();
+    // More than the limit: the last bytes are the ones kept, where a tool's reason usually is.
+    const std::vector<std::string> flood{"-c", "head -c 100000 /dev/zero | tr '\\0' x >&2; echo END >&2"};
+    const Termination tail =
+        runToEnd(launcher->start("/bin/sh", flood, ProcessLauncher::ErrorOutput::kept, ended.handler()));
+    EXPECT_EQ(tail.errorOutput.size(), ProcessLauncher::errorOutputLimit);
+    EXPECT_TRUE(tail.errorOutput.ends_with("xxEND\n"));
+
+    ended.clear();
+    EXPECT_EQ(runToEnd(sh("echo inherited >&2; exit 1")).errorOutput, "");
 }

@@ -118,8 +118,9 @@ TEST_F(KivoQueryTest, RunningAVolumeRowReachesTheStandInAndItsLog) {
     };
     const Case cases[] = {
         {"output volume", "0", "Set Volume", "launched: /usr/bin/pactl set-sink-volume @DEFAULT_SINK@ 40%"},
+        // Told before anything starts, as the panel would show it instead of closing.
         {"alert volume, which has no tool here", "1", "Set Alert Volume",
-         "log: error [dev.mervato.kivo/run] Set Alert Volume did not start: this system has no tool for it"},
+         "not run: Set Alert Volume cannot run: this system has no tool for it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

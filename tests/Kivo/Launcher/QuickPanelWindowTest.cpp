@@ -1,6 +1,9 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QStyleHints>
 #include <QQuickItem>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -48,4 +51,61 @@ TEST(QuickPanelWindow, FramesAreYUpDesktopCoordinates) {
 TEST(QuickPanelWindow, ContentThatFailsToLoadLeavesNoLayerToFade) {
     QuickPanelWindow window(QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/Missing.qml")));
     EXPECT_FALSE(window.hasPresentationLayer());
+}
+
+TEST(QuickPanelWindow, WithoutACompositorTheWindowIsCutToTheSurfaceAndDrawnOpaque) {
+    bool compositing = false;
+    PanelContent content;
+    content.compositing = [&compositing] { return compositing; };
+    QuickPanelWindow window(std::move(content));
+    ASSERT_TRUE(window.hasPresentationLayer());
+    window.setFrame(QRectF(10, 20, 880, 300), false);
+    window.makeKeyAndOrderFront();
+    const double margin = window.margin();
+    EXPECT_FALSE(window.composited());
+    EXPECT_EQ(window.view().mask(),
+              PanelSurface().outline(QRectF(margin, margin, 880 - 2 * margin, 300 - 2 * margin)));
+    auto* material = window.view().rootObject()->findChild<QQuickItem*>(QStringLiteral("material"));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->property("color").value<QColor>().alphaF(), 1.0) << "an opaque surface";
+
+    // The cut follows the panel as its height changes, once the window system has resized it.
+    window.setFrame(QRectF(10, 20, 880, 420), false);
+    const int inset = static_cast<int>(margin);
+    const QRect taller(inset, inset, 880 - 2 * inset, 420 - 2 * inset);
+    QElapsedTimer waited;
+    waited.start();
+    while (window.view().mask().boundingRect() != taller && waited.elapsed() < 2000) QCoreApplication::processEvents();
+    EXPECT_EQ(window.view().mask().boundingRect(), taller);
+
+    // A compositor started meanwhile: the next showing is the see-through panel again.
+    compositing = true;
+    window.orderOut();
+    window.makeKeyAndOrderFront();
+    EXPECT_TRUE(window.composited());
+    EXPECT_TRUE(window.view().mask().isEmpty());
+    EXPECT_LT(material->property("color").value<QColor>().alphaF(), 1.0);
+}
+
+TEST(QuickPanelWindow, TheCaretRestsWhenLeftAloneAndBlinksAgainAtAKey) {
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    hints.setCursorFlashTime(1000);
+    QuickPanelWindow window;
+    window.makeKeyAndOrderFront();
+    EXPECT_TRUE(window.caretBlink().timer().isActive());
+    EXPECT_EQ(window.caretBlink().timer().intervalAsDuration(), CaretBlink::restAfter);
+    EXPECT_EQ(hints.cursorFlashTime(), 1000);
+
+    const_cast<CaretBlink&>(window.caretBlink()).rest();  // as when the time is up
+    EXPECT_EQ(hints.cursorFlashTime(), 0) << "a steady caret: nothing redraws";
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&window.view(), &key);
+    EXPECT_EQ(hints.cursorFlashTime(), 1000);
+    EXPECT_TRUE(window.caretBlink().timer().isActive());
+
+    const_cast<CaretBlink&>(window.caretBlink()).rest();
+    window.orderOut();
+    EXPECT_EQ(hints.cursorFlashTime(), 1000) << "other text fields blink as the desktop says";
+    EXPECT_FALSE(window.caretBlink().timer().isActive());
 }

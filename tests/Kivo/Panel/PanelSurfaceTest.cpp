@@ -40,3 +40,13 @@ TEST(PanelSurface, AnOversizedRadiusStopsAtHalfTheShorterSide) {
     EXPECT_FALSE(pill.contains(QPointF(1, 1)));
     EXPECT_EQ(pill.boundingRect(), QRectF(0, 0, 200, 20));
 }
+
+TEST(PanelSurface, TheOutlineCutsTheCornersInWholePixels) {
+    const QRegion outline = PanelSurface(26).outline(QRectF(60, 60, 760, 180));
+    EXPECT_EQ(outline.boundingRect(), QRect(60, 60, 760, 180));
+    EXPECT_TRUE(outline.contains(QPoint(440, 150)));
+    EXPECT_TRUE(outline.contains(QPoint(100, 62)));   // along the top edge past the corner
+    EXPECT_FALSE(outline.contains(QPoint(61, 61)));   // the rounded corners are cut away
+    EXPECT_FALSE(outline.contains(QPoint(818, 238)));
+    EXPECT_FALSE(outline.contains(QPoint(30, 150)));  // the margin around the surface
+}

@@ -144,3 +144,47 @@ TEST_F(DesktopToolsRunTest, WithoutAScreenshotToolOnlyTheWholeScreenIsTaken) {
                                                     std::string("Screenshot Selection to Clipboard did not start: ") +
                                                         ToolTranslator::noScreenshotToolMessage)});
 }
+
+TEST_F(DesktopToolsRunTest, ARowWhoseProgramIsMissingIsToldApartBeforeItRuns) {
+    ProcessStarter::Translation withLookup = translation();
+    // A desktop without the sound server's tool, the screen saver or a settings page for everything.
+    withLookup.findProgram = [](const std::string& program) -> std::optional<std::string> {
+        if (program == "/usr/bin/xset" || program == SettingsPages::gnomeControlCenter) return program;
+        return std::nullopt;
+    };
+    ProcessStarter starter{launcher, mainQueue, log.run, withLookup};
+    KeepAwake awake{defaults, starter, ourPid};
+    const CommandRunner checking{{workspace, starter, awake, screenLock, sound, appleEvents, executor, mainQueue,
+                                  clock, log.run}};
+    const auto actions = Catalog::actions("/home/me");
+    auto bare = [](const Command& command) { return ResultRow{command, std::nullopt, std::nullopt}; };
+
+    struct Case {
+        const char* name;
+        ResultRow row;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"shell action, tool missing", bare(catalogCommand(actions, "Toggle Mute")),
+         "Toggle Mute cannot run: pactl is not installed"},
+        {"shell action, tool present", bare(catalogCommand(actions, "Turn Display Off")), std::nullopt},
+        {"shell action, other tool missing", bare(catalogCommand(actions, "Start Screen Saver")),
+         "Start Screen Saver cannot run: xdg-screensaver is not installed"},
+        {"invocation, tool missing", row("Set Volume", Invocation::setVolume(VolumeChannel::output, 40)),
+         "Set Volume cannot run: pactl is not installed"},
+        {"invocation, nothing does it here",
+         row("Screenshot Selection to Clipboard",
+             Invocation::screenshot(ScreenshotMode::selection, ScreenshotDestination::clipboard, 0)),
+         std::string("Screenshot Selection to Clipboard cannot run: ") + ToolTranslator::noScreenshotToolMessage},
+        {"settings page present", bare(catalogCommand(Catalog::settings(), "Sound")), std::nullopt},
+        {"settings page absent", bare(catalogCommand(Catalog::settings(), "Time Machine")),
+         "Time Machine cannot open: this desktop's settings have no page for it"},
+        {"no program at all", bare(catalogCommand(actions, "Open Downloads")), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(checking.whyNotRunning(c.row), c.expected);
+    }
+    EXPECT_TRUE(launches().empty());
+    EXPECT_TRUE(lines().empty());
+}

@@ -1,6 +1,7 @@
 #include "Kivo/Runner/ProcessStarter.h"
 
 #include "Kivo/Runner/ToolTranslator.h"
+#include "KivoCore/Catalog/Catalog.h"
 #include "Platform/ChildEnvironment.h"
 #include "tests/Kivo/Runner/RunnerFixture.h"
 
@@ -44,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
     ProcessStarter, ChildEnd,
     ::testing::Values(EndCase{"exitsWithOne", Termination::exited(1),
                               {runLine(LogLevel::notice, "Build ended with status 1")}},
+                      EndCase{"exitsWithOneAndSaysWhy",
+                              Termination{Termination::Reason::exited, 1, "Failed to get sink: No such entity\n\n"},
+                              {runLine(LogLevel::notice, "Build ended with status 1: Failed to get sink: No such entity")}},
                       EndCase{"exitsWithZero", Termination::exited(0), {}},
+                      EndCase{"exitsWithZeroWithWarnings", Termination{Termination::Reason::exited, 0, "warning\n"}, {}},
                       EndCase{"killedBySignal", Termination::signaled(15), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -90,7 +95,7 @@ TEST_F(ProcessStarterTest, ACallWithoutATranslationHereDidNotStart) {
 TEST_F(ProcessStarterTest, SeveralCallsRunOneAfterAnotherAndTheLastEndReportsDone) {
     const std::vector<ProcessCall> calls{{"/bin/first", {}}, {"/bin/second", {}}, {"/bin/third", {}}};
     ProcessStarter chaining(launcher, mainQueue, log.run,
-                            {[&](const ProcessCall&) { return ProcessStarter::Translated{calls}; }, {}, {}});
+                            {[&](const ProcessCall&) { return ProcessStarter::Translated{calls}; }, {}, {}, {}});
     std::vector<std::int32_t> done;
     const auto first = chaining.start({"/any", {}}, "Chain", [&](std::int32_t pid) { done.push_back(pid); });
     ASSERT_TRUE(first);
@@ -119,6 +124,45 @@ TEST_F(ProcessStarterTest, SeveralCallsRunOneAfterAnotherAndTheLastEndReportsDon
     mainQueue.drain();
     EXPECT_EQ(lines(), (std::vector<LogLine>{runLine(LogLevel::notice, "Chain ended with status 3"),
                                              runLine(LogLevel::error, "Chain did not start: No such file")}));
+}
+
+TEST_F(ProcessStarterTest, KnowsBeforeStartingWhichProgramIsMissingAndStartsNothingThen) {
+    const ToolTranslator translator(ToolTranslator::Desktop{{"GNOME"}, [](const std::string&) { return false; }, {}, {}});
+    ProcessStarter::Translation translation = translator.translation();
+    // xset lives elsewhere than the translator expects; pactl and the settings program are absent.
+    translation.findProgram = [](const std::string& program) -> std::optional<std::string> {
+        if (program == "/usr/bin/xset") return "/opt/x11/bin/xset";
+        return std::nullopt;
+    };
+    translation.settingsPage = [](std::string_view pane) -> std::optional<ProcessCall> {
+        if (pane == "sound") return ProcessCall{"/usr/bin/gnome-control-center", {"sound"}};
+        return std::nullopt;
+    };
+    ProcessStarter starter(launcher, mainQueue, log.run, translation);
+    const Command::Target::Shell mute{std::string(Catalog::ShellActions::toggleMute)};
+    const Command::Target::Shell displayOff{std::string(Catalog::ShellActions::turnDisplayOff)};
+
+    EXPECT_EQ(starter.whyNotStarting(mute), "pactl is not installed");
+    EXPECT_EQ(starter.whyNotStarting(displayOff), std::nullopt);
+    EXPECT_EQ(starter.whyNotStarting(ProcessCall{"/usr/bin/osascript", {"-e", "set volume alert volume 5"}}),
+              std::string(ProcessStarter::noToolMessage));
+    EXPECT_EQ(starter.whyNotOpening("sound"), "gnome-control-center is not installed");
+    EXPECT_EQ(starter.whyNotOpening("trackpad"), std::string(ProcessStarter::noSettingsPageMessage));
+    EXPECT_TRUE(launches().empty()) << "asking starts nothing";
+
+    EXPECT_EQ(starter.start(mute, "Toggle Mute"), std::nullopt);
+    EXPECT_TRUE(launches().empty());
+    EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error, "Toggle Mute did not start: pactl is not installed")});
+
+    // The program found is the one started, with its error output kept for the log.
+    ASSERT_TRUE(starter.start(displayOff, "Turn Display Off"));
+    ASSERT_EQ(launches().size(), 1u);
+    EXPECT_EQ(launches()[0].executable, "/opt/x11/bin/xset");
+    EXPECT_EQ(launches()[0].errorOutput, ProcessLauncher::ErrorOutput::kept);
+
+    // Without a lookup nothing is missing: the call is taken as it stands.
+    EXPECT_EQ(processes.whyNotStarting(mute), std::nullopt);
+    EXPECT_EQ(processes.whyNotOpening("sound"), std::nullopt);
 }
 
 TEST_F(ProcessStarterTest, TerminateReachesOnlyARunningChild) {

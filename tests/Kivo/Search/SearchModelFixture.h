@@ -7,6 +7,7 @@
 #include "Kivo/Search/SearchModel.h"
 #include "KivoCore/Assistant/BackendError.h"
 #include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/MemoryFolderWatcher.h"
 #include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryAccessibility.h"
 #include "Platform/Memory/MemoryLogSink.h"
@@ -171,6 +172,7 @@ protected:
                                      app("Safari"), app("Calendar"), app("Calculator"), keepAwake()};
     std::function<bool(const Command&)> isMenuData;
     RecordingRunner runner;
+    std::function<std::optional<std::string>(const ResultRow&)> whyNotRunning;
     bool accessibilityTrusted = false;
     SettingsGuide* settingsGuide = nullptr;
     FilesScope::FolderPicker chooseFolders;
@@ -179,6 +181,8 @@ protected:
     MemoryAccessibility& otherApps = backends.otherApps;
     std::vector<Url> openedURLs;
     FilesScope::RankerMaker fileRanker;
+    // None: the commands are read again at every opening.
+    FolderWatcher* commandFolders = nullptr;
     std::unique_ptr<SearchModel> model;
 
     SearchModel& make() {
@@ -195,8 +199,10 @@ protected:
             .resolverContext = [] { return context(); },
             .assistantClient = [this] { return std::shared_ptr<const AssistantClient>(client); },
             .commandList = [this] { return CommandIndex(macCommands); },
+            .commandFolders = commandFolders,
             .isMenuData = isMenuData,
             .runRow = [this](const ResultRow& row) { runner.rows.push_back(row); },
+            .whyNotRunning = whyNotRunning,
             .runFile = [this](const Url& file, bool open) { runner.files.push_back({file, open}); },
             .hasAccessibilityPermission = [this] { return accessibilityTrusted; },
             .settingsGuide = settingsGuide,

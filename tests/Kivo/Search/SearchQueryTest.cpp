@@ -207,6 +207,10 @@ TEST_F(SearchModelTest, RefreshingUsageReranksTheLocalHitsAndLeavesTheAssistantA
     model->clearUsageHistory();
     EXPECT_EQ(shownIDs().front(), "app.Mail");
     EXPECT_TRUE(usage.counts().empty());
+    // Counts recorded after the model matched them to its index must still reach the ranking.
+    for (int run = 0; run < 5; ++run) usage.record("app.Maps", true);
+    model->refreshUsageRanking();
+    EXPECT_EQ(shownIDs().front(), "app.Maps");
     EXPECT_EQ(ovix.count(), 0);
 }
 

@@ -134,6 +134,31 @@ TEST_F(SearchRunTest, AClipboardRowIsPastedWithoutCountingOrDismissing) {
     EXPECT_EQ(model->clipboardActionError(), std::nullopt);
 }
 
+TEST_F(SearchRunTest, ARowWhoseProgramIsMissingKeepsThePanelAndSaysWhy) {
+    const Command mute = catalogAction("action.Toggle Mute");
+    whyNotRunning = [&](const ResultRow& row) -> std::optional<std::string> {
+        if (row.command.id() == mute.id() || row.invocation()) return row.command.title() + " cannot run: it is missing";
+        return std::nullopt;
+    };
+    openWithRunner();
+
+    model->run(ResultRow{mute, std::nullopt, std::nullopt}, false);
+    // A screenshot would first wait for the panel to go; with its tool missing it never goes.
+    model->run(screenshotRow(0), false);
+    scheduler.advance(Seconds(1));
+    settle();
+
+    EXPECT_EQ(model->runError(), "Screenshot Selection to Clipboard cannot run: it is missing");
+    expectNoRunEffects();
+
+    model->setQuery("m");
+    EXPECT_EQ(model->runError(), std::nullopt);
+    model->run(ResultRow{app("Mail"), std::nullopt, std::nullopt}, false);
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(runner.rows.size(), 1u);
+    EXPECT_EQ(model->runError(), std::nullopt);
+}
+
 TEST_F(SearchRunTest, APasteOvertakenByTypingLeavesNoMessage) {
     const Command entry = clipboardCommand("meeting notes");
     openWithRunner();

@@ -25,6 +25,29 @@ TEST_F(SearchModelTest, ANewModelSaysItIsLoadingUntilItsFirstQueryAfterTheFirstR
     EXPECT_EQ(model->ovix().text(), SearchModel::noClientReason);
 }
 
+TEST_F(SearchModelTest, AnOpeningReadsTheCommandsAgainOnlyAfterTheirFoldersChanged) {
+    MemoryFolderWatcher folders;
+    commandFolders = &folders;
+    openInMac();
+    const qint64 loaded = model->commandCount();
+    macCommands.push_back(app("Newly Installed"));
+    for (int opening = 0; opening < 3; ++opening) {
+        model->panelDidClose();
+        model->panelDidOpen(std::nullopt);
+        settle();
+    }
+    EXPECT_EQ(model->commandCount(), loaded);
+
+    folders.change();
+    model->panelDidClose();
+    model->panelDidOpen(std::nullopt);
+    settle();
+    EXPECT_EQ(model->commandCount(), loaded + 1);
+    model->setQuery("newly");
+    ASSERT_FALSE(shownIDs().empty());
+    EXPECT_EQ(shownIDs().front(), "app.Newly Installed");
+}
+
 TEST_F(SearchModelTest, OnlyTheNewestOfOverlappingCommandBuildsIsInstalled) {
     make();
     QSignalSpy counts(model.get(), &SearchModel::commandCountChanged);
@@ -141,7 +164,7 @@ TEST_P(MenuPrivacyCase, HideMenuDataFiltersOnlyWhatTheAssistantIsSent) {
     EXPECT_NE(source.ranker, nullptr);
     // The local search still sees every item.
     EXPECT_EQ(source.index->commands(), items);
-    EXPECT_EQ(source.index->search("report", {}, 8).size(), 1u);
+    EXPECT_EQ(source.index->search("report", UsageCounts{}, 8).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -155,10 +155,10 @@ TEST(AppScan, SystemListsAppsThenSettingsThenActionsThenCapabilities) {
 TEST(AppScan, SystemIndexFindsAppsAndCapabilities) {
     AppTree tree;
     auto index = CommandIndex::system(tree.sources());
-    auto hits = index.search("dark mode", {}, 8);
+    auto hits = index.search("dark mode", UsageCounts{}, 8);
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits[0].command.id(), "capability.com.apple.systemevents/aprp.thme");
-    hits = index.search("zed", {}, 8);
+    hits = index.search("zed", UsageCounts{}, 8);
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits[0].command.id(), "app." + tree.path("Applications/Zed.app"));
 }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <tuple>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,7 +65,7 @@ TEST(CommandIndex, EmptyQueryListsUsedCommandsByCount) {
     EXPECT_EQ(rows(index.search("", usage, 8)), expected);
     EXPECT_EQ(rows(index.search("   ", usage, 8)), expected);
     EXPECT_EQ(rows(index.search("", usage, 2)), (std::vector<Row>{{"app.Notes", 0}, {"app.notes", 0}}));
-    EXPECT_TRUE(index.search("", {}, 8).empty());
+    EXPECT_TRUE(index.search("", UsageCounts{}, 8).empty());
 }
 
 TEST(CommandIndex, UsageBonusIsCappedAndNeverMakesAWeakMatchStrong) {
@@ -125,19 +128,19 @@ TEST(CommandIndex, CommandsSharingAnIdShareItsCount) {
 TEST(CommandIndex, ActionsAlsoMatchTheWordsLeftAfterATypedValue) {
     const CommandIndex index({keepAwake("Keep Awake"), app("Keep Awake", "app.keep")});
     // The whole query is longer than either title; only the action takes the duration.
-    EXPECT_EQ(rows(index.search("keep awake for 2 hours", {}, 8)), (std::vector<Row>{{"action.Keep Awake", 1000}}));
+    EXPECT_EQ(rows(index.search("keep awake for 2 hours", UsageCounts{}, 8)), (std::vector<Row>{{"action.Keep Awake", 1000}}));
     // Nothing but a typed value leaves no words, so the whole query alone decides.
-    EXPECT_TRUE(index.search("for 2 hours", {}, 8).empty());
+    EXPECT_TRUE(index.search("for 2 hours", UsageCounts{}, 8).empty());
     // Without a typed value both are matched the same way.
-    EXPECT_EQ(rows(index.search("keep", {}, 8)), (std::vector<Row>{{"action.Keep Awake", 899}, {"app.keep", 899}}));
+    EXPECT_EQ(rows(index.search("keep", UsageCounts{}, 8)), (std::vector<Row>{{"action.Keep Awake", 899}, {"app.keep", 899}}));
 }
 
 TEST(CommandIndex, OnOrOffAloneDoesNotLetActionsMatchTheRest) {
     const CommandIndex index({keepAwake("Keep Awake")});
-    EXPECT_TRUE(index.search("keep awake on", {}, 8).empty());
-    EXPECT_TRUE(index.search("keep awake off", {}, 8).empty());
+    EXPECT_TRUE(index.search("keep awake on", UsageCounts{}, 8).empty());
+    EXPECT_TRUE(index.search("keep awake off", UsageCounts{}, 8).empty());
     // A toggle next to an amount still lets the amount free the remainder.
-    EXPECT_EQ(rows(index.search("keep awake for 1 hour off", {}, 8)), (std::vector<Row>{{"action.Keep Awake", 1000}}));
+    EXPECT_EQ(rows(index.search("keep awake for 1 hour off", UsageCounts{}, 8)), (std::vector<Row>{{"action.Keep Awake", 1000}}));
 }
 
 TEST(CommandIndex, CapabilityCommandsMatchOnlyThroughTheirCapability) {
@@ -146,11 +149,11 @@ TEST(CommandIndex, CapabilityCommandsMatchOnlyThroughTheirCapability) {
     const CommandIndex index({capability, sameTitle});
 
     // The title alone would be a strong prefix; the app name never lists the app's capabilities.
-    EXPECT_EQ(rows(index.search("system", {}, 8)), (std::vector<Row>{{"app.lookalike", 885}}));
+    EXPECT_EQ(rows(index.search("system", UsageCounts{}, 8)), (std::vector<Row>{{"app.lookalike", 885}}));
     // The name scores 805 where the title's later-word prefix would give 809.
-    EXPECT_EQ(rows(index.search("dark mode", {}, 8)), (std::vector<Row>{{"app.lookalike", 809}, {capability.id(), 805}}));
+    EXPECT_EQ(rows(index.search("dark mode", UsageCounts{}, 8)), (std::vector<Row>{{"app.lookalike", 809}, {capability.id(), 805}}));
     // A toggle stays out of the capability query, and so does the leading verb.
-    EXPECT_EQ(rows(index.search("turn dark mode on", {}, 8)), (std::vector<Row>{{capability.id(), 805}}));
+    EXPECT_EQ(rows(index.search("turn dark mode on", UsageCounts{}, 8)), (std::vector<Row>{{capability.id(), 805}}));
     // Usage lifts a capability hit like any other.
     EXPECT_EQ(rows(index.search("turn dark mode on", {{capability.id(), 4}}, 8)), (std::vector<Row>{{capability.id(), 809}}));
 }
@@ -161,7 +164,7 @@ TEST(CommandIndex, EqualScoresOrderByPlainTitleThenEntryOrder) {
     // The later "Nota" entries come from the constructor order, not from their ids.
     const std::vector<Row> expected{{"app.NOTA", 900}, {"app.second", 900}, {"app.first", 900}, {"app.third", 900},
                                     {"app.Notb", 900}};
-    EXPECT_EQ(rows(index.search("no", {}, 8)), expected);
+    EXPECT_EQ(rows(index.search("no", UsageCounts{}, 8)), expected);
 }
 
 TEST(CommandIndex, LimitCutsAfterSorting) {
@@ -171,23 +174,23 @@ TEST(CommandIndex, LimitCutsAfterSorting) {
     commands.push_back(app("Notes Helper"));
     const CommandIndex index(commands);
 
-    EXPECT_EQ(rows(index.search("notes", {}, 2)), (std::vector<Row>{{"app.Notes", 1000}, {"app.Notes Helper", 899}}));
+    EXPECT_EQ(rows(index.search("notes", UsageCounts{}, 2)), (std::vector<Row>{{"app.Notes", 1000}, {"app.Notes Helper", 899}}));
     // Usage can move a late entry into the cut.
     EXPECT_EQ(rows(index.search("notes", {{"app.Show Notes 7", 9}}, 3)),
               (std::vector<Row>{{"app.Notes", 1000}, {"app.Notes Helper", 899}, {"app.Show Notes 7", 819}}));
-    EXPECT_EQ(index.search("notes", {}, std::numeric_limits<int>::max()).size(), 22u);
+    EXPECT_EQ(index.search("notes", UsageCounts{}, std::numeric_limits<int>::max()).size(), 22u);
 }
 
 TEST(CommandIndex, LimitZeroYieldsNothing) {
     const CommandIndex index({app("Notes")});
-    EXPECT_TRUE(index.search("notes", {}, 0).empty());
+    EXPECT_TRUE(index.search("notes", UsageCounts{}, 0).empty());
     EXPECT_TRUE(index.search("", {{"app.Notes", 3}}, 0).empty());
 }
 
 TEST(CommandIndex, NoMatchYieldsNothing) {
     const CommandIndex index({app("Notes"), keepAwake("Keep Awake"), darkMode()});
     EXPECT_TRUE(index.search("xylophone", {{"app.Notes", 9}}, 8).empty());
-    EXPECT_TRUE(CommandIndex().search("notes", {}, 8).empty());
+    EXPECT_TRUE(CommandIndex().search("notes", UsageCounts{}, 8).empty());
 }
 
 namespace {
@@ -236,4 +239,83 @@ TEST(CommandIndex, AShortListIsTheHeadOfTheFullRanking) {
             EXPECT_EQ(rows(index.search(query, usage, limit)), head) << "query \"" << query << "\" limit " << limit;
         }
     }
+}
+
+// Against a ranking built from one-command indexes, where no list, shortcut or order of visits can
+// play a part: random lists of apps, actions and capabilities (some sharing ids, some titles with
+// accents), queries that are prefixes, stray letters, typed values and verb phrases.
+TEST(CommandIndex, RankingEqualsScoringEachCommandAlone) {
+    const char* const words[] = {"Save", "safari", "Sound", "dark", "Mode", "screen-saver", "notes", "Awake",
+                                 "size", "Élan", "turn", "volume", "x.ray", "set_up", "keep", "a", "s"};
+    const auto word = [&](std::mt19937& random) { return std::string(words[random() % std::size(words)]); };
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        std::vector<Command> commands;
+        for (int i = 0; i < 120; ++i) {
+            const std::string number = std::to_string(i);
+            switch (random() % 4) {
+            case 0: commands.push_back(keepAwake(word(random) + " " + word(random))); break;
+            case 1: {
+                std::optional<Capability::Value> value = Capability::Value::boolean();
+                if (random() % 2)
+                    value = Capability::Value::enumeration({{word(random), "e1" + number}, {word(random), "e2" + number}});
+                commands.push_back(capabilityCommand(word(random) + " " + number, word(random) + " " + word(random),
+                                                     "c" + number, std::move(value)));
+                break;
+            }
+            default: {
+                std::string title = word(random);
+                for (unsigned more = random() % 3; more > 0; --more) title += (random() % 2 ? " " : ": ") + word(random);
+                // Every tenth app shares the id of the one before, as commands of one app can.
+                commands.push_back(app(title, i % 10 == 9 ? commands.back().id() : "app." + number));
+            }
+            }
+        }
+        UsageCounts usage;
+        for (std::size_t i = 0; i < commands.size(); i += 1 + random() % 5)
+            usage[commands[i].id()] = static_cast<std::int64_t>(random() % 12);
+
+        std::vector<std::string> queries{"s", "sa", "d", "é", "turn dark mode on", "keep awake for 2 hours",
+                                         "volume 40%", "set size", "zq"};
+        for (int q = 0; q < 12; ++q) {
+            const std::string title = commands[random() % commands.size()].title();
+            queries.push_back(title.substr(0, 1 + random() % title.size()));
+        }
+
+        std::vector<CommandIndex> alone;
+        for (const Command& command : commands) alone.emplace_back(std::vector<Command>{command});
+        const CommandIndex index(commands);
+        for (const std::string& query : queries) {
+            struct Scored {
+                int score;
+                std::string title;
+                std::size_t entry;
+            };
+            std::vector<Scored> expected;
+            for (std::size_t i = 0; i < commands.size(); ++i) {
+                const std::vector<LocalHit> hit = alone[i].search(query, usage, 1);
+                if (!hit.empty()) expected.push_back({hit.front().score, commands[i].title(), i});
+            }
+            std::ranges::sort(expected, [](const Scored& a, const Scored& b) {
+                return std::tie(b.score, a.title, a.entry) < std::tie(a.score, b.title, b.entry);
+            });
+            std::vector<Row> want;
+            for (const Scored& s : expected) want.emplace_back(commands[s.entry].id(), s.score);
+            const CommandIndex::Usage matched = index.usage(usage);
+            for (int limit : {1, 8, static_cast<int>(commands.size())}) {
+                const std::vector<Row> head(want.begin(), want.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(want)));
+                EXPECT_EQ(rows(index.search(query, matched, limit)), head)
+                    << "seed " << seed << " query \"" << query << "\" limit " << limit;
+            }
+        }
+    }
+}
+
+TEST(CommandIndex, CountsMatchedToAnIndexOfAnotherSizeAreIgnored) {
+    const CommandIndex small({app("Maps"), app("Mail")});
+    const CommandIndex large({app("Maps"), app("Mail"), app("Music")});
+    // Without counts "Mail" comes first: equal scores, then title order.
+    const CommandIndex::Usage forLarge = large.usage({{"app.Maps", 5}});
+    EXPECT_EQ(rows(large.search("ma", forLarge, 8)).front().first, "app.Maps");
+    EXPECT_EQ(rows(small.search("ma", forLarge, 8)).front().first, "app.Mail");
 }

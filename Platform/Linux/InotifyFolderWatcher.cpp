@@ -1,0 +1,102 @@
+#include "Platform/Linux/InotifyFolderWatcher.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string_view>
+
+namespace kivo {
+namespace {
+
+// Contents coming, going or being rewritten; the folder itself going away. Reads and metadata
+// changes leave the lists alone.
+constexpr std::uint32_t contentEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                        IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t appearEvents = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
+
+bool isFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+InotifyFolderWatcher::InotifyFolderWatcher(std::vector<std::filesystem::path> folders)
+    : folders_(std::move(folders)), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    arm();
+}
+
+InotifyFolderWatcher::~InotifyFolderWatcher() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void InotifyFolderWatcher::watch(const std::filesystem::path& folder) {
+    const int wd = inotify_add_watch(fd_, folder.c_str(), contentEvents);
+    if (wd >= 0) watches_[wd].everything = true;
+}
+
+void InotifyFolderWatcher::awaitIn(const std::filesystem::path& parent, std::string name) {
+    const int wd = inotify_add_watch(fd_, parent.c_str(), appearEvents | IN_MASK_ADD);
+    if (wd < 0) return;
+    auto& awaited = watches_[wd].awaited;
+    if (std::find(awaited.begin(), awaited.end(), name) == awaited.end()) awaited.push_back(std::move(name));
+}
+
+void InotifyFolderWatcher::arm() {
+    if (fd_ < 0) return;
+    for (const auto& folder : folders_) {
+        if (isFolder(folder)) {
+            watch(folder);
+            std::error_code error;
+            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+                std::error_code kind;
+                if (it->is_directory(kind)) watch(it->path());
+            }
+            continue;
+        }
+        // Wait for the first missing part of the path to appear.
+        std::filesystem::path missing = folder.lexically_normal();
+        while (missing.has_parent_path() && missing.parent_path() != missing && !isFolder(missing.parent_path()))
+            missing = missing.parent_path();
+        if (missing.has_parent_path() && missing.parent_path() != missing)
+            awaitIn(missing.parent_path(), missing.filename().string());
+    }
+}
+
+bool InotifyFolderWatcher::takeChanges() {
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0) return true;
+    bool changed = false;
+    alignas(inotify_event) std::array<char, 16384> buffer;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            // EAGAIN: nothing more waits. Anything else: the watcher cannot tell.
+            if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) changed = true;
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED)) {
+                changed = true;
+                if (event->mask & IN_IGNORED) watches_.erase(event->wd);
+                continue;
+            }
+            const auto found = watches_.find(event->wd);
+            if (found == watches_.end()) continue;
+            const Watch& watch = found->second;
+            if (watch.everything ||
+                (event->len > 0 && std::find(watch.awaited.begin(), watch.awaited.end(), event->name) != watch.awaited.end()))
+                changed = true;
+        }
+    }
+    if (changed) arm();
+    return changed;
+}
+
+} // namespace kivo
