@@ -8,6 +8,8 @@
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
+
+#include <QQuickItem>
 #include "KivoClipboard/ClipboardError.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
@@ -154,6 +156,17 @@ int renderClipboard(const ClipboardPicture& picture) {
     model.setFilter(*filter);
     if (!picture.query.isEmpty()) model.setQuery(picture.query.toStdString());
     settle();
+    const auto entryTitled = [&model](const QString& start) -> std::optional<Uuid> {
+        for (const ClipboardEntry& entry : model.entries())
+            if (QString::fromStdString(entry.title).startsWith(start)) return entry.id;
+        return std::nullopt;
+    };
+    for (const QString& title : picture.pick)
+        if (const auto id = entryTitled(title)) model.select(*id, true, false);
+    if (!picture.focus.isEmpty())
+        if (const auto id = entryTitled(picture.focus))
+            model.select(*id, !picture.pick.isEmpty(), false);
+    settle();
 
     DirectoryBundle bundle(DirectoryBundle::executableDirectory());
     XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
@@ -187,7 +200,13 @@ int renderClipboard(const ClipboardPicture& picture) {
         window.setAppearance({1, 0});
         window.setFrame(QRectF(100, 100, 880, 540 + 2 * window.margin()), false);
         window.makeKeyAndOrderFront();
-        spin(1200);
+        spin(900);
+        if (picture.menu && model.focusedID()) {
+            if (auto* list = window.view().rootObject()->findChild<QObject*>(QStringLiteral("historyList")))
+                QMetaObject::invokeMethod(list, "openMenu",
+                                          Q_ARG(QVariant, QString::fromStdString(model.focusedID()->string())));
+        }
+        spin(500);
         const QImage image = window.view().grabWindow();
         if (image.isNull() || !image.save(picture.outPath, "PNG")) {
             std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(picture.outPath));

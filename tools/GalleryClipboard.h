@@ -1,6 +1,7 @@
 #pragma once
 // The clipboard history mode of kivo-gallery.
 #include <QString>
+#include <QStringList>
 
 namespace kivo::gallery {
 
@@ -10,6 +11,11 @@ struct ClipboardPicture {
     // A filter's title ("All", "Images" …).
     QString filter = QStringLiteral("All");
     QString query;
+    // Titles (their beginnings) of entries to focus, and to add to the numbered selection in order.
+    QString focus;
+    QStringList pick;
+    // Open the focused row's context menu.
+    bool menu = false;
     bool light = false;
     QString outPath;
 };

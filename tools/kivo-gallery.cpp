@@ -197,8 +197,14 @@ int main(int argc, char** argv) {
                                              QStringLiteral("title"), QStringLiteral("All"));
     const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image Quick Look shows."),
                                        QStringLiteral("file"));
+    const QCommandLineOption clipboardFocus(QStringLiteral("focus"), QStringLiteral("Focus the history entry titled so."),
+                                            QStringLiteral("title"));
+    const QCommandLineOption clipboardPick(QStringLiteral("pick"), QStringLiteral("Add the entry titled so to the selection."),
+                                           QStringLiteral("title"));
+    const QCommandLineOption clipboardMenu(QStringLiteral("menu"), QStringLiteral("Open the focused entry's menu."));
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, backdrop, folder, section,
-                       updater, menusOf, clipboardState, clipboardFilter, imageFile});
+                       updater, menusOf, clipboardState, clipboardFilter, imageFile, clipboardFocus, clipboardPick,
+                       clipboardMenu});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
@@ -211,6 +217,9 @@ int main(int argc, char** argv) {
         return gallery::renderClipboard({.state = parser.value(clipboardState),
                                          .filter = parser.value(clipboardFilter),
                                          .query = parser.value(query),
+                                         .focus = parser.value(clipboardFocus),
+                                         .pick = parser.values(clipboardPick),
+                                         .menu = parser.isSet(clipboardMenu),
                                          .light = parser.isSet(light),
                                          .outPath = parser.value(out)});
     const auto chosenScope = fromRaw<KivoPreferences::Scope>(parser.value(scope).toStdString());

@@ -390,12 +390,14 @@ void AppDelegate::wireMenus() {
 void AppDelegate::makeClipboardView() {
     if (!services_.clipboard || !services_.clipboardPreferences) return;
     clipboardIcons_ = std::make_unique<ClipboardIcons>(services_.iconProvider);
+    const auto home = services_.userFolders.home();
     clipboardView_ = std::make_unique<ClipboardView>(ClipboardView::Services{
         .model = *services_.clipboard,
         .preferences = *services_.clipboardPreferences,
         .icons = *clipboardIcons_,
         .now = [&clock = services_.clock] { return clock.wallNow(); },
         .hasThumbnail = [clipboard = services_.clipboard](const Uuid& id) { return clipboard->thumbnails().count(id) > 0; },
+        .home = home ? std::optional(home->string()) : std::nullopt,
     });
     QPointer<AppDelegate> self(this);
     clipboardView_->onClose = [self] {

@@ -34,7 +34,8 @@ private:
 };
 
 ClipboardView::ClipboardView(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), keyTarget_(std::move(services_.keyTarget)) {
+    : QObject(parent), services_(std::move(services)), pinSequencer_(pinEffects()),
+      keyTarget_(std::move(services_.keyTarget)) {
     if (!keyTarget_) keyTarget_ = std::make_unique<ModelTarget>(services_.model, [this] { onClose(); });
     ClipboardModel& model = services_.model;
     switcher_.setFilter(model.filter());
@@ -61,6 +62,23 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
         connect(&model, signal, this, list);
     connect(&model, &ClipboardModel::filterChanged, this, [this] { switcher_.setFilter(services_.model.filter()); });
     connect(&model, &ClipboardModel::focusTokenChanged, this, [this] { emit focusRequested(); });
+
+    connectList();
+    const auto panes = [this] {
+        emit detailChanged();
+        emit footerChanged();
+    };
+    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::selectionChanged,
+                        &ClipboardModel::focusedIDChanged, &ClipboardModel::cleanPreviewChanged,
+                        &ClipboardModel::previewTextChanged, &ClipboardModel::previewImageChanged,
+                        &ClipboardModel::previewFileURLsChanged, &ClipboardModel::thumbnailsChanged,
+                        &ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged,
+                        &ClipboardModel::isRenamingChanged, &ClipboardModel::copiedIDsChanged,
+                        &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged,
+                        &ClipboardModel::isQuickLookOpenChanged})
+        connect(&model, signal, this, panes);
+    connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, panes);
+    connect(&services_.preferences, &ClipboardPreferences::forgetsTokensChanged, this, panes);
 }
 
 ClipboardView::~ClipboardView() = default;

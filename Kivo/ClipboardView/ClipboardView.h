@@ -8,12 +8,17 @@
 #include "Kivo/ClipboardView/ClipboardEntryIcon.h"
 #include "Kivo/ClipboardView/ClipboardFieldKeys.h"
 #include "Kivo/ClipboardView/ClipboardFilterSwitcher.h"
+#include "Kivo/ClipboardView/ClipboardFooter.h"
 #include "Kivo/ClipboardView/ClipboardFrame.h"
+#include "Kivo/ClipboardView/ClipboardPinSequencer.h"
+#include "Kivo/ClipboardView/ClipboardRows.h"
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +46,15 @@ class ClipboardView final : public QObject {
     Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
     Q_PROPERTY(QColor accent READ accentColor CONSTANT)
     Q_PROPERTY(QColor highlight READ highlightColor CONSTANT)
+    // The list: headings and rows in one flat list, the focus and the numbered selection.
+    Q_PROPERTY(QVariantList listItems READ listItems NOTIFY listItemsChanged)
+    Q_PROPERTY(QString focusedID READ focusedIDText NOTIFY focusChanged)
+    Q_PROPERTY(QStringList selectionIDs READ selectionIDs NOTIFY focusChanged)
+    Q_PROPERTY(double listOpacity READ listOpacity NOTIFY listOpacityChanged)
+    Q_PROPERTY(int listFadeMilliseconds READ listFadeMilliseconds NOTIFY listOpacityChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(QVariantMap detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(QVariantMap footer READ footer NOTIFY footerChanged)
 
 public:
     struct Services {
@@ -53,6 +67,8 @@ public:
         std::function<Locale()> locale = [] { return Locale::current(); };
         // Whether the controller holds a decoded thumbnail for the entry.
         std::function<bool(const Uuid&)> hasThumbnail = [](const Uuid&) { return false; };
+        // The home folder, written as "~" in file origins.
+        std::optional<std::string> home = std::nullopt;
         // What the field's keys act on; the controller itself when none is given.
         std::unique_ptr<ClipboardFieldKeys::Target> keyTarget = nullptr;
     };
@@ -106,6 +122,35 @@ public:
     Q_INVOKABLE void turnOn();
     Q_INVOKABLE void openSettings();
 
+    // The list.
+    QVariantList listItems() const;
+    QString focusedIDText() const;
+    QStringList selectionIDs() const;
+    double listOpacity() const { return pinSequencer_.opacity(); }
+    int listFadeMilliseconds() const { return listFadeMilliseconds_; }
+    bool reduceMotion() const { return reduceMotion_; }
+    void setReduceMotion(bool reduce);
+    // The flat index of a heading's section id, a row's entry id or "list-top"; -1 when none.
+    Q_INVOKABLE int itemIndex(const QString& target) const;
+    // A row's body was clicked; `clickCount` 2 for the second click of a double click.
+    Q_INVOKABLE void clickRow(const QString& id, int clickCount, int modifiers);
+    Q_INVOKABLE void toggleRow(const QString& id);
+    Q_INVOKABLE void rowShown(const QString& id);
+    Q_INVOKABLE QVariantList menuItems(const QString& id) const;
+    Q_INVOKABLE void runMenuItem(const QString& id, int action);
+    Q_INVOKABLE void dragRow(const QString& id);
+    Q_INVOKABLE QString rowBackground(bool focused, int order, bool hovered) const;
+    Q_INVOKABLE QString badgeTooltip(int order) const;
+    // The entries the list shows: the old order while a pin change fades out.
+    const std::vector<ClipboardEntry>& shownEntries() const;
+    std::vector<ClipboardSection> shownSections() const;
+
+    // The detail pane and the footer.
+    QVariantMap detail() const;
+    ClipboardFooter::State footerState() const;
+    QVariantMap footer() const;
+    Q_INVOKABLE void runHint(int command);
+
     // The last step of Escape: closes the panel.
     std::function<void()> onClose = [] {};
 
@@ -115,12 +160,29 @@ signals:
     void sectionsChanged();
     // The search field should take the keyboard focus, once it exists (the view yields first).
     void focusRequested();
+    void listItemsChanged();
+    void focusChanged();
+    void listOpacityChanged();
+    void reduceMotionChanged();
+    void detailChanged();
+    void footerChanged();
+    // Scroll the list: a list of {target, anchorsTop}, in order.
+    void revealRequested(const QVariantList& steps);
 
 private:
     class ModelTarget;
     static QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
 
+    void connectList();
+    ClipboardPinSequencer::Effects pinEffects();
+    void revealFocus(bool anchorsTop);
+    std::optional<int> order(const Uuid& id) const;
+
     Services services_;
+    ClipboardPinSequencer pinSequencer_;
+    std::vector<ClipboardEntry> lastEntries_;
+    int listFadeMilliseconds_ = 0;
+    bool reduceMotion_ = false;
     ClipboardFilterSwitcher switcher_;
     std::unique_ptr<ClipboardFieldKeys::Target> keyTarget_;
 };

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Kivo
 
-// The history list in its slot of the frame: the sections with their headings and one line per
-// entry (its icon and title). The rows' selection, badges and subtitles come with the list's
-// own rows. Entry titles are clipboard data: always plain text.
+// The history list: headings and rows as the presenter lists them, one moving focus highlight,
+// the numbered selection badges, the context menu and drags. Every decision (titles, subtitles,
+// which background, what a click or menu item does, paging, where a reveal scrolls) is the
+// presenter's. Entry texts are clipboard data: always plain text.
 ListView {
     id: root
 
@@ -12,69 +13,311 @@ ListView {
     required property QtObject view
     property color primaryColor: "white"
     property color secondaryColor: "gray"
+    property bool reduceMotion: false
+
+    property string hoveredID: ""
+    readonly property color accent: view.accent
+    readonly property color highlight: view.highlight
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    topMargin: 6
-    bottomMargin: 8
-    model: view.sections
+    spacing: 3
+    topMargin: 8
+    bottomMargin: 9.5
+    leftMargin: 10
+    rightMargin: 10
+    model: view.listItems
+    reuseItems: true
+    opacity: view.listOpacity
+    Behavior on opacity {
+        enabled: root.view.listFadeMilliseconds > 0
+        NumberAnimation { duration: root.view.listFadeMilliseconds; easing.type: Easing.OutQuad }
+    }
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-    delegate: Column {
-        id: section
+    function reveal(steps) {
+        for (const step of steps) {
+            if (step.target === "list-top") {
+                root.positionViewAtBeginning()
+                continue
+            }
+            const index = root.view.itemIndex(step.target)
+            if (index < 0) continue
+            root.positionViewAtIndex(index, step.anchorsTop ? ListView.Beginning : ListView.Contain)
+        }
+    }
+
+    Connections {
+        target: root.view
+        function onRevealRequested(steps) { root.reveal(steps) }
+    }
+
+    // The one focus highlight, moving from row to row on the selection spring.
+    Rectangle {
+        id: focusHighlight
+        parent: root.contentItem
+        z: -1
+        radius: 13
+        property Item row: null
+        visible: row !== null
+        x: row ? row.x : 0
+        y: row ? row.y : 0
+        width: row ? row.width - 8 : 0
+        height: 50
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.rgba(root.highlight.r, root.highlight.g, root.highlight.b, 0.16) }
+            GradientStop { position: 1; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.16) }
+        }
+        border.width: 1
+        border.color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.6)
+        Behavior on y {
+            enabled: !root.reduceMotion
+            SpringAnimation { spring: 6; damping: 0.5; epsilon: 0.25 }
+        }
+    }
+
+    Menu {
+        id: menu
+        property string entryID: ""
+        property var items: []
+
+        Instantiator {
+            model: menu.items
+            delegate: MenuItem {
+                required property var modelData
+                text: modelData.title
+                onTriggered: root.view.runMenuItem(menu.entryID, modelData.action)
+                palette.windowText: modelData.isDestructive ? "#ff6b6b" : root.primaryColor
+                topInset: modelData.hasDivider ? 9 : 0
+                topPadding: modelData.hasDivider ? 13 : 4
+                objectName: "menuItem-" + modelData.action
+
+                Rectangle {
+                    visible: parent.modelData.hasDivider
+                    x: 8
+                    y: 4
+                    width: parent.width - 16
+                    height: 1
+                    color: Qt.rgba(1, 1, 1, 0.12)
+                }
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+    }
+
+    function openMenu(entryID) {
+        menu.entryID = entryID
+        menu.items = root.view.menuItems(entryID)
+        menu.popup()
+    }
+
+    delegate: Item {
+        id: item
 
         required property var modelData
+        required property int index
+        readonly property bool isRow: modelData.type === "row"
+        readonly property bool focused: isRow && root.view.focusedID === modelData.id
+        readonly property int order: isRow ? root.view.selectionIDs.indexOf(modelData.id) : -1
+        readonly property bool hovered: isRow && root.hoveredID === modelData.id
+        readonly property string background: isRow ? root.view.rowBackground(focused, order, hovered) : "none"
 
-        width: ListView.view.width
-        spacing: 2
+        width: root.width - root.leftMargin - root.rightMargin
+        height: isRow ? 50 : (modelData.first ? 22 : 30)
 
+        onFocusedChanged: if (focused) focusHighlight.row = item
+        Component.onCompleted: {
+            if (focused) focusHighlight.row = item
+            if (isRow) root.view.rowShown(modelData.id)
+        }
+        ListView.onReused: {
+            if (focused) focusHighlight.row = item
+            if (isRow) root.view.rowShown(modelData.id)
+        }
+        ListView.onPooled: if (focusHighlight.row === item) focusHighlight.row = null
+
+        // A late exit of one row never clears the hover of the next.
+        HoverHandler {
+            enabled: item.isRow
+            onHoveredChanged: {
+                if (hovered) root.hoveredID = item.modelData.id
+                else if (root.hoveredID === item.modelData.id) root.hoveredID = ""
+            }
+        }
+
+        Accessible.role: isRow ? Accessible.ListItem : Accessible.Heading
+        Accessible.name: modelData.title
+        Accessible.selected: focused
+
+        // A heading: its text at the bottom, 10 in from the leading edge.
         Text {
-            visible: section.modelData.title.length > 0
-            x: 14
-            height: visible ? 26 : 0
-            verticalAlignment: Text.AlignBottom
+            visible: !item.isRow
+            x: 10
+            anchors.bottom: parent.bottom
             bottomPadding: 4
-            text: section.modelData.title
+            text: item.modelData.title
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.DemiBold
             color: root.secondaryColor
         }
 
-        Repeater {
-            model: section.modelData.rows
+        Rectangle {
+            visible: item.background === "selected" || item.background === "hovered"
+            width: parent.width - 8
+            height: 50
+            radius: 13
+            color: item.background === "selected" ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.09)
+                                                  : Qt.rgba(1, 1, 1, 0.04)
+        }
 
-            delegate: Item {
-                id: row
+        // The body: icon, title and subtitle, copied and pin marks.
+        MouseArea {
+            id: body
+            visible: item.isRow
+            width: parent.width - 8 - 26
+            height: 50
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            drag.target: null
+            property point pressedAt
+            property bool dragging: false
 
-                required property var modelData
+            onPressed: (mouse) => { pressedAt = Qt.point(mouse.x, mouse.y); dragging = false }
+            onPositionChanged: (mouse) => {
+                if (!pressed || dragging || !(mouse.buttons & Qt.LeftButton)) return
+                if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8) return
+                dragging = true
+                root.view.dragRow(item.modelData.id)
+            }
+            onClicked: (mouse) => {
+                if (mouse.button === Qt.RightButton) root.openMenu(item.modelData.id)
+                else if (!dragging) root.view.clickRow(item.modelData.id, 1, mouse.modifiers)
+            }
+            onDoubleClicked: (mouse) => {
+                if (mouse.button === Qt.LeftButton) root.view.clickRow(item.modelData.id, 2, mouse.modifiers)
+            }
 
-                width: section.width
-                height: 40
+            Row {
+                x: 10
+                height: parent.height
+                spacing: 12
 
                 ClipboardEntryIconView {
-                    id: icon
-                    x: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    look: row.modelData.iconLook
-                    source: row.modelData.iconSource
-                    symbol: row.modelData.iconSymbol
-                    accent: root.view.accent
+                    look: item.isRow ? item.modelData.iconLook : ""
+                    source: item.isRow ? item.modelData.iconSource : ""
+                    symbol: item.isRow ? item.modelData.iconSymbol : ""
+                    accent: root.accent
                 }
 
-                Text {
-                    anchors.left: icon.right
-                    anchors.leftMargin: 10
-                    anchors.right: parent.right
-                    anchors.rightMargin: 14
+                Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: row.modelData.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.pixelSize: 13
-                    color: root.primaryColor
+                    width: body.width - 10 - 30 - 12 - marks.width - 6
+                    spacing: 1
+
+                    Text {
+                        width: parent.width
+                        text: item.isRow ? item.modelData.title : ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: root.primaryColor
+                    }
+
+                    Text {
+                        visible: text.length > 0
+                        width: parent.width
+                        text: item.isRow ? item.modelData.subtitle : ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        font.pixelSize: 12
+                        color: item.isRow && item.modelData.renaming ? root.accent : root.secondaryColor
+                    }
                 }
+            }
+
+            Row {
+                id: marks
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                ClipboardSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "checkmark"
+                    size: 11
+                    color: root.accent
+                    visible: scale > 0.01
+                    scale: item.isRow && item.modelData.isCopied ? 1 : 0.00001
+                    opacity: scale
+                    Behavior on scale { enabled: !root.reduceMotion; NumberAnimation { duration: 180 } }
+                }
+
+                ClipboardSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "pin.fill"
+                    size: 10
+                    color: root.accent
+                    rotation: 40
+                    visible: item.isRow && item.modelData.isPinned
+                    Accessible.name: "Pinned"
+                }
+            }
+        }
+
+        // The selection badge.
+        Item {
+            id: badge
+            visible: item.isRow
+            x: body.width
+            width: 26
+            height: 30
+            anchors.verticalCenter: body.verticalCenter
+            readonly property bool shown: item.order >= 0 || item.hovered || root.view.selectionIDs.length > 0
+            opacity: shown ? 1 : 0
+            enabled: shown
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: 18
+                height: 18
+                radius: 9
+                color: item.order >= 0 ? root.accent : "transparent"
+                border.width: item.order >= 0 ? 0 : 1.2
+                border.color: Qt.rgba(1, 1, 1, 0.35)
+                gradient: item.order >= 0 ? badgeGradient : null
+
+                Text {
+                    anchors.centerIn: parent
+                    visible: item.order >= 0
+                    text: item.order + 1
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10
+                    font.bold: true
+                    color: Qt.rgba(0, 0, 0, 0.75)
+                }
+            }
+
+            Gradient {
+                id: badgeGradient
+                GradientStop { position: 0; color: root.highlight }
+                GradientStop { position: 1; color: root.accent }
+            }
+
+            HoverHandler { id: badgeHover }
+            ToolTip.visible: badgeHover.hovered && badge.shown
+            ToolTip.text: root.view.badgeTooltip(item.order)
+            Accessible.role: Accessible.Button
+            Accessible.name: item.isRow ? (item.order >= 0 ? item.modelData.deselectLabel : item.modelData.selectLabel) : ""
+
+            TapHandler {
+                onTapped: root.view.toggleRow(item.modelData.id)
             }
         }
     }

@@ -33,6 +33,7 @@ Item {
     }
 
     Component.onCompleted: Qt.callLater(root.focusField)
+    Binding { target: root.view; property: "reduceMotion"; value: root.reduceMotion }
 
     Connections {
         target: root.view
@@ -242,6 +243,7 @@ Item {
                     view: root.view
                     primaryColor: root.primaryColor
                     secondaryColor: root.secondaryColor
+                    reduceMotion: root.reduceMotion
                 }
 
                 Rectangle {
@@ -250,43 +252,46 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.08)
                 }
 
-                // The detail pane's slot: inset 16, its content anchored at the top leading corner.
-                Item {
+                ClipboardDetailPane {
                     id: detail
                     objectName: "detailPane"
                     width: parent.width - 421
                     height: parent.height
+                    view: root.view
+                    primaryColor: root.primaryColor
+                    secondaryColor: root.secondaryColor
                 }
             }
         }
 
-        // The footer box; its hints and status fill it with the footer's own content.
-        Rectangle {
+        Item {
             id: footer
             objectName: "clipboardFooter"
             width: parent.width
             height: 40
-            color: Qt.rgba(0, 0, 0, 0.07)
 
-            Row {
+            // The store failed to open: only the way to the settings.
+            Text {
+                objectName: "footerSettingsLink"
+                visible: root.view.offersSettings
                 x: 18
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 14
+                text: root.view.settingsTitle
+                textFormat: Text.PlainText
+                font: Design.footerFont
+                color: Design.footerText
+                Accessible.role: Accessible.Button
+                Accessible.name: text
 
-                Text {
-                    objectName: "footerSettingsButton"
-                    visible: root.view.offersSettings
-                    text: root.view.settingsTitle
-                    textFormat: Text.PlainText
-                    font: Design.footerFont
-                    color: Design.footerText
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
-
-                    TapHandler {
-                        onTapped: root.view.openSettings()
-                    }
+                TapHandler {
+                    onTapped: root.view.openSettings()
                 }
+            }
+
+            ClipboardFooterBar {
+                visible: !root.view.offersSettings
+                anchors.fill: parent
+                view: root.view
             }
         }
     }

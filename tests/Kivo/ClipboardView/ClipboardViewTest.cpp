@@ -193,6 +193,7 @@ TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
     engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
                             new ClipboardIconImageProvider(icons, {}));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     std::unique_ptr<QObject> made(
         component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
     ASSERT_TRUE(made) << component.errorString().toStdString();
@@ -214,7 +215,8 @@ TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
         // Rich text would draw "bold " only: the literal markup is far wider.
         EXPECT_GT(text->property("implicitWidth").toDouble(), 150);
     }
-    EXPECT_EQ(shown, 1);
+    // The row's title and the detail pane's preview at least.
+    EXPECT_GE(shown, 2);
     EXPECT_EQ(warnings.text(), "");
 }
 
@@ -230,6 +232,7 @@ TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
     engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
                             new ClipboardIconImageProvider(icons, {}));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     std::unique_ptr<QObject> made(
         component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
     ASSERT_TRUE(made) << component.errorString().toStdString();

@@ -1,0 +1,229 @@
+// The history list of the clipboard view: its items, clicks, badges, menus, paging, reveals and
+// the pin-change fade.
+#include "Kivo/ClipboardView/ClipboardView.h"
+
+#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+
+std::optional<Uuid> uuid(const QString& id) { return Uuid::parse(id.toStdString()); }
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+void ClipboardView::connectList() {
+    ClipboardModel& model = services_.model;
+    lastEntries_ = model.entries();
+    const auto items = [this] { emit listItemsChanged(); };
+    for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::copiedIDsChanged,
+                        &ClipboardModel::thumbnailsChanged, &ClipboardModel::isRenamingChanged})
+        connect(&model, signal, this, items);
+    // The rename text reaches only the focused row's title, but the rows are one list.
+    connect(&model, &ClipboardModel::renameTitleChanged, this, [this, items] {
+        if (services_.model.isRenaming()) items();
+    });
+    connect(&model, &ClipboardModel::entriesChanged, this, [this] {
+        const ClipboardModel& model = services_.model;
+        std::vector<ClipboardEntry> old = std::exchange(lastEntries_, model.entries());
+        pinSequencer_.entriesChanged(old, model.pinRevision(), reduceMotion_);
+        emit listItemsChanged();
+    });
+    for (auto signal : {&ClipboardModel::focusedIDChanged, &ClipboardModel::selectionChanged})
+        connect(&model, signal, this, [this] { emit focusChanged(); });
+    connect(&model, &ClipboardModel::focusedIDChanged, this, [this] {
+        if (pinSequencer_.isCaughtUp(services_.model.pinRevision())) revealFocus(false);
+    });
+}
+
+ClipboardPinSequencer::Effects ClipboardView::pinEffects() {
+    return {.fade =
+                [this](double opacity, double seconds, int revision) {
+                    listFadeMilliseconds_ = int(seconds * 1000);
+                    emit listOpacityChanged();
+                    // The fade is the view's; its end is timed here so a hidden list cannot stall.
+                    if (opacity == 0)
+                        QTimer::singleShot(listFadeMilliseconds_, this,
+                                           [this, revision] { pinSequencer_.fadeOutEnded(revision); });
+                },
+            .defer = [this](std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); },
+            .revealFocusAtTop = [this] { revealFocus(true); },
+            .snapshotChanged = [this] { emit listItemsChanged(); }};
+}
+
+void ClipboardView::revealFocus(bool anchorsTop) {
+    const auto& focus = services_.model.focusedID();
+    if (!focus) return;
+    QVariantList steps;
+    for (const auto& step : ClipboardRows::reveal(*focus, services_.model.entries(), shownSections(), anchorsTop))
+        steps.append(QVariantMap{{QStringLiteral("target"), qt(step.target)},
+                                 {QStringLiteral("anchorsTop"), step.anchorsTop}});
+    emit revealRequested(steps);
+}
+
+void ClipboardView::setReduceMotion(bool reduce) {
+    if (reduceMotion_ == reduce) return;
+    reduceMotion_ = reduce;
+    emit reduceMotionChanged();
+}
+
+const std::vector<ClipboardEntry>& ClipboardView::shownEntries() const {
+    return pinSequencer_.snapshot() ? *pinSequencer_.snapshot() : services_.model.entries();
+}
+
+std::vector<ClipboardSection> ClipboardView::shownSections() const {
+    const ClipboardModel& model = services_.model;
+    if (!model.query().empty())
+        return {ClipboardSection{std::string(ClipboardSection::resultsID), std::nullopt, shownEntries()}};
+    return ClipboardSection::history(shownEntries(), services_.now(), services_.calendar(), services_.locale());
+}
+
+std::optional<int> ClipboardView::order(const Uuid& id) const {
+    const auto& selection = services_.model.selection();
+    const auto found = std::find(selection.begin(), selection.end(), id);
+    if (found == selection.end()) return std::nullopt;
+    return int(found - selection.begin());
+}
+
+QVariantList ClipboardView::listItems() const {
+    const ClipboardModel& model = services_.model;
+    const auto now = services_.now();
+    const Calendar calendar = services_.calendar();
+    const Locale locale = services_.locale();
+    const bool searching = !model.query().empty();
+    const auto& copied = model.copiedIDs();
+    QVariantList items;
+    bool first = true;
+    for (const ClipboardSection& section : shownSections()) {
+        if (section.title)
+            items.append(QVariantMap{{QStringLiteral("type"), QStringLiteral("heading")},
+                                     {QStringLiteral("id"), qt(section.id)},
+                                     {QStringLiteral("title"), qt(*section.title)},
+                                     {QStringLiteral("first"), first}});
+        first = false;
+        for (const ClipboardEntry& entry : section.entries) {
+            const bool renaming = model.isRenaming() && model.focusedID() == entry.id;
+            const ClipboardEntryIcon icon =
+                ClipboardEntryIcon::choose(entry, services_.hasThumbnail(entry.id), services_.icons);
+            items.append(QVariantMap{
+                {QStringLiteral("type"), QStringLiteral("row")},
+                {QStringLiteral("id"), qt(entry.id.string())},
+                {QStringLiteral("title"), qt(ClipboardRows::title(entry, renaming, model.renameTitle()))},
+                {QStringLiteral("subtitle"),
+                 renaming ? text(ClipboardRows::renamingText)
+                          : qt(ClipboardRows::subtitle(entry, searching, now, calendar, locale, services_.home))},
+                {QStringLiteral("renaming"), renaming},
+                {QStringLiteral("isPinned"), entry.isPinned},
+                {QStringLiteral("isCopied"), std::find(copied.begin(), copied.end(), entry.id) != copied.end()},
+                {QStringLiteral("selectLabel"), qt(ClipboardRows::badgeAccessibilityLabel(entry, std::nullopt))},
+                {QStringLiteral("deselectLabel"), qt(ClipboardRows::badgeAccessibilityLabel(entry, 0))},
+                {QStringLiteral("iconLook"), text(ClipboardEntryIcon::name(icon.look))},
+                {QStringLiteral("iconSource"), ClipboardIconImageProvider::source(icon, entry.id)},
+                {QStringLiteral("iconSymbol"),
+                 icon.look == ClipboardEntryIcon::Look::symbol ? qt(icon.key) : QString()},
+            });
+        }
+    }
+    return items;
+}
+
+QString ClipboardView::focusedIDText() const {
+    const auto& focus = services_.model.focusedID();
+    return focus ? qt(focus->string()) : QString();
+}
+
+QStringList ClipboardView::selectionIDs() const {
+    QStringList ids;
+    for (const Uuid& id : services_.model.selection()) ids << qt(id.string());
+    return ids;
+}
+
+int ClipboardView::itemIndex(const QString& target) const {
+    if (target == text(ClipboardRows::listTopID)) return 0;
+    const QVariantList items = listItems();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].toMap().value(QStringLiteral("id")).toString() == target) return int(i);
+    return -1;
+}
+
+void ClipboardView::clickRow(const QString& id, int clickCount, int modifiers) {
+    const auto entry = uuid(id);
+    if (!entry) return;
+    const auto flags = Qt::KeyboardModifiers(modifiers);
+    // Command is Control here; the Mac's Control key is the Super key.
+    const ClipboardRows::Click click =
+        ClipboardRows::click(clickCount, {.shift = flags.testFlag(Qt::ShiftModifier),
+                                          .control = flags.testFlag(Qt::MetaModifier),
+                                          .option = flags.testFlag(Qt::AltModifier),
+                                          .command = flags.testFlag(Qt::ControlModifier)});
+    ClipboardModel& model = services_.model;
+    if (click.isDouble) {
+        model.select(*entry, false, false);
+        model.primary();
+        return;
+    }
+    model.select(*entry, click.extending, click.range);
+    if (click.focusesField) emit focusRequested();
+}
+
+void ClipboardView::toggleRow(const QString& id) {
+    if (const auto entry = uuid(id)) services_.model.select(*entry, true, false);
+    emit focusRequested();
+}
+
+void ClipboardView::rowShown(const QString& id) {
+    const auto entry = uuid(id);
+    const ClipboardModel& model = services_.model;
+    if (entry && ClipboardRows::loadsMore(*entry, model.entries(), model.limit())) services_.model.loadMore();
+}
+
+QVariantList ClipboardView::menuItems(const QString& id) const {
+    const auto entry = uuid(id);
+    const ClipboardModel& model = services_.model;
+    if (!entry) return {};
+    const auto found = std::find_if(model.entries().begin(), model.entries().end(),
+                                    [&](const ClipboardEntry& candidate) { return candidate.id == *entry; });
+    if (found == model.entries().end()) return {};
+    QVariantList items;
+    for (const auto& item : ClipboardRows::menu(model.actions(*entry), ClipboardRows::menuCount(model.selection(), *entry),
+                                                found->isPinned))
+        items.append(QVariantMap{{QStringLiteral("action"), int(item.action)},
+                                 {QStringLiteral("title"), qt(item.title)},
+                                 {QStringLiteral("symbol"), qt(item.symbol)},
+                                 {QStringLiteral("shortcut"), qt(item.shortcut)},
+                                 {QStringLiteral("isDestructive"), item.isDestructive},
+                                 {QStringLiteral("hasDivider"), item.hasDivider}});
+    return items;
+}
+
+void ClipboardView::runMenuItem(const QString& id, int action) {
+    const auto entry = uuid(id);
+    if (!entry || action < 0 || action >= int(allClipboardActions.size())) return;
+    ClipboardModel& model = services_.model;
+    if (!order(*entry)) model.select(*entry, false, false);
+    model.run(ClipboardAction(action));
+}
+
+void ClipboardView::dragRow(const QString& id) { services_.model.startDrag(id); }
+
+QString ClipboardView::rowBackground(bool focused, int order, bool hovered) const {
+    switch (ClipboardRows::background(focused, order >= 0 ? std::optional<int>(order) : std::nullopt, hovered)) {
+    case ClipboardRows::Background::focused: return QStringLiteral("focused");
+    case ClipboardRows::Background::selected: return QStringLiteral("selected");
+    case ClipboardRows::Background::hovered: return QStringLiteral("hovered");
+    case ClipboardRows::Background::none: return QStringLiteral("none");
+    }
+    return {};
+}
+
+QString ClipboardView::badgeTooltip(int order) const {
+    return qt(ClipboardRows::badgeTooltip(order >= 0 ? std::optional<int>(order) : std::nullopt));
+}
+
+} // namespace kivo
