@@ -32,12 +32,13 @@ std::string scoreAll(const Json& body) {
 TEST(FileRankerServiceTest, StoppingWhileABatchIsInFlightEndsTheCallAndSendsNothingMore) {
     test::TempFolder temp;
     for (int i = 0; i < 130; ++i) temp.write("docs/f" + std::to_string(i) + "-9.pdf", "x");
-    test::AssistantTestServer server(temp.path());
-    server.reply("/v1/files/types",
-                 {.body = R"({"probabilities":{"document":0.8},"usage":{"input_tokens":3,"output_tokens":1}})"});
+    // Declared before the server, so they outlive its handler threads, which may still be reading them.
     std::promise<void> released;
     std::shared_future<void> release = released.get_future().share();
     std::atomic<bool> heldTooLong = false;
+    test::AssistantTestServer server(temp.path());
+    server.reply("/v1/files/types",
+                 {.body = R"({"probabilities":{"document":0.8},"usage":{"input_tokens":3,"output_tokens":1}})"});
     server.respond("/v1/rank/files", [&](const test::AssistantTestServer::Request& request) {
         const Json body = Json::parse(request.body);
         if (body["files"].size() == 125 && release.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
