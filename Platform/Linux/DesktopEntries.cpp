@@ -1,5 +1,6 @@
 #include "Platform/Linux/DesktopEntries.h"
 
+#include "Platform/DesktopKeyFile.h"
 #include "Platform/Linux/XdgDirectories.h"
 
 #include <algorithm>
@@ -15,9 +16,8 @@ namespace kivo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Entries and association lists are a few kilobytes; anything far larger is no such file.
-constexpr std::uintmax_t maximumFileSize = 1 << 20;
+using DesktopKeyFile::group;
+using DesktopKeyFile::value;
 
 std::string lowercased(std::string_view text) {
     std::string result(text);
@@ -33,59 +33,6 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string unescaped(std::string_view value) {
-    std::string result;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            result += value[i];
-            continue;
-        }
-        switch (value[++i]) {
-        case 's': result += ' '; break;
-        case 'n': result += '\n'; break;
-        case 't': result += '\t'; break;
-        case 'r': result += '\r'; break;
-        default: result += value[i]; break;
-        }
-    }
-    return result;
-}
-
-// The keys of one group of a freedesktop key file, the translated ones ("Name[de]") only when
-// asked for; nothing when it cannot be read or lacks the group.
-std::optional<std::map<std::string, std::string>> group(const fs::path& file, std::string_view name,
-                                                        bool withTranslations = false) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > maximumFileSize || error)
-        return std::nullopt;
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
-    std::optional<std::map<std::string, std::string>> values;
-    bool inGroup = false;
-    for (std::string line; std::getline(in, line);) {
-        const std::string text = trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        if (text.front() == '[') {
-            inGroup = text == "[" + std::string(name) + "]";
-            if (inGroup && !values) values.emplace();
-            continue;
-        }
-        if (!inGroup) continue;
-        const auto equals = text.find('=');
-        if (equals == std::string::npos) continue;
-        std::string key = trimmed(std::string_view(text).substr(0, equals));
-        // Translated values are not what the look-ups compare against.
-        if (!withTranslations && key.find('[') != std::string::npos) continue;
-        values->emplace(std::move(key), unescaped(trimmed(std::string_view(text).substr(equals + 1))));
-    }
-    return values;
-}
-
-std::string value(const std::map<std::string, std::string>& values, const std::string& key) {
-    auto found = values.find(key);
-    return found == values.end() ? std::string() : found->second;
-}
-
 std::vector<std::string> split(std::string_view text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -95,38 +42,6 @@ std::vector<std::string> split(std::string_view text, char separator) {
         start = end + 1;
     }
     return parts;
-}
-
-// The program an Exec line starts, skipping an "env" prefix with its settings and options.
-std::string program(std::string_view exec) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, inWord = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        const char c = exec[i];
-        if (quoted) {
-            if (c == '\\' && i + 1 < exec.size()) word += exec[++i];
-            else if (c == '"') quoted = false;
-            else word += c;
-        } else if (c == '"') {
-            quoted = inWord = true;
-        } else if (c == ' ' || c == '\t') {
-            if (inWord) words.push_back(std::exchange(word, {}));
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
-    std::size_t index = 0;
-    if (index < words.size() && fs::path(words[index]).filename() == "env") {
-        ++index;
-        while (index < words.size() && (words[index].find('=') != std::string::npos || words[index].starts_with('-')))
-            ++index;
-    }
-    if (index >= words.size()) return {};
-    return fs::path(words[index]).filename().string();
 }
 
 std::vector<fs::path> environmentPaths(const char* variable, std::vector<fs::path> fallback) {
@@ -246,7 +161,7 @@ DesktopEntries::Locations DesktopEntries::Locations::fromEnvironment() {
 std::optional<DesktopEntries::Entry> DesktopEntries::read(const fs::path& file) {
     auto values = group(file, "Desktop Entry");
     if (!values) return std::nullopt;
-    return Entry{file, value(*values, "Icon"), program(value(*values, "Exec")), value(*values, "StartupWMClass"),
+    return Entry{file, value(*values, "Icon"), DesktopKeyFile::execProgram(value(*values, "Exec")), value(*values, "StartupWMClass"),
                  value(*values, "Hidden") == "true"};
 }
 
