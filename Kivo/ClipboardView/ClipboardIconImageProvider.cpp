@@ -1,8 +1,7 @@
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
+#include "Platform/Qt/IconImages.h"
+
 #include <QUrl>
 
 namespace kivo {
@@ -35,20 +34,12 @@ QString ClipboardIconImageProvider::source(const ClipboardEntryIcon& icon, const
 }
 
 QImage ClipboardIconImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
-    QImage image;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application && QThread::currentThread() != application->thread())
-        QMetaObject::invokeMethod(
-            application, [&] { image = render(id, requestedSize); }, Qt::BlockingQueuedConnection);
-    else
-        image = render(id, requestedSize);
+    const QImage image = IconImages::renderedOnMainThread([&] { return render(id, requestedSize); });
     if (size) *size = image.size();
     return image;
 }
 
 QImage ClipboardIconImageProvider::render(const QString& id, const QSize& requestedSize) {
-    const QSize size(requestedSize.width() > 0 ? requestedSize.width() : defaultSize,
-                     requestedSize.height() > 0 ? requestedSize.height() : defaultSize);
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     const QStringView kind = slash < 0 ? QStringView(id) : QStringView(id).left(slash);
     const std::string key = slash < 0 ? std::string() : decoded(QStringView(id).mid(slash + 1));
@@ -60,12 +51,7 @@ QImage ClipboardIconImageProvider::render(const QString& id, const QSize& reques
         if (std::optional<QImage> thumbnail = entry && thumbnails_ ? thumbnails_(*entry) : std::nullopt)
             return *thumbnail;
     }
-    if (!icon || icon->isNull()) {
-        QImage empty(size, QImage::Format_ARGB32_Premultiplied);
-        empty.fill(Qt::transparent);
-        return empty;
-    }
-    return icon->pixmap(size).toImage();
+    return IconImages::imageOf(icon, IconImages::sizeOr(requestedSize, defaultSize));
 }
 
 } // namespace kivo
