@@ -23,6 +23,12 @@ bool ClipboardFieldKeys::handle(const KeyEvent& event, Target& target) {
         target.move(event.is(KeyEvent::downArrowKey) ? 1 : -1, shiftOnly);
         return true;
     }
+    // A single-line field has no use for the page keys; they page the list as the launcher's do.
+    if (event.is(KeyEvent::pageDownKey) || event.is(KeyEvent::pageUpKey)) {
+        if (!event.hasExactly(0) && !shiftOnly) return false;
+        target.move(event.is(KeyEvent::pageDownKey) ? pageStep : -pageStep, shiftOnly);
+        return true;
+    }
     if (event.is(KeyEvent::spaceKey)) {
         if (shiftOnly || event.hasExactly(keycodes::controlKey)) {
             if (const std::optional<Uuid> focused = target.focusedID()) target.select(*focused, true, false);

@@ -1,7 +1,7 @@
 #pragma once
 // The keys the clipboard history's search field handles itself, once the controller's own key
-// handling has passed them on: Return, the arrows, Space and the Escape ladder, and their
-// renaming forms.
+// handling has passed them on: Return, the arrows, the page keys, Space and the Escape ladder,
+// and their renaming forms.
 #include "Kivo/Keys/KeyEvent.h"
 #include "Platform/Uuid.h"
 
@@ -11,6 +11,9 @@ namespace kivo {
 
 class ClipboardFieldKeys {
 public:
+    // Rows a page key moves the focus, as in the launcher's list.
+    static constexpr int pageStep = 8;
+
     // What the keys act on: the history controller, or a script in tests.
     class Target {
     public:

@@ -10,6 +10,7 @@
 #include "Kivo/ClipboardView/ClipboardFilterSwitcher.h"
 #include "Kivo/ClipboardView/ClipboardFooter.h"
 #include "Kivo/ClipboardView/ClipboardFrame.h"
+#include "Kivo/ClipboardView/ClipboardListItems.h"
 #include "Kivo/ClipboardView/ClipboardPinSequencer.h"
 #include "Kivo/ClipboardView/ClipboardRows.h"
 
@@ -46,8 +47,8 @@ class ClipboardView final : public QObject {
     Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
     Q_PROPERTY(QColor accent READ accentColor CONSTANT)
     Q_PROPERTY(QColor highlight READ highlightColor CONSTANT)
-    // The list: headings and rows in one flat list, the focus and the numbered selection.
-    Q_PROPERTY(QVariantList listItems READ listItems NOTIFY listItemsChanged)
+    // The list: headings and rows in one flat list model, the focus and the numbered selection.
+    Q_PROPERTY(QObject* listModel READ listModelObject CONSTANT)
     Q_PROPERTY(QString focusedID READ focusedIDText NOTIFY focusChanged)
     Q_PROPERTY(QStringList selectionIDs READ selectionIDs NOTIFY focusChanged)
     Q_PROPERTY(double listOpacity READ listOpacity NOTIFY listOpacityChanged)
@@ -122,8 +123,10 @@ public:
     Q_INVOKABLE void turnOn();
     Q_INVOKABLE void openSettings();
 
-    // The list.
+    // The list: what it shows now, built afresh, and the model that follows it.
     QVariantList listItems() const;
+    const ClipboardListItems& listModel() const { return listModel_; }
+    QObject* listModelObject() { return &listModel_; }
     QString focusedIDText() const;
     QStringList selectionIDs() const;
     double listOpacity() const { return pinSequencer_.opacity(); }
@@ -160,7 +163,6 @@ signals:
     void sectionsChanged();
     // The search field should take the keyboard focus, once it exists (the view yields first).
     void focusRequested();
-    void listItemsChanged();
     void focusChanged();
     void listOpacityChanged();
     void reduceMotionChanged();
@@ -174,6 +176,7 @@ private:
     static QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
 
     void connectList();
+    void refreshList() { listModel_.update(listItems()); }
     ClipboardPinSequencer::Effects pinEffects();
     void revealFocus(bool anchorsTop);
     std::optional<int> order(const Uuid& id) const;
@@ -181,6 +184,7 @@ private:
     Services services_;
     ClipboardPinSequencer pinSequencer_;
     std::vector<ClipboardEntry> lastEntries_;
+    ClipboardListItems listModel_;
     int listFadeMilliseconds_ = 0;
     bool reduceMotion_ = false;
     ClipboardFilterSwitcher switcher_;

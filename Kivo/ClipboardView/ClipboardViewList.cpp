@@ -21,7 +21,7 @@ QString qt(const std::string& text) { return QString::fromStdString(text); }
 void ClipboardView::connectList() {
     ClipboardModel& model = services_.model;
     lastEntries_ = model.entries();
-    const auto items = [this] { emit listItemsChanged(); };
+    const auto items = [this] { refreshList(); };
     for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::copiedIDsChanged,
                         &ClipboardModel::thumbnailsChanged, &ClipboardModel::isRenamingChanged})
         connect(&model, signal, this, items);
@@ -33,13 +33,14 @@ void ClipboardView::connectList() {
         const ClipboardModel& model = services_.model;
         std::vector<ClipboardEntry> old = std::exchange(lastEntries_, model.entries());
         pinSequencer_.entriesChanged(old, model.pinRevision(), reduceMotion_);
-        emit listItemsChanged();
+        refreshList();
     });
     for (auto signal : {&ClipboardModel::focusedIDChanged, &ClipboardModel::selectionChanged})
         connect(&model, signal, this, [this] { emit focusChanged(); });
     connect(&model, &ClipboardModel::focusedIDChanged, this, [this] {
         if (pinSequencer_.isCaughtUp(services_.model.pinRevision())) revealFocus(false);
     });
+    refreshList();
 }
 
 ClipboardPinSequencer::Effects ClipboardView::pinEffects() {
@@ -54,7 +55,7 @@ ClipboardPinSequencer::Effects ClipboardView::pinEffects() {
                 },
             .defer = [this](std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); },
             .revealFocusAtTop = [this] { revealFocus(true); },
-            .snapshotChanged = [this] { emit listItemsChanged(); }};
+            .snapshotChanged = [this] { refreshList(); }};
 }
 
 void ClipboardView::revealFocus(bool anchorsTop) {
@@ -146,10 +147,7 @@ QStringList ClipboardView::selectionIDs() const {
 
 int ClipboardView::itemIndex(const QString& target) const {
     if (target == text(ClipboardRows::listTopID)) return 0;
-    const QVariantList items = listItems();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i].toMap().value(QStringLiteral("id")).toString() == target) return int(i);
-    return -1;
+    return listModel_.indexOf(target);
 }
 
 void ClipboardView::clickRow(const QString& id, int clickCount, int modifiers) {

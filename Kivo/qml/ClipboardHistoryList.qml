@@ -26,7 +26,7 @@ ListView {
     bottomMargin: 9.5
     leftMargin: 10
     rightMargin: 10
-    model: view.listItems
+    model: view.listModel
     reuseItems: true
     opacity: view.listOpacity
     Behavior on opacity {
@@ -39,6 +39,8 @@ ListView {
         for (const step of steps) {
             if (step.target === "list-top") {
                 root.positionViewAtBeginning()
+                // That stops at the first item; the top of the list includes its inset.
+                root.contentY = root.originY - root.topMargin
                 continue
             }
             const index = root.view.itemIndex(step.target)
@@ -116,25 +118,25 @@ ListView {
     delegate: Item {
         id: item
 
-        required property var modelData
+        required property var entry
         required property int index
-        readonly property bool isRow: modelData.type === "row"
-        readonly property bool focused: isRow && root.view.focusedID === modelData.id
-        readonly property int order: isRow ? root.view.selectionIDs.indexOf(modelData.id) : -1
-        readonly property bool hovered: isRow && root.hoveredID === modelData.id
+        readonly property bool isRow: entry.type === "row"
+        readonly property bool focused: isRow && root.view.focusedID === entry.id
+        readonly property int order: isRow ? root.view.selectionIDs.indexOf(entry.id) : -1
+        readonly property bool hovered: isRow && root.hoveredID === entry.id
         readonly property string background: isRow ? root.view.rowBackground(focused, order, hovered) : "none"
 
         width: root.width - root.leftMargin - root.rightMargin
-        height: isRow ? 50 : (modelData.first ? 22 : 30)
+        height: isRow ? 50 : (entry.first ? 22 : 30)
 
         onFocusedChanged: if (focused) focusHighlight.row = item
         Component.onCompleted: {
             if (focused) focusHighlight.row = item
-            if (isRow) root.view.rowShown(modelData.id)
+            if (isRow) root.view.rowShown(entry.id)
         }
         ListView.onReused: {
             if (focused) focusHighlight.row = item
-            if (isRow) root.view.rowShown(modelData.id)
+            if (isRow) root.view.rowShown(entry.id)
         }
         ListView.onPooled: if (focusHighlight.row === item) focusHighlight.row = null
 
@@ -142,13 +144,13 @@ ListView {
         HoverHandler {
             enabled: item.isRow
             onHoveredChanged: {
-                if (hovered) root.hoveredID = item.modelData.id
-                else if (root.hoveredID === item.modelData.id) root.hoveredID = ""
+                if (hovered) root.hoveredID = item.entry.id
+                else if (root.hoveredID === item.entry.id) root.hoveredID = ""
             }
         }
 
         Accessible.role: isRow ? Accessible.ListItem : Accessible.Heading
-        Accessible.name: modelData.title
+        Accessible.name: entry.title
         Accessible.selected: focused
 
         // A heading: its text at the bottom, 10 in from the leading edge.
@@ -157,7 +159,7 @@ ListView {
             x: 10
             anchors.bottom: parent.bottom
             bottomPadding: 4
-            text: item.modelData.title
+            text: item.entry.title
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -189,14 +191,14 @@ ListView {
                 if (!pressed || dragging || !(mouse.buttons & Qt.LeftButton)) return
                 if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8) return
                 dragging = true
-                root.view.dragRow(item.modelData.id)
+                root.view.dragRow(item.entry.id)
             }
             onClicked: (mouse) => {
-                if (mouse.button === Qt.RightButton) root.openMenu(item.modelData.id)
-                else if (!dragging) root.view.clickRow(item.modelData.id, 1, mouse.modifiers)
+                if (mouse.button === Qt.RightButton) root.openMenu(item.entry.id)
+                else if (!dragging) root.view.clickRow(item.entry.id, 1, mouse.modifiers)
             }
             onDoubleClicked: (mouse) => {
-                if (mouse.button === Qt.LeftButton) root.view.clickRow(item.modelData.id, 2, mouse.modifiers)
+                if (mouse.button === Qt.LeftButton) root.view.clickRow(item.entry.id, 2, mouse.modifiers)
             }
 
             Row {
@@ -206,9 +208,9 @@ ListView {
 
                 ClipboardEntryIconView {
                     anchors.verticalCenter: parent.verticalCenter
-                    look: item.isRow ? item.modelData.iconLook : ""
-                    source: item.isRow ? item.modelData.iconSource : ""
-                    symbol: item.isRow ? item.modelData.iconSymbol : ""
+                    look: item.isRow ? item.entry.iconLook : ""
+                    source: item.isRow ? item.entry.iconSource : ""
+                    symbol: item.isRow ? item.entry.iconSymbol : ""
                     accent: root.accent
                 }
 
@@ -219,7 +221,7 @@ ListView {
 
                     Text {
                         width: parent.width
-                        text: item.isRow ? item.modelData.title : ""
+                        text: item.isRow ? item.entry.title : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -231,12 +233,12 @@ ListView {
                     Text {
                         visible: text.length > 0
                         width: parent.width
-                        text: item.isRow ? item.modelData.subtitle : ""
+                        text: item.isRow ? item.entry.subtitle : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                         font.pixelSize: 12
-                        color: item.isRow && item.modelData.renaming ? root.accent : root.secondaryColor
+                        color: item.isRow && item.entry.renaming ? root.accent : root.secondaryColor
                     }
                 }
             }
@@ -254,7 +256,7 @@ ListView {
                     size: 11
                     color: root.accent
                     visible: scale > 0.01
-                    scale: item.isRow && item.modelData.isCopied ? 1 : 0.00001
+                    scale: item.isRow && item.entry.isCopied ? 1 : 0.00001
                     opacity: scale
                     Behavior on scale { enabled: !root.reduceMotion; NumberAnimation { duration: 180 } }
                 }
@@ -265,7 +267,7 @@ ListView {
                     size: 10
                     color: root.accent
                     rotation: 40
-                    visible: item.isRow && item.modelData.isPinned
+                    visible: item.isRow && item.entry.isPinned
                     Accessible.name: "Pinned"
                 }
             }
@@ -314,10 +316,10 @@ ListView {
             ToolTip.visible: badgeHover.hovered && badge.shown
             ToolTip.text: root.view.badgeTooltip(item.order)
             Accessible.role: Accessible.Button
-            Accessible.name: item.isRow ? (item.order >= 0 ? item.modelData.deselectLabel : item.modelData.selectLabel) : ""
+            Accessible.name: item.isRow ? (item.order >= 0 ? item.entry.deselectLabel : item.entry.selectLabel) : ""
 
             TapHandler {
-                onTapped: root.view.toggleRow(item.modelData.id)
+                onTapped: root.view.toggleRow(item.entry.id)
             }
         }
     }

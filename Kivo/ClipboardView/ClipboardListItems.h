@@ -1,0 +1,48 @@
+#pragma once
+// The history list's headings and rows as a list model, updated with the finest changes it can
+// find: rows that stay change in place, new rows are inserted and gone rows removed where they
+// are, so the list keeps its scroll position and its built rows when a page is added, a copy
+// arrives or a search narrows. Only a change of order resets it.
+#include <QAbstractListModel>
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+namespace kivo {
+
+class ClipboardListItems final : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    // One role: the item's map, with its "id" among the keys.
+    enum Role { EntryRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(items_.size()); }
+    const QVariantList& items() const { return items_; }
+    // The index of the item with this id; -1 when none.
+    int indexOf(const QString& id) const { return indexes_.value(id, -1); }
+
+    // Makes the list equal to `next`, whose ids are unique.
+    void update(QVariantList next);
+
+signals:
+    void countChanged();
+
+private:
+    static QString idOf(const QVariant& item);
+    void reindex();
+    void removeGone(const QHash<QString, int>& nextIndexes);
+    void insertNew(const QVariantList& next);
+
+    QVariantList items_;
+    QHash<QString, int> indexes_;
+};
+
+} // namespace kivo

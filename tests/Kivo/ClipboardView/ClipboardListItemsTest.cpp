@@ -1,0 +1,95 @@
+// The history list's model follows each new list with the finest changes: after every update it
+// holds exactly the new items, and only a change of order resets it (a reset sends the list view
+// back to its top and rebuilds every row).
+#include "Kivo/ClipboardView/ClipboardListItems.h"
+#include "tests/Kivo/QmlWarnings.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kivo {
+namespace {
+
+// Items named by one letter each; a letter followed by "*" has a changed title.
+QVariantList itemsOf(const std::string& letters) {
+    QVariantList items;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i] == '*') continue;
+        const bool changed = i + 1 < letters.size() && letters[i + 1] == '*';
+        const QString id(QChar::fromLatin1(letters[i]));
+        items.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("title"), changed ? id + "!" : id}});
+    }
+    return items;
+}
+
+std::string lettersOf(const ClipboardListItems& model) {
+    std::string letters;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QVariantMap item = model.data(model.index(row), ClipboardListItems::EntryRole).toMap();
+        letters += item.value(QStringLiteral("id")).toString().toStdString();
+        if (item.value(QStringLiteral("title")) != item.value(QStringLiteral("id"))) letters += '*';
+    }
+    return letters;
+}
+
+TEST(ClipboardListItems, FollowsEachListWithInsertsRemovalsAndInPlaceChanges) {
+    struct Case {
+        std::string name, from, to;
+        bool resets;
+        int inserts, removals, changes;
+    };
+    const std::vector<Case> cases{
+        {"a page appended", "abc", "abcdef", false, 1, 0, 0},
+        {"a copy arrives on top", "abc", "xabc", false, 1, 0, 0},
+        {"a search narrows", "abcdef", "bdf", false, 0, 3, 0},
+        {"removed and added in between", "abcdef", "axbyf", false, 2, 1, 0},
+        {"a title changes", "abc", "ab*c", false, 0, 0, 1},
+        {"everything new", "abc", "xyz", false, 1, 1, 0},
+        {"emptied", "abc", "", false, 0, 1, 0},
+        {"filled", "", "abc", false, 1, 0, 0},
+        {"the same", "ab*c", "ab*c", false, 0, 0, 0},
+        {"a pin moves a row up", "abcd", "cabd", true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The tester checks every signal against the model's state and warns on a mismatch.
+        testing::QmlWarnings warnings;
+        ClipboardListItems model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        model.update(itemsOf(c.from));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy counts(&model, &ClipboardListItems::countChanged);
+        model.update(itemsOf(c.to));
+        EXPECT_EQ(lettersOf(model), c.to);
+        EXPECT_EQ(resets.count(), c.resets ? 1 : 0);
+        EXPECT_EQ(warnings.text(), "");
+        if (c.resets) continue;
+        EXPECT_EQ(inserts.count(), c.inserts);
+        EXPECT_EQ(removals.count(), c.removals);
+        EXPECT_EQ(changes.count(), c.changes);
+        EXPECT_EQ(counts.count(), itemsOf(c.from).size() == itemsOf(c.to).size() ? 0 : 1);
+        // Every item is found by its id where it now stands; a gone one is not found.
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString id = model.data(model.index(row), ClipboardListItems::EntryRole).toMap()[QStringLiteral("id")].toString();
+            EXPECT_EQ(model.indexOf(id), row);
+        }
+        for (char letter : c.from) {
+            if (letter != '*' && c.to.find(letter) == std::string::npos) {
+                EXPECT_EQ(model.indexOf(QString(QChar::fromLatin1(letter))), -1);
+            }
+        }
+        EXPECT_EQ(warnings.text(), "");
+    }
+}
+
+} // namespace
+} // namespace kivo

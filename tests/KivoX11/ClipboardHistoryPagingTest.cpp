@@ -1,0 +1,188 @@
+// The clipboard history's list on a real X server, over the real presenter, controller and a
+// SQLite store of 250 copies: Page Down and Page Up typed into the search field move the focus a
+// page at a time, the list keeps the focused row inside its visible area, and reaching the end of
+// a page of 100 loads the next one without losing the place.
+#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/Launcher/QmlTypes.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/MemoryIconProvider.h"
+#include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
+#include "tests/Kivo/QmlWarnings.h"
+#include "tests/PlatformX11/X11Session.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+namespace kivo {
+namespace {
+
+using test::ModelHarness;
+using test::Seed;
+
+class ClipboardHistoryPagingTest : public testing::X11Session {
+protected:
+    void SetUp() override {
+        X11Session::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Half an hour apart, the newest just before the clock: several days, so several headings.
+        std::vector<Seed> seeds;
+        for (int n = 0; n < 250; ++n)
+            seeds.push_back(Seed{.text = "copy " + std::to_string(n), .seconds = 99'000.0 - (249 - n) * 1800.0});
+        preferences.setEnabled(true);
+        view = std::make_unique<ClipboardView>(ClipboardView::Services{
+            .model = *harness.model,
+            .preferences = preferences,
+            .icons = icons,
+            .now = [this] { return harness.clock.wallNow(); },
+            .calendar = [] { return *Calendar::withTimeZone("UTC"); },
+            .locale = [] { return Locale("en_US"); },
+        });
+        harness.startOpen(seeds);
+        ASSERT_EQ(harness.model->entries().size(), ClipboardModel::pageSize);
+
+        registerQmlTypes();
+        engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                                new ClipboardIconImageProvider(icons, {}));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        made.reset(component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
+        ASSERT_TRUE(made) << component.errorString().toStdString();
+        // The panel's size.
+        window.resize(760, 540);
+        auto* frame = qobject_cast<QQuickItem*>(made.get());
+        frame->setParentItem(window.contentItem());
+        frame->setSize(QSizeF(760, 540));
+        window.show();
+        window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto* field = frame->findChild<QQuickItem*>(QStringLiteral("clipboardSearchField"));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasActiveFocus(); }));
+        list = frame->findChild<QQuickItem*>(QStringLiteral("historyList"));
+        ASSERT_TRUE(list);
+        settleView();
+    }
+
+    // Lets the store's searches and the window's frames run until neither has anything left.
+    void settleView() {
+        for (int round = 0; round < 20; ++round) {
+            int ran = 0;
+            while (int step = harness.storeThread.runAll() + harness.executor.runAll() + harness.main.drain())
+                ran += step;
+            QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+            window.update();
+            (void)frames.wait(1000);
+            // A frame can lay rows out that ask for the next page.
+            if (ran == 0 && harness.storeThread.runAll() + harness.executor.runAll() + harness.main.drain() == 0) return;
+        }
+        ADD_FAILURE() << "the list never came to rest";
+    }
+
+    void type(std::uint32_t keysym) {
+        const xcb_keycode_t code = keycodeOf(keysym);
+        press(code);
+        release(code);
+        sync();
+        const auto before = focusedIndex();
+        // The key comes back from the server before the focus moves; at the ends it does not move.
+        (void)QTest::qWaitFor([&] { return focusedIndex() != before; }, 1000);
+        settleView();
+    }
+
+    int focusedIndex() const {
+        const auto& entries = harness.model->entries();
+        const auto& focus = harness.model->focusedID();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (focus && entries[i].id == *focus) return int(i);
+        return -1;
+    }
+
+    // The shown delegate of the focused row, by its id; pooled delegates are hidden.
+    QQuickItem* focusedRow() const {
+        const QString id = view->focusedIDText();
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* item : content->childItems()) {
+            if (!item->isVisible()) continue;
+            const QVariantMap data = item->property("entry").toMap();
+            if (data.value(QStringLiteral("id")).toString() == id) return item;
+        }
+        return nullptr;
+    }
+
+    // Why the focused row is not wholly inside the list's visible area; empty when it is.
+    std::string outOfView() const {
+        QQuickItem* row = focusedRow();
+        if (!row) return "no delegate shows the focused row " + std::to_string(focusedIndex());
+        const double top = list->property("contentY").toDouble();
+        const double bottom = top + list->height();
+        if (row->y() >= top && row->y() + row->height() <= bottom) return {};
+        return "row " + std::to_string(focusedIndex()) + " at " + std::to_string(row->y()) + "+" +
+               std::to_string(row->height()) + ", view shows " + std::to_string(top) + " to " + std::to_string(bottom);
+    }
+
+    ModelHarness harness;
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences{defaults};
+    MemoryIconProvider iconProvider;
+    ClipboardIcons icons{iconProvider};
+    std::unique_ptr<ClipboardView> view;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> made;
+    QQuickWindow window;
+    QQuickItem* list = nullptr;
+};
+
+TEST_F(ClipboardHistoryPagingTest, PageKeysMoveTheFocusAPageAndKeepItInView) {
+    testing::QmlWarnings warnings;
+    ASSERT_EQ(focusedIndex(), 0);
+    EXPECT_EQ(outOfView(), "");
+    const int page = 8;
+
+    // Down the whole history: the first pages of 100 run out on the way and the next ones load.
+    // The focus stops at the last loaded row until the next page is in.
+    for (int press = 0; press < 40 && focusedIndex() < 249; ++press) {
+        const int before = focusedIndex();
+        const int loaded = int(harness.model->entries().size());
+        type(XK_Page_Down);
+        ASSERT_EQ(focusedIndex(), std::min(before + page, loaded - 1)) << "after " << press + 1 << " presses";
+        EXPECT_EQ(outOfView(), "") << "after " << press + 1 << " presses";
+        // Showing the last loaded row asked for the next page.
+        const int count = int(harness.model->entries().size());
+        EXPECT_TRUE(count == 250 || focusedIndex() < count - 1) << count << " loaded, focus at " << focusedIndex();
+    }
+    EXPECT_EQ(focusedIndex(), 249);
+    type(XK_Page_Down);
+    EXPECT_EQ(focusedIndex(), 249) << "the last row is the end";
+    EXPECT_EQ(outOfView(), "");
+    EXPECT_EQ(harness.model->entries().size(), 250u);
+    EXPECT_EQ(harness.model->limit(), 300u);
+    EXPECT_EQ(harness.store->searches.back().limit, 300u);
+
+    // Back up again, by pages and by rows.
+    for (std::uint32_t key : {XK_Page_Up, XK_Page_Up, XK_Up, XK_Page_Up, XK_Down, XK_Down}) {
+        const int before = focusedIndex();
+        type(key);
+        const int step = key == XK_Page_Up ? -page : key == XK_Up ? -1 : 1;
+        EXPECT_EQ(focusedIndex(), before + step);
+        EXPECT_EQ(outOfView(), "") << "at " << focusedIndex();
+    }
+    for (int press = 0; press < 40 && focusedIndex() > 0; ++press) type(XK_Page_Up);
+    EXPECT_EQ(focusedIndex(), 0);
+    EXPECT_EQ(outOfView(), "");
+    EXPECT_TRUE(list->property("atYBeginning").toBool()) << "the first row shows the top of the list; contentY "
+        << list->property("contentY").toDouble() << " originY " << list->property("originY").toDouble()
+        << " row y " << (focusedRow() ? focusedRow()->y() : -1);
+    EXPECT_EQ(warnings.text(), "");
+}
+
+} // namespace
+} // namespace kivo
