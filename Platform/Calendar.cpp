@@ -1,6 +1,10 @@
 #include "Platform/Calendar.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <mutex>
+#include <utility>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -145,14 +149,33 @@ bool Calendar::isDateInSameYear(Date a, Date b) const {
     return U_SUCCESS(status) && yearA == yearB;
 }
 
+namespace {
+
+// The locale's pattern for a skeleton. Making the generator reads the locale's data (about a
+// millisecond), so each pattern is asked for once per process.
+std::optional<icu::UnicodeString> bestPattern(const icu::Locale& locale, std::string_view skeleton) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, std::string>, icu::UnicodeString> patterns;
+    std::pair<std::string, std::string> key{locale.getName(), std::string(skeleton)};
+    std::lock_guard lock(mutex);
+    if (const auto found = patterns.find(key); found != patterns.end()) return found->second;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return std::nullopt;
+    const icu::UnicodeString pattern = generator->getBestPattern(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return patterns.emplace(std::move(key), pattern).first->second;
+}
+
+} // namespace
+
 std::string Calendar::text(Date date, std::string_view skeleton, const Locale& locale) const {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(locale.identifier().c_str());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status)) return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
-    icu::SimpleDateFormat format(pattern, icuLocale, status);
+    const std::optional<icu::UnicodeString> pattern = bestPattern(icuLocale, skeleton);
+    if (!pattern) return {};
+    icu::SimpleDateFormat format(*pattern, icuLocale, status);
     auto calendar = makeCalendar(*zone_->timeZone);
     if (U_FAILURE(status) || !calendar) return {};
     format.adoptCalendar(calendar.release());

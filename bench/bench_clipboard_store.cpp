@@ -2,10 +2,9 @@
 // row's metadata and building the index), a save that evicts the oldest entry at the count limit, a save
 // of content already stored, and the payload fingerprint alone. BM_CrashSafety kills a writer process
 // 1,000 times at random moments and checks the file after each kill.
+#include "ClipboardHistoryFile.h"
 #include "ClipboardHistoryGenerator.h"
-#include "KivoClipboard/ClipboardDatabase.h"
 #include "KivoClipboard/ClipboardStore.h"
-#include "KivoClipboard/ClipboardTagList.h"
 #include "KivoClipboard/StoredTime.h"
 #include "tests/Support/ClipboardCrashRun.h"
 #include "tests/Support/TempFolder.h"
@@ -25,45 +24,12 @@ ClipboardLimits limitsAtCount(std::int64_t count) {
     return {.retentionDays = 36'500, .bytes = std::int64_t(1) << 40, .count = count, .tokenLifetime = std::nullopt};
 }
 
-ClipboardPayload payloadOf(const ClipboardEntry& entry) { return ClipboardPayload::text(entry.text); }
+using bench::payloadOf;
 
-// A history file as the store writes it, filled in one transaction so that building it takes seconds,
-// not one disk sync per entry.
-class History {
-public:
-    History() {
-        file_ = folder_ / "Kivo/Clipboard/history.sqlite";
-        ClipboardDatabase database(file_);
-        database.execute("BEGIN IMMEDIATE");
-        bench::ClipboardHistoryGenerator generator;
-        for (const ClipboardEntry& entry : generator.entries(entryCount)) {
-            const Bytes payload = payloadOf(entry).encoded();
-            const Bytes thumbnail(entry.kind == ClipboardKind::image ? 6'000 : 0, 0x42);
-            const std::string tags = ClipboardTagList::encoded(entry.tags);
-            const auto size = static_cast<std::int64_t>(payload.size() + thumbnail.size() + entry.text.size() +
-                                                        entry.title.size() + tags.size() +
-                                                        (entry.imageText ? entry.imageText->size() : 0));
-            using D = ClipboardDatabase;
-            database.execute(
-                "INSERT OR IGNORE INTO entries VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                {D::text(entry.id.string()), D::text(ClipboardStore::fingerprint(payloadOf(entry))), D::text(entry.title),
-                 D::text(entry.text), D::text(std::string(rawValue(entry.kind))), D::text(entry.sourceAppID),
-                 D::text(entry.sourceAppName), D::real(StoredTime::seconds(entry.copiedAt)),
-                 D::integer(entry.isPinned ? 1 : 0), D::integer(size), D::blob(payload), D::blob(thumbnail), D::text(tags),
-                 entry.pinnedAt ? D::real(StoredTime::seconds(*entry.pinnedAt)) : D::null(),
-                 entry.imageText ? D::text(*entry.imageText) : D::null()});
-        }
-        database.execute("COMMIT");
-    }
-    const std::filesystem::path& file() const { return file_; }
-
-private:
-    test::TempFolder folder_;
-    std::filesystem::path file_;
-};
+using History = bench::ClipboardHistoryFile;
 
 const History& history() {
-    static const History shared;
+    static const History shared(entryCount);
     return shared;
 }
 

@@ -1,5 +1,10 @@
 #include "Kivo/ClipboardView/ClipboardListItems.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
 namespace kivo {
 
 int ClipboardListItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -27,35 +32,59 @@ void ClipboardListItems::update(QVariantList next) {
     nextIndexes.reserve(next.size());
     for (qsizetype i = 0; i < next.size(); ++i) nextIndexes.insert(idOf(next[i]), int(i));
 
-    // The items that stay must keep their order; anything else is a new list.
-    int last = -1;
-    bool keepsOrder = true;
-    for (const QVariant& item : std::as_const(items_)) {
-        const int at = nextIndexes.value(idOf(item), -1);
-        if (at < 0) continue;
-        if (at < last) {
-            keepsOrder = false;
-            break;
-        }
-        last = at;
-    }
-    if (!keepsOrder) {
-        beginResetModel();
-        items_ = std::move(next);
-        reindex();
-        endResetModel();
-    } else {
-        removeGone(nextIndexes);
-        insertNew(next);
-        // Now the same ids in the same order: what changed, changes in place.
-        for (qsizetype i = 0; i < items_.size(); ++i) {
-            if (items_[i] == next[i]) continue;
-            items_[i] = next[i];
-            const QModelIndex changed = index(int(i));
-            emit dataChanged(changed, changed, {EntryRole});
-        }
+    removeGone(nextIndexes);
+    moveKept(nextIndexes);
+    insertNew(next);
+    // Now the same ids in the same order: what changed, changes in place.
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        if (items_[i] == next[i]) continue;
+        items_[i] = next[i];
+        const QModelIndex changed = index(int(i));
+        emit dataChanged(changed, changed, {EntryRole});
     }
     if (count() != before) emit countChanged();
+}
+
+void ClipboardListItems::moveKept(const QHash<QString, int>& nextIndexes) {
+    // Where each kept item goes among the kept ones; the longest run already in order stays put
+    // and the others move next to their neighbours, so a search that ranks a few rows anew moves
+    // a few rows (a reset would rebuild every row and scroll to the top).
+    const int n = count();
+    std::vector<int> wanted(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) wanted[std::size_t(i)] = nextIndexes.value(idOf(items_[i]));
+    std::vector<int> tails, tailAt, previous(static_cast<std::size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), wanted[std::size_t(i)]) - tails.begin();
+        if (at > 0) previous[std::size_t(i)] = tailAt[std::size_t(at - 1)];
+        if (at == qsizetype(tails.size())) {
+            tails.push_back(wanted[std::size_t(i)]);
+            tailAt.push_back(i);
+        } else {
+            tails[std::size_t(at)] = wanted[std::size_t(i)];
+            tailAt[std::size_t(at)] = i;
+        }
+    }
+    QSet<int> staying;
+    for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = previous[std::size_t(i)]) staying.insert(wanted[std::size_t(i)]);
+    if (staying.size() == n) return;
+
+    // The kept items in their new order, each put right after the one before it.
+    std::vector<int> order(wanted);
+    std::sort(order.begin(), order.end());
+    std::vector<int> current(wanted);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (staying.contains(order[k])) continue;
+        const int from = int(std::find(current.begin(), current.end(), order[k]) - current.begin());
+        int to = k == 0 ? 0 : int(std::find(current.begin(), current.end(), order[k - 1]) - current.begin()) + 1;
+        if (to > from) --to;
+        if (to == from) continue;
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        items_.move(from, to);
+        current.erase(current.begin() + from);
+        current.insert(current.begin() + to, order[k]);
+        endMoveRows();
+    }
+    reindex();
 }
 
 void ClipboardListItems::removeGone(const QHash<QString, int>& nextIndexes) {

@@ -1,8 +1,8 @@
 #pragma once
 // The history list's headings and rows as a list model, updated with the finest changes it can
 // find: rows that stay change in place, new rows are inserted and gone rows removed where they
-// are, so the list keeps its scroll position and its built rows when a page is added, a copy
-// arrives or a search narrows. Only a change of order resets it.
+// are, and rows whose order changed are moved, so the list keeps its scroll position and its
+// built rows when a page is added, a copy arrives, a search narrows or ranks rows anew.
 #include <QAbstractListModel>
 #include <QHash>
 #include <QString>
@@ -39,6 +39,7 @@ private:
     static QString idOf(const QVariant& item);
     void reindex();
     void removeGone(const QHash<QString, int>& nextIndexes);
+    void moveKept(const QHash<QString, int>& nextIndexes);
     void insertNew(const QVariantList& next);
 
     QVariantList items_;

@@ -65,12 +65,16 @@ std::string ClipboardRows::origin(const ClipboardEntry& entry, const std::option
 std::string ClipboardRows::subtitle(const ClipboardEntry& entry, bool searching, ClipboardEntry::Date now,
                                     const Calendar& calendar, const Locale& locale,
                                     const std::optional<std::string>& home) {
+    if (!searching) return subtitle(entry, std::nullopt, home);
+    return subtitle(entry, ClipboardSection::dayTitle(calendar.startOfDay(entry.copiedAt), now, calendar, locale), home);
+}
+
+std::string ClipboardRows::subtitle(const ClipboardEntry& entry, const std::optional<std::string>& day,
+                                    const std::optional<std::string>& home) {
     const std::string from = origin(entry, home);
-    if (!searching) return from;
-    std::string day = ClipboardSection::dayTitle(calendar.startOfDay(entry.copiedAt), now, calendar, locale);
-    if (day.empty()) return from;
-    if (from.empty()) return day;
-    return day + " \u00b7 " + from;
+    if (!day || day->empty()) return from;
+    if (from.empty()) return *day;
+    return *day + " \u00b7 " + from;
 }
 
 ClipboardRows::Background ClipboardRows::background(bool focused, std::optional<int> order, bool hovered) {

@@ -30,6 +30,9 @@ struct ClipboardRows {
     static std::string subtitle(const ClipboardEntry& entry, bool searching, ClipboardEntry::Date now,
                                 const Calendar& calendar, const Locale& locale,
                                 const std::optional<std::string>& home);
+    // The same with the day's title already known: none while browsing.
+    static std::string subtitle(const ClipboardEntry& entry, const std::optional<std::string>& day,
+                                const std::optional<std::string>& home);
     // `path` with the home folder written as "~".
     static std::string abbreviated(const std::string& path, const std::optional<std::string>& home);
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 namespace kivo {
 
@@ -99,6 +100,15 @@ QVariantList ClipboardView::listItems() const {
     const Locale locale = services_.locale();
     const bool searching = !model.query().empty();
     const auto& copied = model.copiedIDs();
+    // While searching every row names its day; most rows share one with their neighbours.
+    std::map<ClipboardEntry::Date, std::string> dayTitles;
+    const auto dayTitle = [&](const ClipboardEntry& entry) -> std::optional<std::string> {
+        if (!searching) return std::nullopt;
+        const auto day = calendar.startOfDay(entry.copiedAt);
+        auto [found, added] = dayTitles.try_emplace(day);
+        if (added) found->second = ClipboardSection::dayTitle(day, now, calendar, locale);
+        return found->second;
+    };
     QVariantList items;
     bool first = true;
     for (const ClipboardSection& section : shownSections()) {
@@ -118,7 +128,7 @@ QVariantList ClipboardView::listItems() const {
                 {QStringLiteral("title"), qt(ClipboardRows::title(entry, renaming, model.renameTitle()))},
                 {QStringLiteral("subtitle"),
                  renaming ? text(ClipboardRows::renamingText)
-                          : qt(ClipboardRows::subtitle(entry, searching, now, calendar, locale, services_.home))},
+                          : qt(ClipboardRows::subtitle(entry, dayTitle(entry), services_.home))},
                 {QStringLiteral("renaming"), renaming},
                 {QStringLiteral("isPinned"), entry.isPinned},
                 {QStringLiteral("isCopied"), std::find(copied.begin(), copied.end(), entry.id) != copied.end()},
