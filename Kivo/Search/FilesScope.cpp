@@ -25,6 +25,12 @@ void FilesScope::updateAccessProtection() {
 }
 
 void FilesScope::prepare() {
+    // Read at every call: the user may have changed file manager or icon theme meanwhile.
+    const std::optional<QIcon> fileManager =
+        model_.services_.fileManagerIcon ? model_.services_.fileManagerIcon() : std::nullopt;
+    model_.assign(model_.filesAppColor_, fileManager ? model_.services_.accentColor(*fileManager) : std::nullopt,
+                  &SearchModel::filesAppColorChanged);
+
     const auto& preferences = model_.services_.preferences;
     if (!preferences.fileSearchSetupCompleted() || preferences.fileSearchPaths().empty()) return;
     if (!index_) {
