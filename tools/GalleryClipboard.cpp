@@ -281,7 +281,9 @@ int renderClipboard(const ClipboardPicture& picture) {
         if (picture.menu && model.focusedID()) {
             if (auto* list = window.view().rootObject()->findChild<QObject*>(QStringLiteral("historyList")))
                 QMetaObject::invokeMethod(list, "openMenu",
-                                          Q_ARG(QVariant, QString::fromStdString(model.focusedID()->string())));
+                                          Q_ARG(QVariant, QString::fromStdString(model.focusedID()->string())),
+                                          // No point: beside the focused row.
+                                          Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
         }
         spin(500);
         const QImage image = window.view().grabWindow();

@@ -17,21 +17,35 @@ Menu {
     readonly property color destructive: "#ff6b6b"
 
     property string entryID: ""
+    // The menu stays inside this item (the panel), whatever the window around it leaves free.
+    property Item bounds: null
 
-    function openFor(entryID) {
+    // Opens for the entry at (x, y) of `from`.
+    function openFor(entryID, from, x, y) {
         while (root.count > 0) root.takeItem(0).destroy()
         root.entryID = entryID
         let widest = 0
+        let height = root.topPadding + root.bottomPadding
         for (const item of root.view.menuItems(entryID)) {
-            if (item.hasDivider) root.addItem(divider.createObject(null))
+            if (item.hasDivider) {
+                const line = divider.createObject(null)
+                height += line.implicitHeight
+                root.addItem(line)
+            }
             const entry = entry_.createObject(null, { item: item })
             widest = Math.max(widest, entry.implicitWidth)
+            height += entry.height
             root.addItem(entry)
         }
-        if (root.count > 0) {
-            root.width = Math.max(220, widest + root.leftPadding + root.rightPadding)
-            root.popup()
+        if (root.count === 0) return
+        root.width = Math.max(220, widest + root.leftPadding + root.rightPadding)
+        let at = from.mapToItem(root.parent, x, y)
+        if (root.bounds) {
+            const area = root.bounds.mapToItem(root.parent, 0, 0)
+            at.x = Math.max(area.x + 8, Math.min(at.x, area.x + root.bounds.width - root.width - 8))
+            at.y = Math.max(area.y + 8, Math.min(at.y, area.y + root.bounds.height - height - 8))
         }
+        root.popup(at.x, at.y)
     }
 
     padding: 5

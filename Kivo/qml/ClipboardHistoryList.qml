@@ -14,6 +14,8 @@ ListView {
     property color primaryColor: "white"
     property color secondaryColor: "gray"
     property bool reduceMotion: false
+    // Where the context menu may open: the panel.
+    property Item menuBounds: null
 
     property string hoveredID: ""
     readonly property color accent: view.accent
@@ -80,9 +82,14 @@ ListView {
         view: root.view
         primaryColor: root.primaryColor
         secondaryColor: root.secondaryColor
+        bounds: root.menuBounds
     }
 
-    function openMenu(entryID) { menu.openFor(entryID) }
+    // At the pointer, or beside the focused row when no point is given.
+    function openMenu(entryID, from, x, y) {
+        if (from) menu.openFor(entryID, from, x, y)
+        else menu.openFor(entryID, focusHighlight, focusHighlight.width * 0.55, focusHighlight.height / 2)
+    }
 
     delegate: Item {
         id: item
@@ -163,7 +170,7 @@ ListView {
                 root.view.dragRow(item.modelData.id)
             }
             onClicked: (mouse) => {
-                if (mouse.button === Qt.RightButton) root.openMenu(item.modelData.id)
+                if (mouse.button === Qt.RightButton) root.openMenu(item.modelData.id, body, mouse.x, mouse.y)
                 else if (!dragging) root.view.clickRow(item.modelData.id, 1, mouse.modifiers)
             }
             onDoubleClicked: (mouse) => {

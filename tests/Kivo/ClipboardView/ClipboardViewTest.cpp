@@ -303,7 +303,9 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     QObject* list = item->findChild<QObject*>(QStringLiteral("historyList"));
     ASSERT_TRUE(list);
     QMetaObject::invokeMethod(list, "openMenu",
-                              Q_ARG(QVariant, QString::fromStdString(harness.model->focusedID()->string())));
+                              Q_ARG(QVariant, QString::fromStdString(harness.model->focusedID()->string())),
+                              // No point: beside the focused row.
+                              Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
     const QVariantList listed = view->menuItems(QString::fromStdString(harness.model->focusedID()->string()));
     ASSERT_FALSE(listed.isEmpty());
     QTest::qWait(100);
