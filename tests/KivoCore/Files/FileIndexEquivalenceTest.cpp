@@ -45,10 +45,19 @@ TEST(FileNamePatternFit, TellsWhichOfTheThreeGlobsAPathAnswers) {
         {"a*b", "a*b", Fit::name},
         {"a*b", "axb", Fit::none},
         {"cafe\u0301", "cafe\u0301", Fit::name},
-        // The library's classes take one byte, so a two-byte letter's class takes only the first
-        // byte of "\u00e9" and the name goes on with the second.
-        {"caf\u00e9", "caf\u00e9", Fit::longer},
-        {"caf\u00e9.md", "caf\u00e9.md", Fit::none},
+        // A two-byte letter is two classes of its case forms' bytes: both cases, whole letters.
+        {"caf\u00e9", "CAF\u00c9", Fit::name},
+        {"caf\u00e9.txt", "x/Caf\u00e9.TXT", Fit::name},
+        {"caf\u00e9", "caf\u00e9.md", Fit::nameAndExtension},
+        {"caf\u00e9", "cafe\u0301", Fit::none},
+        {"\u01c6ab", "\u01c5ab.txt", Fit::nameAndExtension},
+        // Bytes of the letters' two cases can also spell another letter ("\u0402" from those of
+        // "\u0442" and "\u0422"); the library lists it, and the exact-name check drops it.
+        {"\u0442x", "\u0402x", Fit::name},
+        // Letters whose case forms differ in length stay literal.
+        {"stra\u00dfe", "STRA\u00dfE", Fit::name},
+        {"stra\u00dfe", "STRA\u1e9eE", Fit::none},
+        {"\u0130l", "il", Fit::none},
         // With no pieces, "**/" matches every path.
         {"", "a/b.txt", Fit::name},
     };
@@ -64,7 +73,7 @@ protected:
              {"Report.PDF", "report.pdf.gz", "report", "report.", "reports.txt", "report-1.pdf", "REPORT.txt",
               "report.pdf.d/notes.txt", "Report/inside.txt", "sub/report/x.txt", "Tool.app/report.pdf",
               "caf\u00e9.txt", "cafe\u0301.md", "\u01c5ab.txt", "\u01c4ab.txt", "a*b.txt", "x[1].txt", "a,b.txt",
-              "report{1}.txt", "r.md"})
+              "report{1}.txt", "r.md", "CAF\u00c9.TXT", "\u0402x.txt", "\u0422X.md", "STRA\u00dfE.txt"})
             temp.write(std::string("Docs/") + name, "");
         temp.write("More/report.md", "");
         temp.write("More/Reports/report", "");
@@ -76,7 +85,7 @@ TEST_F(NameListing, OneListingPerFormFindsWhatThreeGlobsFind) {
     FileIndex index({folderURL(temp / "Docs"), folderURL(temp / "More")}, {}, std::nullopt);
     index.waitForInitialScan();
     const char* queries[] = {"report", "report.pdf", "REPORT.P", "report.pdf.gz", "sub/report", "report/inside",
-                             "caf\u00e9", "cafe\u0301", "\u01c5ab", "\u01c6ab", "a*b", "x[1]", "a,b", "report{1}",
+                             "caf\u00e9", "cafe\u0301", "caf\u00e9.txt", "\u0442x", "stra\u00dfe", "\u01c5ab", "\u01c6ab", "a*b", "x[1]", "a,b", "report{1}",
                              "r", "", " report", "nothing"};
     for (const char* query : queries)
         for (const int limit : {1, 3, 16})
