@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 namespace kivo {
 namespace {
@@ -101,6 +103,38 @@ TEST_F(NameListing, OneListingPerFormFindsWhatThreeGlobsFind) {
     EXPECT_GT(named, 16);
     EXPECT_LE(named, 32);
     EXPECT_EQ(std::count(found.begin(), found.end(), (temp / "Docs/Tool.app/report.pdf").string()), 0);
+}
+
+std::vector<std::pair<std::string, int>> ranked(const std::vector<LocalHit>& hits) {
+    std::vector<std::pair<std::string, int>> result;
+    for (const auto& hit : hits) result.emplace_back(hit.command.id(), hit.score);
+    return result;
+}
+
+TEST_F(NameListing, OverlappedSearchesGiveTheHitsOfSerialOnes) {
+    FileIndex index({folderURL(temp / "Docs"), folderURL(temp / "More")}, {}, std::nullopt);
+    index.waitForInitialScan();
+    const char* queries[] = {"report.pdf", "report", "caf\u00e9.txt", "More", "r", "", "nothing"};
+    std::map<std::string, std::vector<std::pair<std::string, int>>> serial;
+    for (const char* query : queries) serial[query] = ranked(index.filenameHits(query, 16, false));
+    // Not vacuous: exact names and fuzzy hits both take part.
+    int exact = 0, fuzzy = 0;
+    for (const auto& [query, hits] : serial)
+        for (const auto& hit : hits) ++(hit.second == 1000 ? exact : fuzzy);
+    EXPECT_GT(exact, 16);
+    EXPECT_GT(fuzzy, 8);
+
+    // Several callers at once, each overlapping its own calls.
+    std::vector<std::thread> callers;
+    std::atomic<int> mismatches = 0;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&] {
+            for (int round = 0; round < 5; ++round)
+                for (const char* query : queries)
+                    if (ranked(index.filenameHits(query, 16)) != serial.at(query)) ++mismatches;
+        });
+    for (auto& caller : callers) caller.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 // The later of creation and modification date, as the listing orders files.
