@@ -173,6 +173,10 @@ std::vector<FileEntry> FileIndex::rootEntries(std::string_view query) const {
 
 std::vector<FileEntry> FileIndex::search(std::string_view query, std::uint32_t limit) {
     std::lock_guard lock(mutex_);
+    return mixedSearch(query, limit);
+}
+
+std::vector<FileEntry> FileIndex::mixedSearch(std::string_view query, std::uint32_t limit) const {
     const std::string text(query);
     std::vector<FileEntry> result = rootEntries(query);
     for (const Root& root : roots_) {

@@ -2,7 +2,8 @@
 // The one gateway to the file-index library: an instance per search folder, the folders that
 // failed and why, and the library's results turned into entries that never leave their folder
 // or reach into a package. Its operations lock one mutex and are called from worker threads;
-// handles and result pointers never leave it.
+// the name search runs its fuzzy search beside its other calls on a thread of its own. Handles
+// and result pointers never leave it.
 #include "KivoCore/Commands/LocalHit.h"
 #include "KivoCore/Files/FileEntry.h"
 #include "KivoCore/Files/FileFolderAccess.h"
@@ -62,7 +63,9 @@ public:
     // Names that fuzzy-match, best first, at most `limit`.
     std::vector<LocalHit> localHits(std::string_view query, int limit);
     // Exact names first, then fuzzy hits, ordered by how well the name matches; at most `limit`.
-    std::vector<LocalHit> filenameHits(std::string_view query, int limit);
+    // The fuzzy search runs on a thread of its own while the names are globbed, unless
+    // `overlapped` is false (the same calls one after another, for comparison).
+    std::vector<LocalHit> filenameHits(std::string_view query, int limit, bool overlapped = true);
     // The newest files of each group's extensions, group after group; stops early on `stop`.
     std::vector<FileEntry> files(const std::vector<CandidateGroup>& groups, std::stop_token stop = {});
     std::vector<FileEntry> files(const std::vector<std::string>& extensions, int limit, std::stop_token stop = {});
@@ -91,6 +94,11 @@ private:
     };
 
     std::vector<FileEntry> rootEntries(std::string_view query) const;
+    // search() without the lock. The library answers concurrent searches on one instance (each
+    // call holds the instance's own read lock), so this may run beside the locked calls.
+    std::vector<FileEntry> mixedSearch(std::string_view query, std::uint32_t limit) const;
+    // localHits() of the entries the fuzzy search found.
+    std::vector<LocalHit> rankedHits(std::string_view query, const std::vector<FileEntry>& found, int limit) const;
     std::vector<FileEntry> directorySearch(std::string_view query, int limit);
     std::vector<FileEntry> globEntries(const Root& root, const std::string& pattern, std::uint32_t offset,
                                        std::uint32_t limit, std::uint32_t* pageCount = nullptr);
