@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -146,10 +147,14 @@ const char* const readings[] = {
 // ahead, as the app does in the background once a scan is complete.
 void BM_RankUntilFirstBatch(benchmark::State& state) {
     const bool warm = state.range(1) == 1;
-    const auto makeIndex = [warm] {
+    // What the remembered dates add to the heap, measured around the warming.
+    std::size_t heapGrowth = 0;
+    const auto makeIndex = [warm, &heapGrowth] {
         auto index = std::make_shared<kivo::FileIndex>(std::vector<kivo::Url>{root()}, std::vector<kivo::FileFolderAccess>{}, std::nullopt);
         index->waitForInitialScan();
+        const std::size_t before = ::mallinfo2().uordblks;
         if (warm) index->warmCreationDates();
+        heapGrowth = ::mallinfo2().uordblks - before;
         return index;
     };
     auto service = std::make_shared<InstantService>(readings[state.range(0)]);
@@ -174,6 +179,7 @@ void BM_RankUntilFirstBatch(benchmark::State& state) {
     state.counters["batches"] = service->batches();
     state.counters["datesInMemory"] = static_cast<double>(remembered);
     state.counters["memoryMB"] = static_cast<double>(memory) / 1e6;
+    state.counters["heapGrowthMB"] = warm ? static_cast<double>(heapGrowth) / 1e6 : 0.0;
 }
 BENCHMARK(BM_RankUntilFirstBatch)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
