@@ -96,6 +96,8 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
         prepared.failures[stored == storedPathOf.end() ? path : stored->second] = message;
     }
     index->waitForInitialScan(stop);
+    // The first file ranking then finds the files' creation dates in memory.
+    if (index->rootCount() > 0 && !stop.stop_requested()) index->warmCreationDatesInBackground();
     if (index->rootCount() > 0) prepared.index = std::move(index);
     return prepared;
 }

@@ -1,5 +1,6 @@
 // The index's shortcuts against the long way round on the real library: one name listing per
 // form against three globs, and the cut listing of newest files against sorting every file.
+#include "KivoCore/Files/CreationDates.h"
 #include "KivoCore/Files/FileIndex.h"
 #include "KivoCore/Files/FileNamePattern.h"
 #include "tests/Support/TempFolder.h"
@@ -192,6 +193,40 @@ TEST(NewestFiles, CuttingPageByPageKeepsTheNewestOfEveryFile) {
         expected.insert(expected.end(), md.begin(), md.end());
         EXPECT_EQ(both, expected) << "limit " << limit;
     }
+}
+
+// Creation dates read ahead into memory must list what reading each file would, even after a
+// file was replaced by a newer one with the old modification date and size.
+TEST(NewestFiles, RememberedCreationDatesGiveWhatTheFileSystemGives) {
+    TempFolder temp;
+    if (!CreationDates::keepsChangeTimes(temp.path().c_str())) GTEST_SKIP() << "dates are not remembered on this file system";
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::vector<std::filesystem::path> written;
+    for (int i = 0; i < 40; ++i) {
+        written.push_back(temp.write("Box/d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".pdf", "12"));
+        std::filesystem::last_write_time(written.back(), longAgo);
+    }
+    temp.write("Box/Tool.app/inside.pdf", "");
+    temp.write("Box/d0/notes.txt", "");
+    // The index's folders count as settled, as a user's folders would be.
+    auto dates = std::make_shared<CreationDates>([] { return std::chrono::system_clock::now() + std::chrono::hours(1); });
+    {
+        FileIndex warming({folderURL(temp / "Box")}, {}, std::nullopt, dates);
+        warming.warmCreationDates();
+    }
+    // Every file but the one in the package.
+    EXPECT_EQ(dates->size(), written.size() + 1);
+
+    const auto replacement = temp.write("f7.tmp", "ab");
+    std::filesystem::last_write_time(replacement, longAgo);
+    std::filesystem::rename(replacement, written[7]);
+    FileIndex index({folderURL(temp / "Box")}, {}, std::nullopt, dates);
+    index.waitForInitialScan();
+
+    const auto every = index.files({{{"pdf"}, 100}});
+    ASSERT_EQ(every.size(), written.size());
+    EXPECT_EQ(paths(every), newest(every, every.size()));
+    EXPECT_EQ(paths(index.files({{{"pdf"}, 1}})), std::vector<std::string>{written[7].string()});
 }
 
 } // namespace
