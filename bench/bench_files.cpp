@@ -2,6 +2,7 @@
 // library next to fd listing the same tree, one name search on the index, and the assistant's
 // file ranking up to its first batch request.
 #include "KivoCore/Assistant/BackendClient.h"
+#include "KivoCore/Files/CreationDates.h"
 #include "KivoCore/Files/FileIndex.h"
 #include "KivoCore/Files/FileRanker.h"
 #include "Platform/Linux/SystemClock.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -39,6 +42,9 @@ const kivo::test::TempFolder& tree() {
                 kivo::test::writeFile(dir / (std::string(stems[n % 8]) + "-" + std::to_string(n) + "." + extensions[(n / 8) % 8]), "");
             }
         }
+        // A user's folders have long settled; folders changed within the last moments have their
+        // files' creation dates read from the file system every time.
+        std::this_thread::sleep_for(kivo::CreationDates::defaultSettle + std::chrono::seconds(1));
         return temp;
     }();
     return *folder;
@@ -136,23 +142,51 @@ const char* const readings[] = {
     R"("extensions":["docx","jpg","key","md","pdf","png","txt","xlsx"],"includeFolders":false,"requiresRanking":true}})",
 };
 
+// Cold: a new index for every run, so every creation date is read from the file system (the
+// index remembers them as it goes). Warm: one index whose creation dates were read into memory
+// ahead, as the app does in the background once a scan is complete.
 void BM_RankUntilFirstBatch(benchmark::State& state) {
-    auto index = std::make_shared<kivo::FileIndex>(std::vector<kivo::Url>{root()}, std::vector<kivo::FileFolderAccess>{}, std::nullopt);
-    index->waitForInitialScan();
+    const bool warm = state.range(1) == 1;
+    // What the remembered dates add to the heap, measured around the warming.
+    std::size_t heapGrowth = 0;
+    const auto makeIndex = [warm, &heapGrowth] {
+        auto index = std::make_shared<kivo::FileIndex>(std::vector<kivo::Url>{root()}, std::vector<kivo::FileFolderAccess>{}, std::nullopt);
+        index->waitForInitialScan();
+        const std::size_t before = ::mallinfo2().uordblks;
+        if (warm) index->warmCreationDates();
+        heapGrowth = ::mallinfo2().uordblks - before;
+        return index;
+    };
     auto service = std::make_shared<InstantService>(readings[state.range(0)]);
     static const kivo::SystemClock clock;
     const std::array<std::uint8_t, 32> seed{1};
-    const kivo::FileRanker ranker(
-        kivo::BackendClient::make(*kivo::Url::parse("https://ovix.example"), seed, std::nullopt, service, clock),
-        index);
+    const auto client = kivo::BackendClient::make(*kivo::Url::parse("https://ovix.example"), seed, std::nullopt, service, clock);
+    auto index = makeIndex();
+    std::size_t remembered = index->creationDates().size();
+    std::size_t memory = index->creationDates().memoryBytes();
     for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            index.reset();
+            index = makeIndex();
+            state.ResumeTiming();
+        }
+        const kivo::FileRanker ranker(client, index);
         service->reset();
         benchmark::DoNotOptimize(ranker.rank("invoice", {}).hits.size());
         state.SetIterationTime(service->gapSeconds());
     }
     state.counters["batches"] = service->batches();
+    state.counters["datesInMemory"] = static_cast<double>(remembered);
+    state.counters["memoryMB"] = static_cast<double>(memory) / 1e6;
+    state.counters["heapGrowthMB"] = warm ? static_cast<double>(heapGrowth) / 1e6 : 0.0;
 }
-BENCHMARK(BM_RankUntilFirstBatch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_RankUntilFirstBatch)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"reading", "warm"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -270,6 +270,11 @@ int main(int argc, char** argv) {
         const int side = IconAccentColor::sampleSize * 4;
         return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
     };
+    services.fileManagerIcon = [&iconProvider]() -> std::optional<QIcon> {
+        const auto fileManager = iconProvider.fileManagerPath();
+        if (!fileManager) return std::nullopt;
+        return iconProvider.iconForFile(*fileManager);
+    };
     AppModel app(std::move(services));
     SearchModel& model = app.search();
     KivoPreferences& preferences = app.preferences();
@@ -290,8 +295,10 @@ int main(int argc, char** argv) {
     settle();
     QObject::connect(&model, &SearchModel::menuAppChanged, &model, [&] {
         icons.setMenuIcon(model.menuAppIcon());
-        scopeState.setAppColors(model.menuAppColor(), std::nullopt);
+        scopeState.setAppColors(model.menuAppColor(), model.filesAppColor());
     });
+    QObject::connect(&model, &SearchModel::filesAppColorChanged, &model,
+                     [&] { scopeState.setAppColors(model.menuAppColor(), model.filesAppColor()); });
     model.panelDidOpen(frontApp);
     settle();
     model.selectScope(*chosenScope);

@@ -77,7 +77,9 @@ AppDelegate::AppDelegate(Services services)
           },
           .calendar = std::nullopt,
           .locale = std::nullopt,
-          .chooseFolders = FolderDialog::picker(FileFolderAccess::Environment::current(services_.userFolders)),
+          .chooseFolders = services_.chooseFolders
+                               ? services_.chooseFolders
+                               : FolderDialog::picker(FileFolderAccess::Environment::current(services_.userFolders)),
           .copyFile = copyFileToClipboard,
           .fileRanker = {},
           .settingsGuide = nullptr,
@@ -93,6 +95,13 @@ AppDelegate::AppDelegate(Services services)
               const int side = IconAccentColor::sampleSize * 4;
               return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
           },
+          .fileManagerIcon = [&provider = services_.iconProvider]() -> std::optional<QIcon> {
+              const std::optional<std::string> fileManager = provider.fileManagerPath();
+              if (!fileManager) return std::nullopt;
+              QIcon icon = provider.iconForFile(*fileManager);
+              if (icon.isNull()) return std::nullopt;
+              return icon;
+          },
           .openURL = {},
           .screens = &services_.screens,
           .makeRingWindow = services_.makeRingWindow ? services_.makeRingWindow
@@ -106,8 +115,7 @@ AppDelegate::AppDelegate(Services services)
                 services_.makeWelcomeWindow ? services_.makeWelcomeWindow
                                             : [] { return std::unique_ptr<WelcomeWindow>(
                                                        std::make_unique<QuickWelcomeWindow>()); },
-                // This desktop has no named system sounds; the overlay plays silently.
-                [](std::string_view) {}, services_.clock,
+                [&sound = services_.sound](std::string_view name) { sound.play(name); }, services_.clock,
                 services_.compositing ? services_.compositing : [] { return true; }}),
       activation_(services_.activationPolicy ? *services_.activationPolicy : ownPolicy_) {}
 
@@ -276,6 +284,35 @@ void AppDelegate::wirePanel() {
     panel_->onPreviewRun = [self](bool alternate) {
         if (self) self->core_.search().runSelected(alternate);
     };
+    // Alt+Return on a file or folder row shows it in the file manager.
+    panel_->onShowFileInFinder = [self] {
+        if (!self || self->content() != Content::launcher || !self->viewState_->previewFile()) return false;
+        self->core_.search().runSelected(false);
+        return true;
+    };
+    panel_->onFilePreview = [self] {
+        if (self) self->telemetry_->actionInvoked(UsageSignals::Feature::fileSearch, UsageSignals::Interaction::preview);
+    };
+    panel_->onFileDrop = [self] {
+        if (self) self->telemetry_->actionInvoked(UsageSignals::Feature::fileSearch, UsageSignals::Interaction::drag);
+    };
+    // File rows coming on screen take the keyboard focus from the search field, and give it back
+    // when they go; typing into the results hands it back as well (the panel's key routing).
+    QObject::connect(viewState_.get(), &LauncherViewState::showsFileResultsChanged, this, [self] {
+        if (!self) return;
+        if (!self->viewState_->showsFileResults())
+            self->panel_->restoreSearchFocus();
+        else if (self->content() == Content::launcher && self->panel_->isPresented())
+            self->panel_->focusFileResults();
+    });
+}
+
+void AppDelegate::protectionChanged(bool protect) {
+    if (!panel_) return;
+    const bool lifted = panel_->isRequestingFileAccess && !protect;
+    panel_->isRequestingFileAccess = protect;
+    // The panel takes the keyboard back from the picker or dialog that held it.
+    if (lifted && panel_->isPresented()) panelWindow_->makeKeyAndOrderFront();
 }
 
 void AppDelegate::makePreview() {
@@ -305,6 +342,11 @@ void AppDelegate::makePreview() {
         if (!self || self->content() != Content::launcher) return false;
         const std::optional<Url>& file = self->viewState_->previewFile();
         if (!file) return false;
+        // A folder has nothing to preview: Return opens it.
+        if (self->viewState_->selectedKind() == Command::Kind::folder) {
+            self->core_.search().runSelected(true);
+            return true;
+        }
         if (self->preview_->togglePreview(*file)) self->panel_->onFilePreview();
         return true;
     };
@@ -345,9 +387,12 @@ void AppDelegate::makeLauncherModels() {
     viewState_->onChooseFileFolders = [self] {
         if (self) self->core_.search().chooseFileFolders();
     };
-    // Without a settings window, reviewing the folders means choosing them again.
     viewState_->onReviewFileAccess = [self] {
-        if (self) self->core_.search().chooseFileFolders();
+        if (self) self->reviewFileAccess();
+    };
+    // The folder picker and the indexing hold the panel open, as the history's dialogs do.
+    core_.search().onFileAccessChange = [self](bool protect) {
+        if (self) self->protectionChanged(protect);
     };
     viewState_->onPrepareFiles = [self] {
         if (self) self->core_.search().prepareFiles();
@@ -367,7 +412,11 @@ void AppDelegate::wireMenus() {
     QObject::connect(&model, &SearchModel::menuAppChanged, this, [self] {
         if (!self) return;
         self->icons_->setMenuIcon(self->core_.search().menuAppIcon());
-        self->scopeState_->setAppColors(self->core_.search().menuAppColor(), std::nullopt);
+        self->scopeState_->setAppColors(self->core_.search().menuAppColor(), self->core_.search().filesAppColor());
+    });
+    QObject::connect(&model, &SearchModel::filesAppColorChanged, this, [self] {
+        if (self)
+            self->scopeState_->setAppColors(self->core_.search().menuAppColor(), self->core_.search().filesAppColor());
     });
     viewState_->onOpenMenuSettings = [self] {
         if (self) self->core_.search().openMenuSettings();
@@ -419,7 +468,11 @@ void AppDelegate::makePanelController() {
             .ownPid = services_.ownPid,
             .updateBackgroundDragging = [drags = drags_.get()] { drags->updateBackgroundDragging(); },
             .closePreview = [preview = preview_.get()](bool restoreFocus) { return preview->closePreview(restoreFocus); },
-            .restoreSearchFocus = [viewState = viewState_.get()] { viewState->restoreSearchFocus(); },
+            .restoreSearchFocus =
+                [panel = panel_.get(), viewState = viewState_.get()] {
+                    panel->restoreSearchFocus();
+                    viewState->restoreSearchFocus();
+                },
             .clipboard = services_.clipboard,
             .contentChanged =
                 [quickWindow](Content content) {
@@ -443,8 +496,8 @@ void AppDelegate::wireClipboard() {
         self->services_.pasteClipboard(
             payload, into,
             [self](std::function<void(bool)> completion) {
-                if (!self || !self->panel_) return completion(false);
-                self->panel_->dismissForPaste(std::move(completion));
+                if (!self || !self->panelController_) return completion(false);
+                self->panelController_->dismissForPaste(std::move(completion));
             },
             std::move(reply));
     };
@@ -471,10 +524,7 @@ void AppDelegate::wireClipboard() {
     };
     // Dialogs and drags of the history hold the panel open and keep its keys to themselves.
     clipboard->onPresentationProtection = [self](bool protect) {
-        if (!self) return;
-        const bool lifted = self->panel_->isRequestingFileAccess && !protect;
-        self->panel_->isRequestingFileAccess = protect;
-        if (lifted && self->panel_->isPresented()) self->panelWindow_->makeKeyAndOrderFront();
+        if (self) self->protectionChanged(protect);
     };
     panel_->onClipboardKey = [self](const QKeyEvent& event) {
         if (!self || !self->services_.clipboard || self->content() != Content::clipboard) return false;
@@ -599,7 +649,7 @@ CompanionWindow& AppDelegate::companion() {
     callbacks.learningChanged = [self] {
         if (self) self->core_.search().refreshUsageRanking();
     };
-    // Menus are neither read ahead nor cached yet, so there is nothing to stop or forget.
+    // The preferences observer answers both changes, whoever makes them.
     callbacks.prefetchChanged = [] {};
     callbacks.menuReadingChanged = [] {};
     if (updater_)
@@ -636,6 +686,7 @@ CompanionWindow& AppDelegate::companion() {
             .home = home ? std::optional(home->string()) : std::nullopt,
         },
         std::move(callbacks), activation_, makeHost);
+    companion_->onQuit = [] { QCoreApplication::quit(); };
     return *companion_;
 }
 

@@ -157,6 +157,8 @@ public:
         bool loginItemsAvailable = true;
         // The picker of apps whose copies are ignored; none makes the real one.
         ClipboardSettingsPage::ChooseApps chooseExcludedApps = {};
+        // The Files scope's folder picker; none shows the real dialog.
+        FilesScope::FolderPicker chooseFolders = {};
         // The settings guide's ring window; none makes the real one.
         std::function<std::unique_ptr<RingWindow>()> makeRingWindow = {};
         // The desktop's settings program as the workspace names running apps.
@@ -182,6 +184,7 @@ public:
     SearchModel* model() { return panel_ ? &core_.search() : nullptr; }
     ResultRowsModel* rows() const { return rows_.get(); }
     LauncherViewState* viewState() const { return viewState_.get(); }
+    ScopeState* scopeState() const { return scopeState_.get(); }
     PreviewController* preview() const { return preview_.get(); }
     DragSource* drags() const { return drags_.get(); }
     bool isGuardingTestHost() const { return guard_ != nullptr; }
@@ -240,6 +243,9 @@ private:
     void tell(const Updater::Notice& notice);
     void makePanelController();
     PanelContent launcherContent();
+    // A picker or dialog of the search model or the history starts (true) or ends holding the
+    // panel open; at the end a shown panel takes the keyboard back.
+    void protectionChanged(bool protect);
     // Types the launch's query once the command list has loaded.
     void typeWhenLoaded(std::string query);
 

@@ -71,6 +71,7 @@ AppModel::AppModel(Services services)
         .accessibility = services_.otherApps,
         .appIcon = services_.appIcon,
         .accentColor = services_.accentColor,
+        .fileManagerIcon = services_.fileManagerIcon,
         .openURL = services_.openURL ? services_.openURL
                                      : [&workspace = services_.workspace, log = log_.run](const Url& url) {
                                            workspace.open(url, [log](bool opened) {

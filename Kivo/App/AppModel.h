@@ -85,6 +85,8 @@ public:
         // The menu app's icon and its accent colour; none: neither.
         std::function<std::optional<QIcon>(const RunningApplication&)> appIcon;
         std::function<std::optional<QColor>(const QIcon&)> accentColor;
+        // The desktop file manager's icon, for the Files scope's accent; none: the system accent.
+        std::function<std::optional<QIcon>()> fileManagerIcon = {};
         // Opens a settings page; none: the workspace opens it, failures go to the run log.
         std::function<void(const Url&)> openURL;
         // With other apps readable, the screens and a ring window, and no settingsGuide given, the

@@ -190,7 +190,7 @@ std::string LinuxBackends::settingsProgramID() const {
     return std::string(SettingsReader::systemSettingsID);
 }
 
-SystemSound& LinuxBackends::sound() { return recorded ? static_cast<SystemSound&>(recorded->sound) : bell_; }
+SystemSound& LinuxBackends::sound() { return recorded ? static_cast<SystemSound&>(recorded->sound) : sound_; }
 
 AppModel::Services LinuxBackends::modelServices() {
     return AppModel::Services{

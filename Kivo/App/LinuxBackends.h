@@ -22,7 +22,7 @@
 #include "Platform/Linux/NoScriptableAppsTransport.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
-#include "Platform/Linux/TerminalBell.h"
+#include "Platform/Linux/DesktopSound.h"
 #include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/XdgAutostartLoginItems.h"
 #include "Platform/Linux/XTestEventPoster.h"
@@ -148,7 +148,7 @@ private:
     XdgWorkspace workspace_;
     std::unique_ptr<XdgAutostartLoginItems> loginItems_;
     LoginctlScreenLock screenLock_;
-    TerminalBell bell_;
+    DesktopSound sound_;
     NoScriptableAppsTransport noScriptableApps_;
     std::unique_ptr<AppleEventSender> appleEvents_;
     std::unique_ptr<LinuxDesktop> desktop_;

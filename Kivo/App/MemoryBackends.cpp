@@ -47,6 +47,7 @@ AppModel::Services MemoryBackends::modelServices() {
         .otherApps = &otherApps,
         .appIcon = {},
         .accentColor = {},
+        .fileManagerIcon = {},
         .openURL = {},
         .screens = nullptr,
         .makeRingWindow = {},

@@ -150,17 +150,62 @@ void QuickPanelWindow::observeKey(std::function<void()> didResignKey) { didResig
 
 void QuickPanelWindow::observeKeyPresses(KeyObserver keyPressed) { keyPressed_ = std::move(keyPressed); }
 
+namespace {
+
+// The panel's text fields are TextInputs (the search fields of both contents).
+QQuickItem* textField(QQuickItem* item) { return item && item->inherits("QQuickTextInput") ? item : nullptr; }
+
+} // namespace
+
+std::optional<PanelWindow::FieldFocus> QuickPanelWindow::focusedField() const {
+    QQuickItem* field = textField(view_->activeFocusItem());
+    if (!field) return std::nullopt;
+    const int start = field->property("selectionStart").toInt();
+    const int end = field->property("selectionEnd").toInt();
+    return FieldFocus{.length = static_cast<int>(field->property("text").toString().size()),
+                      .selection = {start, end - start},
+                      .markedText = !field->property("preeditText").toString().isEmpty()};
+}
+
+bool QuickPanelWindow::focusWindowItself() {
+    QQuickItem* field = textField(view_->activeFocusItem());
+    QQuickItem* root = view_->rootObject();
+    if (!field || !root) return false;
+    // The root item handles no keys: a press it gets has already passed the key observer.
+    root->forceActiveFocus(Qt::OtherFocusReason);
+    if (view_->activeFocusItem() != root) return false;
+    focusTakenFrom_ = field;
+    return true;
+}
+
+bool QuickPanelWindow::windowItselfHasFocus() const {
+    return view_->rootObject() && view_->activeFocusItem() == view_->rootObject();
+}
+
+bool QuickPanelWindow::focusField() {
+    QPointer<QQuickItem> field = std::exchange(focusTakenFrom_, nullptr);
+    if (!field || !field->isVisible()) return false;
+    field->forceActiveFocus(Qt::OtherFocusReason);
+    return field->hasActiveFocus();
+}
+
+void QuickPanelWindow::selectInFocusedField(const FieldSelection& selection) {
+    if (QQuickItem* field = textField(view_->activeFocusItem()))
+        QMetaObject::invokeMethod(field, "select", Q_ARG(int, selection.location),
+                                  Q_ARG(int, selection.location + selection.length));
+}
+
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_.get() && event->type() == QEvent::KeyPress) caretBlink_.wake();
     if (watched == view_.get() && event->type() == QEvent::KeyPress && keyPressed_) {
-        QQuickItem* item = view_->activeFocusItem();
         PanelKeyRouter::Focus focus;
         // The search field is the one text input of the panel.
-        focus.inSearchField = item && item->inherits("QQuickTextInput");
-        if (focus.inSearchField) {
-            focus.markedText = !item->property("preeditText").toString().isEmpty();
-            focus.fieldLength = static_cast<int>(item->property("text").toString().size());
-            focus.selectionLength = static_cast<int>(item->property("selectedText").toString().size());
+        const std::optional<FieldFocus> field = focusedField();
+        focus.inSearchField = field.has_value();
+        if (field) {
+            focus.markedText = field->markedText;
+            focus.fieldLength = field->length;
+            focus.selectionLength = field->selection.length;
         }
         if (keyPressed_(*static_cast<QKeyEvent*>(event), focus)) return true;
     }

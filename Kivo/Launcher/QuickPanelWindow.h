@@ -10,6 +10,8 @@
 #include "Platform/Qt/QtScreens.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QUrl>
 #include <QVariantAnimation>
@@ -74,6 +76,11 @@ public:
     bool isKeyWindow() const override;
     void observeKey(std::function<void()> didResignKey) override;
     void observeKeyPresses(KeyObserver keyPressed) override;
+    std::optional<FieldFocus> focusedField() const override;
+    bool focusWindowItself() override;
+    bool windowItselfHasFocus() const override;
+    bool focusField() override;
+    void selectInFocusedField(const FieldSelection& selection) override;
 
 signals:
     void appearanceChanged();
@@ -97,6 +104,8 @@ private:
     std::function<void()> didMove_;
     std::function<void()> didResignKey_;
     KeyObserver keyPressed_;
+    // The text field focusWindowItself() took the focus from.
+    QPointer<QQuickItem> focusTakenFrom_;
     bool composited_ = true;
     CaretBlink caretBlink_;
 };

@@ -43,8 +43,12 @@ void LauncherPanel::routeKeys() {
         .showFileInFinder = [this] { return onShowFileInFinder(); },
         .previewRun = [this](bool alternate) { onPreviewRun(alternate); },
         .previewMove = [this](int rows) { onPreviewMove(rows); },
-        .restoreSearchFocus = [] {},
-        .collapseFieldSelection = [] {},
+        .restoreSearchFocus = [this] { restoreSearchFocus(); },
+        .collapseFieldSelection =
+            [this] {
+                if (const auto field = window_.focusedField())
+                    window_.selectInFocusedField({field->selection.location + field->selection.length, 0});
+            },
         .quit =
             [this] {
                 onQuit();
@@ -54,8 +58,7 @@ void LauncherPanel::routeKeys() {
     window_.observeKeyPresses([this](const QKeyEvent& event, const PanelKeyRouter::Focus& given) {
         PanelKeyRouter::Focus focus = given;
         focus.routing = routesLauncherEvents && !isRequestingFileAccess;
-        // Focus in the file results is not a mode of this panel yet.
-        focus.inFileResults = false;
+        focus.inFileResults = isFocusInFileResults();
         routedKey_ = &event;
         const bool consumed = router_.keyPressed(KeyEvent::fromQt(event), focus);
         routedKey_ = nullptr;
@@ -83,6 +86,24 @@ bool LauncherPanel::handleClipboardKey(const QKeyEvent& event) {
                                                      outsideTextField(routesLauncherEvents && !isRequestingFileAccess));
     routedKey_ = nullptr;
     return consumed;
+}
+
+void LauncherPanel::focusFileResults() {
+    const std::optional<PanelWindow::FieldFocus> field = window_.focusedField();
+    if (!field || field->markedText) return;
+    searchSelection = field->selection;
+    if (window_.focusWindowItself()) remembersSearchField_ = true;
+}
+
+void LauncherPanel::restoreSearchFocus() {
+    if (!std::exchange(remembersSearchField_, false)) return;
+    // Something else took the focus meanwhile; it keeps it.
+    if (!window_.windowItselfHasFocus() || !window_.focusField()) return;
+    const std::optional<PanelWindow::FieldFocus> field = window_.focusedField();
+    if (!field) return;
+    // The text may have changed since the selection was saved.
+    const int location = std::min(searchSelection.location, field->length);
+    window_.selectInFocusedField({location, std::min(searchSelection.length, field->length - location)});
 }
 
 void LauncherPanel::resignKeyWindow() {
@@ -124,6 +145,7 @@ void LauncherPanel::present() {
 
 void LauncherPanel::dismiss(std::function<void()> completion) {
     if (!isPresented_) return;
+    restoreSearchFocus();
     isPresented_ = false;
     onDismiss();
     fileMouseSource = nullptr;

@@ -38,11 +38,7 @@ public:
     };
 
     // A selection in the search field, in UTF-16 code units.
-    struct TextRange {
-        int location = 0;
-        int length = 0;
-        friend bool operator==(const TextRange&, const TextRange&) = default;
-    };
+    using TextRange = FieldSelection;
 
     static constexpr double width = 880;
     static constexpr double initialHeight = 566;
@@ -87,6 +83,15 @@ public:
     bool handleFileCopyShortcut(const QKeyEvent& event);
     bool handleClipboardKey(const QKeyEvent& event);
 
+    // Moves the keyboard focus from the search field to the file results, keeping the field's
+    // selection: the results' keys then reach the panel with no text field in between. Nothing
+    // happens unless the field has the focus and no input method is composing in it.
+    void focusFileResults();
+    // Ends focus in the file results: the field takes the focus back with its saved selection,
+    // clamped to its text. Does nothing outside that focus.
+    void restoreSearchFocus();
+    bool isFocusInFileResults() const { return remembersSearchField_ && window_.windowItselfHasFocus(); }
+
     bool isPresented() const { return isPresented_; }
     bool isVisible() const { return window_.isVisible(); }
     QRectF frame() const { return window_.frame(); }
@@ -110,7 +115,7 @@ public:
     std::function<void(bool alternate)> onPreviewRun = [](bool) {};
     std::function<bool()> onFileReturn = [] { return false; };
     std::function<bool()> onShowFileInFinder = [] { return false; };
-    QPointer<QQuickItem> searchField;
+    // The search field's selection when the file results last took the focus.
     TextRange searchSelection;
     QPointer<QQuickItem> activeFileDragSource;
     std::vector<QPointer<QQuickItem>> fileDragSources;
@@ -141,6 +146,8 @@ private:
 
     bool isPresented_ = false;
     bool trackingUserDrag_ = false;
+    // The file results took the focus from the search field, which gets it back on the way out.
+    bool remembersSearchField_ = false;
     std::function<void(bool)> pasteDismissal_;
     // Ends the running show or hide; a hide orders the window out.
     Scheduler::Token visibilityCompletion_;

@@ -7,13 +7,30 @@
 
 #include <QRectF>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 
 namespace kivo {
 
+// A selection in a text field, in UTF-16 code units.
+struct FieldSelection {
+    int location = 0;
+    int length = 0;
+    friend bool operator==(const FieldSelection&, const FieldSelection&) = default;
+};
+
 class PanelWindow {
 public:
+    // The text field that holds the keyboard focus: its text's length, its selection, and whether
+    // an input method is composing in it.
+    struct FieldFocus {
+        int length = 0;
+        FieldSelection selection;
+        bool markedText = false;
+        friend bool operator==(const FieldFocus&, const FieldFocus&) = default;
+    };
+
     // An animated frame change runs this long with an ease-out curve.
     static constexpr double resizeDuration = 0.22;
 
@@ -47,6 +64,18 @@ public:
     // that has the focus (`routing` and `inFileResults` are left to the panel); true consumes it.
     using KeyObserver = std::function<bool(const QKeyEvent&, const PanelKeyRouter::Focus&)>;
     virtual void observeKeyPresses(KeyObserver keyPressed) { (void)keyPressed; }
+
+    // The focused text field; none when the focus is on anything else.
+    virtual std::optional<FieldFocus> focusedField() const { return std::nullopt; }
+    // Takes the focus from the text field that has it and gives it to the window itself, which
+    // then sees every key first; true when it moved. The field is remembered for focusField().
+    virtual bool focusWindowItself() { return false; }
+    // Whether the window itself, and no item of its content, has the focus.
+    virtual bool windowItselfHasFocus() const { return false; }
+    // Gives the focus back to the field focusWindowItself() took it from; true when it has it.
+    virtual bool focusField() { return false; }
+    // Selects that much of the focused text field's text.
+    virtual void selectInFocusedField(const FieldSelection& selection) { (void)selection; }
 };
 
 } // namespace kivo

@@ -25,6 +25,12 @@ void FilesScope::updateAccessProtection() {
 }
 
 void FilesScope::prepare() {
+    // Read at every call: the user may have changed file manager or icon theme meanwhile.
+    const std::optional<QIcon> fileManager =
+        model_.services_.fileManagerIcon ? model_.services_.fileManagerIcon() : std::nullopt;
+    model_.assign(model_.filesAppColor_, fileManager ? model_.services_.accentColor(*fileManager) : std::nullopt,
+                  &SearchModel::filesAppColorChanged);
+
     const auto& preferences = model_.services_.preferences;
     if (!preferences.fileSearchSetupCompleted() || preferences.fileSearchPaths().empty()) return;
     if (!index_) {
@@ -90,6 +96,8 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
         prepared.failures[stored == storedPathOf.end() ? path : stored->second] = message;
     }
     index->waitForInitialScan(stop);
+    // The first file ranking then finds the files' creation dates in memory.
+    if (index->rootCount() > 0 && !stop.stop_requested()) index->warmCreationDatesInBackground();
     if (index->rootCount() > 0) prepared.index = std::move(index);
     return prepared;
 }

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 namespace kivo {
 
@@ -57,8 +58,15 @@ void FolderDialog::accept() {
 FilesScope::FolderPicker FolderDialog::picker(FileFolderAccess::Environment environment) {
     return [environment = std::move(environment)](const FilesScope::FolderRequest& request,
                                                   std::function<void(std::optional<std::vector<Url>>)> reply) {
-        auto* dialog = new FolderDialog(request, environment, QApplication::activeWindow());
+        QWidget* parent = QApplication::activeWindow();
+        auto* dialog = new FolderDialog(request, environment, parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        // The launcher is a Qt Quick window, which cannot parent a widget: the dialog is its
+        // transient instead, so the window manager keeps it above the launcher and with it.
+        if (QWindow* key = parent ? nullptr : QGuiApplication::focusWindow()) {
+            dialog->winId();
+            if (QWindow* handle = dialog->windowHandle()) handle->setTransientParent(key);
+        }
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, reply = std::move(reply)](int result) {
             if (result != QDialog::Accepted) {
                 reply(std::nullopt);

@@ -14,7 +14,7 @@ public:
                  QWidget* parent = nullptr);
     // The reason the folder may not be chosen, or empty when it may.
     static QString refusal(const QString& path, const FileFolderAccess::Environment& environment);
-    // Shows a dialog per request, parented to the active window when there is one.
+    // Shows a dialog per request over the window that has the keyboard focus, when one has.
     static FilesScope::FolderPicker picker(FileFolderAccess::Environment environment);
 
 public slots:

@@ -140,6 +140,9 @@ public:
         // The icon of an app and the accent colour of an icon; none: no icon, no colour.
         std::function<std::optional<QIcon>(const RunningApplication&)> appIcon = {};
         std::function<std::optional<QColor>(const QIcon&)> accentColor = {};
+        // The icon of the desktop's file manager, whose accent colours the Files scope; none:
+        // the Files scope takes the system accent.
+        std::function<std::optional<QIcon>()> fileManagerIcon = {};
         // Opens a settings page of the desktop. Default: nothing opens.
         std::function<void(const Url&)> openURL = {};
     };
@@ -191,6 +194,8 @@ public:
     const MenuState& menuState() const { return menuState_; }
     const std::optional<QIcon>& menuAppIcon() const { return menuAppIcon_; }
     const std::optional<QColor>& menuAppColor() const { return menuAppColor_; }
+    // The accent of the file manager's icon, read again at every preparation of the Files scope.
+    const std::optional<QColor>& filesAppColor() const { return filesAppColor_; }
     const std::map<std::int32_t, std::vector<Command>>& prefetchedMenus() const { return menuLoader_.prefetchedMenus(); }
     // Every menu command read for the target app, data items included.
     const std::shared_ptr<const CommandIndex>& menuIndex() const { return menus_.index; }
@@ -291,6 +296,7 @@ signals:
     void menuAppNameChanged();
     void menuStateChanged();
     void menuAppChanged();  // the icon or its colour
+    void filesAppColorChanged();
     void clipboardActionErrorChanged();
     void runErrorChanged();
     void copiedFileIDChanged();
@@ -384,6 +390,7 @@ private:
     MenuState menuState_ = MenuState::unavailable();
     std::optional<QIcon> menuAppIcon_;
     std::optional<QColor> menuAppColor_;
+    std::optional<QColor> filesAppColor_;
     Source mac_;
     Source menus_;
     struct UsageMatch {

@@ -1,5 +1,6 @@
 #include "Kivo/Settings/CompanionWindow.h"
 
+#include "Kivo/Keys/EditMenu.h"
 #include "Kivo/Shell/ShortcutController.h"
 
 namespace kivo {
@@ -45,6 +46,16 @@ bool CompanionWindow::keyPressed(const KeyEvent& event) {
         constexpr int unusableKey = 128;
         return controller->keyDown(event.keyCode.value_or(unusableKey), event.modifiers, event.isModifierOnly,
                                    event.isAutoRepeat, true);
+    }
+    // The window has no menu bar to carry these two key equivalents.
+    const std::optional<EditMenu::Action> action = EditMenu::actionFor(event);
+    if (action == EditMenu::Action::performClose) {
+        close();
+        return true;
+    }
+    if (action == EditMenu::Action::terminate) {
+        onQuit();
+        return true;
     }
     if (!event.is(KeyEvent::escapeKey)) return false;
     cancelOperation();

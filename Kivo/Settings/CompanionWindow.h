@@ -40,8 +40,12 @@ public:
     // Escape: closes as the close button does.
     void cancelOperation() { close(); }
     // A key press in the window: a shortcut being recorded takes every key, Escape included;
-    // otherwise Escape closes. True when the press was used.
+    // otherwise Escape and Close Window (Ctrl+W) close, and Quit (Ctrl+Q) quits. True when the
+    // press was used.
     bool keyPressed(const KeyEvent& event);
+
+    // Quits Kivo; set by the shell.
+    std::function<void()> onQuit = [] {};
 
 private:
     void present(std::optional<CompanionSection> section);

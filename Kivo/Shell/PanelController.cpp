@@ -16,6 +16,14 @@ void PanelController::hide() {
     });
 }
 
+void PanelController::dismissForPaste(std::function<void(bool)> completion) {
+    std::weak_ptr<bool> alive = alive_;
+    services_.panel.dismissForPaste([this, alive, completion = std::move(completion)](bool dismissed) {
+        if (dismissed && alive.lock()) closeContent(content_);
+        completion(dismissed);
+    });
+}
+
 void PanelController::toggle() {
     if (services_.panel.isPresented() && content_ == Content::launcher) return hide();
     show(Content::launcher);

@@ -57,6 +57,10 @@ public:
     void show(Content content);
     // Fades the panel out; its content closes once it is off screen.
     void hide();
+    // The dismissal a paste waits for: answers true once the panel is off screen, with the
+    // content it showed closed as hide() closes it; false, closing nothing, when the panel is
+    // not presented or comes back before it is gone.
+    void dismissForPaste(std::function<void(bool)> completion);
     // The launcher shortcut's action: hides a shown launcher, else shows the launcher.
     void toggle();
     // The clipboard shortcut's action, the same for the clipboard history.

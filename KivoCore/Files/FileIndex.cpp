@@ -29,10 +29,13 @@ constexpr std::uint32_t optionsVersion = 2;
 bool isPackage(std::string_view piece) {
     const auto dot = piece.rfind('.');
     if (dot == std::string_view::npos) return false;
-    std::string extension(piece.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::find(packageExtensions.begin(), packageExtensions.end(), extension) != packageExtensions.end();
+    const std::string_view extension = piece.substr(dot + 1);
+    return std::any_of(packageExtensions.begin(), packageExtensions.end(), [extension](std::string_view package) {
+        return package.size() == extension.size() &&
+               std::equal(package.begin(), package.end(), extension.begin(), [](char a, char b) {
+                   return a == static_cast<char>(std::tolower(static_cast<unsigned char>(b)));
+               });
+    });
 }
 
 // The library replaces bytes that are not UTF-8 by U+FFFD; such a path names no file that
@@ -48,8 +51,9 @@ bool namesExistingFile(const std::string& rootPath, std::string_view path) {
 Url FileIndex::rootFolderURL(const Url& url) { return Url::fileURL(url.path(), true).standardized(); }
 
 FileIndex::FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access,
-                     std::optional<std::string> homeFolder)
-    : homeFolder_(std::move(homeFolder)) {
+                     std::optional<std::string> homeFolder, std::shared_ptr<CreationDates> creationDates)
+    : homeFolder_(std::move(homeFolder)),
+      creationDates_(creationDates ? std::move(creationDates) : std::make_shared<CreationDates>()) {
     for (const Url& folder : folders) {
         const std::string path = folder.path();
         FffCreateOptions options{};
@@ -73,6 +77,12 @@ FileIndex::FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAcce
 }
 
 FileIndex::~FileIndex() {
+    // The warming globs the instances, and results are freed late: both end before the instances do.
+    if (warming_.joinable()) {
+        warming_.request_stop();
+        warming_.join();
+    }
+    if (releasing_.joinable()) releasing_.join();
     for (const Root& root : roots_) fff_destroy(root.handle);
 }
 
@@ -138,6 +148,19 @@ std::optional<FileIndex::CheckedPath> FileIndex::checkedPath(const std::string& 
     return checked;
 }
 
+bool FileIndex::plainPath(std::string_view relative) {
+    if (relative.empty() || relative.front() == '/' || relative.back() == '/') return false;
+    if (relative.find("\xEF\xBF\xBD") != std::string_view::npos) return false;
+    for (std::size_t start = 0;;) {
+        const auto slash = relative.find('/', start);
+        const std::string_view piece = relative.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (piece.empty() || piece == "." || piece == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        if (isPackage(piece)) return false;
+        start = slash + 1;
+    }
+}
+
 FileEntry::Date FileIndex::modifiedDate(std::uint64_t modifiedSeconds) {
     // Beyond the clock's range (year 2262) a date says nothing useful; keep it representable.
     constexpr std::uint64_t latestSeconds = 9'000'000'000;
@@ -160,6 +183,14 @@ std::optional<FileEntry> FileIndex::entry(const Url& root, const std::string& ro
     return FileEntry(std::move(url), size, modifiedDate(modifiedSeconds), FileEntry::Kind::file);
 }
 
+void FileIndex::releaseLater(std::shared_ptr<void> held) {
+    if (releasing_.joinable()) releasing_.join();
+    releasing_ = std::jthread([this, held = std::move(held)]() mutable {
+        std::lock_guard lock(mutex_);
+        held.reset();
+    });
+}
+
 std::vector<FileEntry> FileIndex::rootEntries(std::string_view query) const {
     const std::u32string prepared = FuzzyMatcher::prepare(query);
     std::vector<FileEntry> entries;
@@ -173,6 +204,10 @@ std::vector<FileEntry> FileIndex::rootEntries(std::string_view query) const {
 
 std::vector<FileEntry> FileIndex::search(std::string_view query, std::uint32_t limit) {
     std::lock_guard lock(mutex_);
+    return mixedSearch(query, limit);
+}
+
+std::vector<FileEntry> FileIndex::mixedSearch(std::string_view query, std::uint32_t limit) const {
     const std::string text(query);
     std::vector<FileEntry> result = rootEntries(query);
     for (const Root& root : roots_) {

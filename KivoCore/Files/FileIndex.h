@@ -2,8 +2,10 @@
 // The one gateway to the file-index library: an instance per search folder, the folders that
 // failed and why, and the library's results turned into entries that never leave their folder
 // or reach into a package. Its operations lock one mutex and are called from worker threads;
-// handles and result pointers never leave it.
+// the name search runs its fuzzy search beside its other calls on a thread of its own. Handles
+// and result pointers never leave it.
 #include "KivoCore/Commands/LocalHit.h"
+#include "KivoCore/Files/CreationDates.h"
 #include "KivoCore/Files/FileEntry.h"
 #include "KivoCore/Files/FileFolderAccess.h"
 #include "KivoCore/Files/FileNamePattern.h"
@@ -11,11 +13,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kivo {
@@ -38,10 +42,12 @@ public:
 
     // Creates one library instance per folder; failures are collected, never thrown. Access
     // objects of folders that have no instance are dropped here. The home folder is shown as
-    // "~" in the rows' folders; none shows every folder in full.
+    // "~" in the rows' folders; none shows every folder in full. The newest-files listing keeps
+    // the files' creation dates in `creationDates` (a fresh one when none is given).
     FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access,
-              std::optional<std::string> homeFolder);
-    // Destroys the instances, in root order, before the access objects go.
+              std::optional<std::string> homeFolder, std::shared_ptr<CreationDates> creationDates = nullptr);
+    // Ends the warming of creation dates, then destroys the instances, in root order, before
+    // the access objects go.
     ~FileIndex();
     FileIndex(const FileIndex&) = delete;
     FileIndex& operator=(const FileIndex&) = delete;
@@ -54,6 +60,12 @@ public:
 
     // Returns once every folder's first scan is complete or has failed, or when `stop` is requested.
     void waitForInitialScan(std::stop_token stop = {});
+    // Reads the creation date of every indexed file into memory once the scans are complete, so
+    // that the first newest-files listing finds them there; returns when done or on `stop`.
+    void warmCreationDates(std::stop_token stop = {});
+    // The same on a thread of the index's own, which its end stops.
+    void warmCreationDatesInBackground();
+    const CreationDates& creationDates() const { return *creationDates_; }
 
     // The search folders whose own names match; needs no lock, the root rows never change.
     std::vector<LocalHit> rootNameHits(std::string_view query) const;
@@ -62,7 +74,9 @@ public:
     // Names that fuzzy-match, best first, at most `limit`.
     std::vector<LocalHit> localHits(std::string_view query, int limit);
     // Exact names first, then fuzzy hits, ordered by how well the name matches; at most `limit`.
-    std::vector<LocalHit> filenameHits(std::string_view query, int limit);
+    // The fuzzy search runs on a thread of its own while the names are globbed, unless
+    // `overlapped` is false (the same calls one after another, for comparison).
+    std::vector<LocalHit> filenameHits(std::string_view query, int limit, bool overlapped = true);
     // The newest files of each group's extensions, group after group; stops early on `stop`.
     std::vector<FileEntry> files(const std::vector<CandidateGroup>& groups, std::stop_token stop = {});
     std::vector<FileEntry> files(const std::vector<std::string>& extensions, int limit, std::stop_token stop = {});
@@ -91,6 +105,11 @@ private:
     };
 
     std::vector<FileEntry> rootEntries(std::string_view query) const;
+    // search() without the lock. The library answers concurrent searches on one instance (each
+    // call holds the instance's own read lock), so this may run beside the locked calls.
+    std::vector<FileEntry> mixedSearch(std::string_view query, std::uint32_t limit) const;
+    // localHits() of the entries the fuzzy search found.
+    std::vector<LocalHit> rankedHits(std::string_view query, const std::vector<FileEntry>& found, int limit) const;
     std::vector<FileEntry> directorySearch(std::string_view query, int limit);
     std::vector<FileEntry> globEntries(const Root& root, const std::string& pattern, std::uint32_t offset,
                                        std::uint32_t limit, std::uint32_t* pageCount = nullptr);
@@ -107,7 +126,12 @@ private:
         std::string path;
     };
     static std::optional<CheckedPath> checkedPath(const std::string& rootPath, const char* path);
+    // A path checkedPath() passes as it is: its entry's path is the root's path, a slash and it.
+    static bool plainPath(std::string_view relative);
     static FileEntry::Date modifiedDate(std::uint64_t modifiedSeconds);
+    // Frees library results (whatever `held` owns) on a thread of its own, under the lock, so
+    // the caller need not wait for a long listing to be freed. Called without the lock.
+    void releaseLater(std::shared_ptr<void> held);
 
     // Recursive: the name searches are built on the raw searches, which lock too.
     mutable std::recursive_mutex mutex_;
@@ -116,6 +140,9 @@ private:
     std::vector<Command> rootCommands_;
     std::map<std::string, std::string> failedFolders_;
     std::optional<std::string> homeFolder_;
+    std::shared_ptr<CreationDates> creationDates_;
+    std::jthread warming_;
+    std::jthread releasing_;
 };
 
 } // namespace kivo

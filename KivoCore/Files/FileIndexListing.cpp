@@ -5,13 +5,9 @@
 #include "Platform/Text.h"
 #include "fff/FffOwned.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <thread>
 #include <unordered_map>
-#include <unordered_set>
+#include <memory>
 
 namespace kivo {
 
@@ -20,51 +16,96 @@ namespace {
 // A file of a wanted extension, by the path its entry will have; the entry is made once the
 // file has made its group's cut, while the library's item is still alive.
 struct Candidate {
-    std::string path;
+    std::string_view path;  // in the call's PathStore
     FileEntry::Date modified;
     FileEntry::Date when{};
     const FffFileItem* item = nullptr;
     std::optional<FileEntry> entry;
 };
 
-// The later of creation and modification; the modification date when creation is unknown.
-FileEntry::Date recency(const std::string& path, FileEntry::Date modified) {
-    struct statx info {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
-        return modified;
-    const FileEntry::Date created(std::chrono::duration_cast<FileEntry::Date::duration>(
-        std::chrono::seconds(info.stx_btime.tv_sec) + std::chrono::nanoseconds(info.stx_btime.tv_nsec)));
-    return created >= modified ? created : modified;
-}
+// The paths of one call's candidates, back to back in large blocks that never move, so a
+// candidate costs no allocation of its own.
+class PathStore {
+public:
+    std::string_view add(std::string_view prefix, std::string_view rest) {
+        const std::size_t size = prefix.size() + 1 + rest.size();
+        if (blocks_.empty() || used_ + size > blockSize_) {
+            blocks_.push_back(std::make_unique<char[]>(std::max(blockSize_, size)));
+            used_ = 0;
+        }
+        char* start = blocks_.back().get() + used_;
+        std::copy(prefix.begin(), prefix.end(), start);
+        start[prefix.size()] = '/';
+        std::copy(rest.begin(), rest.end(), start + prefix.size() + 1);
+        used_ += size;
+        return {start, size};
+    }
 
-// Creation dates take a system call each; large pages spread them over a few threads.
-void date(std::vector<Candidate>& page) {
-    constexpr std::size_t perThread = 512;
-    const std::size_t threads =
-        std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), page.size() / perThread});
-    const auto dateRange = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) page[i].when = recency(page[i].path, page[i].modified);
+private:
+    static constexpr std::size_t blockSize_ = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;
+};
+
+// The paths a group has taken: open addressing over views into the PathStore; emptied at once
+// by moving to a new round rather than clearing every slot.
+class TakenPaths {
+public:
+    void clear() { ++round_; used_ = 0; }
+    // False when the path was taken already.
+    bool insert(std::string_view path) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        return place(path, std::hash<std::string_view>{}(path));
+    }
+
+private:
+    struct Slot {
+        std::string_view path;
+        std::size_t hash = 0;
+        std::uint64_t round = 0;
     };
-    if (threads <= 1) return dateRange(0, page.size());
-    std::vector<std::jthread> workers;
-    const std::size_t share = (page.size() + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(dateRange, std::min(page.size(), t * share), std::min(page.size(), (t + 1) * share));
-    dateRange(0, std::min(page.size(), share));
-}
+    bool place(std::string_view path, std::size_t hash) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.round != round_) {
+                slot = {path, hash, round_};
+                ++used_;
+                return true;
+            }
+            if (slot.hash == hash && slot.path == path) return false;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        const std::uint64_t previous = round_++;
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.round == previous) place(slot.path, slot.hash);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::uint64_t round_ = 1;
+};
 
 bool newerFirst(const Candidate& a, const Candidate& b) {
     return a.when != b.when ? a.when > b.when : a.path < b.path;
 }
 
-// The extension of a path's last component in lower case, into `out`; empty when it has none.
-void lowercasedExtension(std::string_view path, std::string& out) {
-    out.clear();
+// The extension of a path's last component as it is written; empty when it has none.
+std::string_view extensionOf(std::string_view path) {
     const auto slash = path.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const auto dot = last.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) return;
-    const std::string_view raw = last.substr(dot + 1);
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) return {};
+    return last.substr(dot + 1);
+}
+
+// The extension of a path's last component in lower case, into `out`; empty when it has none.
+void lowercasedExtension(std::string_view path, std::string& out) {
+    const std::string_view raw = extensionOf(path);
     if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         out = text::lowercased(raw);
         return;
@@ -98,18 +139,23 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
     const std::string pattern = extensionPattern(groups);
 
     std::vector<std::vector<Candidate>> kept(groups.size());
-    std::vector<std::unordered_set<std::string>> taken(groups.size());
+    std::vector<TakenPaths> taken(groups.size());
+    PathStore store;
     std::vector<Candidate> page;
     std::vector<std::size_t> pageGroups;
+    std::vector<CreationDates::File> dates;
     std::string extension;
 
-    std::lock_guard lock(mutex_);
+    // Freeing a listing of many files takes a while: it is done once the entries are made.
+    auto listings = std::make_shared<std::vector<std::unique_ptr<fff::GlobListing>>>();
+    std::unique_lock lock(mutex_);
     for (const Root& root : roots_) {
         fff::Result(fff_wait_for_scan(root.handle, 3000));
         const std::string rootPath = rootFolderURL(root.url).path();
         // The library globs the whole index on every call whatever the offset, so one call per
         // root lists it all; its items are dated a page at a time, cut after each page.
-        fff::GlobListing listing(fff_glob(root.handle, pattern.c_str(), nullptr, 0, 0, maximumPerRoot));
+        const fff::GlobListing& listing = *listings->emplace_back(
+            std::make_unique<fff::GlobListing>(fff_glob(root.handle, pattern.c_str(), nullptr, 0, 0, maximumPerRoot)));
         const std::uint32_t count = listing.count();
         for (std::uint32_t start = 0; start < count && !stop.stop_requested(); start += pageSize) {
             const std::uint32_t end = std::min(count, start + pageSize);
@@ -120,17 +166,31 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
                 if (!item || !item->relative_path) continue;
                 // The library's name is the entry's last component, so its extension decides.
                 lowercasedExtension(item->relative_path, extension);
-                const auto group = groupOf.find(extension);
-                if (group == groupOf.end()) continue;
-                auto checked = checkedPath(rootPath, item->relative_path);
-                if (!checked) continue;
-                page.push_back({std::move(checked->path), modifiedDate(item->modified), {}, item, std::nullopt});
-                pageGroups.push_back(group->second);
+                const auto found = groupOf.find(extension);
+                if (found == groupOf.end()) continue;
+                const std::size_t group = found->second;
+                const std::string_view relative(item->relative_path);
+                std::string_view path;
+                if (plainPath(relative)) {
+                    path = store.add(rootPath == "/" ? "" : rootPath, relative);
+                } else if (const auto checked = checkedPath(rootPath, item->relative_path)) {
+                    path = store.add(std::string_view(checked->path).substr(0, checked->path.rfind('/')),
+                                     std::string_view(checked->path).substr(checked->path.rfind('/') + 1));
+                } else {
+                    continue;
+                }
+                page.push_back({path, modifiedDate(item->modified), {}, item, std::nullopt});
+                pageGroups.push_back(group);
             }
-            date(page);
+            // The later of creation and modification; the modification date when creation is unknown.
+            dates.clear();
+            for (const Candidate& one : page) dates.push_back({one.path, std::nullopt});
+            creationDates_->date(dates);
+            for (std::size_t i = 0; i < page.size(); ++i)
+                page[i].when = dates[i].created && *dates[i].created >= page[i].modified ? *dates[i].created : page[i].modified;
             for (std::size_t i = 0; i < page.size(); ++i) {
                 const std::size_t group = pageGroups[i];
-                if (taken[group].insert(page[i].path).second) kept[group].push_back(std::move(page[i]));
+                if (taken[group].insert(page[i].path)) kept[group].push_back(std::move(page[i]));
             }
             // Cut after every page, so what is kept stays at the groups' limits plus one page.
             for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -156,6 +216,8 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
         }
         if (stop.stop_requested()) break;
     }
+    lock.unlock();
+    releaseLater(std::move(listings));
 
     std::vector<FileEntry> result;
     for (auto& list : kept) {
@@ -163,6 +225,31 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
         for (Candidate& one : list) result.push_back(std::move(*one.entry));
     }
     return result;
+}
+
+void FileIndex::warmCreationDates(std::stop_token stop) {
+    waitForInitialScan(stop);
+    for (const Root& root : roots_) {
+        if (stop.stop_requested()) return;
+        std::vector<std::string> paths;
+        {
+            std::lock_guard lock(mutex_);
+            const std::string rootPath = rootFolderURL(root.url).path();
+            fff::GlobListing listing(fff_glob(root.handle, "**/*", nullptr, 0, 0, maximumPerRoot));
+            paths.reserve(listing.count());
+            for (std::uint32_t i = 0; i < listing.count(); ++i) {
+                const FffFileItem* item = fff_search_result_get_item(listing.list(), i);
+                if (!item || !item->relative_path) continue;
+                if (auto checked = checkedPath(rootPath, item->relative_path)) paths.push_back(std::move(checked->path));
+            }
+        }
+        // The file system is read without the index's lock, so searches go on meanwhile.
+        creationDates_->fill(paths, stop);
+    }
+}
+
+void FileIndex::warmCreationDatesInBackground() {
+    warming_ = std::jthread([this](std::stop_token stop) { warmCreationDates(stop); });
 }
 
 std::vector<FileEntry> FileIndex::files(const std::vector<std::string>& extensions, int limit, std::stop_token stop) {

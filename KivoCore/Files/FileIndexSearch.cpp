@@ -10,7 +10,9 @@
 #include "fff/FffOwned.h"
 
 #include <algorithm>
+#include <future>
 #include <set>
+#include <system_error>
 #include <unordered_set>
 
 namespace kivo {
@@ -48,10 +50,16 @@ std::vector<LocalHit> FileIndex::rootNameHits(std::string_view query) const {
 }
 
 std::vector<LocalHit> FileIndex::localHits(std::string_view query, int limit) {
+    if (FuzzyMatcher::prepare(query).empty() || limit <= 0) return {};
+    return rankedHits(query, search(query, fuzzyLimit), limit);
+}
+
+std::vector<LocalHit> FileIndex::rankedHits(std::string_view query, const std::vector<FileEntry>& found,
+                                            int limit) const {
     const std::u32string prepared = FuzzyMatcher::prepare(query);
     if (prepared.empty() || limit <= 0) return {};
     std::vector<LocalHit> hits;
-    for (const FileEntry& entry : search(query, fuzzyLimit))
+    for (const FileEntry& entry : found)
         if (auto score = FuzzyMatcher::score(prepared, MatchTarget(entry.url.lastPathComponent())))
             hits.push_back({Command(entry, homeFolder_), *score});
     std::stable_sort(hits.begin(), hits.end(), [](const LocalHit& a, const LocalHit& b) {
@@ -92,7 +100,9 @@ std::vector<FileEntry> FileIndex::nameEntries(std::string_view query, int limit,
             // `name*` finds everything `name` and `name.*` find; when all of it fits one listing,
             // each glob's first `limit` files are picked from it in the library's order.
             if (onePassCap > 0) {
-                fff::GlobListing listing(fff_glob(root.handle, (base + "*").c_str(), nullptr, 0, 0, onePassCap));
+                // One thread: more leave the glob's wall time as it is and double its CPU, which
+                // the fuzzy search running beside it can use. The listing is the same either way.
+                fff::GlobListing listing(fff_glob(root.handle, (base + "*").c_str(), nullptr, 1, 0, onePassCap));
                 if (listing.count() < onePassCap) {
                     std::vector<FileEntry> named, extended, longer;
                     std::uint32_t namedCount = 0, extendedCount = 0, longerCount = 0;
@@ -122,10 +132,23 @@ std::vector<FileEntry> FileIndex::nameEntries(std::string_view query, int limit,
     return found;
 }
 
-std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit) {
+std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit, bool overlapped) {
     if (limit <= 0) return {};
     std::lock_guard lock(mutex_);
     const int wider = std::max(limit, fuzzyLimit);
+
+    // The fuzzy search is the slowest of the calls and needs nothing from the others.
+    const bool fuzzy = !FuzzyMatcher::prepare(query).empty();
+    std::future<std::vector<FileEntry>> fuzzyFound;
+    if (fuzzy && overlapped) {
+        try {
+            fuzzyFound = std::async(std::launch::async, [this, text = std::string(query)] {
+                return mixedSearch(text, fuzzyLimit);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the search runs below, in turn.
+        }
+    }
 
     std::vector<FileEntry> found = nameEntries(query, limit);
     auto folders = directorySearch(query, wider);
@@ -150,7 +173,10 @@ std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit)
 
     std::vector<LocalHit> hits;
     for (const FileEntry& entry : exact) hits.push_back({Command(entry, homeFolder_), 1000});
-    for (LocalHit& hit : localHits(query, wider)) hits.push_back(std::move(hit));
+    if (fuzzy) {
+        const auto fuzzyEntries = fuzzyFound.valid() ? fuzzyFound.get() : mixedSearch(query, fuzzyLimit);
+        for (LocalHit& hit : rankedHits(query, fuzzyEntries, wider)) hits.push_back(std::move(hit));
+    }
     std::unordered_set<std::string> ids;
     std::erase_if(hits, [&](const LocalHit& hit) { return !ids.insert(hit.command.id()).second; });
 

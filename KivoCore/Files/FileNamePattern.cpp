@@ -2,6 +2,8 @@
 
 #include "Platform/Text.h"
 
+#include <unicode/uchar.h>
+
 namespace kivo {
 
 namespace {
@@ -12,13 +14,23 @@ constexpr std::u32string_view special = U"\\*?[]{}";
 
 FileNamePattern::FileNamePattern(std::string_view form) {
     for (char32_t scalar : text::toScalars(form)) {
-        const std::u32string one(1, scalar);
-        const std::u32string lower = text::toScalars(text::lowercased(text::fromScalars(one)));
-        const std::u32string upper = text::toScalars(text::uppercased(text::fromScalars(one)));
-        if (lower != upper && lower.size() == 1 && upper.size() == 1) {
-            pieces_.push_back({text::fromScalars(lower + upper), true});
+        const std::string one = text::fromScalars(std::u32string(1, scalar));
+        const std::string lower = text::lowercased(one);
+        // The one-scalar case forms that lower-case like the scalar itself: only those can
+        // make a name that compares equal. A form of another length ("\u00df" of "\u1e9e") is
+        // left out: no run of byte classes takes both.
+        std::string variants;
+        const auto code = static_cast<UChar32>(scalar);
+        for (const UChar32 mapped : {u_tolower(code), u_toupper(code), u_totitle(code), code}) {
+            const std::string candidate = text::fromScalars(std::u32string(1, static_cast<char32_t>(mapped)));
+            if (candidate.size() == one.size() && variants.find(candidate) == std::string::npos &&
+                text::lowercased(candidate) == lower)
+                variants += candidate;
+        }
+        if (variants.size() > one.size()) {
+            for (std::size_t i = 0; i < one.size(); ++i) pieces_.push_back({variants, true});
         } else {
-            pieces_.push_back({text::fromScalars(one), false});
+            pieces_.push_back({one, false});
         }
         if (scalar == U'/') ++slashes_;
     }

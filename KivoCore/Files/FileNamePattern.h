@@ -1,8 +1,8 @@
 #pragma once
 // A query's name as the file-index library's glob spells it, one piece per scalar: a letter
-// whose lower and upper case are single scalars becomes a class of both, anything else itself.
-// It also tells, for a path the library found for `name*`, whether that path would have been
-// found for `name` or `name.*` too, so one glob can stand for all three.
+// becomes a class of its case forms, anything else itself. It also tells, for a path the
+// library found for `name*`, whether that path would have been found for `name` or `name.*`
+// too, so one glob can stand for all three.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,8 +25,11 @@ public:
     Fit fit(std::string_view path) const;
 
 private:
-    // The library matches bytes: a class takes one byte of its set, even of a letter that
-    // takes two; a literal takes its bytes.
+    // The library matches bytes: a class takes one byte of its set, a literal its bytes. A
+    // letter of n bytes whose case forms all have n bytes is n classes of their bytes; on
+    // UTF-8 those match whole letters only, its case forms and at worst a few other letters
+    // of n bytes, which the exact-name check then drops. (Braces would be exact, but the
+    // library's cost doubles with every brace in a pattern.)
     struct Piece {
         std::string bytes;
         bool isClass;

@@ -21,6 +21,8 @@ public:
     virtual std::optional<std::string> applicationPath(const std::string& bundleID) = 0;
     // The application that opens the URL (the web browser for "https:").
     virtual std::optional<std::string> applicationPathOpening(const Url& url) = 0;
+    // The desktop's file manager (the app that opens folders), as a path for iconForFile.
+    virtual std::optional<std::string> fileManagerPath() { return std::nullopt; }
     virtual QIcon settingsIcon() = 0;
     // Kivo's own icon, which stands in wherever a row has no icon of its own.
     virtual QIcon appIcon() = 0;

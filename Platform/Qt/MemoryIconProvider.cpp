@@ -9,6 +9,7 @@ namespace kivo {
 QIcon MemoryIconProvider::iconForFile(const std::string& path) {
     ++lookups_;
     ++fileLookups_[path];
+    if (auto given = fileIcons_.find(path); given != fileIcons_.end()) return given->second;
     return NamedIcon::make(QStringLiteral("file:") + QString::fromStdString(path));
 }
 

@@ -13,10 +13,14 @@ public:
     void setApplication(const std::string& bundleID, const std::string& path) { applications_[bundleID] = path; }
     void setBrowser(std::optional<std::string> path) { browser_ = std::move(path); }
     void setHasSymbols(bool hasSymbols) { hasSymbols_ = hasSymbols; }
+    void setFileManager(std::optional<std::string> path) { fileManager_ = std::move(path); }
+    // The icon iconForFile gives for that path, in place of the named one.
+    void setFileIcon(const std::string& path, QIcon icon) { fileIcons_[path] = std::move(icon); }
 
     QIcon iconForFile(const std::string& path) override;
     std::optional<std::string> applicationPath(const std::string& bundleID) override;
     std::optional<std::string> applicationPathOpening(const Url& url) override;
+    std::optional<std::string> fileManagerPath() override { return fileManager_; }
     QIcon settingsIcon() override;
     QIcon appIcon() override;
     std::optional<QIcon> symbol(std::string_view name) override;
@@ -31,6 +35,8 @@ public:
 private:
     std::map<std::string, std::string> applications_;
     std::optional<std::string> browser_;
+    std::optional<std::string> fileManager_;
+    std::map<std::string, QIcon> fileIcons_;
     bool hasSymbols_ = true;
     std::map<std::string, std::size_t> fileLookups_;
     std::map<std::string, std::size_t> applicationLookups_;

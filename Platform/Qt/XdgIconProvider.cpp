@@ -151,6 +151,12 @@ std::optional<std::string> XdgIconProvider::applicationPathOpening(const Url& ur
     return entry->string();
 }
 
+std::optional<std::string> XdgIconProvider::fileManagerPath() {
+    auto entry = entries_.defaultApplication("inode/directory");
+    if (!entry) return std::nullopt;
+    return entry->string();
+}
+
 QIcon XdgIconProvider::settingsIcon() {
     QIcon icon = firstThemeIcon({QStringLiteral("preferences-system"), QStringLiteral("gnome-control-center"),
                                  QStringLiteral("systemsettings")});

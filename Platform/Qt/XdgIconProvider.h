@@ -33,6 +33,7 @@ public:
     QIcon iconForFile(const std::string& path) override;
     std::optional<std::string> applicationPath(const std::string& bundleID) override;
     std::optional<std::string> applicationPathOpening(const Url& url) override;
+    std::optional<std::string> fileManagerPath() override;
     QIcon settingsIcon() override;
     QIcon appIcon() override;
     std::optional<QIcon> symbol(std::string_view name) override;

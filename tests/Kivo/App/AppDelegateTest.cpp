@@ -30,6 +30,8 @@
 #include "tests/KivoCore/Commands/RowTestSupport.h"
 #include "tests/Support/MockShortcutsPortal.h"
 #include "tests/Support/PrivateSessionBus.h"
+#include "tests/Support/TempFolder.h"
+#include "KivoCore/Assistant/OvixQuestions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +129,7 @@ protected:
             return made;
         };
         services.printNotice = [this](const std::string& line) { printNotice(line); };
+        services.chooseFolders = chooseFolders;
         auto delegate = std::make_unique<AppDelegate>(std::move(services));
         delegate->applicationDidFinishLaunching();
         return delegate;
@@ -162,6 +165,8 @@ protected:
     int companionWindows = 0;
     std::vector<std::string> notices;
     std::function<void(const std::string&)> printNotice = [this](const std::string& line) { notices.push_back(line); };
+    // The Files scope's picker; none leaves the real dialog.
+    FilesScope::FolderPicker chooseFolders;
 };
 
 } // namespace
@@ -790,4 +795,205 @@ TEST_F(AppDelegateTest, ControlQInThePanelQuitsKivo) {
     const QKeyEvent plainQ(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
     EXPECT_FALSE(window->keyPressed(plainQ, field));
     EXPECT_EQ(quits, 1);
+}
+
+namespace {
+
+using Scope = SearchModel::Scope;
+
+QKeyEvent returnKey(Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, modifiers, QStringLiteral("\r"));
+}
+
+// The search field being edited, as the window reports it.
+const PanelKeyRouter::Focus inField{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 4,
+                                    .selectionLength = 0, .inFileResults = false};
+
+} // namespace
+
+// The Files scope over a real folder: the picker holds the panel open and gives the keyboard
+// back, file rows take the focus from the search field, typing gives it back, and Alt+Return
+// shows the file in the file manager.
+TEST_F(AppDelegateTest, ThePickerHoldsThePanelAndFileRowsTakeTheKeyboardAndAltReturnReveals) {
+    test::TempFolder temp;
+    temp.write("Work/Report.pdf", "x");
+    std::function<void(std::optional<std::vector<Url>>)> pickerReply;
+    chooseFolders = [&](const FilesScope::FolderRequest&, std::function<void(std::optional<std::vector<Url>>)> reply) {
+        pickerReply = std::move(reply);
+    };
+    auto delegate = launch({"kivo", "--show"});
+    settle();
+    LauncherPanel* panel = delegate->panel();
+    SearchModel* model = delegate->model();
+    model->selectScope(Scope::files);
+    model->chooseFileFolders();
+    ASSERT_TRUE(pickerReply);
+    EXPECT_TRUE(panel->isRequestingFileAccess);
+    window->hasKey = false;
+    panel->resignKeyWindow();
+    scheduler.advance(Seconds(0));
+    EXPECT_TRUE(panel->isPresented()) << "the picker has the keyboard and the launcher stays";
+
+    const int keysBefore = window->keyCount;
+    pickerReply(std::vector<Url>{Url::fileURL((temp / "Work").string(), true)});
+    settle();
+    EXPECT_FALSE(panel->isRequestingFileAccess);
+    EXPECT_EQ(window->keyCount, keysBefore + 1) << "the launcher took the keyboard back";
+    window->hasKey = true;
+
+    const auto search = [&](const std::string& query) {
+        model->setQuery(query);
+        settle();
+        scheduler.advance(OvixQuestions::fileDebounce);
+        settle();
+    };
+    search("report");
+    ASSERT_TRUE(delegate->viewState()->showsFileResults());
+    EXPECT_TRUE(panel->isFocusInFileResults());
+    EXPECT_TRUE(window->windowHasFocus);
+
+    // Emptying the query takes the rows away, and the field gets the focus back.
+    search("");
+    EXPECT_FALSE(panel->isFocusInFileResults());
+    EXPECT_TRUE(window->field);
+
+    // Typing into the results hands the letter to the field; the rows staying leave it there.
+    search("report");
+    ASSERT_TRUE(panel->isFocusInFileResults());
+    const QKeyEvent letter(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    EXPECT_FALSE(window->keyPressed(letter, {.routing = true, .inSearchField = false}));
+    EXPECT_FALSE(panel->isFocusInFileResults());
+    EXPECT_TRUE(window->field);
+
+    // Alt+Return shows the selected file in the file manager; nothing opens or previews.
+    const Url file = Url::fileURL((temp / "Work/Report.pdf").string(), false);
+    EXPECT_TRUE(window->keyPressed(returnKey(Qt::AltModifier), inField));
+    settle();
+    EXPECT_EQ(workspace.revealed(), std::vector<std::vector<Url>>{{file}});
+    EXPECT_TRUE(workspace.opened().empty());
+    EXPECT_FALSE(delegate->preview()->isOpen());
+}
+
+TEST_F(AppDelegateTest, AltReturnOnARowThatIsNoFileIsLeftToTheField) {
+    auto delegate = launch({"kivo", "--show", "--query", "safari"});
+    settle();
+    EXPECT_FALSE(window->keyPressed(returnKey(Qt::AltModifier), inField));
+    EXPECT_TRUE(workspace.revealed().empty());
+    EXPECT_TRUE(delegate->panel()->isPresented());
+}
+
+TEST_F(AppDelegateTest, ReturnOnAFolderRowOpensItWithoutAPreview) {
+    backends.commandList = [] {
+        return CommandIndex({Command("folder./home/me/Projects", "Projects", Command::Kind::folder, "", "", "",
+                                     Command::Target::file(Url::fileURL("/home/me/Projects", true)), std::nullopt)});
+    };
+    auto delegate = launch({"kivo", "--show", "--query", "projects"});
+    settle();
+    ASSERT_EQ(delegate->viewState()->selectedKind(), Command::Kind::folder);
+
+    EXPECT_TRUE(window->keyPressed(returnKey(), inField));
+    settle();
+    EXPECT_FALSE(delegate->preview()->isOpen());
+    EXPECT_EQ(workspace.opened(), std::vector<Url>{Url::fileURL("/home/me/Projects", true)});
+    EXPECT_TRUE(workspace.revealed().empty());
+}
+
+TEST_F(AppDelegateTest, ReviewAccessHidesTheLauncherAndOpensTheSettingsOnTheSearchFolders) {
+    int pickers = 0;
+    chooseFolders = [&](const FilesScope::FolderRequest&, std::function<void(std::optional<std::vector<Url>>)>) {
+        ++pickers;
+    };
+    auto delegate = launch({"kivo", "--show"});
+    settle();
+
+    delegate->viewState()->runFeedback(FeedbackBanner::Kind::fileAccess);
+    EXPECT_FALSE(delegate->panel()->isPresented());
+    ASSERT_EQ(companionWindows, 1);
+    EXPECT_TRUE(companionHost->visible);
+    EXPECT_EQ(delegate->companion().view().selection(), CompanionSection::privacy);
+    EXPECT_EQ(pickers, 0) << "reviewing is not choosing again";
+}
+
+// What the panel showed closes once a paste has taken it off screen, and only then.
+TEST_F(AppDelegateTest, APasteDismissalClosesTheLauncherOnlyOnceThePanelIsGone) {
+    auto delegate = launch({"kivo", "--show", "--query", "safari"});
+    settle();
+    std::vector<bool> answers;
+    const auto answer = [&](bool dismissed) { answers.push_back(dismissed); };
+
+    delegate->panelController()->dismissForPaste(answer);
+    delegate->show(AppDelegate::Content::launcher);
+    scheduler.advance(Seconds(1));
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(delegate->model()->query(), "safari");
+
+    delegate->panelController()->dismissForPaste(answer);
+    EXPECT_EQ(delegate->model()->query(), "safari") << "the fade-out is still running";
+    scheduler.advance(Seconds(1));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(delegate->model()->query(), "");
+
+    delegate->panelController()->dismissForPaste(answer);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, false})) << "a hidden panel answers at once";
+}
+
+TEST_F(AppDelegateTest, PreviewingAndDraggingAFileAreReportedAsFileSearchActions) {
+    bundle = std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{
+        {"KivoTelemetryAppID", "3F2504E0-4F89-41D3-9A0C-0305E82C3301"}, {"KivoTelemetryEndpoint", "https://signals.example/v1"}});
+    auto delegate = launch({"kivo", "--show", "--query", "quarterly"});
+    settle();
+    const auto actions = [&](std::string_view interaction) {
+        int count = 0;
+        for (const HttpRequest& request : http->requests()) {
+            const std::string body(request.body.begin(), request.body.end());
+            if (body.find("Action.invoked") != std::string::npos && body.find("fileSearch") != std::string::npos &&
+                body.find(interaction) != std::string::npos)
+                ++count;
+        }
+        return count;
+    };
+
+    ASSERT_TRUE(window->keyPressed(returnKey(), inField));
+    settle();
+    ASSERT_TRUE(delegate->preview()->isOpen());
+    EXPECT_EQ(actions("preview"), 1);
+    EXPECT_EQ(actions("drag"), 0);
+
+    delegate->panel()->onFileDrop();
+    settle();
+    EXPECT_EQ(actions("drag"), 1);
+}
+
+TEST_F(AppDelegateTest, TheWelcomePlaysItsSoundOnlyWhenItShows) {
+    defaults.remove("welcomeShown");
+    launch({"kivo"});
+    EXPECT_EQ(sound.played(), std::vector<std::string>{"Hero"});
+
+    accessibility.setReduceMotion(true);
+    launch({"kivo", "--welcome"});
+    EXPECT_EQ(sound.played().size(), 1u) << "with reduced motion nothing plays";
+}
+
+TEST_F(AppDelegateTest, TheFilesScopeTakesTheAccentOfTheFileManagersIcon) {
+    const QColor orange(230, 120, 20);
+    {
+        auto plain = launch({"kivo", "--show"});
+        settle();
+        plain->model()->selectScope(Scope::files);
+        settle();
+        EXPECT_FALSE(plain->model()->filesAppColor()) << "no file manager, no colour of its own";
+    }
+    QPixmap image(64, 64);
+    image.fill(orange);
+    icons.setFileManager("/usr/share/applications/files.desktop");
+    icons.setFileIcon("/usr/share/applications/files.desktop", QIcon(image));
+    auto delegate = launch({"kivo", "--show"});
+    settle();
+    const QColor before = delegate->scopeState()->accent();
+    delegate->model()->selectScope(Scope::files);
+    settle();
+    ASSERT_TRUE(delegate->model()->filesAppColor());
+    const QColor accent = delegate->scopeState()->accent();
+    EXPECT_NE(accent, before);
+    EXPECT_NEAR(accent.hueF(), orange.hueF(), 0.05);
 }

@@ -1,6 +1,8 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QStyleHints>
@@ -108,4 +110,41 @@ TEST(QuickPanelWindow, TheCaretRestsWhenLeftAloneAndBlinksAgainAtAKey) {
     window.orderOut();
     EXPECT_EQ(hints.cursorFlashTime(), 1000) << "other text fields blink as the desktop says";
     EXPECT_FALSE(window.caretBlink().timer().isActive());
+}
+
+// The focus moves of the file results, on a real text field: the window itself takes the focus,
+// keys then miss the field, and the field takes it back where the panel says.
+TEST(QuickPanelWindow, TheWindowTakesTheFocusFromItsTextFieldAndGivesItBack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile source(folder.filePath(QStringLiteral("Field.qml")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("import QtQuick\n"
+                 "Item { property QtObject panel\n"
+                 "  TextInput { objectName: \"field\"; focus: true; text: \"hello world\"; width: 200; height: 30 } }\n");
+    source.close();
+    QuickPanelWindow window(QUrl::fromLocalFile(source.fileName()));
+    ASSERT_TRUE(window.hasPresentationLayer());
+    window.makeKeyAndOrderFront();
+    auto* field = window.view().rootObject()->findChild<QQuickItem*>(QStringLiteral("field"));
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "select", Q_ARG(int, 2), Q_ARG(int, 5));
+
+    EXPECT_EQ(window.focusedField(),
+              (PanelWindow::FieldFocus{.length = 11, .selection = {2, 3}, .markedText = false}));
+    EXPECT_FALSE(window.windowItselfHasFocus());
+
+    ASSERT_TRUE(window.focusWindowItself());
+    EXPECT_TRUE(window.windowItselfHasFocus());
+    EXPECT_FALSE(window.focusedField());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(&window.view(), &key);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("hello world")) << "the field had no focus";
+
+    ASSERT_TRUE(window.focusField());
+    EXPECT_TRUE(field->hasActiveFocus());
+    window.selectInFocusedField({1, 2});
+    EXPECT_EQ(window.focusedField()->selection, (FieldSelection{1, 2}));
+    EXPECT_FALSE(window.focusField()) << "the field is given back once";
 }

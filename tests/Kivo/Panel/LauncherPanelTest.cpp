@@ -438,3 +438,120 @@ TEST_F(LauncherPanelTest, MovesByTheProgramStoreNothing) {
     window.moveTo(QPointF(70, 70));
     EXPECT_FALSE(positionStored());
 }
+
+namespace {
+
+using FieldFocus = PanelWindow::FieldFocus;
+
+QKeyEvent press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    return QKeyEvent(QEvent::KeyPress, key, modifiers, text);
+}
+
+// The search field being edited, as the window reports it to the key observer.
+PanelKeyRouter::Focus fieldFocus(const RecordingPanelWindow& window) {
+    if (!window.field) return {.routing = true, .inSearchField = false};
+    return {.routing = true, .inSearchField = true, .markedText = window.field->markedText,
+            .fieldLength = window.field->length, .selectionLength = window.field->selection.length};
+}
+
+} // namespace
+
+TEST_F(LauncherPanelTest, FocusInTheFileResultsSavesTheFieldsSelectionAndTheFieldGetsItBackClamped) {
+    struct Case {
+        const char* name;
+        LauncherPanel::TextRange saved;
+        int lengthOnReturn;
+        LauncherPanel::TextRange restored;
+    };
+    for (const Case& row : {Case{"unchanged text", {2, 3}, 9, {2, 3}},
+                            Case{"text cut short", {5, 3}, 6, {5, 1}},
+                            Case{"text emptied", {5, 3}, 0, {0, 0}}}) {
+        SCOPED_TRACE(row.name);
+        window.field = FieldFocus{.length = 9, .selection = row.saved, .markedText = false};
+        window.windowHasFocus = false;
+        showSettled();
+
+        panel->focusFileResults();
+        EXPECT_TRUE(panel->isFocusInFileResults());
+        EXPECT_FALSE(window.field) << "the panel itself has the focus";
+        EXPECT_EQ(panel->searchSelection, row.saved);
+
+        window.takenField->length = row.lengthOnReturn;
+        panel->restoreSearchFocus();
+        EXPECT_FALSE(panel->isFocusInFileResults());
+        ASSERT_TRUE(window.field);
+        EXPECT_EQ(window.field->selection, row.restored);
+        panel->dismiss();
+        advance(1);
+    }
+}
+
+TEST_F(LauncherPanelTest, TheFileResultsTakeNoFocusWhileAnInputMethodComposesOrTheFieldLacksIt) {
+    showSettled();
+    window.field = FieldFocus{.length = 3, .selection = {3, 0}, .markedText = true};
+    panel->focusFileResults();
+    EXPECT_FALSE(panel->isFocusInFileResults());
+    EXPECT_TRUE(window.field);
+
+    window.field.reset();
+    panel->focusFileResults();
+    EXPECT_FALSE(panel->isFocusInFileResults());
+    EXPECT_FALSE(window.windowHasFocus);
+}
+
+TEST_F(LauncherPanelTest, WithFocusInTheFileResultsTheirKeysMoveAndRunAndAnyOtherKeyGoesBackToTheField) {
+    std::vector<int> moves;
+    std::vector<bool> runs;
+    panel->onPreviewMove = [&](int rows) { moves.push_back(rows); };
+    panel->onPreviewRun = [&](bool alternate) { runs.push_back(alternate); };
+    showSettled();
+    window.field = FieldFocus{.length = 6, .selection = {6, 0}, .markedText = false};
+    const auto enterResults = [&] {
+        panel->focusFileResults();
+        ASSERT_TRUE(panel->isFocusInFileResults());
+    };
+    const auto key = [&](const QKeyEvent& event) { return window.keyPressed(event, fieldFocus(window)); };
+
+    enterResults();
+    EXPECT_TRUE(key(press(Qt::Key_PageDown)));
+    EXPECT_TRUE(key(press(Qt::Key_Up)));
+    EXPECT_TRUE(key(press(Qt::Key_N, Qt::MetaModifier, QStringLiteral("n"))));
+    EXPECT_TRUE(key(press(Qt::Key_Return, Qt::ControlModifier)));
+    EXPECT_EQ(moves, (std::vector<int>{8, -1, 1}));
+    EXPECT_EQ(runs, std::vector<bool>{true});
+    EXPECT_TRUE(panel->isFocusInFileResults());
+
+    // A letter, Ctrl+A and Shift+Return go on to the field, which has the focus back first.
+    for (const QKeyEvent& other : {press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")),
+                                   press(Qt::Key_A, Qt::ControlModifier, QStringLiteral("a")),
+                                   press(Qt::Key_Return, Qt::ShiftModifier)}) {
+        enterResults();
+        EXPECT_FALSE(key(other));
+        EXPECT_FALSE(panel->isFocusInFileResults());
+        ASSERT_TRUE(window.field);
+        EXPECT_EQ(window.field->selection, (LauncherPanel::TextRange{6, 0}));
+    }
+    EXPECT_EQ(moves.size(), 3u);
+
+    // Outside the results the same arrows are the field's.
+    EXPECT_FALSE(key(press(Qt::Key_PageDown)));
+    EXPECT_EQ(moves.size(), 3u);
+}
+
+TEST_F(LauncherPanelTest, DismissingEndsFocusInTheFileResultsAndAFieldThatWillNotTakeItIsForgotten) {
+    window.field = FieldFocus{.length = 4, .selection = {0, 4}, .markedText = false};
+    showSettled();
+    panel->focusFileResults();
+    panel->dismiss();
+    EXPECT_FALSE(panel->isFocusInFileResults());
+    EXPECT_TRUE(window.field) << "the field has the focus again";
+
+    showSettled();
+    panel->focusFileResults();
+    window.fieldAcceptsFocus = false;
+    panel->restoreSearchFocus();
+    EXPECT_FALSE(window.field);
+    window.fieldAcceptsFocus = true;
+    panel->restoreSearchFocus();
+    EXPECT_FALSE(window.field) << "the field was forgotten at the first try";
+}

@@ -4,6 +4,7 @@
 #include "Kivo/Panel/PanelWindow.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kivo::testing {
@@ -54,6 +55,30 @@ public:
     void observeKeyPresses(KeyObserver observer) override { keyPressed = std::move(observer); }
     // What the window hands each key press to, as the panel set it.
     KeyObserver keyPressed;
+
+    // A search field whose focus moves as a real window's would; none when no field has it.
+    std::optional<FieldFocus> field = FieldFocus{};
+    bool windowHasFocus = false;
+    // The field the window took the focus from, and whether it still takes it back.
+    std::optional<FieldFocus> takenField;
+    bool fieldAcceptsFocus = true;
+    std::optional<FieldFocus> focusedField() const override { return field; }
+    bool focusWindowItself() override {
+        if (!field) return false;
+        takenField = std::exchange(field, std::nullopt);
+        windowHasFocus = true;
+        return true;
+    }
+    bool windowItselfHasFocus() const override { return windowHasFocus; }
+    bool focusField() override {
+        if (!takenField || !fieldAcceptsFocus) return false;
+        field = std::exchange(takenField, std::nullopt);
+        windowHasFocus = false;
+        return true;
+    }
+    void selectInFocusedField(const FieldSelection& selection) override {
+        if (field) field->selection = selection;
+    }
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override {
         willMoveByUser_ = std::move(willMoveByUser);
         didMove_ = std::move(didMove);

@@ -99,6 +99,32 @@ TEST_F(CompanionWindowTest, EscapeClosesExceptWhileAShortcutIsRecorded) {
     EXPECT_FALSE(activation.companionIsOpen());
 }
 
+// The window has no menu bar, so Close Window and Quit are its own keys; a recording takes them.
+TEST_F(CompanionWindowTest, ControlWClosesAndControlQQuitsUnlessAShortcutIsRecorded) {
+    constexpr int wKey = 13, qKey = 12, command = 0x100, shift = 0x200;
+    auto window = makeWindow();
+    int quits = 0;
+    window->onQuit = [&] { ++quits; };
+    window->show();
+
+    EXPECT_FALSE(host->onKeyPress(key(wKey, command | shift))) << "only Ctrl+W alone closes";
+    EXPECT_FALSE(host->onKeyPress(key(wKey))) << "a plain w goes to the page";
+    EXPECT_TRUE(host->visible);
+
+    launcherShortcuts.beginRecording();
+    EXPECT_TRUE(host->onKeyPress(key(qKey, command | shift)));
+    EXPECT_EQ(quits, 0) << "the recording took the press";
+    EXPECT_TRUE(host->visible);
+    launcherShortcuts.cancelRecording();
+
+    EXPECT_TRUE(host->onKeyPress(key(qKey, command)));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(host->onKeyPress(key(wKey, command)));
+    EXPECT_FALSE(host->visible);
+    EXPECT_FALSE(activation.companionIsOpen());
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(CompanionWindowTest, ARequestIsTakenOnceAndTheSectionSurvivesClosing) {
     auto window = makeWindow();
     CompanionView& view = window->view();

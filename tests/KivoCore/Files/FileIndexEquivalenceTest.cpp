@@ -1,5 +1,6 @@
 // The index's shortcuts against the long way round on the real library: one name listing per
 // form against three globs, and the cut listing of newest files against sorting every file.
+#include "KivoCore/Files/CreationDates.h"
 #include "KivoCore/Files/FileIndex.h"
 #include "KivoCore/Files/FileNamePattern.h"
 #include "tests/Support/TempFolder.h"
@@ -11,8 +12,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 namespace kivo {
 namespace {
@@ -45,10 +48,19 @@ TEST(FileNamePatternFit, TellsWhichOfTheThreeGlobsAPathAnswers) {
         {"a*b", "a*b", Fit::name},
         {"a*b", "axb", Fit::none},
         {"cafe\u0301", "cafe\u0301", Fit::name},
-        // The library's classes take one byte, so a two-byte letter's class takes only the first
-        // byte of "\u00e9" and the name goes on with the second.
-        {"caf\u00e9", "caf\u00e9", Fit::longer},
-        {"caf\u00e9.md", "caf\u00e9.md", Fit::none},
+        // A two-byte letter is two classes of its case forms' bytes: both cases, whole letters.
+        {"caf\u00e9", "CAF\u00c9", Fit::name},
+        {"caf\u00e9.txt", "x/Caf\u00e9.TXT", Fit::name},
+        {"caf\u00e9", "caf\u00e9.md", Fit::nameAndExtension},
+        {"caf\u00e9", "cafe\u0301", Fit::none},
+        {"\u01c6ab", "\u01c5ab.txt", Fit::nameAndExtension},
+        // Bytes of the letters' two cases can also spell another letter ("\u0402" from those of
+        // "\u0442" and "\u0422"); the library lists it, and the exact-name check drops it.
+        {"\u0442x", "\u0402x", Fit::name},
+        // Letters whose case forms differ in length stay literal.
+        {"stra\u00dfe", "STRA\u00dfE", Fit::name},
+        {"stra\u00dfe", "STRA\u1e9eE", Fit::none},
+        {"\u0130l", "il", Fit::none},
         // With no pieces, "**/" matches every path.
         {"", "a/b.txt", Fit::name},
     };
@@ -64,7 +76,7 @@ protected:
              {"Report.PDF", "report.pdf.gz", "report", "report.", "reports.txt", "report-1.pdf", "REPORT.txt",
               "report.pdf.d/notes.txt", "Report/inside.txt", "sub/report/x.txt", "Tool.app/report.pdf",
               "caf\u00e9.txt", "cafe\u0301.md", "\u01c5ab.txt", "\u01c4ab.txt", "a*b.txt", "x[1].txt", "a,b.txt",
-              "report{1}.txt", "r.md"})
+              "report{1}.txt", "r.md", "CAF\u00c9.TXT", "\u0402x.txt", "\u0422X.md", "STRA\u00dfE.txt"})
             temp.write(std::string("Docs/") + name, "");
         temp.write("More/report.md", "");
         temp.write("More/Reports/report", "");
@@ -76,7 +88,7 @@ TEST_F(NameListing, OneListingPerFormFindsWhatThreeGlobsFind) {
     FileIndex index({folderURL(temp / "Docs"), folderURL(temp / "More")}, {}, std::nullopt);
     index.waitForInitialScan();
     const char* queries[] = {"report", "report.pdf", "REPORT.P", "report.pdf.gz", "sub/report", "report/inside",
-                             "caf\u00e9", "cafe\u0301", "\u01c5ab", "\u01c6ab", "a*b", "x[1]", "a,b", "report{1}",
+                             "caf\u00e9", "cafe\u0301", "caf\u00e9.txt", "\u0442x", "stra\u00dfe", "\u01c5ab", "\u01c6ab", "a*b", "x[1]", "a,b", "report{1}",
                              "r", "", " report", "nothing"};
     for (const char* query : queries)
         for (const int limit : {1, 3, 16})
@@ -92,6 +104,38 @@ TEST_F(NameListing, OneListingPerFormFindsWhatThreeGlobsFind) {
     EXPECT_GT(named, 16);
     EXPECT_LE(named, 32);
     EXPECT_EQ(std::count(found.begin(), found.end(), (temp / "Docs/Tool.app/report.pdf").string()), 0);
+}
+
+std::vector<std::pair<std::string, int>> ranked(const std::vector<LocalHit>& hits) {
+    std::vector<std::pair<std::string, int>> result;
+    for (const auto& hit : hits) result.emplace_back(hit.command.id(), hit.score);
+    return result;
+}
+
+TEST_F(NameListing, OverlappedSearchesGiveTheHitsOfSerialOnes) {
+    FileIndex index({folderURL(temp / "Docs"), folderURL(temp / "More")}, {}, std::nullopt);
+    index.waitForInitialScan();
+    const char* queries[] = {"report.pdf", "report", "caf\u00e9.txt", "More", "r", "", "nothing"};
+    std::map<std::string, std::vector<std::pair<std::string, int>>> serial;
+    for (const char* query : queries) serial[query] = ranked(index.filenameHits(query, 16, false));
+    // Not vacuous: exact names and fuzzy hits both take part.
+    int exact = 0, fuzzy = 0;
+    for (const auto& [query, hits] : serial)
+        for (const auto& hit : hits) ++(hit.second == 1000 ? exact : fuzzy);
+    EXPECT_GT(exact, 16);
+    EXPECT_GT(fuzzy, 8);
+
+    // Several callers at once, each overlapping its own calls.
+    std::vector<std::thread> callers;
+    std::atomic<int> mismatches = 0;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&] {
+            for (int round = 0; round < 5; ++round)
+                for (const char* query : queries)
+                    if (ranked(index.filenameHits(query, 16)) != serial.at(query)) ++mismatches;
+        });
+    for (auto& caller : callers) caller.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 // The later of creation and modification date, as the listing orders files.
@@ -149,6 +193,40 @@ TEST(NewestFiles, CuttingPageByPageKeepsTheNewestOfEveryFile) {
         expected.insert(expected.end(), md.begin(), md.end());
         EXPECT_EQ(both, expected) << "limit " << limit;
     }
+}
+
+// Creation dates read ahead into memory must list what reading each file would, even after a
+// file was replaced by a newer one with the old modification date and size.
+TEST(NewestFiles, RememberedCreationDatesGiveWhatTheFileSystemGives) {
+    TempFolder temp;
+    if (!CreationDates::keepsChangeTimes(temp.path().c_str())) GTEST_SKIP() << "dates are not remembered on this file system";
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::vector<std::filesystem::path> written;
+    for (int i = 0; i < 40; ++i) {
+        written.push_back(temp.write("Box/d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".pdf", "12"));
+        std::filesystem::last_write_time(written.back(), longAgo);
+    }
+    temp.write("Box/Tool.app/inside.pdf", "");
+    temp.write("Box/d0/notes.txt", "");
+    // The index's folders count as settled, as a user's folders would be.
+    auto dates = std::make_shared<CreationDates>([] { return std::chrono::system_clock::now() + std::chrono::hours(1); });
+    {
+        FileIndex warming({folderURL(temp / "Box")}, {}, std::nullopt, dates);
+        warming.warmCreationDates();
+    }
+    // Every file but the one in the package.
+    EXPECT_EQ(dates->size(), written.size() + 1);
+
+    const auto replacement = temp.write("f7.tmp", "ab");
+    std::filesystem::last_write_time(replacement, longAgo);
+    std::filesystem::rename(replacement, written[7]);
+    FileIndex index({folderURL(temp / "Box")}, {}, std::nullopt, dates);
+    index.waitForInitialScan();
+
+    const auto every = index.files({{{"pdf"}, 100}});
+    ASSERT_EQ(every.size(), written.size());
+    EXPECT_EQ(paths(every), newest(every, every.size()));
+    EXPECT_EQ(paths(index.files({{{"pdf"}, 1}})), std::vector<std::string>{written[7].string()});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace kivo {
 namespace {
@@ -101,11 +102,34 @@ TEST_F(FileIndexTree, GlobsTheQueryLiterallyInBothNormalForms) {
     }
 }
 
+TEST_F(FileIndexTree, LettersBeyondASCIIMatchInEitherCaseAndForm) {
+    temp.write("Docs/Caf\u00e9.TXT", "");
+    temp.write("Docs/Menus/CAFE\u0301.TXT", "");
+    temp.write("Docs/STRA\u00dfE.txt", "");
+    temp.write("Docs/\u0422\u0435\u0441\u0442.md", "");
+    temp.write("Docs/\u0402\u0435\u0441\u0442.md", "");  // its bytes pass the glob for the one above
+    FileIndex index({folderURL(docs)}, {}, std::nullopt);
+    index.waitForInitialScan();
+    const std::set<std::string> cafe{"caf\u00e9.txt", "Caf\u00e9.TXT", "CAFE\u0301.TXT"};
+    const std::pair<const char*, std::set<std::string>> cases[] = {
+        {"caf\u00e9.txt", cafe},
+        {"cafe\u0301.txt", cafe},
+        {"stra\u00dfe.txt", {"STRA\u00dfE.txt"}},
+        {"\u0442\u0435\u0441\u0442.md", {"\u0422\u0435\u0441\u0442.md"}},
+    };
+    for (const auto& [query, names] : cases) {
+        std::set<std::string> exact;
+        for (const auto& hit : index.filenameHits(query, 8))
+            if (hit.score == 1000) exact.insert(hit.command.title());
+        EXPECT_EQ(exact, names) << query;
+    }
+}
+
 TEST(FileIndexPatterns, EscapesAndCaseClassesPerScalar) {
     // Equal forms are globbed once.
     EXPECT_THAT(FileIndex::namePatterns("a*1"), ElementsAre("**/[aA]\\*1", "**/[aA]\\*1.*", "**/[aA]\\*1*"));
     const auto accented = FileIndex::namePatterns("\u00e9");
-    EXPECT_EQ(accented[0], "**/[\u00e9\u00c9]");
+    EXPECT_EQ(accented[0], "**/[\u00e9\u00c9][\u00e9\u00c9]");
     ASSERT_EQ(accented.size(), 6u);
     EXPECT_EQ(accented[3], "**/[eE]\u0301");
     EXPECT_EQ(FileIndex::extensionPattern({{{"md", "PDF"}, 1}}), "**/*.{md,MD,pdf,PDF}");

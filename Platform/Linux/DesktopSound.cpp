@@ -1,0 +1,42 @@
+#include "Platform/Linux/DesktopSound.h"
+
+#include <canberra.h>
+#include <string>
+#include <unistd.h>
+
+namespace kivo {
+
+DesktopSound::~DesktopSound() {
+    if (context_) ca_context_destroy(context_);
+}
+
+void DesktopSound::beep() {
+    if (isatty(STDERR_FILENO) != 1) return;
+    // Nothing to do when the write fails: the bell is only a hint.
+    [[maybe_unused]] auto written = write(STDERR_FILENO, "\a", 1);
+}
+
+std::string_view DesktopSound::themeEvent(std::string_view name) {
+    // The welcome's fanfare; the theme's sound of a session starting is its closest kin.
+    if (name == "Hero") return "service-login";
+    return name;
+}
+
+void DesktopSound::play(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    if (unavailable_ || name.empty()) return;
+    if (!context_) {
+        if (ca_context_create(&context_) != CA_SUCCESS) {
+            context_ = nullptr;
+            unavailable_ = true;
+            return;
+        }
+        ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Kivo", CA_PROP_APPLICATION_ID,
+                                "dev.mervato.kivo", nullptr);
+    }
+    const std::string event(themeEvent(name));
+    // Playing starts in the background; a failure (no server, no such sound) is not worth a word.
+    ca_context_play(context_, 0, CA_PROP_EVENT_ID, event.c_str(), nullptr);
+}
+
+} // namespace kivo
