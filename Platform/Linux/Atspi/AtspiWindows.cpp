@@ -19,10 +19,13 @@ constexpr int splitSearchDepth = 10;
 
 // GTK 4 reports extents relative to the window even when asked for the screen, names an element
 // that has no name after its class, and puts the page into a scroll bar's range.
+// Asked of the application: GTK 4 answers toolkit questions on its root element only.
 bool isGtk4(AtspiAccessible* accessible) {
-    GErrorHolder nameError, versionError;
-    gchar* name = atspi_accessible_get_toolkit_name(accessible, nameError.out());
-    gchar* version = atspi_accessible_get_toolkit_version(accessible, versionError.out());
+    GErrorHolder appError, nameError, versionError;
+    Ref app(atspi_accessible_get_application(accessible, appError.out()));
+    if (!app || appError) return false;
+    gchar* name = atspi_accessible_get_toolkit_name(app.get(), nameError.out());
+    gchar* version = atspi_accessible_get_toolkit_version(app.get(), versionError.out());
     const bool gtk4 = name && version && std::string_view(name) == "GTK" && std::string_view(version).starts_with("4.");
     g_free(name);
     g_free(version);
@@ -133,10 +136,16 @@ std::optional<std::string> textOf(AtspiAccessible* accessible) {
 
 // Layout containers describe nothing the user reads as a row: Qt names them after the group
 // that holds them. A group's name is its heading.
-std::optional<std::string> descriptionOf(AtspiAccessible* accessible, AtspiRole value) {
+// A name the user reads: not the class name GTK 4 puts in for a missing one.
+std::optional<std::string> labelNameOf(AtspiAccessible* accessible, bool gtk4) {
+    auto name = nameOf(accessible);
+    if (!name || name->empty() || (gtk4 && isClassName(*name))) return std::nullopt;
+    return name;
+}
+
+std::optional<std::string> descriptionOf(AtspiAccessible* accessible, AtspiRole value, bool gtk4) {
     if (isContainer(value) && !isGroup(value)) return std::nullopt;
-    if (auto name = nameOf(accessible); name && !name->empty() && !(isClassName(*name) && isGtk4(accessible)))
-        return name;
+    if (auto name = labelNameOf(accessible, gtk4)) return name;
     if (isGroup(value)) return std::nullopt;
     GErrorHolder error;
     gchar* description = atspi_accessible_get_description(accessible, error.out());
@@ -155,12 +164,12 @@ AtspiValue* valueOf(AtspiAccessible* accessible) {
 }
 
 // The span a scroll bar's value moves over, without the page GTK 4 counts into its maximum.
-std::optional<std::pair<double, double>> rangeOf(AtspiAccessible* accessible, AtspiValue* value) {
+std::optional<std::pair<double, double>> rangeOf(AtspiAccessible* accessible, AtspiValue* value, bool gtk4) {
     GErrorHolder a, b;
     const double low = atspi_value_get_minimum_value(value, a.out());
     double high = atspi_value_get_maximum_value(value, b.out());
     if (a || b) return std::nullopt;
-    if (isGtk4(accessible))
+    if (gtk4)
         if (const auto rect = extentsOf(accessible))
             high -= hasState(accessible, ATSPI_STATE_HORIZONTAL) ? rect->width : rect->height;
     if (high <= low) return std::nullopt;
@@ -168,10 +177,10 @@ std::optional<std::pair<double, double>> rangeOf(AtspiAccessible* accessible, At
 }
 
 // A scroll bar's position as 0…1 of its range.
-std::optional<double> fractionOf(AtspiAccessible* accessible) {
+std::optional<double> fractionOf(AtspiAccessible* accessible, bool gtk4) {
     AtspiValue* value = valueOf(accessible);
     if (!value) return std::nullopt;
-    const auto range = rangeOf(accessible, value);
+    const auto range = rangeOf(accessible, value, gtk4);
     GErrorHolder error;
     const double now = atspi_value_get_current_value(value, error.out());
     g_object_unref(value);
@@ -179,10 +188,10 @@ std::optional<double> fractionOf(AtspiAccessible* accessible) {
     return std::clamp((now - range->first) / (range->second - range->first), 0.0, 1.0);
 }
 
-bool setFraction(AtspiAccessible* accessible, double fraction) {
+bool setFraction(AtspiAccessible* accessible, double fraction, bool gtk4) {
     AtspiValue* value = valueOf(accessible);
     if (!value) return false;
-    const auto range = rangeOf(accessible, value);
+    const auto range = rangeOf(accessible, value, gtk4);
     GErrorHolder error;
     bool done = false;
     if (range)
@@ -229,6 +238,11 @@ class Placement {
 public:
     explicit Placement(Ref window) : window_(std::move(window)) {}
 
+    bool gtk4() {
+        if (!gtk4_) gtk4_ = window_ && isGtk4(window_.get());
+        return *gtk4_;
+    }
+
     std::optional<AtspiRect> onScreen(AtspiAccessible* accessible) {
         auto rect = extentsOf(accessible);
         if (!rect) return rect;
@@ -239,8 +253,8 @@ public:
     }
 
 private:
-    X11WindowOrigin::Point find() const {
-        if (!window_ || !isGtk4(window_.get())) return {};
+    X11WindowOrigin::Point find() {
+        if (!gtk4()) return {};
         const auto frame = extentsOf(window_.get());
         GErrorHolder error;
         const auto pid = atspi_accessible_get_process_id(window_.get(), error.out());
@@ -252,6 +266,7 @@ private:
     }
 
     Ref window_;
+    std::optional<bool> gtk4_;
     std::optional<X11WindowOrigin::Point> offset_;
 };
 
@@ -358,7 +373,7 @@ public:
         if (!session_->ready() || !accessible_ || kind_ == Kind::splitter || kind_ == Kind::rowLabel) return false;
         if (name == "AXSelected" && value == AXValue(true)) return selectElement(accessible_.get(), *placement_);
         if (const double* fraction = std::get_if<double>(&value); fraction && name == "AXValue")
-            return setFraction(accessible_.get(), *fraction);
+            return setFraction(accessible_.get(), *fraction, placement_->gtk4());
         return false;
     }
 
@@ -419,7 +434,7 @@ private:
             if (kind_ == Kind::window) return AXValue(std::string("AXWindow"));
             if (kind_ == Kind::splitGroup) return AXValue(std::string("AXSplitGroup"));
             if (isScrollArea(reading)) return AXValue(std::string("AXScrollArea"));
-            if (isGroup(value) && !nameOf(accessible).value_or("").empty()) return AXValue(std::string("AXHeading"));
+            if (isGroup(value) && labelNameOf(accessible, placement_->gtk4())) return AXValue(std::string("AXHeading"));
             return AXValue(axRole(value));
         }
         if (name == "AXTitle") {
@@ -428,7 +443,7 @@ private:
         }
         if (name == "AXValue") {
             if (value == ATSPI_ROLE_SCROLL_BAR) {
-                if (const auto fraction = fractionOf(accessible)) return AXValue(*fraction);
+                if (const auto fraction = fractionOf(accessible, placement_->gtk4())) return AXValue(*fraction);
                 return std::nullopt;
             }
             if (!isTextRole(value)) return std::nullopt;
@@ -437,7 +452,7 @@ private:
         }
         if (name == "AXDescription") {
             if (isBareRow(reading)) return std::nullopt;
-            if (auto description = descriptionOf(accessible, value)) return AXValue(std::move(*description));
+            if (auto description = descriptionOf(accessible, value, placement_->gtk4())) return AXValue(std::move(*description));
             return std::nullopt;
         }
         if (name == "AXSelected") return AXValue(hasState(accessible, ATSPI_STATE_SELECTED));
