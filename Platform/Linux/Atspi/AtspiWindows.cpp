@@ -1,6 +1,7 @@
 #include "Platform/Linux/Atspi/AtspiWindows.h"
 
-#include "Platform/Linux/X11WindowOrigin.h"
+#include "Platform/Linux/Atspi/AtspiElementReads.h"
+#include "Platform/Linux/Atspi/AtspiPlacement.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,67 +18,9 @@ namespace {
 constexpr int splitSearchBudget = 400;
 constexpr int splitSearchDepth = 10;
 
-// GTK 4 reports extents relative to the window even when asked for the screen, names an element
-// that has no name after its class, and puts the page into a scroll bar's range.
-// Asked of the application: GTK 4 answers toolkit questions on its root element only.
-bool isGtk4(AtspiAccessible* accessible) {
-    GErrorHolder appError, nameError, versionError;
-    Ref app(atspi_accessible_get_application(accessible, appError.out()));
-    if (!app || appError) return false;
-    gchar* name = atspi_accessible_get_toolkit_name(app.get(), nameError.out());
-    gchar* version = atspi_accessible_get_toolkit_version(app.get(), versionError.out());
-    const bool gtk4 = name && version && std::string_view(name) == "GTK" && std::string_view(version).starts_with("4.");
-    g_free(name);
-    g_free(version);
-    return gtk4;
-}
-
-// "GtkImage", "AdwLeaflet", "CcPanelList": one word, a capitalised prefix and a capitalised rest.
-bool isClassName(std::string_view name) {
-    if (name.size() < 4 || !std::isupper(static_cast<unsigned char>(name[0]))) return false;
-    bool lowerSeen = false, humpSeen = false;
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u)) return false;
-        if (std::islower(u)) lowerSeen = true;
-        else if (std::isupper(u) && lowerSeen) humpSeen = true;
-    }
-    return humpSeen;
-}
-
-bool isTextRole(AtspiRole value) {
-    return value == ATSPI_ROLE_LABEL || value == ATSPI_ROLE_STATIC || value == ATSPI_ROLE_TEXT ||
-           value == ATSPI_ROLE_PARAGRAPH || value == ATSPI_ROLE_CAPTION;
-}
-
-bool isContainer(AtspiRole value) {
-    return value == ATSPI_ROLE_PANEL || value == ATSPI_ROLE_FILLER || value == ATSPI_ROLE_GROUPING ||
-           value == ATSPI_ROLE_SECTION || value == ATSPI_ROLE_UNKNOWN || value == ATSPI_ROLE_INVALID;
-}
-
-// A container of these roles holds related controls, and its name is their heading.
-bool isGroup(AtspiRole value) {
-    return value == ATSPI_ROLE_PANEL || value == ATSPI_ROLE_GROUPING || value == ATSPI_ROLE_SECTION;
-}
-
-bool isWrapper(AtspiRole value) { return isContainer(value) || value == ATSPI_ROLE_VIEWPORT; }
-
 // A divider is thin: toolkits that draw the split's handle as an element of its own give it a few
 // pixels across.
 constexpr int thickestDivider = 16;
-
-// A container with a scroll bar among its children, or wrapped alone in one of them, is a scroll
-// area even where the toolkit calls it a plain container.
-bool hasScrollBar(const std::vector<Ref>& children) {
-    for (const Ref& child : children) {
-        const AtspiRole value = role(child.get());
-        if (value == ATSPI_ROLE_SCROLL_BAR) return true;
-        if (!isWrapper(value)) continue;
-        const std::vector<Ref> inner = childrenOf(child.get());
-        if (inner.size() == 1 && role(inner.front().get()) == ATSPI_ROLE_SCROLL_BAR) return true;
-    }
-    return false;
-}
 
 // A split pane, or a plain container whose children a separator divides into two sides.
 bool isSplitView(AtspiRole value, const std::vector<Ref>& children) {
@@ -105,102 +48,6 @@ Ref findSplitView(AtspiAccessible* window) {
     return {};
 }
 
-std::optional<AtspiRect> extentsOf(AtspiAccessible* accessible) {
-    AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
-    if (!component) return std::nullopt;
-    GErrorHolder error;
-    AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, error.out());
-    g_object_unref(component);
-    if (error || !rect) {
-        g_free(rect);
-        return std::nullopt;
-    }
-    const AtspiRect copy = *rect;
-    g_free(rect);
-    if (copy.width < 0 || copy.height < 0) return std::nullopt;
-    return copy;
-}
-
-std::optional<std::string> textOf(AtspiAccessible* accessible) {
-    if (auto name = nameOf(accessible); name && !name->empty()) return name;
-    AtspiText* text = atspi_accessible_get_text_iface(accessible);
-    if (!text) return std::nullopt;
-    GErrorHolder error;
-    gchar* content = atspi_text_get_text(text, 0, -1, error.out());
-    g_object_unref(text);
-    std::optional<std::string> result;
-    if (!error && content) result = std::string(content);
-    g_free(content);
-    return result;
-}
-
-// Layout containers describe nothing the user reads as a row: Qt names them after the group
-// that holds them. A group's name is its heading.
-// A name the user reads: not the class name GTK 4 puts in for a missing one.
-std::optional<std::string> labelNameOf(AtspiAccessible* accessible, bool gtk4) {
-    auto name = nameOf(accessible);
-    if (!name || name->empty() || (gtk4 && isClassName(*name))) return std::nullopt;
-    return name;
-}
-
-std::optional<std::string> descriptionOf(AtspiAccessible* accessible, AtspiRole value, bool gtk4) {
-    if (isContainer(value) && !isGroup(value)) return std::nullopt;
-    if (auto name = labelNameOf(accessible, gtk4)) return name;
-    if (isGroup(value)) return std::nullopt;
-    GErrorHolder error;
-    gchar* description = atspi_accessible_get_description(accessible, error.out());
-    std::optional<std::string> result;
-    if (!error && description && *description) result = std::string(description);
-    g_free(description);
-    return result;
-}
-
-// The Value of a scroll bar: its own, else that of the range GTK 4 nests in it.
-AtspiValue* valueOf(AtspiAccessible* accessible) {
-    if (AtspiValue* value = atspi_accessible_get_value_iface(accessible)) return value;
-    std::vector<Ref> inner = childrenOf(accessible);
-    if (inner.size() != 1) return nullptr;
-    return atspi_accessible_get_value_iface(inner.front().get());
-}
-
-// The span a scroll bar's value moves over, without the page GTK 4 counts into its maximum.
-std::optional<std::pair<double, double>> rangeOf(AtspiAccessible* accessible, AtspiValue* value, bool gtk4) {
-    GErrorHolder a, b;
-    const double low = atspi_value_get_minimum_value(value, a.out());
-    double high = atspi_value_get_maximum_value(value, b.out());
-    if (a || b) return std::nullopt;
-    if (gtk4)
-        if (const auto rect = extentsOf(accessible))
-            high -= hasState(accessible, ATSPI_STATE_HORIZONTAL) ? rect->width : rect->height;
-    if (high <= low) return std::nullopt;
-    return std::pair{low, high};
-}
-
-// A scroll bar's position as 0…1 of its range.
-std::optional<double> fractionOf(AtspiAccessible* accessible, bool gtk4) {
-    AtspiValue* value = valueOf(accessible);
-    if (!value) return std::nullopt;
-    const auto range = rangeOf(accessible, value, gtk4);
-    GErrorHolder error;
-    const double now = atspi_value_get_current_value(value, error.out());
-    g_object_unref(value);
-    if (error || !range) return std::nullopt;
-    return std::clamp((now - range->first) / (range->second - range->first), 0.0, 1.0);
-}
-
-bool setFraction(AtspiAccessible* accessible, double fraction, bool gtk4) {
-    AtspiValue* value = valueOf(accessible);
-    if (!value) return false;
-    const auto range = rangeOf(accessible, value, gtk4);
-    GErrorHolder error;
-    bool done = false;
-    if (range)
-        done = atspi_value_set_current_value(value, range->first + fraction * (range->second - range->first), error.out()) &&
-               !error;
-    g_object_unref(value);
-    return done;
-}
-
 // The sides of a split view as they show, left to right or top to bottom, without hidden ones:
 // some toolkits list them in the order they were made and keep a hidden handle among them.
 std::vector<std::pair<Ref, std::optional<AtspiRect>>> shownInOrder(std::vector<Ref> children) {
@@ -218,121 +65,12 @@ std::vector<std::pair<Ref, std::optional<AtspiRect>>> shownInOrder(std::vector<R
     return shown;
 }
 
-// Whether an element takes room on screen: hidden pages of a stack keep their elements, at no size.
-bool takesRoom(AtspiAccessible* accessible) {
-    const auto rect = extentsOf(accessible);
-    return !rect || (rect->width > 0 && rect->height > 0);
-}
-
 bool isDivider(AtspiAccessible* accessible, const std::optional<AtspiRect>& rect) {
     const AtspiRole value = role(accessible);
     if (value == ATSPI_ROLE_SEPARATOR) return true;
     if (!isContainer(value) || !rect || std::min(rect->width, rect->height) > thickestDivider) return false;
     GErrorHolder error;
     return atspi_accessible_get_child_count(accessible, error.out()) == 0 && !error;
-}
-
-// Where a window's elements sit on the screen, found once for the window and its elements: the
-// window's origin where its toolkit gives extents relative to it, else nothing to add.
-class Placement {
-public:
-    explicit Placement(Ref window) : window_(std::move(window)) {}
-
-    bool gtk4() {
-        if (!gtk4_) gtk4_ = window_ && isGtk4(window_.get());
-        return *gtk4_;
-    }
-
-    std::optional<AtspiRect> onScreen(AtspiAccessible* accessible) {
-        auto rect = extentsOf(accessible);
-        if (!rect) return rect;
-        if (!offset_) offset_ = find();
-        rect->x += offset_->x;
-        rect->y += offset_->y;
-        return rect;
-    }
-
-private:
-    X11WindowOrigin::Point find() {
-        if (!gtk4()) return {};
-        const auto frame = extentsOf(window_.get());
-        GErrorHolder error;
-        const auto pid = atspi_accessible_get_process_id(window_.get(), error.out());
-        if (!frame || error) return {};
-        const auto origin = X11WindowOrigin::find(static_cast<std::int32_t>(pid), nameOf(window_.get()).value_or(""),
-                                                  frame->width, frame->height);
-        if (!origin) return {};
-        return {origin->x - frame->x, origin->y - frame->y};
-    }
-
-    Ref window_;
-    std::optional<bool> gtk4_;
-    std::optional<X11WindowOrigin::Point> offset_;
-};
-
-bool doFirstAction(AtspiAccessible* accessible) {
-    AtspiAction* action = atspi_accessible_get_action_iface(accessible);
-    if (!action) return false;
-    GErrorHolder countError, error;
-    bool done = false;
-    if (atspi_action_get_n_actions(action, countError.out()) > 0 && !countError)
-        done = atspi_action_do_action(action, 0, error.out()) && !error;
-    g_object_unref(action);
-    return done;
-}
-
-bool selectThroughParent(AtspiAccessible* accessible) {
-    GErrorHolder parentError, indexError;
-    Ref parent(atspi_accessible_get_parent(accessible, parentError.out()));
-    const gint index = atspi_accessible_get_index_in_parent(accessible, indexError.out());
-    if (!parent || parentError || indexError || index < 0) return false;
-    AtspiSelection* selection = atspi_accessible_get_selection_iface(parent.get());
-    if (!selection) return false;
-    GErrorHolder error;
-    const bool done = atspi_selection_select_child(selection, index, error.out()) && !error;
-    g_object_unref(selection);
-    return done;
-}
-
-// The centre of an element where it shows: inside its window and the scroll pane around it.
-std::optional<std::pair<int, int>> visibleCentre(AtspiAccessible* accessible, Placement& placement) {
-    const auto rect = placement.onScreen(accessible);
-    if (!rect || rect->width <= 0 || rect->height <= 0) return std::nullopt;
-    const int x = rect->x + rect->width / 2, y = rect->y + rect->height / 2;
-    Ref at(accessible);
-    g_object_ref(accessible);
-    for (int depth = 0; depth < 40; ++depth) {
-        GErrorHolder error;
-        Ref parent(atspi_accessible_get_parent(at.get(), error.out()));
-        if (!parent || error) break;
-        const AtspiRole value = role(parent.get());
-        if (value == ATSPI_ROLE_SCROLL_PANE || value == ATSPI_ROLE_FRAME || value == ATSPI_ROLE_WINDOW ||
-            value == ATSPI_ROLE_DIALOG) {
-            const auto box = placement.onScreen(parent.get());
-            if (box && (x < box->x || y < box->y || x >= box->x + box->width || y >= box->y + box->height))
-                return std::nullopt;
-            if (value != ATSPI_ROLE_SCROLL_PANE) break;
-        }
-        at = std::move(parent);
-    }
-    return std::pair{x, y};
-}
-
-// Through the element's own first action (Qt's list items toggle their selection), else through
-// its parent's selection; an element without actions of its own (GTK 4's list rows) is also
-// clicked where it shows, since its app may act on the click and not on the selection.
-bool selectElement(AtspiAccessible* accessible, Placement& placement) {
-    if (doFirstAction(accessible)) return true;
-    const bool selected = selectThroughParent(accessible);
-    AtspiAction* action = atspi_accessible_get_action_iface(accessible);
-    GErrorHolder countError;
-    const bool hasActions = action && atspi_action_get_n_actions(action, countError.out()) > 0 && !countError;
-    if (action) g_object_unref(action);
-    if (hasActions) return selected;
-    const auto centre = visibleCentre(accessible, placement);
-    if (!centre) return selected;
-    GErrorHolder error;
-    return (atspi_generate_mouse_event(centre->first, centre->second, "b1c", error.out()) && !error) || selected;
 }
 
 class AtspiWindowNode final : public AXNode, public AXWritable {
