@@ -72,7 +72,9 @@ QuickPreviewWindow::QuickPreviewWindow(const QUrl& source) : view_(std::make_uni
 
 QuickPreviewWindow::~QuickPreviewWindow() {
     delegate_ = nullptr;
-    // Before the view, whose video item the player may still draw into.
+    // Stopped and gone before the view, whose video item the player may still draw into; the
+    // media pipeline complains when it is torn down while it runs.
+    stopPlayback();
     delete player_;
     view_->removeEventFilter(this);
     disconnect(view_.get(), nullptr, this, nullptr);
@@ -172,7 +174,7 @@ void QuickPreviewWindow::seek(qint64 milliseconds) {
     if (player_ && player_->isSeekable()) player_->setPosition(std::max<qint64>(0, milliseconds));
 }
 
-void QuickPreviewWindow::play(const QUrl& file, bool video) {
+void QuickPreviewWindow::play(const QUrl& file) {
     if (!player_) {
         player_ = new QMediaPlayer(this);
         audio_ = new QAudioOutput(player_);
@@ -181,9 +183,10 @@ void QuickPreviewWindow::play(const QUrl& file, bool video) {
         connect(player_, &QMediaPlayer::positionChanged, this, &QuickPreviewWindow::playbackChanged);
         connect(player_, &QMediaPlayer::durationChanged, this, &QuickPreviewWindow::playbackChanged);
         connect(player_, &QMediaPlayer::errorOccurred, this, &QuickPreviewWindow::playbackChanged);
+        // Set once: a sound leaves the hidden video item empty, and swapping the output of a
+        // live pipeline leaves an element behind.
+        if (hasContent()) player_->setVideoOutput(view_->rootObject()->findChild<QObject*>(QStringLiteral("video")));
     }
-    QObject* screen = video && hasContent() ? view_->rootObject()->findChild<QObject*>(QStringLiteral("video")) : nullptr;
-    player_->setVideoOutput(screen);
     player_->setSource(file);
     // Shown means played, as a previewer does; the button, or Space where nothing else takes
     // it, pauses.
@@ -227,7 +230,7 @@ void QuickPreviewWindow::display(const PreviewItem& item) {
     if (shown != Kind::Audio && shown != Kind::Video)
         stopPlayback();
     else if (!samePlayback || mediaSource().isEmpty())
-        play(item.file, shown == Kind::Video);
+        play(item.file);
     view_->setTitle(item.name.isEmpty() ? QStringLiteral("Kivo") : item.name);
     emit itemChanged();
 }

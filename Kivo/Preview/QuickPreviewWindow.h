@@ -104,7 +104,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void play(const QUrl& file, bool video);
+    void play(const QUrl& file);
     void stopPlayback();
 
     std::unique_ptr<QQuickView> view_;

@@ -64,7 +64,8 @@ Rectangle {
     VideoOutput {
         objectName: "video"
         anchors.fill: parent
-        anchors.bottomMargin: controls.height + 16
+        anchors.margins: 12
+        anchors.bottomMargin: controls.height + 36
         visible: root.preview.kind === QuickPreviewWindow.Video
         fillMode: VideoOutput.PreserveAspectFit
     }
