@@ -2,7 +2,10 @@
 
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
+#include "Kivo/Clipboard/ClipboardImageProvider.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardPreparation.h"
+#include "Kivo/Clipboard/ClipboardSnapshot.h"
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 #include "Kivo/Clipboard/ClipboardPreferencesSettings.h"
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
@@ -16,12 +19,17 @@
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryPasteboard.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Qt/XdgIconProvider.h"
 
+#include <QBuffer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QStyleHints>
@@ -56,7 +64,7 @@ const std::vector<Copy>& copies() {
         {"/usr/share/doc/sqlite3/copyright", ClipboardKind::file, 95min},
         {"Meeting moved to Thursday, 10:30 in room B.", ClipboardKind::text, 5h},
         {"<b>Release notes</b> draft: <img src=x>", ClipboardKind::text, 20h},
-        {"Screenshot 2024-06-13", ClipboardKind::image, 26h},
+        {"", ClipboardKind::image, 26h},
         {"https://en.wikipedia.org/wiki/Clipboard_(computing)", ClipboardKind::link, 3 * 24h + 2h},
         {"SELECT id, title FROM entries ORDER BY copied_at DESC;", ClipboardKind::text, 7 * 24h + 1h, false, "vim"},
         {"Kivo brand colours: #66D1BD, #9EF2DB", ClipboardKind::text, 9 * 24h, true},
@@ -65,11 +73,65 @@ const std::vector<Copy>& copies() {
     return list;
 }
 
+// A small picture to copy: hills under an evening sky, as a PNG.
+Bytes landscapePNG() {
+    QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 400);
+    sky.setColorAt(0, QColor(38, 64, 120));
+    sky.setColorAt(0.6, QColor(240, 150, 110));
+    sky.setColorAt(1, QColor(250, 205, 140));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 236, 190));
+    painter.drawEllipse(QPointF(450, 230), 46, 46);
+    const auto hill = [&painter](int base, int peak, const QColor& colour) {
+        QPainterPath path(QPointF(0, 400));
+        path.lineTo(0, base);
+        path.cubicTo(180, peak, 380, base + 60, 640, peak + 20);
+        path.lineTo(640, 400);
+        painter.setBrush(colour);
+        painter.drawPath(path);
+    };
+    hill(290, 230, QColor(70, 96, 110));
+    hill(340, 300, QColor(40, 62, 72));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(png.begin(), png.end());
+}
+
+// An image copy takes the capture's own path: read from a clipboard, prepared (title, size,
+// thumbnail) and saved, so the pictures show what the app shows after a real copy.
+void saveImageCopy(ClipboardStore& store, const ClipboardLimits& limits, Date copiedAt) {
+    MemoryPasteboard board;
+    PasteboardItem item;
+    item.setData("public.png", landscapePNG());
+    board.copy({item});
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences(defaults);
+    preferences.setEnabled(true);
+    const auto snapshot = ClipboardSnapshot::take(board, "", "", preferences, copiedAt);
+    if (!snapshot) {
+        std::fputs("kivo-gallery: the picture was not taken as an image copy\n", stderr);
+        return;
+    }
+    const ClipboardPreparation prepared = ClipboardPreparation::prepare(*snapshot, {});
+    store.save(prepared.entry, prepared.payload, prepared.thumbnail, limits, copiedAt);
+}
+
 void seed(const std::filesystem::path& file) {
     ClipboardStore store(file);
     const ClipboardLimits limits{.retentionDays = 3650, .bytes = 1 << 30, .count = 10'000, .tokenLifetime = {}};
     for (const Copy& copy : copies()) {
         const Date copiedAt = galleryNow - copy.before;
+        if (copy.kind == ClipboardKind::image) {
+            saveImageCopy(store, limits, copiedAt);
+            continue;
+        }
         const ClipboardPayload payload = copy.kind == ClipboardKind::file
                                              ? ClipboardPayload::files({Url::fileURL(copy.text)})
                                              : ClipboardPayload::text(copy.text);
@@ -161,12 +223,15 @@ int renderClipboard(const ClipboardPicture& picture) {
             if (QString::fromStdString(entry.title).startsWith(start)) return entry.id;
         return std::nullopt;
     };
-    for (const QString& title : picture.pick)
-        if (const auto id = entryTitled(title)) model.select(*id, true, false);
-    if (!picture.focus.isEmpty())
-        if (const auto id = entryTitled(picture.focus))
-            model.select(*id, !picture.pick.isEmpty(), false);
-    settle();
+    // After the view shows, so the list scrolls to the focus as it does when a user moves it.
+    const auto focusAndPick = [&] {
+        for (const QString& title : picture.pick)
+            if (const auto id = entryTitled(title)) model.select(*id, true, false);
+        if (!picture.focus.isEmpty())
+            if (const auto id = entryTitled(picture.focus))
+                model.select(*id, !picture.pick.isEmpty(), false);
+        settle();
+    };
 
     DirectoryBundle bundle(DirectoryBundle::executableDirectory());
     XdgIconProvider iconProvider(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
@@ -178,6 +243,7 @@ int renderClipboard(const ClipboardPicture& picture) {
         .now = [&clock] { return clock.wallNow(); },
         .calendar = [] { return *Calendar::withTimeZone("UTC"); },
         .locale = [] { return Locale("en_US"); },
+        .hasThumbnail = [&model](const Uuid& id) { return model.thumbnails().count(id) > 0; },
     });
 
     MemoryAccessibilitySettings accessibility(false, false);
@@ -185,9 +251,16 @@ int renderClipboard(const ClipboardPicture& picture) {
         .properties = {{QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(&view))},
                        {QStringLiteral("showsClipboard"), true}},
         .prepareEngine =
-            [&icons](QQmlEngine& engine) {
+            [&icons, &model](QQmlEngine& engine) {
                 engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                                        new ClipboardIconImageProvider(icons, {}));
+                                        new ClipboardIconImageProvider(icons, [&model](const Uuid& id) {
+                                            std::optional<QImage> thumbnail;
+                                            if (auto found = model.thumbnails().find(id); found != model.thumbnails().end())
+                                                thumbnail = found->second;
+                                            return thumbnail;
+                                        }));
+                engine.addImageProvider(QString::fromLatin1(ClipboardModel::imageProviderName),
+                                        new ClipboardImageProvider(model));
             },
         .accessibility = &accessibility,
         .onHeightChange = {},
@@ -201,10 +274,16 @@ int renderClipboard(const ClipboardPicture& picture) {
         window.setFrame(QRectF(100, 100, 880, 540 + 2 * window.margin()), false);
         window.makeKeyAndOrderFront();
         spin(900);
+        if (!picture.focus.isEmpty() || !picture.pick.isEmpty()) {
+            focusAndPick();
+            spin(600);
+        }
         if (picture.menu && model.focusedID()) {
             if (auto* list = window.view().rootObject()->findChild<QObject*>(QStringLiteral("historyList")))
                 QMetaObject::invokeMethod(list, "openMenu",
-                                          Q_ARG(QVariant, QString::fromStdString(model.focusedID()->string())));
+                                          Q_ARG(QVariant, QString::fromStdString(model.focusedID()->string())),
+                                          // No point: beside the focused row.
+                                          Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
         }
         spin(500);
         const QImage image = window.view().grabWindow();

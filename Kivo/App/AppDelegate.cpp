@@ -599,7 +599,7 @@ CompanionWindow& AppDelegate::companion() {
     callbacks.learningChanged = [self] {
         if (self) self->core_.search().refreshUsageRanking();
     };
-    // Menus are neither read ahead nor cached yet, so there is nothing to stop or forget.
+    // The preferences observer answers both changes, whoever makes them.
     callbacks.prefetchChanged = [] {};
     callbacks.menuReadingChanged = [] {};
     if (updater_)

@@ -2,6 +2,9 @@
 
 #include "Kivo/ClipboardView/ClipboardView.h"
 
+#include <QKeySequence>
+#include <QString>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -117,10 +120,28 @@ std::vector<ClipboardRows::MenuItem> ClipboardRows::menu(const std::vector<Clipb
                          .title = kivo::title(action, count, pinned),
                          .symbol = std::string(kivo::symbol(action)),
                          .shortcut = std::string(kivo::shortcut(action)),
+                         .shortcutText = shortcutText(kivo::shortcut(action)),
                          .isDestructive = action == ClipboardAction::remove,
                          .hasDivider = i > 0 && menuGroup(actions[i - 1]) != menuGroup(action)});
     }
     return items;
+}
+
+std::string ClipboardRows::shortcutText(std::string_view shortcut) {
+    if (shortcut.empty()) return {};
+    // The written form names modifiers first and the key last, joined by "-".
+    const QStringList parts = QString::fromUtf8(shortcut.data(), qsizetype(shortcut.size())).split(u'-');
+    QString key = parts.last();
+    if (key == QLatin1String("Delete")) key = QStringLiteral("Backspace");
+    const QStringList modifiers = parts.mid(0, parts.size() - 1);
+    // Qt orders the modifiers itself, so "Shift-Command-C" reads "Ctrl+Shift+C" as in every other menu.
+    QString portable;
+    if (modifiers.contains(QLatin1String("Command"))) portable += QStringLiteral("Ctrl+");
+    if (modifiers.contains(QLatin1String("Control"))) portable += QStringLiteral("Meta+");
+    if (modifiers.contains(QLatin1String("Option"))) portable += QStringLiteral("Alt+");
+    if (modifiers.contains(QLatin1String("Shift"))) portable += QStringLiteral("Shift+");
+    const QKeySequence sequence = QKeySequence::fromString(portable + key, QKeySequence::PortableText);
+    return sequence.toString(QKeySequence::NativeText).toStdString();
 }
 
 int ClipboardRows::menuCount(const std::vector<Uuid>& selection, const Uuid& id) {

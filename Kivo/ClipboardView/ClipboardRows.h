@@ -46,6 +46,8 @@ struct ClipboardRows {
         std::string title;
         std::string symbol;
         std::string shortcut;
+        // The shortcut as this desktop's menus write it, with Command as Ctrl: "Ctrl+Backspace".
+        std::string shortcutText;
         bool isDestructive = false;
         // A divider stands above this item.
         bool hasDivider = false;
@@ -55,6 +57,9 @@ struct ClipboardRows {
     // `count`: the selection's size when the row is in it, else 1.
     static std::vector<MenuItem> menu(const std::vector<ClipboardAction>& actions, int count, bool pinned);
     static int menuCount(const std::vector<Uuid>& selection, const Uuid& id);
+    // "Shift-Command-C" as a menu shows it here; Delete is the key left of it, Backspace. Empty
+    // for an empty shortcut.
+    static std::string shortcutText(std::string_view shortcut);
 
     struct Modifiers {
         bool shift = false;

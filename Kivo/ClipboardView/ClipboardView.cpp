@@ -70,13 +70,16 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     };
     for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::selectionChanged,
                         &ClipboardModel::focusedIDChanged, &ClipboardModel::cleanPreviewChanged,
-                        &ClipboardModel::previewTextChanged, &ClipboardModel::previewImageChanged,
-                        &ClipboardModel::previewFileURLsChanged, &ClipboardModel::thumbnailsChanged,
+                        &ClipboardModel::previewTextChanged, &ClipboardModel::previewFileURLsChanged,
                         &ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged,
                         &ClipboardModel::isRenamingChanged, &ClipboardModel::copiedIDsChanged,
                         &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged,
                         &ClipboardModel::isQuickLookOpenChanged})
         connect(&model, signal, this, panes);
+    // The image provider copies new pictures when they change, but it is connected after this
+    // presenter; queued, the pane asks for a picture only once the provider holds it.
+    for (auto signal : {&ClipboardModel::previewImageChanged, &ClipboardModel::thumbnailsChanged})
+        connect(&model, signal, this, panes, Qt::QueuedConnection);
     connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, panes);
     connect(&services_.preferences, &ClipboardPreferences::forgetsTokensChanged, this, panes);
 }

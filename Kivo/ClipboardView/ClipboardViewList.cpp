@@ -23,8 +23,10 @@ void ClipboardView::connectList() {
     lastEntries_ = model.entries();
     const auto items = [this] { emit listItemsChanged(); };
     for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::copiedIDsChanged,
-                        &ClipboardModel::thumbnailsChanged, &ClipboardModel::isRenamingChanged})
+                        &ClipboardModel::isRenamingChanged})
         connect(&model, signal, this, items);
+    // Queued like the pane's pictures: the rows ask for a thumbnail once the provider has it.
+    connect(&model, &ClipboardModel::thumbnailsChanged, this, items, Qt::QueuedConnection);
     // The rename text reaches only the focused row's title, but the rows are one list.
     connect(&model, &ClipboardModel::renameTitleChanged, this, [this, items] {
         if (services_.model.isRenaming()) items();
@@ -196,7 +198,7 @@ QVariantList ClipboardView::menuItems(const QString& id) const {
         items.append(QVariantMap{{QStringLiteral("action"), int(item.action)},
                                  {QStringLiteral("title"), qt(item.title)},
                                  {QStringLiteral("symbol"), qt(item.symbol)},
-                                 {QStringLiteral("shortcut"), qt(item.shortcut)},
+                                 {QStringLiteral("shortcut"), qt(item.shortcutText)},
                                  {QStringLiteral("isDestructive"), item.isDestructive},
                                  {QStringLiteral("hasDivider"), item.hasDivider}});
     return items;

@@ -96,7 +96,8 @@ void CompanionView::makePage() {
              .scheduler = *services_.scheduler,
              .executor = *services_.executor,
              .main = *services_.mainQueue,
-             .reduceMotion = services_.accessibility.reduceMotion()},
+             .reduceMotion = services_.accessibility.reduceMotion(),
+             .reduceTransparency = services_.accessibility.reduceTransparency()},
             this);
         break;
     }

@@ -35,6 +35,7 @@ class GeneralSettingsPage final : public QObject {
     Q_PROPERTY(QString scopeDetail READ qmlScopeDetail NOTIFY scopeChanged)
     Q_PROPERTY(QStringList scopeLabels READ scopeLabels CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
+    Q_PROPERTY(bool reduceTransparency READ reduceTransparency CONSTANT)
     Q_PROPERTY(QVariant launchRow READ qmlLaunchRow NOTIFY launchRowChanged)
     Q_PROPERTY(QVariant shortcutRow READ qmlShortcutRow NOTIFY shortcutChanged)
     Q_PROPERTY(QVariant scopeRow READ qmlScopeRow NOTIFY scopeChanged)
@@ -59,6 +60,7 @@ public:
         Executor& executor;
         MainQueue& main;
         bool reduceMotion = false;
+        bool reduceTransparency = false;
     };
 
     // Reads the trust once, for the first showing.
@@ -87,6 +89,7 @@ public:
     void setScopeIndex(int index);
     static QStringList scopeLabels();
     bool reduceMotion() const { return services_.reduceMotion; }
+    bool reduceTransparency() const { return services_.reduceTransparency; }
 
 signals:
     void hasPermissionChanged();

@@ -43,6 +43,24 @@ private:
 
 } // namespace
 
+// Another window of Kivo closing (a folder chooser, a dialog) counts as a window closing for
+// the pages, as the settings window's own closing does.
+class QuickCompanionWindow::OtherWindowsClosing final : public QObject {
+public:
+    explicit OtherWindowsClosing(QuickCompanionWindow& owner) : owner_(owner) { qApp->installEventFilter(this); }
+    ~OtherWindowsClosing() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && watched->isWindowType() && watched != owner_.view_.get())
+            owner_.onEvent(CompanionWindowEvent::windowWillClose);
+        return false;
+    }
+
+private:
+    QuickCompanionWindow& owner_;
+};
+
 QuickCompanionWindow::QuickCompanionWindow(CompanionView& view, std::function<QIcon()> appIcon, const QUrl& source)
     : view_(std::make_unique<QQuickView>()) {
     registerQmlTypes();
@@ -62,6 +80,7 @@ QuickCompanionWindow::QuickCompanionWindow(CompanionView& view, std::function<QI
                                  {QStringLiteral("window"), QVariant::fromValue(static_cast<QObject*>(this))}});
     view_->setSource(source);
     view_->installEventFilter(this);
+    otherWindows_ = std::make_unique<OtherWindowsClosing>(*this);
     followDesktop();
     // Centred once; afterwards the window stays where the user puts it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

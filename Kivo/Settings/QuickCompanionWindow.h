@@ -44,7 +44,10 @@ private:
     // Passes the window's and the app's focus changes, minimizing and layout changes on.
     void followDesktop();
 
+    class OtherWindowsClosing;
+
     std::unique_ptr<QQuickView> view_;
+    std::unique_ptr<OtherWindowsClosing> otherWindows_;
 };
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The detail pane: nothing, the placeholder, the clean-text preview, or the focused entry with the
@@ -131,15 +132,37 @@ Item {
                     height: 24
                 }
 
+                // Fitted into the pane (never enlarged), with rounded corners and a faint rim.
                 Image {
                     id: preview
                     anchors.centerIn: parent
-                    width: Math.min(parent.width, implicitWidth)
-                    height: Math.min(parent.height, implicitHeight)
+                    readonly property real fit: implicitWidth > 0 && implicitHeight > 0
+                                                ? Math.min(1, parent.width / implicitWidth, parent.height / implicitHeight) : 1
+                    width: implicitWidth * fit
+                    height: implicitHeight * fit
                     source: root.pane.kind === "image" && root.pane.imageSource ? root.pane.imageSource : ""
                     fillMode: Image.PreserveAspectFit
                     asynchronous: true
                     cache: false
+                    layer.enabled: status === Image.Ready
+                    layer.effect: OpacityMask { maskSource: previewMask }
+                }
+
+                Rectangle {
+                    id: previewMask
+                    width: preview.width
+                    height: preview.height
+                    radius: 8
+                    visible: false
+                }
+
+                Rectangle {
+                    anchors.fill: preview
+                    visible: preview.status === Image.Ready
+                    radius: 8
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.1)
                 }
             }
 
@@ -163,7 +186,17 @@ Item {
                         source: modelData
                         fillMode: Image.PreserveAspectCrop
                         cache: false
+                        layer.enabled: status === Image.Ready
+                        layer.effect: OpacityMask { maskSource: tileMask }
                     }
+                }
+
+                Rectangle {
+                    id: tileMask
+                    width: 44
+                    height: 44
+                    radius: 6
+                    visible: false
                 }
 
                 Text {

@@ -60,19 +60,47 @@ Rectangle {
             }
 
             Text {
+                id: statusText
                 anchors.verticalCenter: parent.verticalCenter
-                // Never under the hints.
-                width: Math.max(0, Math.min(implicitWidth, 300, hints.x - leading.x - 16 - 14 - 19 - 14))
+                // Never under the hints; they leave it at least statusRoom.
+                width: Math.max(0, Math.min(implicitWidth, 300, hints.x - 14 - leading.x - parent.x - x))
                 elide: Text.ElideRight
                 text: root.footer.statusText
                 textFormat: Text.PlainText
                 font: Design.footerFont
                 color: parent.tint
+                ToolTip.text: text
+                ToolTip.visible: statusHover.hovered && truncated
+
+                HoverHandler { id: statusHover }
             }
 
             TapHandler {
                 enabled: parent.kind === "paused"
                 onTapped: root.view.openSettings()
+            }
+        }
+    }
+
+    // Room the hints always leave the status: enough for "Recording paused" with its symbol or a
+    // count in the millions, so the status never shrinks to an ellipsis.
+    readonly property real statusRoom: 130
+    // The hints take their standard look when it fits beside that room, else a tighter one.
+    readonly property bool compactHints:
+        measure.implicitWidth > width - 18 - 16 - 14 - statusRoom - 14 - 18
+
+    Row {
+        id: measure
+        opacity: 0
+        enabled: false
+        spacing: 12
+        Accessible.ignored: true
+
+        Repeater {
+            model: root.footer.hints
+            delegate: KeyHintView {
+                required property var modelData
+                hint: modelData.hint
             }
         }
     }
@@ -83,7 +111,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 18
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: root.compactHints ? 9 : 12
 
         Repeater {
             model: root.footer.hints
@@ -91,6 +119,7 @@ Rectangle {
                 required property var modelData
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 hint: modelData.hint
+                compact: root.compactHints
 
                 TapHandler {
                     enabled: modelData.isButton && modelData.isEnabled

@@ -14,6 +14,8 @@ ListView {
     property color primaryColor: "white"
     property color secondaryColor: "gray"
     property bool reduceMotion: false
+    // Where the context menu may open: the panel.
+    property Item menuBounds: null
 
     property string hoveredID: ""
     readonly property color accent: view.accent
@@ -52,65 +54,41 @@ ListView {
         function onRevealRequested(steps) { root.reveal(steps) }
     }
 
-    // The one focus highlight, moving from row to row on the selection spring.
-    Rectangle {
+    // The one focus highlight, gliding from row to row like the launcher's. While the focused row
+    // is out of view it stays where it was, so it glides on from there rather than from the top.
+    SelectionHighlightView {
         id: focusHighlight
         parent: root.contentItem
         z: -1
-        radius: 13
         property Item row: null
         visible: row !== null
-        x: row ? row.x : 0
-        y: row ? row.y : 0
-        width: row ? row.width - 8 : 0
-        height: 50
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(root.highlight.r, root.highlight.g, root.highlight.b, 0.16) }
-            GradientStop { position: 1; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.16) }
-        }
-        border.width: 1
-        border.color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.6)
-        Behavior on y {
-            enabled: !root.reduceMotion
-            SpringAnimation { spring: 6; damping: 0.5; epsilon: 0.25 }
-        }
+        width: root.width - root.leftMargin - root.rightMargin - 8
+        animates: !root.reduceMotion && root.Window.window !== null && root.Window.window.visible
+        gradientStart: root.highlight
+        gradientEnd: root.accent
+        accent: root.accent
     }
 
-    Menu {
+    Binding {
+        target: focusHighlight
+        property: "y"
+        when: focusHighlight.row !== null
+        value: focusHighlight.row ? focusHighlight.row.y : 0
+        restoreMode: Binding.RestoreNone
+    }
+
+    ClipboardContextMenu {
         id: menu
-        property string entryID: ""
-        property var items: []
-
-        Instantiator {
-            model: menu.items
-            delegate: MenuItem {
-                required property var modelData
-                text: modelData.title
-                onTriggered: root.view.runMenuItem(menu.entryID, modelData.action)
-                palette.windowText: modelData.isDestructive ? "#ff6b6b" : root.primaryColor
-                topInset: modelData.hasDivider ? 9 : 0
-                topPadding: modelData.hasDivider ? 13 : 4
-                objectName: "menuItem-" + modelData.action
-
-                Rectangle {
-                    visible: parent.modelData.hasDivider
-                    x: 8
-                    y: 4
-                    width: parent.width - 16
-                    height: 1
-                    color: Qt.rgba(1, 1, 1, 0.12)
-                }
-            }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
-        }
+        view: root.view
+        primaryColor: root.primaryColor
+        secondaryColor: root.secondaryColor
+        bounds: root.menuBounds
     }
 
-    function openMenu(entryID) {
-        menu.entryID = entryID
-        menu.items = root.view.menuItems(entryID)
-        menu.popup()
+    // At the pointer, or beside the focused row when no point is given.
+    function openMenu(entryID, from, x, y) {
+        if (from) menu.openFor(entryID, from, x, y)
+        else menu.openFor(entryID, focusHighlight, focusHighlight.width * 0.55, focusHighlight.height / 2)
     }
 
     delegate: Item {
@@ -192,7 +170,7 @@ ListView {
                 root.view.dragRow(item.modelData.id)
             }
             onClicked: (mouse) => {
-                if (mouse.button === Qt.RightButton) root.openMenu(item.modelData.id)
+                if (mouse.button === Qt.RightButton) root.openMenu(item.modelData.id, body, mouse.x, mouse.y)
                 else if (!dragging) root.view.clickRow(item.modelData.id, 1, mouse.modifiers)
             }
             onDoubleClicked: (mouse) => {

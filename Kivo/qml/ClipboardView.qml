@@ -244,6 +244,7 @@ Item {
                     primaryColor: root.primaryColor
                     secondaryColor: root.secondaryColor
                     reduceMotion: root.reduceMotion
+                    menuBounds: root
                 }
 
                 Rectangle {

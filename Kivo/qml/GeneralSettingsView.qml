@@ -63,6 +63,7 @@ CompanionGroupBox {
                 horizontalPadding: 12
                 segmentHeight: 28
                 reduceMotion: root.page.reduceMotion
+                reduceTransparency: root.page.reduceTransparency
                 onPicked: (index) => root.page.scopeIndex = index
             }
         }

@@ -7,12 +7,14 @@ Row {
 
     // A KeyHint.
     property var hint
+    // Narrower caps and gaps, for a footer that would not fit them otherwise.
+    property bool compact: false
 
-    spacing: 6
+    spacing: compact ? 4 : 6
 
     Row {
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 3
+        spacing: root.compact ? 2 : 3
 
         Repeater {
             model: root.hint ? root.hint.keycaps : []
@@ -20,6 +22,7 @@ Row {
                 required property string modelData
                 key: modelData
                 capColor: Chrome.hintCapColor
+                compact: root.compact
             }
         }
     }

@@ -8,10 +8,12 @@ Rectangle {
 
     property string key
     property color capColor: Chrome.hintCapColor
+    // Hugs its content instead of the standard width, for a crowded footer.
+    property bool compact: false
     readonly property var cap: Chrome.keycap(key, capColor)
     readonly property string arrowPath: Chrome.keycapArrowPath(key, 14)
 
-    implicitWidth: cap.width
+    implicitWidth: !compact ? cap.width : arrowPath !== "" ? 20 : Math.max(18, label.implicitWidth + 8)
     implicitHeight: Chrome.keycapHeight
     radius: Chrome.keycapCornerRadius
     color: Chrome.keycapFill
@@ -19,6 +21,7 @@ Rectangle {
     border.width: 1
 
     Text {
+        id: label
         visible: root.arrowPath === ""
         anchors.centerIn: parent
         anchors.verticalCenterOffset: root.cap.verticalOffset

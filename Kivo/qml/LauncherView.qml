@@ -203,73 +203,14 @@ Item {
                 id: selectionHighlight
 
                 // Slides from row to row; one item, so the move is a glide rather than a swap.
-                Item {
-                    id: highlight
+                SelectionHighlightView {
                     width: list.width - list.leftMargin - list.rightMargin
-                    height: 50
                     y: list.currentItem ? list.currentItem.y : 0
                     visible: list.currentItem !== null
-
-                    Behavior on y {
-                        enabled: view.animates
-                        SpringAnimation {
-                            spring: Chrome.selectionAnimation.spring
-                            damping: Chrome.selectionAnimation.damping
-                            epsilon: Chrome.selectionAnimation.epsilon
-                        }
-                    }
-
-                    Rectangle {
-                        id: highlightShape
-                        anchors.fill: parent
-                        radius: 13
-                        visible: false
-                    }
-
-                    LinearGradient {
-                        anchors.fill: parent
-                        source: highlightShape
-                        opacity: 0.16
-                        start: Qt.point(0, 0)
-                        end: Qt.point(width, height)
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: view.scopeState.accentGradientStart }
-                            GradientStop { position: 1; color: view.scopeState.accentGradientEnd }
-                        }
-                    }
-
-                    Rectangle {
-                        id: rimShape
-                        anchors.fill: parent
-                        radius: 13
-                        color: "transparent"
-                        border.width: 1
-                        border.color: "white"
-                        visible: false
-                    }
-
-                    Item {
-                        anchors.fill: parent
-                        layer.enabled: true
-                        layer.effect: DropShadow {
-                            radius: 4
-                            samples: 9
-                            color: Qt.rgba(view.accent.r, view.accent.g, view.accent.b, 0.25)
-                            transparentBorder: true
-                        }
-
-                        LinearGradient {
-                            anchors.fill: parent
-                            source: rimShape
-                            opacity: 0.6
-                            start: Qt.point(0, 0)
-                            end: Qt.point(width, height)
-                            gradient: Gradient {
-                                GradientStop { position: 0; color: view.scopeState.accentGradientStart }
-                                GradientStop { position: 1; color: view.scopeState.accentGradientEnd }
-                            }
-                        }
-                    }
+                    animates: view.animates
+                    gradientStart: view.scopeState.accentGradientStart
+                    gradientEnd: view.scopeState.accentGradientEnd
+                    accent: view.accent
                 }
             }
         }

@@ -95,6 +95,7 @@ TEST(ClipboardRowsMenu, DividersBetweenGroupsCountsAndDestructiveDelete) {
     EXPECT_EQ(items[4].title, "Unpin");
     EXPECT_EQ(items[8].title, "Delete 4 Items from History");
     EXPECT_EQ(items[8].shortcut, "Command-Delete");
+    EXPECT_EQ(items[8].shortcutText, "Ctrl+Backspace");
     for (const auto& item : items) EXPECT_EQ(item.isDestructive, item.action == A::remove) << item.title;
 
     // A menu that starts in a later group has no divider first.
@@ -107,6 +108,24 @@ TEST(ClipboardRowsMenu, DividersBetweenGroupsCountsAndDestructiveDelete) {
     EXPECT_EQ(ClipboardRows::menuCount({a, b, c}, b), 3);
     EXPECT_EQ(ClipboardRows::menuCount({a, b}, c), 1);
     EXPECT_EQ(ClipboardRows::menuCount({}, c), 1);
+}
+
+TEST(ClipboardRowsMenu, ShortcutsReadAsThisDesktopWritesThem) {
+    // Command is Ctrl here, and the Delete key of the shortcuts is the one that deletes backwards.
+    const std::vector<std::pair<ClipboardAction, std::string>> cases{
+        {ClipboardAction::paste, "Return"},           {ClipboardAction::pastePlain, "Shift+Return"},
+        {ClipboardAction::copy, "Ctrl+C"},            {ClipboardAction::preview, "Space"},
+        {ClipboardAction::pin, "Ctrl+P"},             {ClipboardAction::rename, "Ctrl+R"},
+        {ClipboardAction::cleanText, "Ctrl+Shift+C"}, {ClipboardAction::saveImage, "Ctrl+S"},
+        {ClipboardAction::selectAll, "Ctrl+Shift+A"}, {ClipboardAction::remove, "Ctrl+Backspace"},
+    };
+    for (const auto& [action, text] : cases) {
+        const auto items = ClipboardRows::menu({action}, 1, false);
+        EXPECT_EQ(items.at(0).shortcutText, text) << items.at(0).title;
+        EXPECT_FALSE(items.at(0).symbol.empty()) << items.at(0).title;
+    }
+    EXPECT_EQ(ClipboardRows::shortcutText("Control-Option-X"), "Meta+Alt+X");
+    EXPECT_EQ(ClipboardRows::shortcutText(""), "");
 }
 
 TEST(ClipboardRowsClick, OnlyAPlainSecondClickIsADoubleClick) {

@@ -261,5 +261,78 @@ TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
     EXPECT_EQ(warnings.text(), "");
 }
 
+// Beside every hint of a text entry the footer still shows the whole count, and a row's menu
+// shows each action whole, with its shortcut, and dividers between the groups.
+TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts) {
+    testing::QmlWarnings warnings;
+    preferences.setEnabled(true);
+    make();
+    harness.startOpen({Seed{.text = "first"}, Seed{.text = "second"}});
+    harness.model->move(1, false);
+    harness.settle();
+    ASSERT_TRUE(harness.model->focusedID());
+    ASSERT_EQ(view->property("footer").toMap().value(QStringLiteral("hints")).toList().size(), 6);
+    registerQmlTypes();
+    QQmlEngine engine;
+    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                            new ClipboardIconImageProvider(icons, {}));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(760, 540);
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(760, 540));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+
+    QQuickItem* status = itemNamed(item, QStringLiteral("footerStatus"));
+    QQuickItem* hints = itemNamed(item, QStringLiteral("footerHints"));
+    ASSERT_TRUE(status && hints);
+    QQuickItem* count = nullptr;
+    for (QQuickItem* text : itemTree(status))
+        if (text->inherits("QQuickText") && text->property("text").toString() == QLatin1String("2 items")) count = text;
+    ASSERT_TRUE(count);
+    EXPECT_FALSE(count->property("truncated").toBool());
+    EXPECT_LT(count->mapToScene(QPointF(count->width(), 0)).x(), hints->mapToScene(QPointF(0, 0)).x());
+
+    QObject* list = item->findChild<QObject*>(QStringLiteral("historyList"));
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "openMenu",
+                              Q_ARG(QVariant, QString::fromStdString(harness.model->focusedID()->string())),
+                              // No point: beside the focused row.
+                              Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
+    const QVariantList listed = view->menuItems(QString::fromStdString(harness.model->focusedID()->string()));
+    ASSERT_FALSE(listed.isEmpty());
+    QTest::qWait(100);
+    std::vector<QQuickItem*> menuItems;
+    int dividers = 0;
+    for (QQuickItem* child : itemTree(window.contentItem())) {
+        if (child->objectName().startsWith(QLatin1String("menuItem-"))) menuItems.push_back(child);
+        if (child->inherits("QQuickMenuSeparator")) ++dividers;
+    }
+    ASSERT_EQ(menuItems.size(), std::size_t(listed.size()));
+    int expectedDividers = 0;
+    for (qsizetype index = 0; index < listed.size(); ++index) {
+        const QVariantMap entry = listed[index].toMap();
+        expectedDividers += entry.value(QStringLiteral("hasDivider")).toBool();
+        QStringList shown;
+        for (QQuickItem* text : itemTree(menuItems[std::size_t(index)])) {
+            if (!text->inherits("QQuickText") || !text->isVisible()) continue;
+            EXPECT_FALSE(text->property("truncated").toBool()) << text->property("text").toString().toStdString();
+            shown << text->property("text").toString();
+        }
+        EXPECT_TRUE(shown.contains(entry.value(QStringLiteral("title")).toString())) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(entry.value(QStringLiteral("shortcut")).toString())) << shown.join(u'|').toStdString();
+    }
+    EXPECT_GT(expectedDividers, 0);
+    EXPECT_EQ(dividers, expectedDividers);
+    EXPECT_EQ(warnings.text(), "");
+}
+
 } // namespace
 } // namespace kivo

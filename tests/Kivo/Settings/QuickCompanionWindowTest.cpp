@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -123,9 +125,11 @@ TEST_F(QuickCompanionWindowTest, EveryPageLoadsAndItsControlsReachTheModels) {
 TEST_F(QuickCompanionWindowTest, TheGeneralAndPrivacyPagesShowTheirState) {
     ASSERT_TRUE(window->hasContent()) << warnings.text();
     loginItems.setStatus(LoginItemStatus::requiresApproval);
+    accessibility.setReduceTransparency(true);
     view.select(CompanionSection::privacy);
     view.select(CompanionSection::general);
     showWindow();
+    EXPECT_TRUE(find("scopePicker")->property("reduceTransparency").toBool()) << "lit like the section switcher";
     QQuickItem* openSettings = find("openLoginSettings");
     QQuickItem* launch = find("launchSwitch");
     ASSERT_NE(openSettings, nullptr);
@@ -175,4 +179,21 @@ TEST_F(QuickCompanionWindowTest, TheCloseButtonAndKeysGoToTheOwner) {
     EXPECT_TRUE(keys[0].is(KeyEvent::escapeKey));
     window->orderOut();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(QuickCompanionWindowTest, AnotherWindowClosingReachesThePagesButItsKeysDoNot) {
+    std::vector<CompanionWindowEvent> events;
+    int keys = 0;
+    window->onEvent = [&](CompanionWindowEvent event) { events.push_back(event); };
+    window->onKeyPress = [&](const KeyEvent&) { return ++keys, true; };
+    QWindow dialog;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &key);
+    dialog.show();
+    dialog.close();
+    EXPECT_EQ(std::count(events.begin(), events.end(), CompanionWindowEvent::windowWillClose), 1);
+    EXPECT_EQ(keys, 0);
+
+    QCoreApplication::sendEvent(&window->quickView(), &key);
+    EXPECT_EQ(keys, 1) << "the window's own keys reach its owner once";
 }
