@@ -8,14 +8,20 @@
 #include "Kivo/Preview/QuickPreviewWindow.h"
 #include "KivoClipboard/ClipboardStore.h"
 #include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/DesktopEntries.h"
+#include "Platform/Linux/DirectoryBundle.h"
+#include "Platform/Qt/XdgIconProvider.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMetaEnum>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -61,7 +67,79 @@ Bytes drawnImage() {
     return Bytes(data.begin(), data.end());
 }
 
+// A short report: a title, some text and a chart on the first page, two plainer pages after.
+bool writeSamplePdf(const QString& path) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    writer.setTitle(QStringLiteral("Quarterly report"));
+    QPainter painter(&writer);
+    if (!painter.isActive()) return false;
+    const QRect page(QPoint(0, 0), writer.pageLayout().paintRectPixels(72).size());
+    for (int number = 1; number <= 3; ++number) {
+        if (number > 1) writer.newPage();
+        painter.setPen(QColor(30, 30, 30));
+        painter.setFont(QFont(QStringLiteral("Sans"), number == 1 ? 26 : 18, QFont::Bold));
+        painter.drawText(QRect(48, 48, page.width() - 96, 40), Qt::AlignLeft,
+                         number == 1 ? QStringLiteral("Quarterly report") : QStringLiteral("Notes, part %1").arg(number - 1));
+        painter.setFont(QFont(QStringLiteral("Sans"), 11));
+        painter.drawText(QRect(48, 100, page.width() - 96, 120), Qt::TextWordWrap,
+                         QStringLiteral("Sales grew in every region this quarter. The chart below compares the "
+                                        "four regions with the quarter before; the notes that follow explain the "
+                                        "figures and what we plan for the next quarter."));
+        if (number == 1) {
+            const QColor colours[] = {QColor(40, 90, 160), QColor(220, 120, 60), QColor(70, 150, 90), QColor(150, 80, 160)};
+            const int heights[] = {180, 240, 130, 210};
+            for (int bar = 0; bar < 4; ++bar)
+                painter.fillRect(QRect(90 + bar * 110, 480 - heights[bar], 70, heights[bar]), colours[bar]);
+            painter.setPen(QPen(QColor(90, 90, 90), 1));
+            painter.drawLine(70, 480, page.width() - 70, 480);
+        }
+        painter.setFont(QFont(QStringLiteral("Sans"), 9));
+        painter.setPen(QColor(120, 120, 120));
+        painter.drawText(QRect(0, page.height() - 40, page.width(), 20), Qt::AlignCenter, QString::number(number));
+    }
+    return painter.end();
+}
+
 } // namespace
+
+int renderFilePreview(const QString& filePath, bool samplePdf, const QString& outPath) {
+    QTemporaryDir folder;
+    QString path = filePath;
+    if (samplePdf) {
+        path = folder.filePath(QStringLiteral("Quarterly report.pdf"));
+        if (!writeSamplePdf(path)) {
+            std::fputs("kivo-gallery: could not write the sample PDF\n", stderr);
+            return 1;
+        }
+    }
+    if (path.isEmpty()) return 2;
+    XdgIconProvider::useInstalledThemeWhenUnset();
+    DirectoryBundle bundle(DirectoryBundle::executableDirectory());
+    XdgIconProvider icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment()));
+    const Url url = Url::fileURL(QFileInfo(path).absoluteFilePath().toStdString());
+    PreviewContent content = PreviewContent::load(url);
+    QIcon icon;
+    if (std::holds_alternative<PreviewContent::File>(content.body) || std::holds_alternative<PreviewContent::Media>(content.body))
+        icon = icons.iconForFile(url.path());
+    QuickPreviewWindow window;
+    window.display(PreviewItem{QString::fromStdString(url.lastPathComponent()), 0, 1, std::move(content), icon,
+                               QUrl::fromLocalFile(QString::fromStdString(url.path()))});
+    window.orderFront(QRectF(100, 100, 560, 440));
+    waitFor([&] { return window.hasContent() && window.view().isExposed(); });
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 800; });
+    const QImage picture = window.view().grabWindow();
+    if (picture.isNull() || !picture.save(outPath, "PNG")) {
+        std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));
+        return 1;
+    }
+    std::printf("%s: %d x %d, showing %s as %s\n", qPrintable(outPath), picture.width(), picture.height(),
+                url.path().c_str(), QMetaEnum::fromType<QuickPreviewWindow::Kind>().valueToKey(int(window.kind())));
+    return 0;
+}
 
 int renderQuickLook(const QString& imagePath, const QString& outPath) {
     Bytes image;
@@ -118,7 +196,7 @@ int renderQuickLook(const QString& imagePath, const QString& outPath) {
     model.onQuickLook = [&](const std::vector<Url>& urls) {
         shown = urls;
         window.display(PreviewItem{QString::fromStdString(urls.front().lastPathComponent()), 0,
-                                   static_cast<int>(urls.size()), PreviewContent::load(urls.front()), {}});
+                                   static_cast<int>(urls.size()), PreviewContent::load(urls.front()), {}, {}});
         window.orderFront(QRectF(100, 100, 560, 440));
     };
     bool ready = false;

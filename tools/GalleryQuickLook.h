@@ -8,4 +8,8 @@ namespace kivo::gallery {
 // Look on it as the history does, and renders the preview window into `outPath`.
 int renderQuickLook(const QString& imagePath, const QString& outPath);
 
+// Renders the preview window showing `filePath` as the launcher's preview reads it; with
+// `samplePdf` the file is a three-page PDF drawn here.
+int renderFilePreview(const QString& filePath, bool samplePdf, const QString& outPath);
+
 } // namespace kivo::gallery

@@ -10,7 +10,7 @@
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 //   kivo-gallery clipboard [--state history|loading|onboarding|empty|start-error] [--filter All|Text|Images|...]
 //                          [--query TEXT] [--light] --out FILE
-//   kivo-gallery quicklook [--image FILE] --out FILE
+//   kivo-gallery quicklook [--image FILE | --file FILE | --sample-pdf] --out FILE
 //   kivo-gallery ring --out FILE
 //
 // With --menus-of the launcher opens over that running program and reads its menus through the
@@ -197,6 +197,9 @@ int main(int argc, char** argv) {
                                              QStringLiteral("title"), QStringLiteral("All"));
     const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image Quick Look shows."),
                                        QStringLiteral("file"));
+    const QCommandLineOption previewFile(QStringLiteral("file"), QStringLiteral("The file the preview shows."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption samplePdf(QStringLiteral("sample-pdf"), QStringLiteral("Preview a PDF drawn for the picture."));
     const QCommandLineOption clipboardFocus(QStringLiteral("focus"), QStringLiteral("Focus the history entry titled so."),
                                             QStringLiteral("title"));
     const QCommandLineOption clipboardPick(QStringLiteral("pick"), QStringLiteral("Add the entry titled so to the selection."),
@@ -204,10 +207,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption clipboardMenu(QStringLiteral("menu"), QStringLiteral("Open the focused entry's menu."));
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, backdrop, folder, section,
                        updater, menusOf, clipboardState, clipboardFilter, imageFile, clipboardFocus, clipboardPick,
-                       clipboardMenu});
+                       clipboardMenu, previewFile, samplePdf});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
+    if (views == QStringList{QStringLiteral("quicklook")} && parser.isSet(out) &&
+        (parser.isSet(previewFile) || parser.isSet(samplePdf)))
+        return gallery::renderFilePreview(parser.value(previewFile), parser.isSet(samplePdf), parser.value(out));
     if (views == QStringList{QStringLiteral("quicklook")} && parser.isSet(out))
         return gallery::renderQuickLook(parser.value(imageFile), parser.value(out));
     if (views == QStringList{QStringLiteral("ring")} && parser.isSet(out)) return gallery::renderRing(parser.value(out));

@@ -2,6 +2,7 @@
 // and, when asked, runs one of them through the command runner. By default every service that
 // would act on the machine is a recording stand-in, so nothing opens, sounds, locks or sleeps.
 #include "ClipboardQuery.h"
+#include "SettingsQuery.h"
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/LinuxBackends.h"
 #include "Kivo/Shell/AssistantSetup.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr const char* usage =
     "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
     "       kivo-query --clipboard FILE \"text\" [--run N]\n"
+    "       kivo-query --settings PID [--select N] [--scroll N]\n"
     "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
     "                  [--assistant URL [--assistant-ca FILE]] [--menus FILE.json]\n"
     "--clipboard FILE searches that clipboard history instead and prints its matches (index, id,\n"
@@ -47,6 +49,10 @@ constexpr const char* usage =
     "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
     "them; --live runs it on this machine instead. --defaults reads the settings from FILE and\n"
     "never writes it: scope switches, folders, usage counts and runs stay in memory.\n"
+    "--settings reads the settings window of process PID through the accessibility bus as the\n"
+    "settings guide does: its title, sections (id, title, selected, frame) and pane rows (id,\n"
+    "title, hint, frame on screen); --select N selects section N and prints the new pane,\n"
+    "--scroll N scrolls pane row N into view.\n"
     "--menus opens the launcher over an app whose menu bar FILE.json describes (its first menu\n"
     "is the app menu, which is never listed), in the Menus scope unless --scope says otherwise.\n";
 
@@ -68,6 +74,9 @@ struct Options {
     std::optional<std::filesystem::path> assistantCA;
     std::optional<std::filesystem::path> menus;
     std::optional<std::filesystem::path> clipboard;
+    std::optional<std::int32_t> settingsPID;
+    std::optional<std::size_t> select;
+    std::optional<std::size_t> scroll;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
@@ -89,12 +98,17 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             else if (scope == "menus") options.scope = KivoPreferences::Scope::menus;
             else if (scope == "files") options.scope = KivoPreferences::Scope::files;
             else return std::nullopt;
-        } else if (argument == "--run" && hasValue) {
+        } else if ((argument == "--run" || argument == "--select" || argument == "--scroll" ||
+                    argument == "--settings") &&
+                   hasValue) {
             const std::string& number = arguments[++at];
-            std::size_t row = 0;
-            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), row);
+            std::size_t value = 0;
+            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
             if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
-            options.run = row;
+            if (argument == "--run") options.run = value;
+            else if (argument == "--select") options.select = value;
+            else if (argument == "--scroll") options.scroll = value;
+            else options.settingsPID = static_cast<std::int32_t>(value);
         } else if (argument == "--clipboard" && hasValue) {
             options.clipboard = arguments[++at];
         } else if (argument == "--defaults" && hasValue) {
@@ -114,7 +128,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             hasText = true;
         }
     }
-    if (!hasText || (options.assistantCA && !options.assistant)) return std::nullopt;
+    if (options.settingsPID) return hasText || options.run ? std::nullopt : std::optional(options);
+    if ((options.select || options.scroll) || !hasText || (options.assistantCA && !options.assistant)) return std::nullopt;
     return options;
 }
 
@@ -195,6 +210,7 @@ int main(int argc, char** argv) {
         std::cerr << usage;
         return 2;
     }
+    if (options->settingsPID) return runSettingsQuery(*options->settingsPID, options->select, options->scroll);
 
     // The inert stand-ins, and the machine's own launcher for --live; either way every start is listed.
     RecordingProcessLauncher recordingLauncher;

@@ -1,8 +1,11 @@
 #include "Kivo/Preview/PreviewContent.h"
 
+#include "Kivo/Preview/PdfPage.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QStringDecoder>
 #include <cerrno>
 #include <fcntl.h>
@@ -85,9 +88,23 @@ std::optional<PreviewContent::Text> readText(QIODevice& device, std::size_t cap)
     return PreviewContent::Text{std::move(text), truncated};
 }
 
+// Audio or video by the file's signature; by its name only when no signature matched at all
+// and the bytes are not text, since a player handed a text file named song.mp3 shows nothing.
+std::optional<PreviewContent::Media> readMedia(QIODevice& device, const std::string& name) {
+    if (!device.seek(0)) return std::nullopt;
+    const QMimeDatabase mimes;
+    QMimeType type = mimes.mimeTypeForData(&device);
+    if (type.isDefault())
+        type = mimes.mimeTypeForFile(QString::fromStdString(name), QMimeDatabase::MatchExtension);
+    const QString mime = type.name();
+    if (mime.startsWith(QLatin1String("video/"))) return PreviewContent::Media{true};
+    if (mime.startsWith(QLatin1String("audio/"))) return PreviewContent::Media{false};
+    return std::nullopt;
+}
+
 } // namespace
 
-PreviewContent PreviewContent::load(const Url& url, const Limits& limits) {
+PreviewContent PreviewContent::load(const Url& url, const Limits& limits, int page) {
     PreviewContent content{url.lastPathComponent(), File{}};
     if (!url.isFileURL()) return content;
 
@@ -107,6 +124,11 @@ PreviewContent PreviewContent::load(const Url& url, const Limits& limits) {
         content.body = std::move(*image);
     } else if (tooLarge) {
         return content;
+    } else if (file.seek(0) && looksLikePdf(file.peek(1024))) {
+        std::visit([&content](auto&& body) { content.body = std::move(body); },
+                   renderPdfPage(file, limits.pageBox, page));
+    } else if (std::optional<Media> media = readMedia(file, content.name)) {
+        content.body = *media;
     } else if (std::optional<Text> text = readText(file, limits.textBytes)) {
         content.body = std::move(*text);
     }

@@ -1,8 +1,10 @@
 #pragma once
 // What the preview shows of one file, read without ever handing the file to another program:
-// an image decoded within an allocation limit and scaled to a size cap, the start of a text
-// file as plain text, or for anything else (a folder, a binary, an image too large, a file
-// that is gone) just its icon and name. Loading blocks; callers run it off the main thread.
+// an image decoded within an allocation limit and scaled to a size cap, one page of a PDF
+// rendered to fit the preview, a sound or a film for the window to play, the start of a text
+// file as plain text, or for anything else (a folder, a binary, an image too large, a damaged
+// or locked PDF, a file that is gone) just its icon and name. Kinds are told by content, not
+// by name. Loading blocks; callers run it off the main thread.
 #include "Platform/Url.h"
 
 #include <QImage>
@@ -21,6 +23,8 @@ struct PreviewContent {
         // Images are scaled to fit a square of this side, which is more than a preview needs.
         int maximumImageSide = 2048;
         std::size_t textBytes = 256 * 1024;
+        // A PDF page is rendered to fit this box: the preview's page area at twice its size.
+        QSize pageBox{1072, 784};
     };
 
     struct Image {
@@ -34,18 +38,34 @@ struct PreviewContent {
         bool truncated = false;
         friend bool operator==(const Text&, const Text&) = default;
     };
+    // One page of a PDF.
+    struct Document {
+        QImage page;
+        // Counted from 0.
+        int pageIndex = 0;
+        int pageCount = 0;
+        friend bool operator==(const Document&, const Document&) = default;
+    };
+    // Audio or video; the window plays the file itself.
+    struct Media {
+        bool video = false;
+        friend bool operator==(const Media&, const Media&) = default;
+    };
     struct File {
         // False when nothing is at the path any more.
         bool exists = true;
+        // A PDF that opens only with a password.
+        bool locked = false;
         friend bool operator==(const File&, const File&) = default;
     };
 
-    using Body = std::variant<Image, Text, File>;
+    using Body = std::variant<Image, Text, Document, Media, File>;
 
     std::string name;
     Body body;
 
-    static PreviewContent load(const Url& url, const Limits& limits);
+    // `page` picks the page of a PDF, counted from 0 and kept within the document.
+    static PreviewContent load(const Url& url, const Limits& limits, int page = 0);
     static PreviewContent load(const Url& url) { return load(url, Limits()); }
 
     friend bool operator==(const PreviewContent&, const PreviewContent&) = default;

@@ -139,6 +139,14 @@ bool PreviewController::previewKey(const QKeyEvent& event) {
         show((current_ + (event.key() == Qt::Key_Right ? 1 : count - 1)) % count);
         return true;
     }
+    // Paging through a PDF's pages.
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int page = page_ + (event.key() == Qt::Key_PageDown ? 1 : -1);
+        if (modifiers != Qt::NoModifier || page < 0 || page >= pageCount_) return false;
+        load(page, false);
+        return true;
+    }
     default:
         return false;
     }
@@ -164,28 +172,43 @@ void PreviewController::reloadData() { show(0); }
 
 void PreviewController::show(std::size_t index) {
     current_ = index;
+    load(0, true);
+}
+
+void PreviewController::load(int page, bool newItem) {
+    const std::size_t index = current_;
     const Url url = panel_.previewURLs[index];
     const int count = static_cast<int>(panel_.previewURLs.size());
     const QString name = QString::fromStdString(url.lastPathComponent());
-    window_.display({name, static_cast<int>(index), count, std::nullopt, {}});
+    const QUrl file = url.isFileURL() ? QUrl::fromLocalFile(QString::fromStdString(url.path())) : QUrl();
+    page_ = page;
+    if (newItem) {
+        pageCount_ = 0;
+        window_.display({name, static_cast<int>(index), count, std::nullopt, {}, file});
+    }
 
     loading_.cancel();
     const std::uint64_t generation = ++generation_;
-    loading_ = executor_.run(TaskPriority::userInitiated, [url, name, index, count, generation, limits = limits_,
+    loading_ = executor_.run(TaskPriority::userInitiated, [url, name, file, index, count, page, generation, limits = limits_,
                                                            queue = &mainQueue_,
                                                            weak = std::weak_ptr<PreviewController*>(self_)](
                                                               std::stop_token stop) {
-        PreviewContent content = PreviewContent::load(url, limits);
+        PreviewContent content = PreviewContent::load(url, limits, page);
         if (stop.stop_requested()) return;
         queue->post([=, content = std::move(content)] {
             const auto self = weak.lock();
             if (!self || (*self)->generation_ != generation) return;
             PreviewController& controller = **self;
             // Icons come from the desktop's theme, which is read on the main thread only.
+            // A sound shows its icon above the playback controls.
+            const auto* media = std::get_if<PreviewContent::Media>(&content.body);
             QIcon icon;
-            if (std::holds_alternative<PreviewContent::File>(content.body))
+            if (std::holds_alternative<PreviewContent::File>(content.body) || (media && !media->video))
                 icon = controller.icons_.iconForFile(url.path());
-            controller.window_.display({name, static_cast<int>(index), count, content, icon});
+            const auto* document = std::get_if<PreviewContent::Document>(&content.body);
+            controller.page_ = document ? document->pageIndex : 0;
+            controller.pageCount_ = document ? document->pageCount : 0;
+            controller.window_.display({name, static_cast<int>(index), count, content, icon, file});
         });
     });
 }
@@ -195,6 +218,8 @@ void PreviewController::ended() {
     ++generation_;
     panel_.previewURLs.clear();
     current_ = 0;
+    page_ = 0;
+    pageCount_ = 0;
     panel_.onPreviewClosed();
 }
 

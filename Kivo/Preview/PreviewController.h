@@ -64,6 +64,8 @@ public:
     // Nothing outside the items.
     std::optional<Url> previewItemAt(std::ptrdiff_t index) const;
     std::size_t currentItemIndex() const { return current_; }
+    // The PDF page shown, counted from 0; 0 for anything else.
+    int currentPage() const { return page_; }
 
     // Right of the launcher's visible surface, else left of it, else over it; always inside
     // the display's visible frame when there is one. Top edges aligned.
@@ -85,6 +87,9 @@ public:
 private:
     void reloadData();
     void show(std::size_t index);
+    // Reads the current item's `page` off the main thread; the window keeps what it shows
+    // until the result comes, unless it is a new item.
+    void load(int page, bool newItem);
     // Every ending of the preview comes here.
     void ended();
     void synchronizePreviewVisibility();
@@ -100,6 +105,9 @@ private:
 
     bool opened_ = false;
     std::size_t current_ = 0;
+    int page_ = 0;
+    // Pages of the PDF shown; 0 while it loads and for anything else.
+    int pageCount_ = 0;
     std::uint64_t generation_ = 0;
     TaskHandle loading_;
     // Work handed back from the pool holds this weakly and does nothing once it is gone.

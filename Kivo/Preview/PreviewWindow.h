@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QRectF>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 class QKeyEvent;
@@ -23,8 +24,10 @@ struct PreviewItem {
     int count = 0;
     // Nothing while the file is still being read.
     std::optional<PreviewContent> content;
-    // The file's icon, for content that is neither image nor text.
+    // The file's icon, for a sound and for content that is neither image nor text.
     QIcon icon;
+    // The file itself, which the window plays when it is a sound or a film.
+    QUrl file = QUrl();
 };
 
 class PreviewWindowDelegate {

@@ -1,13 +1,19 @@
 #pragma once
 // The preview's real window: a small always-on-top window beside the launcher that draws the
-// file in-process with QML (an image, plain text, or the icon and name) and hands its keys,
-// focus changes and closing to its delegate. Shown without taking the keyboard focus.
+// file in-process with QML (an image, a PDF page, plain text, or the icon and name), plays a
+// sound or a film from the moment it is shown until another item replaces it or the window
+// hides, and hands its keys, focus changes and closing to its delegate. Shown without taking
+// the keyboard focus. Which of these it draws is decided here; the QML view only lays it out.
 #include "Kivo/Preview/PreviewWindow.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQuickView>
 #include <QUrl>
 #include <memory>
+
+class QAudioOutput;
+class QMediaPlayer;
 
 namespace kivo {
 
@@ -29,10 +35,22 @@ class QuickPreviewWindow final : public QObject, public PreviewWindow {
     Q_PROPERTY(bool missing READ missing NOTIFY itemChanged)
     // "2 / 3" while several files are previewed, else empty.
     Q_PROPERTY(QString position READ position NOTIFY itemChanged)
+    // Under a PDF page: "Page 2 of 5".
+    Q_PROPERTY(QString pageLabel READ pageLabel NOTIFY itemChanged)
+    // Why a file shows only as icon and name, when there is more to say than its name.
+    Q_PROPERTY(QString note READ note NOTIFY itemChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playbackChanged)
+    // Milliseconds.
+    Q_PROPERTY(qint64 playbackPosition READ playbackPosition NOTIFY playbackChanged)
+    Q_PROPERTY(qint64 playbackDuration READ playbackDuration NOTIFY playbackChanged)
+    // "0:07 / 1:32", the duration left out until it is known.
+    Q_PROPERTY(QString timeLabel READ timeLabel NOTIFY playbackChanged)
+    // The player's complaint when the file does not play, else empty.
+    Q_PROPERTY(QString playbackError READ playbackError NOTIFY playbackChanged)
 
 public:
     // What the window draws. Capitalised, as QML reaches no other enum keys.
-    enum class Kind { Loading, Image, Text, File };
+    enum class Kind { Loading, Image, Text, Document, Audio, Video, File };
     Q_ENUM(Kind)
 
     static constexpr const char* defaultSource = "qrc:/qt/qml/Kivo/qml/PreviewWindow.qml";
@@ -56,6 +74,19 @@ public:
     bool hasIcon() const { return !item_.icon.isNull(); }
     bool missing() const;
     QString position() const;
+    QString pageLabel() const;
+    QString note() const;
+
+    bool playing() const;
+    qint64 playbackPosition() const;
+    qint64 playbackDuration() const;
+    QString timeLabel() const;
+    QString playbackError() const;
+    // The file being played, empty when nothing is.
+    QUrl mediaSource() const;
+    Q_INVOKABLE void togglePlayback();
+    Q_INVOKABLE void seek(qint64 milliseconds);
+    static QString formatTime(qint64 milliseconds);
 
     bool isVisible() const override;
     bool isKey() const override;
@@ -67,15 +98,23 @@ public:
 
 signals:
     void itemChanged();
+    void playbackChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void play(const QUrl& file);
+    void stopPlayback();
+
     std::unique_ptr<QQuickView> view_;
     // Owned by the view's engine.
     PreviewImages* images_ = nullptr;
     PreviewItem item_;
+    QUrl file_;
+    // Made on the first sound or film, so previews of anything else never start the media stack.
+    QPointer<QMediaPlayer> player_;
+    QPointer<QAudioOutput> audio_;
     // Changes with every item, so the view never shows a cached picture of an earlier one.
     quint64 serial_ = 0;
     PreviewWindowDelegate* delegate_ = nullptr;

@@ -2,7 +2,7 @@
 // private session bus, as the launcher does for the app in front.
 #include "KivoCore/Accessibility/MenuReader.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
-#include "tests/Support/AccessibilityBus.h"
+#include "tests/AtspiX11/SharedAccessibilityBus.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +32,13 @@ std::string contents(const std::filesystem::path& path) {
     return text.str();
 }
 
-// libatspi serves one accessibility bus per process, so the tests share theirs.
 class AtspiMenuTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) return;
-        bus = new kivo::testing::AccessibilityBus();
-        startError = bus->start();
-        if (!startError) ax = new AtspiAccessibility();
-    }
-    static void TearDownTestSuite() {
-        delete ax;
-        delete bus;
-        ax = nullptr;
-        bus = nullptr;
+        auto& shared = kivo::testing::SharedAccessibilityBus::get();
+        bus = shared.bus.get();
+        startError = shared.startError;
+        ax = shared.ax.get();
     }
 
     void SetUp() override {

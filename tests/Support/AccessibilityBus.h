@@ -4,6 +4,7 @@
 // started here is stopped when the object goes.
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -38,6 +39,10 @@ public:
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
     ~AccessibilityBus() {
         for (auto it = children_.rbegin(); it != children_.rend(); ++it) stop(*it);
+        if (!runtimeFolder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(runtimeFolder_, ignored);
+        }
     }
 
     // The error, or none once both buses answer.
@@ -48,8 +53,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        // The accessibility bus listens at a fixed path under the runtime folder, per display: a
+        // folder of its own keeps two runs on one display off each other's bus.
+        char folder[] = "/tmp/kivo-a11y-XXXXXX";
+        if (!::mkdtemp(folder)) return "no runtime folder";
+        runtimeFolder_ = folder;
         const std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--print-address=1"};
-        const pid_t daemon = spawn(argv, {}, &actions);
+        const pid_t daemon = spawn(argv, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
         if (daemon <= 0) {
@@ -123,6 +133,7 @@ private:
     }
 
     std::vector<pid_t> children_;
+    std::string runtimeFolder_;
 };
 
 } // namespace kivo::testing

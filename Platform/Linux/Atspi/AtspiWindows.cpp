@@ -1,5 +1,10 @@
 #include "Platform/Linux/Atspi/AtspiWindows.h"
 
+#include "Platform/Linux/Atspi/AtspiElementReads.h"
+#include "Platform/Linux/Atspi/AtspiPlacement.h"
+
+#include <algorithm>
+#include <cctype>
 #include <deque>
 
 namespace kivo {
@@ -13,15 +18,9 @@ namespace {
 constexpr int splitSearchBudget = 400;
 constexpr int splitSearchDepth = 10;
 
-bool isTextRole(AtspiRole value) {
-    return value == ATSPI_ROLE_LABEL || value == ATSPI_ROLE_STATIC || value == ATSPI_ROLE_TEXT ||
-           value == ATSPI_ROLE_PARAGRAPH || value == ATSPI_ROLE_CAPTION;
-}
-
-bool isContainer(AtspiRole value) {
-    return value == ATSPI_ROLE_PANEL || value == ATSPI_ROLE_FILLER || value == ATSPI_ROLE_GROUPING ||
-           value == ATSPI_ROLE_SECTION || value == ATSPI_ROLE_UNKNOWN || value == ATSPI_ROLE_INVALID;
-}
+// A divider is thin: toolkits that draw the split's handle as an element of its own give it a few
+// pixels across.
+constexpr int thickestDivider = 16;
 
 // A split pane, or a plain container whose children a separator divides into two sides.
 bool isSplitView(AtspiRole value, const std::vector<Ref>& children) {
@@ -49,135 +48,104 @@ Ref findSplitView(AtspiAccessible* window) {
     return {};
 }
 
-std::optional<AtspiRect> extentsOf(AtspiAccessible* accessible) {
-    AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
-    if (!component) return std::nullopt;
-    GErrorHolder error;
-    AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, error.out());
-    g_object_unref(component);
-    if (error || !rect) {
-        g_free(rect);
-        return std::nullopt;
+// The sides of a split view as they show, left to right or top to bottom, without hidden ones:
+// some toolkits list them in the order they were made and keep a hidden handle among them.
+std::vector<std::pair<Ref, std::optional<AtspiRect>>> shownInOrder(std::vector<Ref> children) {
+    std::vector<std::pair<Ref, std::optional<AtspiRect>>> shown;
+    for (Ref& child : children) {
+        auto rect = extentsOf(child.get());
+        if (rect && (rect->width == 0 || rect->height == 0)) continue;
+        if (!hasState(child.get(), ATSPI_STATE_SHOWING) && !hasState(child.get(), ATSPI_STATE_VISIBLE)) continue;
+        shown.emplace_back(std::move(child), rect);
     }
-    const AtspiRect copy = *rect;
-    g_free(rect);
-    if (copy.width < 0 || copy.height < 0) return std::nullopt;
-    return copy;
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        if (!a.second || !b.second) return a.second.has_value() && !b.second.has_value();
+        return std::pair(a.second->x, a.second->y) < std::pair(b.second->x, b.second->y);
+    });
+    return shown;
 }
 
-std::optional<std::string> textOf(AtspiAccessible* accessible) {
-    if (auto name = nameOf(accessible); name && !name->empty()) return name;
-    AtspiText* text = atspi_accessible_get_text_iface(accessible);
-    if (!text) return std::nullopt;
+bool isDivider(AtspiAccessible* accessible, const std::optional<AtspiRect>& rect) {
+    const AtspiRole value = role(accessible);
+    if (value == ATSPI_ROLE_SEPARATOR) return true;
+    if (!isContainer(value) || !rect || std::min(rect->width, rect->height) > thickestDivider) return false;
     GErrorHolder error;
-    gchar* content = atspi_text_get_text(text, 0, -1, error.out());
-    g_object_unref(text);
-    std::optional<std::string> result;
-    if (!error && content) result = std::string(content);
-    g_free(content);
-    return result;
-}
-
-std::optional<std::string> descriptionOf(AtspiAccessible* accessible) {
-    if (auto name = nameOf(accessible); name && !name->empty()) return name;
-    GErrorHolder error;
-    gchar* description = atspi_accessible_get_description(accessible, error.out());
-    std::optional<std::string> result;
-    if (!error && description && *description) result = std::string(description);
-    g_free(description);
-    return result;
-}
-
-// A scroll bar's position as 0…1 of its range.
-std::optional<double> fractionOf(AtspiAccessible* accessible) {
-    AtspiValue* value = atspi_accessible_get_value_iface(accessible);
-    if (!value) return std::nullopt;
-    GErrorHolder a, b, c;
-    const double low = atspi_value_get_minimum_value(value, a.out());
-    const double high = atspi_value_get_maximum_value(value, b.out());
-    const double now = atspi_value_get_current_value(value, c.out());
-    g_object_unref(value);
-    if (a || b || c || high <= low) return std::nullopt;
-    return (now - low) / (high - low);
-}
-
-bool setFraction(AtspiAccessible* accessible, double fraction) {
-    AtspiValue* value = atspi_accessible_get_value_iface(accessible);
-    if (!value) return false;
-    GErrorHolder a, b, c;
-    const double low = atspi_value_get_minimum_value(value, a.out());
-    const double high = atspi_value_get_maximum_value(value, b.out());
-    bool done = false;
-    if (!a && !b && high > low) done = atspi_value_set_current_value(value, low + fraction * (high - low), c.out()) && !c;
-    g_object_unref(value);
-    return done;
-}
-
-// Through the parent's selection where it offers one, else the element's own first action.
-bool selectElement(AtspiAccessible* accessible) {
-    GErrorHolder parentError, indexError;
-    AtspiAccessible* parent = atspi_accessible_get_parent(accessible, parentError.out());
-    const gint index = atspi_accessible_get_index_in_parent(accessible, indexError.out());
-    if (parent && !parentError && !indexError && index >= 0) {
-        Ref owner(parent);
-        if (AtspiSelection* selection = atspi_accessible_get_selection_iface(owner.get())) {
-            GErrorHolder error;
-            const gboolean done = atspi_selection_select_child(selection, index, error.out());
-            g_object_unref(selection);
-            if (!error && done) return true;
-        }
-    } else if (parent) {
-        g_object_unref(parent);
-    }
-    AtspiAction* action = atspi_accessible_get_action_iface(accessible);
-    if (!action) return false;
-    GErrorHolder error;
-    const gboolean done = atspi_action_do_action(action, 0, error.out());
-    g_object_unref(action);
-    return !error && done;
+    return atspi_accessible_get_child_count(accessible, error.out()) == 0 && !error;
 }
 
 class AtspiWindowNode final : public AXNode, public AXWritable {
 public:
-    enum class Kind { window, element, splitGroup, splitter };
+    // A row label stands for the text of a row that has no elements inside (Qt's list items): the
+    // reader takes a row's text from a label inside it.
+    enum class Kind { window, element, splitGroup, splitter, rowLabel };
 
-    AtspiWindowNode(std::shared_ptr<Session> session, Ref accessible, Kind kind)
-        : session_(std::move(session)), accessible_(std::move(accessible)), kind_(kind) {}
+    AtspiWindowNode(std::shared_ptr<Session> session, Ref accessible, Kind kind, std::shared_ptr<Placement> placement)
+        : session_(std::move(session)), accessible_(std::move(accessible)), kind_(kind), placement_(std::move(placement)) {}
 
     std::string identity() const override {
-        const char* suffix = kind_ == Kind::splitGroup ? "#split" : kind_ == Kind::splitter ? "#splitter" : "";
+        const char* suffix = kind_ == Kind::splitGroup ? "#split"
+                             : kind_ == Kind::splitter ? "#splitter"
+                             : kind_ == Kind::rowLabel ? "#label"
+                                                       : "";
         return (accessible_ ? identityOf(accessible_.get()) : std::string()) + suffix;
     }
 
     std::optional<AXValue> attribute(std::string_view name) override {
         std::lock_guard lock(session_->lock);
         if (!session_->ready()) return std::nullopt;
-        return read(name);
+        Reading reading;
+        return read(name, reading);
     }
 
     std::vector<std::optional<AXValue>> attributes(const std::vector<std::string>& names) override {
         std::lock_guard lock(session_->lock);
         std::vector<std::optional<AXValue>> values(names.size());
         if (!session_->ready()) return values;
-        for (std::size_t at = 0; at < names.size(); ++at) values[at] = read(names[at]);
+        Reading reading;
+        for (std::size_t at = 0; at < names.size(); ++at) values[at] = read(names[at], reading);
         return values;
     }
 
     bool setAttribute(std::string_view name, const AXValue& value) override {
         std::lock_guard lock(session_->lock);
-        if (!session_->ready() || !accessible_ || kind_ == Kind::splitter) return false;
-        if (name == "AXSelected" && value == AXValue(true)) return selectElement(accessible_.get());
+        if (!session_->ready() || !accessible_ || kind_ == Kind::splitter || kind_ == Kind::rowLabel) return false;
+        if (name == "AXSelected" && value == AXValue(true)) return selectElement(accessible_.get(), *placement_);
         if (const double* fraction = std::get_if<double>(&value); fraction && name == "AXValue")
-            return setFraction(accessible_.get(), *fraction);
+            return setFraction(accessible_.get(), *fraction, placement_->gtk4());
         return false;
     }
 
 private:
-    AXElement make(Ref accessible, Kind kind) const {
-        return AXElement(std::make_shared<AtspiWindowNode>(session_, std::move(accessible), kind));
+    // What one read of several attributes shares, so the element's children are listed once.
+    struct Reading {
+        std::optional<AtspiRole> role;
+        std::optional<std::vector<Ref>> children;
+    };
+
+    AtspiRole roleOf(Reading& reading) const {
+        if (!reading.role) reading.role = role(accessible_.get());
+        return *reading.role;
+    }
+    const std::vector<Ref>& childrenOf(Reading& reading) const {
+        if (!reading.children) reading.children = atspi::childrenOf(accessible_.get());
+        return *reading.children;
+    }
+    bool isBareRow(Reading& reading) const {
+        const AtspiRole value = roleOf(reading);
+        return kind_ == Kind::element && axRole(value) == "AXRow" && childrenOf(reading).empty() &&
+               !nameOf(accessible_.get()).value_or("").empty();
+    }
+    bool isScrollArea(Reading& reading) const {
+        const AtspiRole value = roleOf(reading);
+        if (value == ATSPI_ROLE_SCROLL_PANE) return true;
+        return kind_ == Kind::element && isContainer(value) && hasScrollBar(childrenOf(reading));
     }
 
-    std::optional<AXValue> read(std::string_view name) {
+    AXElement make(Ref accessible, Kind kind) const {
+        return AXElement(std::make_shared<AtspiWindowNode>(session_, std::move(accessible), kind, placement_));
+    }
+
+    std::optional<AXValue> read(std::string_view name, Reading& reading) {
         if (kind_ == Kind::splitter) {
             if (name == "AXRole") return AXValue(std::string("AXSplitter"));
             if (name == "AXChildren") return AXValue(std::vector<AXElement>{});
@@ -185,17 +153,26 @@ private:
         }
         AtspiAccessible* accessible = accessible_.get();
         if (!accessible) return std::nullopt;
+        if (kind_ == Kind::rowLabel && name != "AXPosition" && name != "AXSize") {
+            if (name == "AXRole") return AXValue(std::string("AXStaticText"));
+            if (name == "AXChildren") return AXValue(std::vector<AXElement>{});
+            if (name == "AXValue")
+                if (auto text = nameOf(accessible)) return AXValue(std::move(*text));
+            return std::nullopt;
+        }
         if (name == "AXPosition" || name == "AXSize") {
-            const auto rect = extentsOf(accessible);
+            const auto rect = placement_->onScreen(accessible);
             if (!rect) return std::nullopt;
             if (name == "AXPosition") return AXValue(AXPoint{double(rect->x), double(rect->y)});
             return AXValue(AXSize{double(rect->width), double(rect->height)});
         }
-        if (name == "AXChildren") return children(accessible);
-        const AtspiRole value = role(accessible);
+        if (name == "AXChildren") return children(reading);
+        const AtspiRole value = roleOf(reading);
         if (name == "AXRole") {
             if (kind_ == Kind::window) return AXValue(std::string("AXWindow"));
             if (kind_ == Kind::splitGroup) return AXValue(std::string("AXSplitGroup"));
+            if (isScrollArea(reading)) return AXValue(std::string("AXScrollArea"));
+            if (isGroup(value) && labelNameOf(accessible, placement_->gtk4())) return AXValue(std::string("AXHeading"));
             return AXValue(axRole(value));
         }
         if (name == "AXTitle") {
@@ -204,7 +181,7 @@ private:
         }
         if (name == "AXValue") {
             if (value == ATSPI_ROLE_SCROLL_BAR) {
-                if (const auto fraction = fractionOf(accessible)) return AXValue(*fraction);
+                if (const auto fraction = fractionOf(accessible, placement_->gtk4())) return AXValue(*fraction);
                 return std::nullopt;
             }
             if (!isTextRole(value)) return std::nullopt;
@@ -212,36 +189,71 @@ private:
             return std::nullopt;
         }
         if (name == "AXDescription") {
-            if (auto description = descriptionOf(accessible)) return AXValue(std::move(*description));
+            if (isBareRow(reading)) return std::nullopt;
+            if (auto description = descriptionOf(accessible, value, placement_->gtk4())) return AXValue(std::move(*description));
             return std::nullopt;
         }
         if (name == "AXSelected") return AXValue(hasState(accessible, ATSPI_STATE_SELECTED));
-        if (name == "AXOrientation") {
-            if (hasState(accessible, ATSPI_STATE_VERTICAL)) return AXValue(std::string("AXVerticalOrientation"));
-            if (hasState(accessible, ATSPI_STATE_HORIZONTAL)) return AXValue(std::string("AXHorizontalOrientation"));
-            return std::nullopt;
-        }
+        if (name == "AXOrientation") return orientation(accessible);
         return std::nullopt;
     }
 
-    AXValue children(AtspiAccessible* accessible) {
+    // From the states, else from the shape: not every toolkit states a scroll bar's direction.
+    static std::optional<AXValue> orientation(AtspiAccessible* accessible) {
+        bool vertical = hasState(accessible, ATSPI_STATE_VERTICAL);
+        if (!vertical && !hasState(accessible, ATSPI_STATE_HORIZONTAL)) {
+            const auto rect = extentsOf(accessible);
+            if (!rect || rect->width == rect->height) return std::nullopt;
+            vertical = rect->height > rect->width;
+        }
+        return AXValue(std::string(vertical ? "AXVerticalOrientation" : "AXHorizontalOrientation"));
+    }
+
+    AXValue children(Reading& reading) {
         std::vector<AXElement> elements;
         if (kind_ == Kind::window) {
             // Toolkits nest the split view deeper than a settings window's split group sits.
-            if (Ref split = findSplitView(accessible)) {
+            if (Ref split = findSplitView(accessible_.get())) {
                 elements.push_back(make(std::move(split), Kind::splitGroup));
                 return AXValue(std::move(elements));
             }
         }
-        std::vector<Ref> found = childrenOf(accessible);
-        const bool split = kind_ == Kind::splitGroup || role(accessible) == ATSPI_ROLE_SPLIT_PANE;
-        bool divided = false;
-        for (const Ref& child : found) divided = divided || role(child.get()) == ATSPI_ROLE_SEPARATOR;
-        for (std::size_t at = 0; at < found.size(); ++at) {
+        if (kind_ == Kind::splitGroup || roleOf(reading) == ATSPI_ROLE_SPLIT_PANE) return splitChildren(reading);
+        if (isScrollArea(reading)) return scrollAreaChildren(reading);
+        if (isBareRow(reading)) {
+            elements.push_back(make(accessible_, Kind::rowLabel));
+            return AXValue(std::move(elements));
+        }
+        for (const Ref& child : childrenOf(reading))
+            if (takesRoom(child.get())) elements.push_back(make(child, Kind::element));
+        return AXValue(std::move(elements));
+    }
+
+    // The sides in the order they show, with the divider between them as the reader's splitter.
+    AXValue splitChildren(Reading& reading) {
+        const auto shown = shownInOrder(childrenOf(reading));
+        std::vector<bool> dividers;
+        for (const auto& [child, rect] : shown) dividers.push_back(isDivider(child.get(), rect));
+        const bool divided = std::find(dividers.begin(), dividers.end(), true) != dividers.end();
+        std::vector<AXElement> elements;
+        for (std::size_t at = 0; at < shown.size(); ++at) {
             // A split pane whose divider is no element of its own gets one after its first side.
-            if (split && !divided && at == 1) elements.push_back(make(accessible_, Kind::splitter));
-            const bool separator = split && role(found[at].get()) == ATSPI_ROLE_SEPARATOR;
-            elements.push_back(make(found[at], separator ? Kind::splitter : Kind::element));
+            if (!divided && at == 1) elements.push_back(make(accessible_, Kind::splitter));
+            elements.push_back(make(shown[at].first, dividers[at] ? Kind::splitter : Kind::element));
+        }
+        return AXValue(std::move(elements));
+    }
+
+    // The scroll bars and the content, each out of the single-child wrapper (a viewport, a bar's
+    // holder) a toolkit may put around it, so the content's frame is the whole scrolled extent.
+    AXValue scrollAreaChildren(Reading& reading) {
+        std::vector<AXElement> elements;
+        for (const Ref& child : childrenOf(reading)) {
+            if (!takesRoom(child.get())) continue;
+            Ref shown = child;
+            if (isWrapper(role(child.get())))
+                if (std::vector<Ref> inner = atspi::childrenOf(child.get()); inner.size() == 1) shown = inner.front();
+            elements.push_back(make(std::move(shown), Kind::element));
         }
         return AXValue(std::move(elements));
     }
@@ -249,6 +261,7 @@ private:
     std::shared_ptr<Session> session_;
     Ref accessible_;
     Kind kind_;
+    std::shared_ptr<Placement> placement_;
 };
 
 } // namespace
@@ -283,17 +296,23 @@ std::optional<AXValue> windowAttribute(const std::shared_ptr<Session>& session, 
     if (!app || (name != "AXFocusedWindow" && name != "AXMainWindow" && name != "AXWindows")) return std::nullopt;
     std::vector<Ref> windows = childrenOf(app.get());
     auto element = [&](Ref window) {
-        return AXElement(std::make_shared<AtspiWindowNode>(session, std::move(window), AtspiWindowNode::Kind::window));
+        auto placement = std::make_shared<Placement>(window);
+        return AXElement(std::make_shared<AtspiWindowNode>(session, std::move(window), AtspiWindowNode::Kind::window,
+                                                           std::move(placement)));
     };
     if (name == "AXWindows") {
         std::vector<AXElement> all;
         for (auto& window : windows) all.push_back(element(std::move(window)));
         return AXValue(std::move(all));
     }
-    // The active window is the focused one; the main window is the first that shows.
-    const AtspiStateType wanted = name == "AXFocusedWindow" ? ATSPI_STATE_ACTIVE : ATSPI_STATE_SHOWING;
-    for (auto& window : windows)
-        if (hasState(window.get(), wanted)) return AXValue(element(std::move(window)));
+    // The active window is the focused one; the main window is the first that shows (GTK 4 says
+    // only that it is visible).
+    for (auto& window : windows) {
+        const bool wanted = name == "AXFocusedWindow"
+                                ? hasState(window.get(), ATSPI_STATE_ACTIVE)
+                                : hasState(window.get(), ATSPI_STATE_SHOWING) || hasState(window.get(), ATSPI_STATE_VISIBLE);
+        if (wanted) return AXValue(element(std::move(window)));
+    }
     return std::nullopt;
 }
 

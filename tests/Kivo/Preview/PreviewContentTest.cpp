@@ -1,4 +1,5 @@
 #include "Kivo/Preview/PreviewContent.h"
+#include "tests/Kivo/Preview/PreviewFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,9 @@
 #include <sys/stat.h>
 
 using namespace kivo;
+using kivo::testing::handMadePdf;
+using kivo::testing::pdfWithPages;
+using kivo::testing::wavTone;
 
 namespace {
 
@@ -123,4 +127,74 @@ TEST_F(PreviewContentTest, FoldersFifosAndOtherAddressesAreNeverRead) {
 
     const PreviewContent web = PreviewContent::load(*Url::parse("https://example.com/index.html"));
     EXPECT_EQ(web.body, (PreviewContent::Body(PreviewContent::File{true})));
+}
+
+TEST_F(PreviewContentTest, APdfPageIsRenderedToFitThePreviewAndPagesAreKeptWithinTheDocument) {
+    const Url pdf = write("report.pdf", pdfWithPages({Qt::white, Qt::black, Qt::red}));
+    PreviewContent::Limits limits;
+    limits.pageBox = QSize(400, 300);
+    const struct {
+        int asked;
+        int shown;
+        QColor colour;
+    } cases[] = {{0, 0, Qt::white}, {1, 1, Qt::black}, {2, 2, Qt::red}, {7, 2, Qt::red}, {-3, 0, Qt::white}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.asked);
+        const PreviewContent content = PreviewContent::load(pdf, limits, row.asked);
+        EXPECT_EQ(content.name, "report.pdf");
+        const auto* document = std::get_if<PreviewContent::Document>(&content.body);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->pageIndex, row.shown);
+        EXPECT_EQ(document->pageCount, 3);
+        // A4 is taller than wide, so the box's height bounds it: 300 x 212.
+        EXPECT_NEAR(document->page.height(), 300, 1);
+        EXPECT_NEAR(document->page.width(), 212, 1);
+        EXPECT_EQ(document->page.pixelColor(document->page.rect().center()).rgb(), row.colour.rgb());
+    }
+}
+
+TEST_F(PreviewContentTest, ADamagedOrLockedPdfShowsAsIconAndNameNeverAsText) {
+    const QByteArray whole = pdfWithPages({Qt::white});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        PreviewContent::File expected;
+    } cases[] = {
+        // Plain ASCII that would otherwise pass for text.
+        {"header-only.pdf", QByteArray("%PDF-1.7\n1 0 obj\n<<>>\nendobj\n"), {true, false}},
+        {"garbage.pdf", QByteArray("%PDF-1.4\n") + QByteArray(300, '\x9c'), {true, false}},
+        {"locked.pdf", handMadePdf(true), {true, true}},
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(PreviewContent::load(write(file.name, file.bytes)).body, (PreviewContent::Body(file.expected)));
+    }
+    // The same hand-made file without its lock opens, so the lock alone kept the other shut.
+    EXPECT_TRUE(std::holds_alternative<PreviewContent::Document>(
+        PreviewContent::load(write("open.pdf", handMadePdf(false))).body));
+}
+
+TEST_F(PreviewContentTest, SoundsAndFilmsAreToldByTheirContent) {
+    QByteArray mp4 = QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2", 24) + QByteArray(64, '\0');
+    QByteArray noSignature;
+    for (int byte = 0; byte < 256; ++byte) noSignature.append(static_cast<char>(byte));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        PreviewContent::Body expected;
+    } cases[] = {
+        {"tone.wav", wavTone(200), PreviewContent::Media{false}},
+        {"tone.bin", wavTone(200), PreviewContent::Media{false}},
+        {"clip.mp4", mp4, PreviewContent::Media{true}},
+        {"clip.dat", mp4, PreviewContent::Media{true}},
+        // Text keeps being text whatever its name says.
+        {"lyrics.mp3", QByteArray("la la la\n"), PreviewContent::Text{QStringLiteral("la la la\n"), false}},
+        // Only bytes no signature matches go by their name.
+        {"raw.mp3", noSignature, PreviewContent::Media{false}},
+        {"raw.bin", noSignature, PreviewContent::File{true}},
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(PreviewContent::load(write(file.name, file.bytes)).body, file.expected);
+    }
 }

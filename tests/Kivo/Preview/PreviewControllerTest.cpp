@@ -8,6 +8,7 @@
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Panel/RecordingPanelWindow.h"
+#include "tests/Kivo/Preview/PreviewFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +136,49 @@ TEST_F(PreviewControllerTest, OtherFilesShowTheDesktopIconAndTheirName) {
     EXPECT_EQ(window.shown[1].name, QStringLiteral("tool.bin"));
     EXPECT_TRUE(std::holds_alternative<PreviewContent::File>(window.shown[1].content->body));
     EXPECT_EQ(icons.fileLookups(), 1u);
+}
+
+TEST_F(PreviewControllerTest, ASoundIsHandedToTheWindowWithItsFileAndIcon) {
+    const Url tone = file("tone.wav", kivo::testing::wavTone(100));
+    controller.showPreview({tone});
+    EXPECT_EQ(window.shown.back().file, QUrl::fromLocalFile(QString::fromStdString(tone.path())));
+    finishLoading();
+    EXPECT_EQ(window.shown.back().content->body, (PreviewContent::Body(PreviewContent::Media{false})));
+    EXPECT_EQ(window.shown.back().file, QUrl::fromLocalFile(QString::fromStdString(tone.path())));
+    EXPECT_EQ(icons.fileLookups(), 1u);
+}
+
+TEST_F(PreviewControllerTest, PageUpAndPageDownPageThroughAPdfKeepingTheShownPageUntilTheNextArrives) {
+    const auto page = [this] {
+        const auto* document = std::get_if<PreviewContent::Document>(&window.shown.back().content->body);
+        return document ? document->pageIndex : -1;
+    };
+    controller.showPreview({file("report.pdf", kivo::testing::pdfWithPages({Qt::white, Qt::gray, Qt::black}))});
+    EXPECT_FALSE(key(Qt::Key_PageDown)) << "no pages are known while the document loads";
+    finishLoading();
+    EXPECT_EQ(page(), 0);
+    EXPECT_FALSE(key(Qt::Key_PageUp));
+
+    const std::size_t shownBefore = window.shown.size();
+    EXPECT_TRUE(key(Qt::Key_PageDown));
+    EXPECT_EQ(window.shown.size(), shownBefore) << "the first page stays until the second is rendered";
+    finishLoading();
+    EXPECT_EQ(page(), 1);
+    EXPECT_TRUE(key(Qt::Key_PageDown));
+    finishLoading();
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(controller.currentPage(), 2);
+    EXPECT_FALSE(key(Qt::Key_PageDown)) << "past the last page";
+    EXPECT_FALSE(key(Qt::Key_PageUp, Qt::ControlModifier));
+    EXPECT_TRUE(key(Qt::Key_PageUp));
+    finishLoading();
+    EXPECT_EQ(page(), 1);
+
+    // A new item starts at its first page; paging means nothing for text.
+    controller.updatePreview(file("notes.txt"));
+    finishLoading();
+    EXPECT_EQ(controller.currentPage(), 0);
+    EXPECT_FALSE(key(Qt::Key_PageDown));
 }
 
 TEST_F(PreviewControllerTest, FollowingTheSelectionDropsTheResultOfTheFileNoLongerShown) {

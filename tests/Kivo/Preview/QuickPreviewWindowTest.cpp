@@ -1,10 +1,13 @@
 #include "Kivo/Preview/QuickPreviewWindow.h"
+#include "tests/Kivo/Preview/PreviewFixtures.h"
 #include "tests/Kivo/QmlWarnings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -76,4 +79,84 @@ TEST(QuickPreviewWindow, TellsItsDelegateWhenItIsHiddenOrClosed) {
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(&window.view(), &down);
     EXPECT_EQ(delegate.keys, 1);
+}
+
+TEST(QuickPreviewWindow, ShowsAPdfPageWithItsNumberAndSaysWhenADocumentIsLocked) {
+    kivo::testing::QmlWarnings warnings;
+    QuickPreviewWindow window;
+    QQuickItem* root = window.view().rootObject();
+    auto shows = [root](const char* part) { return root->findChild<QQuickItem*>(QString::fromUtf8(part))->isVisible(); };
+
+    QImage page(212, 300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    window.display({QStringLiteral("report.pdf"), 0, 1, PreviewContent{"report.pdf", PreviewContent::Document{page, 1, 5}}, {}});
+    EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::Document);
+    EXPECT_EQ(window.pageLabel(), QStringLiteral("Page 2 of 5"));
+    EXPECT_TRUE(shows("document"));
+    EXPECT_FALSE(shows("image"));
+    EXPECT_FALSE(shows("file"));
+
+    window.display({QStringLiteral("secret.pdf"), 0, 1, PreviewContent{"secret.pdf", PreviewContent::File{true, true}}, {}});
+    EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::File);
+    EXPECT_EQ(window.pageLabel(), QString());
+    EXPECT_TRUE(shows("note"));
+    EXPECT_FALSE(shows("document"));
+    window.display({QStringLiteral("plain.bin"), 0, 1, PreviewContent{"plain.bin", PreviewContent::File{true}}, {}});
+    EXPECT_FALSE(shows("note"));
+    EXPECT_EQ(warnings.text(), "");
+}
+
+TEST(QuickPreviewWindow, PlaysASoundOrAFilmOnlyWhileItIsShown) {
+    QTemporaryDir folder;
+    const QString tonePath = folder.filePath(QStringLiteral("tone.wav"));
+    QFile tone(tonePath);
+    ASSERT_TRUE(tone.open(QIODevice::WriteOnly));
+    tone.write(kivo::testing::wavTone(3000));
+    tone.close();
+    const QUrl toneUrl = QUrl::fromLocalFile(tonePath);
+
+    QuickPreviewWindow window;
+    QQuickItem* root = window.view().rootObject();
+    auto shows = [root](const char* part) { return root->findChild<QQuickItem*>(QString::fromUtf8(part))->isVisible(); };
+    const PreviewItem sound{QStringLiteral("tone.wav"), 0, 1, PreviewContent{"tone.wav", PreviewContent::Media{false}}, {}, toneUrl};
+    const PreviewItem film{QStringLiteral("clip.mp4"), 0, 1, PreviewContent{"clip.mp4", PreviewContent::Media{true}}, {}, toneUrl};
+    const PreviewItem text{QStringLiteral("a.txt"), 0, 1, PreviewContent{"a.txt", PreviewContent::Text{QStringLiteral("a"), false}}, {}};
+
+    window.orderFront(QRectF(100, 100, 560, 440));
+    window.display(sound);
+    EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::Audio);
+    EXPECT_EQ(window.mediaSource(), toneUrl);
+    EXPECT_TRUE(shows("audio"));
+    EXPECT_TRUE(shows("playback"));
+    EXPECT_FALSE(shows("video"));
+    window.display(text);
+    EXPECT_TRUE(window.mediaSource().isEmpty()) << "the next item stops the sound";
+    EXPECT_FALSE(shows("playback"));
+
+    window.display(film);
+    EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::Video);
+    EXPECT_EQ(window.mediaSource(), toneUrl);
+    EXPECT_TRUE(shows("video"));
+    EXPECT_TRUE(shows("playback"));
+    EXPECT_FALSE(shows("audio"));
+    window.orderOut();
+    EXPECT_TRUE(window.mediaSource().isEmpty()) << "hiding the window stops the film";
+
+    window.orderFront(QRectF(100, 100, 560, 440));
+    window.display(sound);
+    window.view().close();
+    EXPECT_TRUE(window.mediaSource().isEmpty()) << "closing the window stops the sound";
+
+    // Without the file itself nothing can play, so the name stands in.
+    window.display({QStringLiteral("tone.wav"), 0, 1, PreviewContent{"tone.wav", PreviewContent::Media{false}}, {}});
+    EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::File);
+    EXPECT_TRUE(window.mediaSource().isEmpty());
+}
+
+TEST(QuickPreviewWindow, FormatsPlaybackTimes) {
+    const struct {
+        qint64 milliseconds;
+        const char* text;
+    } cases[] = {{0, "0:00"}, {999, "0:00"}, {65'000, "1:05"}, {3'599'000, "59:59"}, {3'723'000, "1:02:03"}, {-5, "0:00"}};
+    for (const auto& row : cases) EXPECT_EQ(QuickPreviewWindow::formatTime(row.milliseconds), QString::fromLatin1(row.text));
 }

@@ -1,0 +1,21 @@
+#pragma once
+// Renders one page of a PDF for the preview, fitted into a box, with the document's own
+// library in this process. Blocking; run off the main thread.
+#include "Kivo/Preview/PreviewContent.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QSize>
+#include <variant>
+
+namespace kivo {
+
+// True when `start`, the first bytes of a file, carries a PDF header; readers accept one
+// anywhere in the first kilobyte.
+bool looksLikePdf(const QByteArray& start);
+
+// The page, kept within the document, or icon and name for a damaged document or one that
+// asks for a password.
+std::variant<PreviewContent::Document, PreviewContent::File> renderPdfPage(QIODevice& device, QSize box, int page);
+
+} // namespace kivo
