@@ -49,6 +49,20 @@ bool waitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// The preview once it has shown its content and settled, saved to outPath; null when that failed.
+QImage settledPicture(QuickPreviewWindow& window, const QString& outPath) {
+    waitFor([&] { return window.hasContent() && window.view().isExposed(); });
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 800; });
+    const QImage picture = window.view().grabWindow();
+    if (picture.isNull() || !picture.save(outPath, "PNG")) {
+        std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));
+        return {};
+    }
+    return picture;
+}
+
 Bytes drawnImage() {
     QImage image(1200, 800, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -127,15 +141,8 @@ int renderFilePreview(const QString& filePath, bool samplePdf, const QString& ou
     window.display(PreviewItem{QString::fromStdString(url.lastPathComponent()), 0, 1, std::move(content), icon,
                                QUrl::fromLocalFile(QString::fromStdString(url.path()))});
     window.orderFront(QRectF(100, 100, 560, 440));
-    waitFor([&] { return window.hasContent() && window.view().isExposed(); });
-    QElapsedTimer settle;
-    settle.start();
-    waitFor([&] { return settle.elapsed() > 800; });
-    const QImage picture = window.view().grabWindow();
-    if (picture.isNull() || !picture.save(outPath, "PNG")) {
-        std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));
-        return 1;
-    }
+    const QImage picture = settledPicture(window, outPath);
+    if (picture.isNull()) return 1;
     std::printf("%s: %d x %d, showing %s as %s\n", qPrintable(outPath), picture.width(), picture.height(),
                 url.path().c_str(), QMetaEnum::fromType<QuickPreviewWindow::Kind>().valueToKey(int(window.kind())));
     return 0;
@@ -212,15 +219,8 @@ int renderQuickLook(const QString& imagePath, const QString& outPath) {
         std::fprintf(stderr, "kivo-gallery: Quick Look did not open: %s\n", model.status().value_or("").c_str());
         return 1;
     }
-    waitFor([&] { return window.hasContent() && window.view().isExposed(); });
-    QElapsedTimer settle;
-    settle.start();
-    waitFor([&] { return settle.elapsed() > 800; });
-    const QImage picture = window.view().grabWindow();
-    if (picture.isNull() || !picture.save(outPath, "PNG")) {
-        std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));
-        return 1;
-    }
+    const QImage picture = settledPicture(window, outPath);
+    if (picture.isNull()) return 1;
     std::printf("%s: %d x %d, showing %s\n", qPrintable(outPath), picture.width(), picture.height(),
                 shown.front().path().c_str());
     model.stop();
