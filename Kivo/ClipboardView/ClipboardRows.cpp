@@ -1,6 +1,7 @@
 #include "Kivo/ClipboardView/ClipboardRows.h"
 
 #include "Kivo/ClipboardView/ClipboardView.h"
+#include "KivoCore/Files/FileFormat.h"
 
 #include <QKeySequence>
 #include <QString>
@@ -37,16 +38,6 @@ std::string ClipboardRows::title(const ClipboardEntry& entry, bool renaming, con
     return entry.title;
 }
 
-std::string ClipboardRows::abbreviated(const std::string& path, const std::optional<std::string>& home) {
-    if (!home || home->empty() || *home == "/") return path;
-    std::string root = *home;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    if (path == root) return "~";
-    if (path.starts_with(root) && path.size() > root.size() && path[root.size()] == '/')
-        return "~" + path.substr(root.size());
-    return path;
-}
-
 std::string ClipboardRows::origin(const ClipboardEntry& entry, const std::optional<std::string>& home) {
     switch (entry.kind) {
     case ClipboardKind::text:
@@ -57,7 +48,7 @@ std::string ClipboardRows::origin(const ClipboardEntry& entry, const std::option
         if (lines.empty()) return {};
         std::string parent = std::filesystem::path(lines.front()).parent_path().string();
         if (parent.empty()) parent = ".";
-        const std::string folder = abbreviated(parent, home);
+        const std::string folder = FileFormat::homeAbbreviated(parent, home);
         if (lines.size() == 1) return folder;
         return std::to_string(lines.size()) + " files \u00b7 " + folder;
     }

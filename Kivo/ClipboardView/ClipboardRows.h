@@ -33,8 +33,6 @@ struct ClipboardRows {
     // The same with the day's title already known: none while browsing.
     static std::string subtitle(const ClipboardEntry& entry, const std::optional<std::string>& day,
                                 const std::optional<std::string>& home);
-    // `path` with the home folder written as "~".
-    static std::string abbreviated(const std::string& path, const std::optional<std::string>& home);
 
     enum class Background { focused, selected, hovered, none };
     static Background background(bool focused, std::optional<int> order, bool hovered);

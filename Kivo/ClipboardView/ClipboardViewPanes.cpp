@@ -4,6 +4,7 @@
 #include "Kivo/ClipboardView/ClipboardDetail.h"
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/Keys/KeyHint.h"
+#include "KivoCore/Files/FileFormat.h"
 
 #include <QLocale>
 #include <QUrl>
@@ -88,7 +89,7 @@ QVariantMap ClipboardView::detail() const {
             const std::filesystem::path path = QUrl(qt(url.string())).toLocalFile().toStdString();
             files.append(QVariantMap{
                 {QStringLiteral("name"), qt(path.filename().string())},
-                {QStringLiteral("folder"), qt(ClipboardRows::abbreviated(path.parent_path().string(), services_.home))}});
+                {QStringLiteral("folder"), qt(FileFormat::homeAbbreviated(path.parent_path().string(), services_.home))}});
         }
         pane[QStringLiteral("files")] = files;
         break;

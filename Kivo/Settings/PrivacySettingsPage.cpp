@@ -1,6 +1,7 @@
 #include "Kivo/Settings/PrivacySettingsPage.h"
 
 #include "Kivo/Settings/FolderChipLayout.h"
+#include "KivoCore/Files/FileFormat.h"
 
 #include <QVariantMap>
 
@@ -49,20 +50,10 @@ std::string PrivacySettingsPage::folderName(const std::string& path) {
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
-std::string PrivacySettingsPage::abbreviated(const std::string& path, const std::optional<std::string>& home) {
-    if (!home || home->empty() || *home == "/") return path;
-    std::string root = *home;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    if (path == root) return "~";
-    if (path.starts_with(root) && path.size() > root.size() && path[root.size()] == '/')
-        return "~" + path.substr(root.size());
-    return path;
-}
-
 std::vector<PrivacySettingsPage::Chip> PrivacySettingsPage::chips() const {
     std::vector<Chip> made;
     for (const std::string& path : services_.preferences.fileSearchPaths())
-        made.push_back({path, folderName(path), abbreviated(path, services_.home),
+        made.push_back({path, folderName(path), FileFormat::homeAbbreviated(path, services_.home),
                         "Remove " + path + " from search folders"});
     return made;
 }

@@ -78,8 +78,6 @@ public:
     bool canAddFolder() const;
     // The last path component, as a file URL of the path gives it.
     static std::string folderName(const std::string& path);
-    // The path with the home folder written as "~".
-    static std::string abbreviated(const std::string& path, const std::optional<std::string>& home);
 
     Q_INVOKABLE void addFolder();
     Q_INVOKABLE void chooseAgain(const QString& path);

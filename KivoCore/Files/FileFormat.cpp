@@ -14,14 +14,18 @@ namespace kivo {
 std::string FileFormat::folder(const Url& url, const std::optional<std::string>& home) {
     std::string parent = url.deletingLastPathComponent().path();
     while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-    if (!home) return parent;
+    return homeAbbreviated(parent, home);
+}
+
+std::string FileFormat::homeAbbreviated(const std::string& path, const std::optional<std::string>& home) {
+    if (!home) return path;
     std::string root = *home;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
-    if (root.empty() || root == "/") return parent;
-    if (parent == root) return "~";
-    if (parent.size() > root.size() && parent.starts_with(root) && parent[root.size()] == '/')
-        return "~" + parent.substr(root.size());
-    return parent;
+    if (root.empty() || root == "/") return path;
+    if (path == root) return "~";
+    if (path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/')
+        return "~" + path.substr(root.size());
+    return path;
 }
 
 std::string FileFormat::size(std::uint64_t bytes, const Locale& locale) {
