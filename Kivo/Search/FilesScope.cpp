@@ -45,8 +45,9 @@ void FilesScope::prepare() {
             TaskPriority::userInitiated,
             [self, &main, generation = generation_, paths = preferences.fileSearchPaths(),
              bookmarks = preferences.fileSearchBookmarks(), failures = model_.fileFolderFailures_,
-             environment = preferences.folderEnvironment()](std::stop_token stop) {
-                auto prepared = std::make_shared<Prepared>(build(paths, bookmarks, failures, environment, stop));
+             environment = preferences.folderEnvironment(), dates = creationDates_](std::stop_token stop) {
+                auto prepared =
+                    std::make_shared<Prepared>(build(paths, bookmarks, failures, environment, dates, stop));
                 if (stop.stop_requested()) return;
                 main.post([self, prepared, generation, stop] {
                     if (self && !stop.stop_requested()) self->files_->apply(std::move(*prepared), generation);
@@ -65,7 +66,8 @@ void FilesScope::prepare() {
 FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
                                        const std::map<std::string, Bytes>& bookmarks,
                                        std::map<std::string, std::string> failures,
-                                       const FileFolderAccess::Environment& environment, std::stop_token stop) {
+                                       const FileFolderAccess::Environment& environment,
+                                       std::shared_ptr<CreationDates> dates, std::stop_token stop) {
     Prepared prepared{nullptr, std::move(failures), {}};
     std::vector<FileFolderAccess> opened;
     std::map<std::string, std::string> storedPathOf;
@@ -90,7 +92,7 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
 
     std::vector<Url> folders;
     for (const auto& access : opened) folders.push_back(access.url());
-    auto index = std::make_shared<FileIndex>(folders, std::move(opened), environment.homeFolder);
+    auto index = std::make_shared<FileIndex>(folders, std::move(opened), environment.homeFolder, std::move(dates));
     for (const auto& [path, message] : index->failedFolders()) {
         const auto stored = storedPathOf.find(path);
         prepared.failures[stored == storedPathOf.end() ? path : stored->second] = message;

@@ -82,7 +82,7 @@ private:
     };
     static Prepared build(const std::vector<std::string>& paths, const std::map<std::string, Bytes>& bookmarks,
                           std::map<std::string, std::string> failures, const FileFolderAccess::Environment& environment,
-                          std::stop_token stop);
+                          std::shared_ptr<CreationDates> dates, std::stop_token stop);
     void apply(Prepared prepared, Uuid generation);
     void searchNames(std::stop_token stop, std::string text, std::vector<LocalHit> folderHits);
     void route(std::string text, std::vector<LocalHit> folderHits, std::vector<LocalHit> nameHits);
@@ -90,6 +90,8 @@ private:
 
     SearchModel& model_;
     std::shared_ptr<FileIndex> index_;
+    // Outlives each index, so a rebuild after a folder change reads again only folders that changed.
+    std::shared_ptr<CreationDates> creationDates_ = std::make_shared<CreationDates>();
     std::optional<Ranker> ranker_;
     std::string offReason_;
     Uuid generation_ = Uuid::random();

@@ -1,6 +1,7 @@
 // The newest files of some extensions. Every file of those extensions is dated, but only the
 // few that make a group's cut become entries: the rest never get a URL.
 #include "KivoCore/Files/FileIndex.h"
+#include "KivoCore/Files/FileNameMatch.h"
 
 #include "Platform/Text.h"
 #include "fff/FffOwned.h"
@@ -94,18 +95,9 @@ bool newerFirst(const Candidate& a, const Candidate& b) {
     return a.when != b.when ? a.when > b.when : a.path < b.path;
 }
 
-// The extension of a path's last component as it is written; empty when it has none.
-std::string_view extensionOf(std::string_view path) {
-    const auto slash = path.rfind('/');
-    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const auto dot = last.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) return {};
-    return last.substr(dot + 1);
-}
-
 // The extension of a path's last component in lower case, into `out`; empty when it has none.
 void lowercasedExtension(std::string_view path, std::string& out) {
-    const std::string_view raw = extensionOf(path);
+    const std::string_view raw = FileNameMatch::pathExtension(path);
     if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         out = text::lowercased(raw);
         return;

@@ -9,10 +9,7 @@
 
 namespace kivo {
 
-namespace {
-
-// The text after the last dot of the last path component; a leading or trailing dot is no extension.
-std::string_view pathExtension(std::string_view name) {
+std::string_view FileNameMatch::pathExtension(std::string_view name) {
     const auto slash = name.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
     const auto dot = last.rfind('.');
@@ -20,8 +17,10 @@ std::string_view pathExtension(std::string_view name) {
     return last.substr(dot + 1);
 }
 
+namespace {
+
 std::string_view deletingPathExtension(std::string_view name) {
-    const auto extension = pathExtension(name);
+    const auto extension = FileNameMatch::pathExtension(name);
     return extension.empty() ? name : name.substr(0, name.size() - extension.size() - 1);
 }
 

@@ -12,6 +12,9 @@ struct FileNameMatch {
 
     // `filename` is a last path component, with or without an extension.
     static Strength strength(std::string_view query, std::string_view filename);
+    // The text after the last dot of the last path component, as written; a leading or trailing
+    // dot is no extension.
+    static std::string_view pathExtension(std::string_view name);
     // The pieces between characters that are not letters, marks or numbers.
     static std::vector<std::string> words(std::string_view text);
 };
