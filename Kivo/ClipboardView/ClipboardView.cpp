@@ -57,8 +57,7 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::renameTitleChanged,
                         &ClipboardModel::isRenamingChanged})
         connect(&model, signal, this, field);
-    // Thumbnails arrive after the rows; the icons change with them.
-    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged, &ClipboardModel::thumbnailsChanged})
+    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged})
         connect(&model, signal, this, list);
     connect(&model, &ClipboardModel::filterChanged, this, [this] { switcher_.setFilter(services_.model.filter()); });
     connect(&model, &ClipboardModel::focusTokenChanged, this, [this] { emit focusRequested(); });
@@ -71,11 +70,12 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::selectionChanged,
                         &ClipboardModel::focusedIDChanged, &ClipboardModel::cleanPreviewChanged,
                         &ClipboardModel::previewTextChanged, &ClipboardModel::previewFileURLsChanged,
-                        &ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged,
-                        &ClipboardModel::isRenamingChanged, &ClipboardModel::copiedIDsChanged,
-                        &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged,
-                        &ClipboardModel::isQuickLookOpenChanged})
+                        &ClipboardModel::isRenamingChanged, &ClipboardModel::isQuickLookOpenChanged})
         connect(&model, signal, this, panes);
+    // These reach only the footer; the detail pane, which may cut and count a long text, stays.
+    for (auto signal : {&ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged, &ClipboardModel::copiedIDsChanged,
+                        &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged})
+        connect(&model, signal, this, &ClipboardView::footerChanged);
     // The image provider copies new pictures when they change, but it is connected after this
     // presenter; queued, the pane asks for a picture only once the provider holds it.
     for (auto signal : {&ClipboardModel::previewImageChanged, &ClipboardModel::thumbnailsChanged})
@@ -104,13 +104,6 @@ ClipboardFrame::EmptyState ClipboardView::emptyState() const {
 
 bool ClipboardView::offersSettings() const {
     return content() == ClipboardFrame::Content::loading && services_.model.startError().has_value();
-}
-
-std::vector<ClipboardSection> ClipboardView::sections() const {
-    const ClipboardModel& model = services_.model;
-    if (!model.query().empty())
-        return {ClipboardSection{std::string(ClipboardSection::resultsID), std::nullopt, model.entries()}};
-    return ClipboardSection::history(model.entries(), services_.now(), services_.calendar(), services_.locale());
 }
 
 QString ClipboardView::contentName() const {
@@ -146,31 +139,6 @@ void ClipboardView::setFieldText(const QString& text) {
         model.setRenameTitle(text.toStdString());
     else
         model.setQuery(text.toStdString());
-}
-
-QVariantList ClipboardView::sectionList() const {
-    QVariantList list;
-    for (const ClipboardSection& section : sections()) {
-        QVariantList rows;
-        for (const ClipboardEntry& entry : section.entries) {
-            const ClipboardEntryIcon icon =
-                ClipboardEntryIcon::choose(entry, services_.hasThumbnail(entry.id), services_.icons);
-            rows.append(QVariantMap{
-                {QStringLiteral("id"), QString::fromStdString(entry.id.string())},
-                {QStringLiteral("title"), QString::fromStdString(entry.title)},
-                {QStringLiteral("iconLook"), text(ClipboardEntryIcon::name(icon.look))},
-                {QStringLiteral("iconSource"), ClipboardIconImageProvider::source(icon, entry.id)},
-                {QStringLiteral("iconSymbol"), icon.look == ClipboardEntryIcon::Look::symbol
-                                                   ? QString::fromStdString(icon.key) : QString()},
-            });
-        }
-        list.append(QVariantMap{
-            {QStringLiteral("id"), QString::fromStdString(section.id)},
-            {QStringLiteral("title"), section.title ? QString::fromStdString(*section.title) : QString()},
-            {QStringLiteral("rows"), rows},
-        });
-    }
-    return list;
 }
 
 bool ClipboardView::handleFieldKey(const KeyEvent& event) { return ClipboardFieldKeys::handle(event, *keyTarget_); }

@@ -40,7 +40,6 @@ class ClipboardView final : public QObject {
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY stateChanged)
     // The store failed to open: the footer offers the clipboard settings.
     Q_PROPERTY(bool offersSettings READ offersSettings NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList sections READ sectionList NOTIFY sectionsChanged)
     Q_PROPERTY(QString onboardingTitle READ onboardingTitle CONSTANT)
     Q_PROPERTY(QString onboardingText READ onboardingText CONSTANT)
     Q_PROPERTY(QString turnOnTitle READ turnOnTitle CONSTANT)
@@ -94,7 +93,7 @@ public:
     // The block the content area shows while loading or with an empty list.
     ClipboardFrame::EmptyState emptyState() const;
     // The list's sections: by day while the search text is empty, else one headless "results".
-    std::vector<ClipboardSection> sections() const;
+    std::vector<ClipboardSection> sections() const { return shownSections(); }
     ClipboardFilterSwitcher& switcher() { return switcher_; }
 
     QObject* modelObject() const { return &services_.model; }
@@ -108,7 +107,6 @@ public:
     QString emptyTitle() const { return QString::fromStdString(emptyState().title); }
     QString emptyDetail() const { return QString::fromStdString(emptyState().detail); }
     bool offersSettings() const;
-    QVariantList sectionList() const;
     static QString onboardingTitle() { return text(ClipboardFrame::onboardingTitle); }
     static QString onboardingText() { return text(ClipboardFrame::onboardingText); }
     static QString turnOnTitle() { return text(ClipboardFrame::turnOnTitle); }
