@@ -28,8 +28,11 @@ void QtRingWindow::setFrame(const Rect& frame) {
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRectF qtFrame = primary ? QtScreens::flipped(toQRectF(frame), QRectF(primary->geometry())) : toQRectF(frame);
     const QRect rounded = qtFrame.toAlignedRect();
+    const bool blend = blended();
+    if (rounded == geometry() && laidOutBlended_ == blend) return;
+    laidOutBlended_ = blend;
     if (rounded != geometry()) setGeometry(rounded);
-    if (!blended()) {
+    if (!blend) {
         // The band is the outer outline less the inner one.
         QRegion band;
         for (const QPolygonF& outline :

@@ -6,6 +6,7 @@
 
 #include <QRasterWindow>
 #include <functional>
+#include <optional>
 
 namespace kivo {
 
@@ -25,6 +26,8 @@ private:
     bool blended() const;
 
     std::function<bool()> compositing_;
+    // How the ring was last laid out; the follow loop asks every pass, mostly for the same frame.
+    std::optional<bool> laidOutBlended_;
 };
 
 } // namespace kivo
