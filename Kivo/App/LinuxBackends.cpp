@@ -11,7 +11,6 @@
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/DesktopEntries.h"
-#include "Platform/Linux/InotifyFolderWatcher.h"
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/SyslogSink.h"
 #include "Platform/Linux/SystemAccessibilitySettings.h"

@@ -109,10 +109,6 @@ std::string GeneralSettingsPage::shortcutAccessibilityLabel() const {
     return "Open Kivo shortcut: " + shortcuts_->label();
 }
 
-QString GeneralSettingsPage::qmlShortcutDetail() const {
-    return shortcuts_ ? QString::fromStdString(shortcuts_->detail()) : QString();
-}
-
 std::string GeneralSettingsPage::scopeDetail(OpeningScope scope) {
     switch (scope) {
     case OpeningScope::frontApp: return "Start with the menus of the app you’re using.";

@@ -30,9 +30,7 @@ class GeneralSettingsPage final : public QObject {
     Q_PROPERTY(bool hasPermission READ hasPermission NOTIFY hasPermissionChanged)
     Q_PROPERTY(QString shortcutTitle READ qmlShortcutTitle NOTIFY shortcutChanged)
     Q_PROPERTY(QString shortcutAccessibilityLabel READ qmlShortcutAccessibilityLabel NOTIFY shortcutChanged)
-    Q_PROPERTY(QString shortcutDetail READ qmlShortcutDetail NOTIFY shortcutChanged)
     Q_PROPERTY(int scopeIndex READ scopeIndex WRITE setScopeIndex NOTIFY scopeChanged)
-    Q_PROPERTY(QString scopeDetail READ qmlScopeDetail NOTIFY scopeChanged)
     Q_PROPERTY(QStringList scopeLabels READ scopeLabels CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
     Q_PROPERTY(bool reduceTransparency READ reduceTransparency CONSTANT)
@@ -108,12 +106,10 @@ private:
     QObject* launchAtLoginObject() { return &launchAtLogin_; }
     QString qmlShortcutTitle() const { return QString::fromStdString(shortcutTitle()); }
     QString qmlShortcutAccessibilityLabel() const { return QString::fromStdString(shortcutAccessibilityLabel()); }
-    QString qmlShortcutDetail() const;
     QVariant qmlLaunchRow() const { return QVariant::fromValue(launchRow()); }
     QVariant qmlShortcutRow() const { return QVariant::fromValue(shortcutRow()); }
     QVariant qmlScopeRow() const { return QVariant::fromValue(scopeRow()); }
     static QVariant qmlAccessibilityRow() { return QVariant::fromValue(accessibilityRow()); }
-    QString qmlScopeDetail() const { return QString::fromStdString(scopeDetail(services_.preferences.openingScope())); }
 
     Services services_;
     LaunchAtLogin launchAtLogin_;
