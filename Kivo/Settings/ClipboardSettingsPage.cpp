@@ -91,14 +91,21 @@ void ClipboardSettingsPage::addExcludedApp() {
 }
 
 void ClipboardSettingsPage::addExcludedApps(const std::vector<std::filesystem::path>& files) {
+    std::string skipped;
     for (const auto& file : files) {
         const auto app = ExcludedApp::read(file);
-        if (!app) continue;
+        if (!app) {
+            skipped += (skipped.empty() ? "" : ", ") + file.filename().string();
+            continue;
+        }
         // One write per app, as each is saved at once; a known id keeps its place and takes the new name.
         ClipboardPreferences::AppMap apps = services_.preferences.excludedApps();
         apps[app->id] = app->name;
         services_.preferences.setExcludedApps(std::move(apps));
     }
+    excludedAppError_ = skipped.empty() ? std::nullopt
+                                        : std::optional("Not added, as they are no application entries: " + skipped);
+    emit excludedAppsChanged();
 }
 
 void ClipboardSettingsPage::pressClear() {

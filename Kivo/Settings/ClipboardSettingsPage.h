@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ class ClipboardSettingsPage final : public QObject {
     Q_PROPERTY(QVariantList rows READ qmlRows NOTIFY rowsChanged)
     Q_PROPERTY(QString shortcutTitle READ qmlShortcutTitle NOTIFY rowsChanged)
     Q_PROPERTY(QVariantList excludedApps READ qmlExcludedApps NOTIFY excludedAppsChanged)
+    Q_PROPERTY(QString excludedAppError READ qmlExcludedAppError NOTIFY excludedAppsChanged)
     Q_PROPERTY(QStringList retentionLabels READ retentionLabels CONSTANT)
     Q_PROPERTY(QStringList storageLabels READ storageLabels CONSTANT)
     Q_PROPERTY(QStringList separatorLabels READ separatorLabels CONSTANT)
@@ -77,6 +79,8 @@ public:
     std::string shortcutTitle() const;
     // (id, name) in the order shown: by id, byte for byte.
     std::vector<std::pair<std::string, std::string>> excludedApps() const;
+    // The files of the last choice that were no application entry and so were not added.
+    std::optional<std::string> excludedAppError() const { return excludedAppError_; }
 
     Q_INVOKABLE void recordShortcut() { services_.shortcuts.beginRecording(); }
     Q_INVOKABLE void removeExcludedApp(const QString& id);
@@ -111,6 +115,7 @@ private:
     QStringList separatorLabels() const;
     QVariantList qmlRows() const;
     QVariantList qmlExcludedApps() const;
+    QString qmlExcludedAppError() const { return QString::fromStdString(excludedAppError_.value_or(std::string())); }
     QString qmlShortcutTitle() const { return QString::fromStdString(shortcutTitle()); }
     QString qmlClearTitle() const { return QString::fromStdString(clearTitle()); }
     QString qmlStatus() const { return QString::fromStdString(services_.model.status().value_or(std::string())); }
@@ -120,6 +125,7 @@ private:
     Services services_;
     bool confirmingClear_ = false;
     bool includePinned_ = false;
+    std::optional<std::string> excludedAppError_;
 };
 
 } // namespace kivo

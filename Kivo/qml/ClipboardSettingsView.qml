@@ -98,6 +98,18 @@ CompanionGroupBox {
                 onClicked: root.page.addExcludedApp()
             }
         }
+        Text {
+            objectName: "excludedAppError"
+            visible: root.page.excludedAppError.length > 0
+            x: 20
+            width: root.width - 40
+            text: root.page.excludedAppError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Companion.pageFontSize
+            color: "#ff6961"
+            bottomPadding: 12
+        }
         Repeater {
             model: root.page.excludedApps
             delegate: Item {

@@ -82,11 +82,14 @@ TEST_F(ClipboardSettingsPageTest, AddAppReadsDesktopEntriesAsDataAndRenamesAKnow
     EXPECT_EQ(apps.at("vault"), "vault") << "no Name: the file name without .desktop";
     EXPECT_EQ(apps.at("tool"), "Tool") << "no Exec: the desktop id";
     EXPECT_EQ(apps.size(), 3u) << "links, other files, entries without the group and missing files are skipped";
+    EXPECT_EQ(page.excludedAppError(),
+              "Not added, as they are no application entries: site.desktop, notes.txt, bare.desktop, missing.desktop");
 
     pickerReplies = {{renamed}};
     page.addExcludedApp();
     EXPECT_EQ(preferences.excludedApps().size(), 3u);
     EXPECT_EQ(preferences.excludedApps().at("keepassxc"), "KeePass");
+    EXPECT_EQ(page.excludedAppError(), std::nullopt) << "a choice that was all apps clears the message";
 
     pickerReplies = {};  // cancelled
     page.addExcludedApp();
