@@ -66,7 +66,7 @@ FileIndex::FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAcce
         } else if (!result->success || !result->handle) {
             failedFolders_[path] = result->error ? std::string(result->error) : std::string(creationFailed);
         } else {
-            roots_.push_back({folder, result->handle});
+            roots_.push_back({folder, result->handle, rootFolderURL(folder).path()});
         }
     }
     for (const Root& root : roots_) rootCommands_.emplace_back(FileEntry::folder(rootFolderURL(root.url)), homeFolder_);
@@ -216,7 +216,7 @@ std::vector<FileEntry> FileIndex::mixedSearch(std::string_view query, std::uint3
             const FffMixedItem* item = fff_mixed_search_result_get_item(listing.list(), i);
             if (!item) continue;
             const auto kind = item->item_type == 1 ? FileEntry::Kind::folder : FileEntry::Kind::file;
-            if (auto found = entry(root.url, item->relative_path, kind, item->size, item->modified))
+            if (auto found = entry(root.url, root.path, item->relative_path, kind, item->size, item->modified))
                 result.push_back(std::move(*found));
         }
     }
@@ -237,7 +237,7 @@ std::vector<FileEntry> FileIndex::directorySearch(std::string_view query, int li
         for (std::uint32_t i = 0; i < listing.count(); ++i) {
             const FffDirItem* item = fff_dir_search_result_get_item(listing.list(), i);
             if (!item) continue;
-            if (auto found = entry(root.url, item->relative_path, FileEntry::Kind::folder, 0, 0))
+            if (auto found = entry(root.url, root.path, item->relative_path, FileEntry::Kind::folder, 0, 0))
                 list.push_back(std::move(*found));
         }
     }
@@ -253,7 +253,7 @@ std::vector<FileEntry> FileIndex::globEntries(const Root& root, const std::strin
     for (std::uint32_t i = 0; i < listing.count(); ++i) {
         const FffFileItem* item = fff_search_result_get_item(listing.list(), i);
         if (!item) continue;
-        if (auto found = entry(root.url, item->relative_path, FileEntry::Kind::file, item->size, item->modified))
+        if (auto found = entry(root.url, root.path, item->relative_path, FileEntry::Kind::file, item->size, item->modified))
             entries.push_back(std::move(*found));
     }
     return entries;

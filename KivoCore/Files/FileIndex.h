@@ -102,6 +102,7 @@ private:
     struct Root {
         Url url;       // as given
         void* handle;  // the library instance
+        std::string path;  // of the standardized folder URL, which every entry's URL starts with
     };
 
     std::vector<FileEntry> rootEntries(std::string_view query) const;

@@ -143,7 +143,7 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
     std::unique_lock lock(mutex_);
     for (const Root& root : roots_) {
         fff::Result(fff_wait_for_scan(root.handle, 3000));
-        const std::string rootPath = rootFolderURL(root.url).path();
+        const std::string& rootPath = root.path;
         // The library globs the whole index on every call whatever the offset, so one call per
         // root lists it all; its items are dated a page at a time, cut after each page.
         const fff::GlobListing& listing = *listings->emplace_back(
@@ -226,7 +226,7 @@ void FileIndex::warmCreationDates(std::stop_token stop) {
         std::vector<std::string> paths;
         {
             std::lock_guard lock(mutex_);
-            const std::string rootPath = rootFolderURL(root.url).path();
+            const std::string& rootPath = root.path;
             fff::GlobListing listing(fff_glob(root.handle, "**/*", nullptr, 0, 0, maximumPerRoot));
             paths.reserve(listing.count());
             for (std::uint32_t i = 0; i < listing.count(); ++i) {

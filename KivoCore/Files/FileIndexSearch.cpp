@@ -114,7 +114,7 @@ std::vector<FileEntry> FileIndex::nameEntries(std::string_view query, int limit,
                         const bool inExtended = fit == FileNamePattern::Fit::nameAndExtension && extendedCount++ < cap;
                         const bool inLonger = longerCount++ < cap;
                         if (!item || (!inNamed && !inExtended && !inLonger)) continue;
-                        auto entry = FileIndex::entry(root.url, item->relative_path, FileEntry::Kind::file, item->size,
+                        auto entry = FileIndex::entry(root.url, root.path, item->relative_path, FileEntry::Kind::file, item->size,
                                                       item->modified);
                         if (!entry) continue;
                         if (inNamed) named.push_back(*entry);
@@ -162,7 +162,7 @@ std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit,
             exact.push_back(std::move(entry));
 
     std::set<std::string> rootPaths;
-    for (const Root& root : roots_) rootPaths.insert(rootFolderURL(root.url).path());
+    for (const Root& root : roots_) rootPaths.insert(root.path);
     const auto isRoot = [&](const FileEntry& entry) {
         return entry.kind == FileEntry::Kind::folder && rootPaths.contains(entry.url.path());
     };
