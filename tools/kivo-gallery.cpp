@@ -276,11 +276,7 @@ int main(int argc, char** argv) {
         const int side = IconAccentColor::sampleSize * 4;
         return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
     };
-    services.fileManagerIcon = [&iconProvider]() -> std::optional<QIcon> {
-        const auto fileManager = iconProvider.fileManagerPath();
-        if (!fileManager) return std::nullopt;
-        return iconProvider.iconForFile(*fileManager);
-    };
+    services.fileManagerIcon = [&iconProvider] { return iconProvider.fileManagerIcon(); };
     AppModel app(std::move(services));
     SearchModel& model = app.search();
     KivoPreferences& preferences = app.preferences();

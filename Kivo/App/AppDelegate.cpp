@@ -95,13 +95,7 @@ AppDelegate::AppDelegate(Services services)
               const int side = IconAccentColor::sampleSize * 4;
               return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
           },
-          .fileManagerIcon = [&provider = services_.iconProvider]() -> std::optional<QIcon> {
-              const std::optional<std::string> fileManager = provider.fileManagerPath();
-              if (!fileManager) return std::nullopt;
-              QIcon icon = provider.iconForFile(*fileManager);
-              if (icon.isNull()) return std::nullopt;
-              return icon;
-          },
+          .fileManagerIcon = [&provider = services_.iconProvider] { return provider.fileManagerIcon(); },
           .openURL = {},
           .screens = &services_.screens,
           .makeRingWindow = services_.makeRingWindow ? services_.makeRingWindow

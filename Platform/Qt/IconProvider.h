@@ -23,6 +23,14 @@ public:
     virtual std::optional<std::string> applicationPathOpening(const Url& url) = 0;
     // The desktop's file manager (the app that opens folders), as a path for iconForFile.
     virtual std::optional<std::string> fileManagerPath() { return std::nullopt; }
+    // The file manager's icon; none without a file manager or an icon for it.
+    std::optional<QIcon> fileManagerIcon() {
+        const std::optional<std::string> path = fileManagerPath();
+        if (!path) return std::nullopt;
+        QIcon icon = iconForFile(*path);
+        if (icon.isNull()) return std::nullopt;
+        return icon;
+    }
     virtual QIcon settingsIcon() = 0;
     // Kivo's own icon, which stands in wherever a row has no icon of its own.
     virtual QIcon appIcon() = 0;
