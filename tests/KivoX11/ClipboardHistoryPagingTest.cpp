@@ -35,14 +35,7 @@ protected:
         for (int n = 0; n < 250; ++n)
             seeds.push_back(Seed{.text = "copy " + std::to_string(n), .seconds = 99'000.0 - (249 - n) * 1800.0});
         preferences.setEnabled(true);
-        view = std::make_unique<ClipboardView>(ClipboardView::Services{
-            .model = *harness.model,
-            .preferences = preferences,
-            .icons = icons,
-            .now = [this] { return harness.clock.wallNow(); },
-            .calendar = [] { return *Calendar::withTimeZone("UTC"); },
-            .locale = [] { return Locale("en_US"); },
-        });
+        view = test::makeClipboardView(harness, preferences, icons);
         harness.startOpen(seeds);
         ASSERT_EQ(harness.model->entries().size(), ClipboardModel::pageSize);
 

@@ -38,14 +38,7 @@ QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
 class ClipboardViewTest : public ::testing::Test {
 protected:
     void make() {
-        view = std::make_unique<ClipboardView>(ClipboardView::Services{
-            .model = *harness.model,
-            .preferences = preferences,
-            .icons = icons,
-            .now = [this] { return harness.clock.wallNow(); },
-            .calendar = [] { return *Calendar::withTimeZone("UTC"); },
-            .locale = [] { return Locale("en_US"); },
-        });
+        view = test::makeClipboardView(harness, preferences, icons);
         view->onClose = [this] { ++closes; };
     }
 

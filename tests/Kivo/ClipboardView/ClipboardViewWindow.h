@@ -1,8 +1,10 @@
 #pragma once
-// The history's QML frame over a view, loaded into a shown window of the panel's size.
+// The history's presenter over a test model, in UTC and US English, and its QML frame loaded
+// into a shown window of the panel's size.
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Launcher/QmlTypes.h"
+#include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,6 +15,18 @@
 #include <memory>
 
 namespace kivo::test {
+
+inline std::unique_ptr<ClipboardView> makeClipboardView(ModelHarness& harness, ClipboardPreferences& preferences,
+                                                        ClipboardIcons& icons) {
+    return std::make_unique<ClipboardView>(ClipboardView::Services{
+        .model = *harness.model,
+        .preferences = preferences,
+        .icons = icons,
+        .now = [&harness] { return harness.clock.wallNow(); },
+        .calendar = [] { return *Calendar::withTimeZone("UTC"); },
+        .locale = [] { return Locale("en_US"); },
+    });
+}
 
 struct ClipboardViewWindow {
     // Fails the test when the frame does not load: call it inside ASSERT_NO_FATAL_FAILURE.
