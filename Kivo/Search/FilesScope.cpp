@@ -178,14 +178,22 @@ void FilesScope::foldersChanged() {
     cancelSearch();
     if (model_.scope_ == SearchModel::Scope::files) model_.cancelSemanticTask();
     ranker_.reset();
-    // Dropping the index closes the library's instances, then the folders' access.
-    index_.reset();
+    releaseIndex();
     model_.answers_.removeAll();
     updateAccessProtection();
     if (model_.scope_ == SearchModel::Scope::files) {
         prepare();
         model_.setQuery(model_.query_);
     }
+}
+
+void FilesScope::releaseIndex() {
+    if (!index_) return;
+    // Closing the library's instances waits for their watchers (up to a tenth of a second each),
+    // then the folders' access goes: neither belongs on the main thread.
+    model_.services_.executor.run(TaskPriority::utility, [index = std::move(index_)](std::stop_token) mutable {
+        index.reset();
+    });
 }
 
 void FilesScope::removeFolder(const std::string& path) {
