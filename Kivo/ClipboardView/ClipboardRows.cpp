@@ -1,9 +1,9 @@
 #include "Kivo/ClipboardView/ClipboardRows.h"
 
 #include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/Keys/KeyNames.h"
 #include "KivoCore/Files/FileFormat.h"
 
-#include <QKeySequence>
 #include <QString>
 
 #include <algorithm>
@@ -123,20 +123,8 @@ std::vector<ClipboardRows::MenuItem> ClipboardRows::menu(const std::vector<Clipb
 }
 
 std::string ClipboardRows::shortcutText(std::string_view shortcut) {
-    if (shortcut.empty()) return {};
-    // The written form names modifiers first and the key last, joined by "-".
-    const QStringList parts = QString::fromUtf8(shortcut.data(), qsizetype(shortcut.size())).split(u'-');
-    QString key = parts.last();
-    if (key == QLatin1String("Delete")) key = QStringLiteral("Backspace");
-    const QStringList modifiers = parts.mid(0, parts.size() - 1);
-    // Qt orders the modifiers itself, so "Shift-Command-C" reads "Ctrl+Shift+C" as in every other menu.
-    QString portable;
-    if (modifiers.contains(QLatin1String("Command"))) portable += QStringLiteral("Ctrl+");
-    if (modifiers.contains(QLatin1String("Control"))) portable += QStringLiteral("Meta+");
-    if (modifiers.contains(QLatin1String("Option"))) portable += QStringLiteral("Alt+");
-    if (modifiers.contains(QLatin1String("Shift"))) portable += QStringLiteral("Shift+");
-    const QKeySequence sequence = QKeySequence::fromString(portable + key, QKeySequence::PortableText);
-    return sequence.toString(QKeySequence::NativeText).toStdString();
+    const QString words = QString::fromUtf8(shortcut.data(), qsizetype(shortcut.size()));
+    return KeyNames::text(KeyNames::fromWords(words)).toStdString();
 }
 
 int ClipboardRows::menuCount(const std::vector<Uuid>& selection, const Uuid& id) {

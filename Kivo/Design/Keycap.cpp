@@ -1,11 +1,15 @@
 #include "Kivo/Design/Keycap.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
 
-// The only words set small: they stand for a key whose cap shows a word, not a symbol.
-bool isSmallWord(const QString& key) { return key == u"esc" || key == u"space"; }
+// A cap showing a key's or a modifier's name rather than its symbol: two letters or more.
+bool isSmallWord(const QString& key) {
+    return key.size() >= 2 && std::all_of(key.begin(), key.end(), [](QChar c) { return c.isLetter(); });
+}
 
 } // namespace
 

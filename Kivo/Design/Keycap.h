@@ -1,7 +1,8 @@
 #pragma once
 // One keyboard key drawn as a small rounded cap: what goes inside (text, or the return or tab
-// arrow), in which font, how wide, and the cap's fixed chrome. The word "space" gets a wider
-// cap, "esc" and "space" smaller raised text; everything else is shown verbatim.
+// arrow), in which font, how wide, and the cap's fixed chrome. Words ("esc", "space", "Ctrl",
+// "Backspace") are set in smaller raised text and the cap grows to hold them; "space" gets a
+// wider cap; everything else is shown verbatim.
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -32,7 +33,9 @@ public:
     static constexpr QFont::Weight fontWeight = QFont::Medium;
     // Negative is up.
     double verticalOffset() const;
+    // The least width; a cap whose text is wider grows to it plus `textPadding` on each side.
     double width() const;
+    static constexpr double textPadding = 6;
 
     static constexpr double height = 22;
     static constexpr double cornerRadius = 4;

@@ -1,7 +1,8 @@
 #pragma once
 // A key combination shown as a row of keycaps followed by a short label, such as the footer's
-// "esc" to close or ⌘↵ to run. Leading modifier glyphs get a cap each; the key after them is
-// one cap, unless it is a single character, in which case every character is its own cap.
+// "esc" to close or ⌘↵ to run. The key is written with the Mac glyphs; the caps show this
+// desktop's names: each leading modifier glyph becomes a cap with its name ("Ctrl"), the rest
+// is the key's own cap.
 #include "Kivo/Design/Keycap.h"
 
 #include <QColor>
@@ -26,13 +27,13 @@ public:
     KeyHint(QString key, QString label, bool isEnabled)
         : key(std::move(key)), label(std::move(label)), isEnabled(isEnabled) {}
 
-    // The cap texts, split by user-perceived characters.
+    // The cap texts: "⌘↵" gives "Ctrl" and "↵".
     QStringList keycaps() const;
     // One cap per text, in the caps' own colour.
     std::vector<Keycap> caps() const;
     // A disabled hint dims its label only; the caps stay as they are.
     double labelOpacity() const;
-    // The hint is announced as one element: the label first, then the keys.
+    // The hint is announced as one element: the label first, then the keys ("Open, Ctrl+Return").
     QString accessibilityLabel() const;
 
     static QColor capColor();

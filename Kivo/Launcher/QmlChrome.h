@@ -19,6 +19,7 @@ class QmlChrome final : public QObject {
     Q_PROPERTY(kivo::SpringAnimationParameters scopeAnimation READ scopeAnimation CONSTANT)
     Q_PROPERTY(double keycapHeight READ keycapHeight CONSTANT)
     Q_PROPERTY(double keycapCornerRadius READ keycapCornerRadius CONSTANT)
+    Q_PROPERTY(double keycapTextPadding READ keycapTextPadding CONSTANT)
     Q_PROPERTY(QColor keycapFill READ keycapFill CONSTANT)
     Q_PROPERTY(QColor keycapBorder READ keycapBorder CONSTANT)
     Q_PROPERTY(QColor hintCapColor READ hintCapColor CONSTANT)
@@ -39,6 +40,7 @@ public:
     SpringAnimationParameters scopeAnimation() const;
     double keycapHeight() const;
     double keycapCornerRadius() const;
+    double keycapTextPadding() const { return Keycap::textPadding; }
     QColor keycapFill() const;
     QColor keycapBorder() const;
     QColor hintCapColor() const;
@@ -54,7 +56,7 @@ public:
     QColor badgeBorder() const;
 
     Q_INVOKABLE kivo::Keycap keycap(const QString& key, const QColor& color) const;
-    // The cap texts of a key hint's key ("⌘↵" gives "⌘" and "↵").
+    // The cap texts of a key hint's key ("⌘↵" gives "Ctrl" and "↵").
     Q_INVOKABLE QStringList hintCaps(const QString& key) const;
     // The SVG path of the arrow a cap with this key draws in a square of `size` points, stroked;
     // empty when the cap shows its key as text.

@@ -1,23 +1,12 @@
 #include "Kivo/Search/ResultRowContent.h"
 
-#include <QTextBoundaryFinder>
+#include "Kivo/Keys/KeyNames.h"
 
 namespace kivo {
 
 namespace {
 
 QString qt(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-QStringList characters(const QString& text) {
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (end > start) result.append(text.mid(start, end - start));
-        start = end;
-    }
-    return result;
-}
 
 QString tooltipOf(const Command& command) {
     if (!command.isFileResult()) return {};
@@ -47,7 +36,7 @@ ResultRowContent ResultRowContent::make(const ResultRow& row, bool showsShortcut
     }
     content.tooltip = tooltipOf(command);
     content.hasCopiedMarker = command.isFileResult() || command.kind() == Command::Kind::clipboard;
-    if (showsShortcut) content.keycaps = characters(qt(command.shortcut()));
+    if (showsShortcut) content.keycaps = KeyNames::keycaps(qt(command.shortcut()));
     return content;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What one launcher result row shows, decided from the row alone: the detail line or the file
-// detail with its suffix, the tooltip, whether the row can carry the copied marker, and one
-// keycap per character of the shortcut. The row's view draws these and decides nothing.
+// detail with its suffix, the tooltip, whether the row can carry the copied marker, and the
+// keycaps of the shortcut in this desktop's key names. The row's view draws these and decides nothing.
 #include "KivoCore/Commands/ResultRow.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "Kivo/Search/ResultRowsModel.h"
 
+#include "Kivo/Keys/KeyNames.h"
+
 #include <algorithm>
 
 namespace kivo {
@@ -58,7 +60,7 @@ QVariant ResultRowsModel::data(const QModelIndex& index, int role) const {
     case IdRole: return qt(row.id());
     case DetailRole: return content.detail;
     case KindLabelRole: return qt(rawValue(row.command.kind()));
-    case ShortcutRole: return qt(row.command.shortcut());
+    case ShortcutRole: return KeyNames::text(qt(row.command.shortcut()));
     case CanRunRole: return row.canRun();
     case IsFileRole: return row.command.isFileResult();
     case ProbabilityRole: return row.probability ? QVariant(*row.probability) : QVariant();

@@ -31,6 +31,7 @@ public:
         TitleRole,
         DetailRole,
         KindLabelRole,
+        // In this desktop's key names: "Ctrl+Shift+S".
         ShortcutRole,
         CanRunRole,
         IsFileRole,

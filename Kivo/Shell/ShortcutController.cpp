@@ -1,5 +1,6 @@
 #include "Kivo/Shell/ShortcutController.h"
 
+#include "Kivo/Keys/KeyNames.h"
 #include "Platform/KeyCodes.h"
 
 
@@ -138,27 +139,18 @@ std::string ShortcutController::detail() const {
 }
 
 std::string ShortcutController::label(const LauncherShortcut& shortcut, const KeyboardLayout& layout) {
-    std::string text;
-    if (shortcut.modifiers() & LauncherShortcut::control) text += "⌃";
-    if (shortcut.modifiers() & LauncherShortcut::option) text += "⌥";
-    if (shortcut.modifiers() & LauncherShortcut::shift) text += "⇧";
-    if (shortcut.modifiers() & LauncherShortcut::command) text += "⌘";
-    return text + layout.keyName(shortcut.keyCode());
-}
-
-std::string ShortcutController::desktopName(const LauncherShortcut& shortcut, const KeyboardLayout& layout) {
-    std::string text;
-    if (shortcut.modifiers() & LauncherShortcut::control) text += "Super+";
-    if (shortcut.modifiers() & LauncherShortcut::command) text += "Ctrl+";
-    if (shortcut.modifiers() & LauncherShortcut::option) text += "Alt+";
-    if (shortcut.modifiers() & LauncherShortcut::shift) text += "Shift+";
-    return text + layout.keyName(shortcut.keyCode());
+    std::string glyphs;
+    if (shortcut.modifiers() & LauncherShortcut::control) glyphs += "⌃";
+    if (shortcut.modifiers() & LauncherShortcut::option) glyphs += "⌥";
+    if (shortcut.modifiers() & LauncherShortcut::shift) glyphs += "⇧";
+    if (shortcut.modifiers() & LauncherShortcut::command) glyphs += "⌘";
+    return KeyNames::text(QString::fromStdString(glyphs + layout.keyName(shortcut.keyCode()))).toStdString();
 }
 
 std::optional<std::string> ShortcutController::registrationNotice() const {
     if (hotKey_ || isRecording_) return std::nullopt;
     const std::string purpose = keyPath_ == KeyPath::launcherShortcut ? "opens the launcher" : "opens the clipboard history";
-    return "kivo: " + desktopName(storedShortcut(), layout_) + ", which " + purpose +
+    return "kivo: " + label(storedShortcut(), layout_) + ", which " + purpose +
            ", is held by another program (often an input method) and does nothing in Kivo. Free it there, "
            "or choose another shortcut on the General page of Kivo's settings (start kivo again to open them).";
 }

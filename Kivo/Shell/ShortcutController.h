@@ -70,10 +70,8 @@ public:
     // True when the press is swallowed; false when it goes on to its window as usual.
     bool keyDown(int keyCode, int carbonModifiers, bool isModifierOnly, bool isAutoRepeat, bool settingsWindowIsKey);
 
-    // Modifier glyphs in the order ⌃⌥⇧⌘, then the key's name, with no separators.
-    static std::string label(const LauncherShortcut& shortcut, const KeyboardLayout& layout);
     // The combination as this desktop writes it, such as "Ctrl+Space" or "Super+Shift+V".
-    static std::string desktopName(const LauncherShortcut& shortcut, const KeyboardLayout& layout);
+    static std::string label(const LauncherShortcut& shortcut, const KeyboardLayout& layout);
     // One line for the terminal when the stored shortcut could not be registered (another program
     // holds it), naming the combination and how to choose another; none while it works.
     std::optional<std::string> registrationNotice() const;

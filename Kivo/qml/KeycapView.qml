@@ -10,10 +10,12 @@ Rectangle {
     property color capColor: Chrome.hintCapColor
     // Hugs its content instead of the standard width, for a crowded footer.
     property bool compact: false
+    readonly property real textWidth: arrowPath !== "" ? 0 : label.implicitWidth
     readonly property var cap: Chrome.keycap(key, capColor)
     readonly property string arrowPath: Chrome.keycapArrowPath(key, 14)
 
-    implicitWidth: !compact ? cap.width : arrowPath !== "" ? 20 : Math.max(18, label.implicitWidth + 8)
+    implicitWidth: !compact ? Math.max(cap.width, textWidth + 2 * Chrome.keycapTextPadding)
+                   : arrowPath !== "" ? 20 : Math.max(18, textWidth + (cap.fontSize < 13 ? 6 : 8))
     implicitHeight: Chrome.keycapHeight
     radius: Chrome.keycapCornerRadius
     color: Chrome.keycapFill

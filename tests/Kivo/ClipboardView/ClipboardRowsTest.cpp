@@ -124,7 +124,7 @@ TEST(ClipboardRowsMenu, ShortcutsReadAsThisDesktopWritesThem) {
         EXPECT_EQ(items.at(0).shortcutText, text) << items.at(0).title;
         EXPECT_FALSE(items.at(0).symbol.empty()) << items.at(0).title;
     }
-    EXPECT_EQ(ClipboardRows::shortcutText("Control-Option-X"), "Meta+Alt+X");
+    EXPECT_EQ(ClipboardRows::shortcutText("Control-Option-X"), "Super+Alt+X");
     EXPECT_EQ(ClipboardRows::shortcutText(""), "");
 }
 

@@ -5,7 +5,7 @@
 
 using namespace kivo;
 
-TEST(KeyHint, SplitsLeadingModifierGlyphsIntoCapsAndKeepsTheRestTogether) {
+TEST(KeyHint, ModifierGlyphsBecomeNamedCapsAndTheRestIsTheKeysCap) {
     struct Case {
         const char* name;
         QString key;
@@ -14,19 +14,17 @@ TEST(KeyHint, SplitsLeadingModifierGlyphsIntoCapsAndKeepsTheRestTogether) {
     const Case cases[] = {
         {"empty", "", {}},
         {"returnAlone", u"↵"_qs, {u"↵"_qs}},
-        {"commandReturn", u"⌘↵"_qs, {u"⌘"_qs, u"↵"_qs}},
-        {"shiftCommandLetter", u"⇧⌘C"_qs, {u"⇧"_qs, u"⌘"_qs, "C"}},
+        {"commandReturn", u"⌘↵"_qs, {"Ctrl", u"↵"_qs}},
+        {"shiftCommandLetter", u"⇧⌘C"_qs, {"Ctrl", "Shift", "C"}},
         {"word", "esc", {"esc"}},
-        {"optionSpace", u"⌥space"_qs, {u"⌥"_qs, "space"}},
-        {"commandWord", u"⌘Delete"_qs, {u"⌘"_qs, "Delete"}},
-        {"onlyModifiers", u"⌘⇧"_qs, {u"⌘"_qs, u"⇧"_qs}},
-        {"allFourModifiers", u"⌃⌥⇧⌘K"_qs, {u"⌃"_qs, u"⌥"_qs, u"⇧"_qs, u"⌘"_qs, "K"}},
+        {"optionSpace", u"⌥space"_qs, {"Alt", "space"}},
+        {"commandDeleteGlyph", u"⌘⌫"_qs, {"Ctrl", u"⌫"_qs}},
+        {"commandDeleteWord", u"⌘Delete"_qs, {"Ctrl", u"⌫"_qs}},
+        {"onlyModifiers", u"⌘⇧"_qs, {"Ctrl", "Shift"}},
+        {"allFourModifiers", u"⌃⌥⇧⌘K"_qs, {"Super", "Ctrl", "Alt", "Shift", "K"}},
         {"modifierAfterALetterStartsNoRun", u"A⌘"_qs, {u"A⌘"_qs}},
-        // A short rest after modifiers is split into characters, every one its own cap.
-        {"singleCharacterRestWithModifiers", u"⌥⇥"_qs, {u"⌥"_qs, u"⇥"_qs}},
+        {"singleCharacterRestWithModifiers", u"⌥⇥"_qs, {"Alt", u"⇥"_qs}},
         {"twoLettersWithoutModifiers", "ab", {"ab"}},
-        // One user-perceived character even though it is two code points.
-        {"combiningMark", u"⌘e\u0301"_qs, {u"⌘"_qs, u"e\u0301"_qs}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,7 +42,8 @@ TEST(KeyHint, ADisabledHintDimsOnlyItsLabel) {
 }
 
 TEST(KeyHint, IsAnnouncedAsTheLabelThenTheKeys) {
-    EXPECT_EQ(KeyHint(u"⌘↵"_qs, "Reveal", true).accessibilityLabel(), u"Reveal, ⌘↵"_qs);
+    EXPECT_EQ(KeyHint(u"⌘↵"_qs, "Reveal", true).accessibilityLabel(), "Reveal, Ctrl+Return");
+    EXPECT_EQ(KeyHint(u"⇧space"_qs, "Select", true).accessibilityLabel(), "Select, Shift+Space");
     EXPECT_EQ(KeyHint("", "Close", true).accessibilityLabel(), "Close, ");
     EXPECT_TRUE(KeyHint("", "Close", true).caps().empty());
 }
@@ -62,11 +61,13 @@ TEST(Keycap, ChoosesItsContentFontAndWidthByExactKey) {
         {"tab", u"⇥"_qs, Content::tabArrow, 0, 0, 24},
         {"esc", "esc", Content::text, 9, -1, 24},
         {"space", "space", Content::text, 9, -1, 40},
-        {"capitalisedEsc", "Esc", Content::text, 13, 0, 24},
-        {"capitalisedSpace", "Space", Content::text, 13, 0, 24},
-        {"tabAsAWord", "Tab", Content::text, 13, 0, 24},
-        {"longWord", "Delete", Content::text, 13, 0, 24},
-        {"modifier", u"⌘"_qs, Content::text, 13, 0, 24},
+        // Every name is a word set small; its cap grows to it in the view.
+        {"modifierName", "Ctrl", Content::text, 9, -1, 24},
+        {"capitalisedSpace", "Space", Content::text, 9, -1, 24},
+        {"longWord", "Backspace", Content::text, 9, -1, 24},
+        {"singleLetter", "P", Content::text, 13, 0, 24},
+        {"functionKey", "F12", Content::text, 13, 0, 24},
+        {"glyph", u"⌘"_qs, Content::text, 13, 0, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,7 @@ TEST(QmlChrome, OnlyTheReturnAndTabCapsDrawAnArrow) {
 
 TEST(QmlChrome, HintCapsSplitModifiersFromTheKey) {
     const QmlChrome chrome;
-    EXPECT_EQ(chrome.hintCaps(QStringLiteral("⌘↵")), (QStringList{"⌘", "↵"}));
+    EXPECT_EQ(chrome.hintCaps(QStringLiteral("⌘↵")), (QStringList{"Ctrl", "↵"}));
     EXPECT_EQ(chrome.hintCaps(QStringLiteral("esc")), (QStringList{"esc"}));
 }
 

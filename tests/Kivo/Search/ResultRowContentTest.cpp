@@ -68,14 +68,17 @@ TEST(ResultRowContent, OnlyFilesFoldersAndClipboardEntriesCarryTheCopiedMarker) 
     EXPECT_EQ(ResultRowContent::copiedText(true), "Path copied");
 }
 
-TEST(ResultRowContent, OneKeycapPerCharacterOfTheShortcutWhenShortcutsShow) {
-    const ResultRow row{plain(Kind::menuItem, "", "⌘⇧S"), std::nullopt, std::nullopt};
-    EXPECT_EQ(ResultRowContent::make(row, true).keycaps, (QStringList{"⌘", "⇧", "S"}));
+TEST(ResultRowContent, TheShortcutShowsAsThisDesktopsKeycapsWhenShortcutsShow) {
+    // The menu reader writes a GTK app's Ctrl+Shift+S as "⇧⌘S".
+    const ResultRow row{plain(Kind::menuItem, "", "⇧⌘S"), std::nullopt, std::nullopt};
+    EXPECT_EQ(ResultRowContent::make(row, true).keycaps, (QStringList{"Ctrl", "Shift", "S"}));
     EXPECT_TRUE(ResultRowContent::make(row, false).keycaps.isEmpty());
 
-    // A letter with a combining accent is one character, so one cap.
-    const ResultRow repeated{plain(Kind::menuItem, "", "⌘⌘e\u0301"), std::nullopt, std::nullopt};
-    EXPECT_EQ(ResultRowContent::make(repeated, true).keycaps, (QStringList{"⌘", "⌘", QString::fromUtf8("e\u0301")}));
+    // A function key is one cap, and so is a letter with a combining accent.
+    const ResultRow function{plain(Kind::menuItem, "", "⌃F5"), std::nullopt, std::nullopt};
+    EXPECT_EQ(ResultRowContent::make(function, true).keycaps, (QStringList{"Super", "F5"}));
+    const ResultRow accented{plain(Kind::menuItem, "", "⌥e\u0301"), std::nullopt, std::nullopt};
+    EXPECT_EQ(ResultRowContent::make(accented, true).keycaps, (QStringList{"Alt", QString::fromUtf8("e\u0301")}));
     EXPECT_TRUE(ResultRowContent::make(ResultRow{plain(Kind::app, ""), std::nullopt, std::nullopt}, true)
                     .keycaps.isEmpty());
 }

@@ -70,8 +70,8 @@ TEST_F(ResultRowsModelTest, EachRowCarriesWhatItsViewDraws) {
     EXPECT_EQ(value(0, Role::TitleRole).toString(), "Mail");
     EXPECT_EQ(value(0, Role::DetailRole).toString(), "Application");
     EXPECT_EQ(value(0, Role::KindLabelRole).toString(), "Application");
-    EXPECT_EQ(value(0, Role::ShortcutRole).toString(), "⌘M");
-    EXPECT_EQ(value(0, Role::KeycapsRole).toStringList(), (QStringList{"⌘", "M"}));
+    EXPECT_EQ(value(0, Role::ShortcutRole).toString(), "Ctrl+M");
+    EXPECT_EQ(value(0, Role::KeycapsRole).toStringList(), (QStringList{"Ctrl", "M"}));
     EXPECT_TRUE(value(0, Role::CanRunRole).toBool());
     EXPECT_FALSE(value(0, Role::DimsTitleRole).toBool());
     EXPECT_FALSE(value(0, Role::IsFileRole).toBool());

@@ -113,7 +113,7 @@ TEST_F(GeneralSettingsPageTest, ARecordingEndsWhenTheAppOrWindowLosesTheKeyboard
         EXPECT_FALSE(launcherShortcuts.isRecording());
         EXPECT_EQ(launcherShortcuts.errorMessage(), std::nullopt);
         EXPECT_TRUE(launcherShortcuts.hotKey()) << "the stored shortcut works again";
-        EXPECT_EQ(launcherShortcuts.label(), "⌘Space");
+        EXPECT_EQ(launcherShortcuts.label(), "Ctrl+Space");
     }
 }
 
@@ -124,8 +124,8 @@ TEST_F(GeneralSettingsPageTest, ALayoutChangeRelabelsTheShortcutOnce) {
     layout.setCharacters({{0, "q"}});
     event(Event::keyboardLayoutChanged);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(page().shortcutTitle(), "⌘Q");
-    EXPECT_EQ(page().shortcutAccessibilityLabel(), "Open Kivo shortcut: ⌘Q");
+    EXPECT_EQ(page().shortcutTitle(), "Ctrl+Q");
+    EXPECT_EQ(page().shortcutAccessibilityLabel(), "Open Kivo shortcut: Ctrl+Q");
     EXPECT_EQ(page().shortcutRow().detail, "Choose a shortcut to open Kivo.");
 }
 

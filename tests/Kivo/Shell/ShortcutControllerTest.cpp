@@ -62,41 +62,25 @@ struct Shortcuts {
 
 class ShortcutControllerTest : public ::testing::Test, public Shortcuts {};
 
-TEST_F(ShortcutControllerTest, LabelsShowModifierGlyphsInFixedOrderThenTheKeyName) {
+TEST_F(ShortcutControllerTest, LabelsSpellTheCombinationWithThisDesktopsKeyNames) {
     const struct {
         const char* name;
         int keyCode;
         int modifiers;
         std::string label;
     } rows[] = {
-        {"CommandSpace", space, command, "⌘Space"},
-        {"CommandShiftV", keyV, command | shift, "⇧⌘V"},
-        {"ControlOptionReturn", returnKey, control | option, "⌃⌥↩"},
-        {"CommandF5", f5, command, "⌘F5"},
-        {"AllFourModifiers", keyA, command | shift | option | control, "⌃⌥⇧⌘A"},
-        {"KeyTheLayoutCannotTranslate", 50, option, "⌥Key 50"},
+        {"CommandIsCtrl", space, command, "Ctrl+Space"},
+        {"CommandShiftV", keyV, command | shift, "Ctrl+Shift+V"},
+        {"ControlIsSuper", keyV, control | shift, "Super+Shift+V"},
+        {"OptionIsAlt", keyA, option, "Alt+A"},
+        {"ReturnGlyphIsNamed", returnKey, control | option, "Super+Alt+Return"},
+        {"CommandF5", f5, command, "Ctrl+F5"},
+        {"AllFourModifiers", keyA, command | shift | option | control, "Super+Ctrl+Alt+Shift+A"},
+        {"KeyTheLayoutCannotTranslate", 50, option, "Alt+Key 50"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ShortcutController::label(shortcut(row.keyCode, row.modifiers), layout), row.label);
-    }
-}
-
-TEST_F(ShortcutControllerTest, DesktopNamesSpellTheLinuxModifiers) {
-    const struct {
-        const char* name;
-        int keyCode;
-        int modifiers;
-        std::string text;
-    } rows[] = {
-        {"CommandIsCtrl", space, command, "Ctrl+Space"},
-        {"ControlIsSuper", keyV, control | shift, "Super+Shift+V"},
-        {"OptionIsAlt", keyA, option, "Alt+A"},
-        {"AllFour", keyB, command | shift | option | control, "Super+Ctrl+Alt+Shift+B"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(ShortcutController::desktopName(shortcut(row.keyCode, row.modifiers), layout), row.text);
     }
 }
 
@@ -185,7 +169,7 @@ TEST_F(ShortcutControllerTest, ARecordedShortcutIsRegisteredStoredAndLabelled) {
 
     EXPECT_FALSE(launcher.isRecording());
     EXPECT_EQ(launcher.errorMessage(), std::nullopt);
-    EXPECT_EQ(launcher.label(), "⌥⌘B");
+    EXPECT_EQ(launcher.label(), "Ctrl+Alt+B");
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(center.trigger(keyB, command | option));
     EXPECT_EQ(launcherRuns, 1);
@@ -294,7 +278,7 @@ TEST_F(ShortcutControllerTest, ACombinationTakenElsewhereKeepsThePreviousShortcu
 
     EXPECT_EQ(launcher.errorMessage(), "Couldn’t register that shortcut. Your previous shortcut is restored.");
     EXPECT_EQ(preferences.launcherShortcut(), LauncherShortcut::launcherDefault());
-    EXPECT_EQ(launcher.label(), "⌘Space");
+    EXPECT_EQ(launcher.label(), "Ctrl+Space");
     EXPECT_TRUE(center.trigger(space, command));
     EXPECT_EQ(launcherRuns, 1);
 }
@@ -331,7 +315,7 @@ TEST_F(ShortcutControllerTest, AFailedRestoreStillLabelsTheStoredShortcut) {
 
     EXPECT_EQ(clipboard.hotKey(), std::nullopt);
     EXPECT_EQ(clipboard.errorMessage(), "Couldn’t register the shortcut. Choose another shortcut.");
-    EXPECT_EQ(clipboard.label(), "⌃⇧V");
+    EXPECT_EQ(clipboard.label(), "Super+Shift+V");
 
     // The terminal hears which combination failed and where to choose another.
     EXPECT_EQ(launcher.registrationNotice(), std::nullopt) << "the launcher's shortcut works";
@@ -430,8 +414,8 @@ TEST_F(ShortcutControllerTest, RefreshingTheLabelFollowsTheKeyboardLayout) {
     layout.setCharacters({{keyV, "ü"}});
     clipboard.refreshLabel();
 
-    EXPECT_EQ(clipboard.label(), "⌃⇧Ü");
-    EXPECT_EQ(clipboard.property("label").toString(), QString("⌃⇧Ü"));
+    EXPECT_EQ(clipboard.label(), "Super+Shift+Ü");
+    EXPECT_EQ(clipboard.property("label").toString(), QString("Super+Shift+Ü"));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(labels.count(), 1);
 }
