@@ -229,8 +229,9 @@ TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
     EXPECT_EQ(warnings.text(), "");
 }
 
-// Beside every hint of a text entry the footer still shows the whole count, and a row's menu
-// shows each action whole, with its shortcut, and dividers between the groups.
+// Beside every hint of a text entry the footer still shows the whole count and caps that hold
+// their key names, and a row's menu shows each action whole, with its shortcut, and dividers
+// between the groups.
 TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts) {
     testing::QmlWarnings warnings;
     preferences.setEnabled(true);
@@ -256,6 +257,17 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     ASSERT_TRUE(count);
     EXPECT_FALSE(count->property("truncated").toBool());
     EXPECT_LT(count->mapToScene(QPointF(count->width(), 0)).x(), hints->mapToScene(QPointF(0, 0)).x());
+
+    // The caps name this desktop's modifiers, and each cap is wide enough for its name.
+    QStringList capTexts;
+    for (QQuickItem* text : itemTree(hints)) {
+        QQuickItem* cap = text->parentItem();
+        if (!text->inherits("QQuickText") || !cap || !cap->inherits("QQuickRectangle")) continue;
+        capTexts.append(text->property("text").toString());
+        EXPECT_LE(text->implicitWidth(), cap->width()) << capTexts.last().toStdString();
+    }
+    EXPECT_TRUE(capTexts.contains(QStringLiteral("Ctrl")) && capTexts.contains(QStringLiteral("Shift")))
+        << capTexts.join(u' ').toStdString();
 
     QObject* list = item->findChild<QObject*>(QStringLiteral("historyList"));
     ASSERT_TRUE(list);
