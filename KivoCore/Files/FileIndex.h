@@ -2,8 +2,9 @@
 // The one gateway to the file-index library: an instance per search folder, the folders that
 // failed and why, and the library's results turned into entries that never leave their folder
 // or reach into a package. Its operations lock one mutex and are called from worker threads;
-// the name search runs its fuzzy search beside its other calls on a thread of its own. Handles
-// and result pointers never leave it.
+// the name search runs its fuzzy search beside its other calls on a thread of its own, and the
+// newest-files listing globs parts of its extensions on threads of their own. Handles and
+// result pointers never leave it.
 #include "KivoCore/Commands/LocalHit.h"
 #include "KivoCore/Files/CreationDates.h"
 #include "KivoCore/Files/FileEntry.h"
