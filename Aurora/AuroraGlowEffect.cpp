@@ -1,19 +1,12 @@
 #include "Aurora/AuroraGlowEffect.h"
 
-#include <QVector2D>
-#include <QVector3D>
-#include <QVector4D>
+#include "Aurora/AuroraUniforms.h"
+
 #include <utility>
 
 namespace kivo {
 
-namespace {
-
-QVector2D vec(const std::array<float, 2>& value) { return {value[0], value[1]}; }
-QVector3D vec(const std::array<float, 3>& value) { return {value[0], value[1], value[2]}; }
-QVector4D vec(const std::array<float, 4>& value) { return {value[0], value[1], value[2], value[3]}; }
-
-} // namespace
+using aurora::vec;
 
 AuroraGlowEffect::AuroraGlowEffect(const Clock& clock, AuroraGlow glow, const AuroraBundle& bundle, QObject* parent)
     : QObject(parent),
@@ -51,7 +44,7 @@ void AuroraGlowEffect::tick(double width, double height) {
 
 QVariantMap AuroraGlowEffect::uniforms() const {
     const AuroraGlowArguments& a = arguments_;
-    return {{QStringLiteral("viewSize"), vec(a.viewSize)},
+    QVariantMap uniforms{{QStringLiteral("viewSize"), vec(a.viewSize)},
             {QStringLiteral("time"), a.time},
             {QStringLiteral("cornerRadius"), a.cornerRadius},
             {QStringLiteral("borderWidth"), a.borderWidth},
@@ -64,12 +57,9 @@ QVariantMap AuroraGlowEffect::uniforms() const {
             {QStringLiteral("tuning"), vec(a.tuning)},
             {QStringLiteral("decay"), vec(a.decay)},
             {QStringLiteral("wash"), vec(a.wash)},
-            {QStringLiteral("direction"), vec(a.direction)},
-            {QStringLiteral("base"), vec(a.base)},
-            {QStringLiteral("anchor0"), vec(a.anchors[0])},
-            {QStringLiteral("anchor1"), vec(a.anchors[1])},
-            {QStringLiteral("anchor2"), vec(a.anchors[2])},
-            {QStringLiteral("anchor3"), vec(a.anchors[3])}};
+            {QStringLiteral("direction"), vec(a.direction)}};
+    aurora::insertPalette(uniforms, a.base, a.anchors);
+    return uniforms;
 }
 
 } // namespace kivo

@@ -1,16 +1,10 @@
 #include "Aurora/AuroraTextEffect.h"
 
-#include <QVector2D>
-#include <QVector3D>
+#include "Aurora/AuroraUniforms.h"
+
 #include <utility>
 
 namespace kivo {
-
-namespace {
-
-QVector3D vec(const std::array<float, 3>& value) { return {value[0], value[1], value[2]}; }
-
-} // namespace
 
 AuroraTextEffect::AuroraTextEffect(const Clock& clock, AuroraText text, const AuroraBundle& bundle, QObject* parent)
     : QObject(parent),
@@ -32,13 +26,9 @@ QColor AuroraTextEffect::flatColor() const {
 
 QVariantMap AuroraTextEffect::uniforms() const {
     const AuroraShimmerArguments& a = arguments_;
-    return {{QStringLiteral("textSize"), QVector2D(a.size[0], a.size[1])},
-            {QStringLiteral("time"), a.time},
-            {QStringLiteral("base"), vec(a.base)},
-            {QStringLiteral("anchor0"), vec(a.anchors[0])},
-            {QStringLiteral("anchor1"), vec(a.anchors[1])},
-            {QStringLiteral("anchor2"), vec(a.anchors[2])},
-            {QStringLiteral("anchor3"), vec(a.anchors[3])}};
+    QVariantMap uniforms{{QStringLiteral("textSize"), QVector2D(a.size[0], a.size[1])}, {QStringLiteral("time"), a.time}};
+    aurora::insertPalette(uniforms, a.base, a.anchors);
+    return uniforms;
 }
 
 } // namespace kivo

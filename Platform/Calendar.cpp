@@ -56,6 +56,20 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const Calendar::Zone& zone)
     return std::unique_ptr<icu::GregorianCalendar>(zone.prototype->clone());
 }
 
+// One calendar field of each of two dates, read in the zone; none when the calendar fails.
+std::optional<std::pair<int32_t, int32_t>> fieldsOf(const Calendar::Zone& zone, UCalendarDateFields field, Date a,
+                                                    Date b) {
+    auto calendar = makeCalendar(zone);
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(toUDate(a), status);
+    const int32_t first = calendar->get(field, status);
+    calendar->setTime(toUDate(b), status);
+    const int32_t second = calendar->get(field, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return std::pair{first, second};
+}
+
 std::string toUtf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
@@ -122,14 +136,8 @@ std::optional<Date> Calendar::nextDate(Date after, int hour, int minute, int sec
 }
 
 bool Calendar::isDateInSameDay(Date a, Date b) const {
-    auto calendar = makeCalendar(*zone_);
-    if (!calendar) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(toUDate(a), status);
-    const int32_t dayA = calendar->get(UCAL_JULIAN_DAY, status);
-    calendar->setTime(toUDate(b), status);
-    const int32_t dayB = calendar->get(UCAL_JULIAN_DAY, status);
-    return U_SUCCESS(status) && dayA == dayB;
+    const auto days = fieldsOf(*zone_, UCAL_JULIAN_DAY, a, b);
+    return days && days->first == days->second;
 }
 
 Date Calendar::startOfDay(Date date) const {
@@ -146,26 +154,14 @@ Date Calendar::startOfDay(Date date) const {
 }
 
 std::optional<int> Calendar::daysBetween(Date from, Date to) const {
-    auto calendar = makeCalendar(*zone_);
-    if (!calendar) return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(toUDate(from), status);
-    const int32_t first = calendar->get(UCAL_JULIAN_DAY, status);
-    calendar->setTime(toUDate(to), status);
-    const int32_t second = calendar->get(UCAL_JULIAN_DAY, status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return second - first;
+    const auto days = fieldsOf(*zone_, UCAL_JULIAN_DAY, from, to);
+    if (!days) return std::nullopt;
+    return days->second - days->first;
 }
 
 bool Calendar::isDateInSameYear(Date a, Date b) const {
-    auto calendar = makeCalendar(*zone_);
-    if (!calendar) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(toUDate(a), status);
-    const int32_t yearA = calendar->get(UCAL_EXTENDED_YEAR, status);
-    calendar->setTime(toUDate(b), status);
-    const int32_t yearB = calendar->get(UCAL_EXTENDED_YEAR, status);
-    return U_SUCCESS(status) && yearA == yearB;
+    const auto years = fieldsOf(*zone_, UCAL_EXTENDED_YEAR, a, b);
+    return years && years->first == years->second;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "Platform/Url.h"
 
+#include "Platform/PathPieces.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -28,21 +30,18 @@ std::string normalizeSegments(std::string_view path) {
     const bool absolute = path.front() == '/';
     std::vector<std::string_view> out;
     bool trailingSlash = path.back() == '/';
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view seg = path.substr(start, end - start);
+    const PathPieces pieces(path);
+    for (auto piece = pieces.begin(); piece != pieces.end(); ++piece) {
+        const std::string_view seg = *piece;
         if (seg == "..") {
             if (!out.empty() && out.back() != "..") out.pop_back();
             else if (!absolute) out.push_back(seg);
-            if (end == path.size()) trailingSlash = true;
+            if (piece.last()) trailingSlash = true;
         } else if (seg == ".") {
-            if (end == path.size()) trailingSlash = true;
-        } else if (!seg.empty()) {
+            if (piece.last()) trailingSlash = true;
+        } else {
             out.push_back(seg);
         }
-        start = end + 1;
     }
     std::string result = absolute ? "/" : "";
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -227,13 +226,7 @@ std::vector<std::string> Url::pathComponents() const {
     std::vector<std::string> out;
     std::string p = path();
     if (p.starts_with('/')) out.emplace_back("/");
-    std::size_t start = 0;
-    while (start < p.size()) {
-        auto end = p.find('/', start);
-        if (end == std::string::npos) end = p.size();
-        if (end > start) out.emplace_back(p.substr(start, end - start));
-        start = end + 1;
-    }
+    for (const std::string_view piece : PathPieces(p)) out.emplace_back(piece);
     return out;
 }
 

@@ -59,15 +59,23 @@ double childCpuMilliseconds() {
 
 kivo::Url root() { return kivo::Url::fileURL(tree().path().string(), true); }
 
+// Timed from creating the index until its scan is complete. Closing it is not indexing and is
+// left out: the library's watcher takes up to a tenth of a second to notice it should end, which
+// the app spends on a worker thread.
 void BM_InitialIndex(benchmark::State& state) {
     root();
     for (auto _ : state) {
-        kivo::FileIndex index({root()}, {}, std::nullopt);
-        index.waitForInitialScan();
-        benchmark::DoNotOptimize(index.rootCount());
+        const auto start = std::chrono::steady_clock::now();
+        auto index = std::make_unique<kivo::FileIndex>(std::vector{root()}, std::vector<kivo::FileFolderAccess>{}, std::nullopt);
+        index->waitForInitialScan();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(index->rootCount());
+        state.PauseTiming();
+        index.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_InitialIndex)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_InitialIndex)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime()->MeasureProcessCPUTime();
 
 // The CPU column counts only this process; fd's own CPU time is the "childCpuMs" counter.
 void BM_FdListing(benchmark::State& state) {

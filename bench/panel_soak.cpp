@@ -9,9 +9,9 @@
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Icons/IconCache.h"
-#include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Launcher/CaretBlink.h"
 #include "Kivo/Launcher/LauncherHeader.h"
+#include "Kivo/Launcher/LauncherContent.h"
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
@@ -118,17 +118,8 @@ int main(int argc, char** argv) {
 
     QuickPanelWindow* shown = nullptr;
     QuickPanelWindow window(PanelContent{
-        .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&model))},
-                       {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(&rows))},
-                       {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(&scopeState))},
-                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(&viewState))}},
-        .prepareEngine =
-            [&](QQmlEngine& engine) {
-                engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),
-                                        new IconImageProvider(icons, [&rows](const std::string& id) {
-                                            return rows.command(id);
-                                        }));
-            },
+        .properties = LauncherContent::properties(model, rows, scopeState, viewState),
+        .prepareEngine = [&](QQmlEngine& engine) { LauncherContent::addIconProvider(engine, icons, rows); },
         .accessibility = &backends.accessibility,
         .compositing = {},
         // Sized at once, as the panel does when it is told not to animate.

@@ -2,13 +2,12 @@
 
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Clipboard/ClipboardImageProvider.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
 #include "Kivo/Clipboard/ClipboardPreparation.h"
 #include "Kivo/Clipboard/ClipboardSnapshot.h"
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 #include "Kivo/Clipboard/ClipboardPreferencesSettings.h"
-#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+#include "Kivo/ClipboardView/ClipboardImageProviders.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 
@@ -22,6 +21,7 @@
 #include "Platform/Memory/MemoryPasteboard.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Qt/XdgIconProvider.h"
+#include "tools/GallerySupport.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -143,23 +143,6 @@ void seed(const std::filesystem::path& file) {
     }
 }
 
-void spin(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(34, 37, 42));
-    palette.setColor(QPalette::WindowText, QColor(240, 243, 245));
-    palette.setColor(QPalette::Base, QColor(28, 30, 34));
-    palette.setColor(QPalette::Text, QColor(240, 243, 245));
-    palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
-
 } // namespace
 
 int renderClipboard(const ClipboardPicture& picture) {
@@ -243,7 +226,7 @@ int renderClipboard(const ClipboardPicture& picture) {
         .now = [&clock] { return clock.wallNow(); },
         .calendar = [] { return *Calendar::withTimeZone("UTC"); },
         .locale = [] { return Locale("en_US"); },
-        .hasThumbnail = [&model](const Uuid& id) { return model.thumbnails().count(id) > 0; },
+        .hasThumbnail = [&model](const Uuid& id) { return model.hasThumbnail(id); },
     });
 
     MemoryAccessibilitySettings accessibility(false, false);
@@ -251,17 +234,7 @@ int renderClipboard(const ClipboardPicture& picture) {
         .properties = {{QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(&view))},
                        {QStringLiteral("showsClipboard"), true}},
         .prepareEngine =
-            [&icons, &model](QQmlEngine& engine) {
-                engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                                        new ClipboardIconImageProvider(icons, [&model](const Uuid& id) {
-                                            std::optional<QImage> thumbnail;
-                                            if (auto found = model.thumbnails().find(id); found != model.thumbnails().end())
-                                                thumbnail = found->second;
-                                            return thumbnail;
-                                        }));
-                engine.addImageProvider(QString::fromLatin1(ClipboardModel::imageProviderName),
-                                        new ClipboardImageProvider(model));
-            },
+            [&icons, &model](QQmlEngine& engine) { addClipboardImageProviders(engine, model, &icons); },
         .accessibility = &accessibility,
         .onHeightChange = {},
     });

@@ -15,6 +15,7 @@
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryBundle.h"
 #include "Platform/Qt/XdgIconProvider.h"
+#include "tools/GallerySupport.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -84,9 +85,7 @@ int renderSettings(const QString& sectionName, bool updater, const QString& outP
         return 1;
     }
     window.makeKeyAndOrderFront();
-    QEventLoop loop;
-    QTimer::singleShot(800, &loop, &QEventLoop::quit);
-    loop.exec();
+    spin(800);
     const QImage image = window.quickView().grabWindow();
     if (image.isNull() || !image.save(outPath, "PNG")) {
         std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));

@@ -21,8 +21,8 @@
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/MemoryBackends.h"
 #include "Kivo/Icons/IconCache.h"
-#include "Kivo/Icons/IconImageProvider.h"
 #include "Kivo/Icons/IconAccentColor.h"
+#include "Kivo/Launcher/LauncherContent.h"
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
@@ -38,6 +38,7 @@
 #include "tools/GalleryClipboard.h"
 #include "tools/GalleryQuickLook.h"
 #include "tools/GalleryRing.h"
+#include "tools/GallerySupport.h"
 #include "tools/GallerySettings.h"
 
 #include <QApplication>
@@ -55,6 +56,8 @@
 #include <filesystem>
 
 using namespace kivo;
+using kivo::gallery::darkPalette;
+using kivo::gallery::spin;
 
 namespace {
 
@@ -84,18 +87,6 @@ std::vector<Command> galleryCommands() {
     return commands;
 }
 
-// The colours of a dark desktop, which the launcher's chrome is drawn for.
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(34, 37, 42));
-    palette.setColor(QPalette::WindowText, QColor(240, 243, 245));
-    palette.setColor(QPalette::Base, QColor(28, 30, 34));
-    palette.setColor(QPalette::Text, QColor(240, 243, 245));
-    palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
-
 // A plain desktop of one colour under the panel, for pictures taken from the screen.
 class Backdrop final : public QRasterWindow {
 public:
@@ -107,13 +98,6 @@ protected:
 private:
     QColor color_;
 };
-
-// Lets the window come up and draw a few frames.
-void spin(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 } // namespace
 
@@ -313,17 +297,8 @@ int main(int argc, char** argv) {
 
     double contentHeight = 0;
     QuickPanelWindow window(PanelContent{
-        .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&model))},
-                       {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(&rows))},
-                       {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(&scopeState))},
-                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(&viewState))}},
-        .prepareEngine =
-            [&](QQmlEngine& engine) {
-                engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),
-                                        new IconImageProvider(icons, [&rows](const std::string& id) {
-                                            return rows.command(id);
-                                        }));
-            },
+        .properties = LauncherContent::properties(model, rows, scopeState, viewState),
+        .prepareEngine = [&](QQmlEngine& engine) { LauncherContent::addIconProvider(engine, icons, rows); },
         .accessibility = &backends.accessibility,
         .compositing = [composited = !parser.isSet(noCompositor)] { return composited; },
         .onHeightChange = [&contentHeight](double height, bool) { contentHeight = height; },

@@ -1,13 +1,12 @@
 #include "Kivo/App/AppDelegate.h"
 
-#include "Kivo/Clipboard/ClipboardImageProvider.h"
 #include "Kivo/Guide/QtRingWindow.h"
 #include "Kivo/Search/ClipboardRow.h"
 
 #include "Platform/Qt/QtGeometry.h"
 
-#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
-#include "Kivo/Icons/IconImageProvider.h"
+#include "Kivo/ClipboardView/ClipboardImageProviders.h"
+#include "Kivo/Launcher/LauncherContent.h"
 #include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
@@ -439,7 +438,7 @@ void AppDelegate::makeClipboardView() {
         .preferences = *services_.clipboardPreferences,
         .icons = *clipboardIcons_,
         .now = [&clock = services_.clock] { return clock.wallNow(); },
-        .hasThumbnail = [clipboard = services_.clipboard](const Uuid& id) { return clipboard->thumbnails().count(id) > 0; },
+        .hasThumbnail = [clipboard = services_.clipboard](const Uuid& id) { return clipboard->hasThumbnail(id); },
         .home = home ? std::optional(home->string()) : std::nullopt,
     });
     QPointer<AppDelegate> self(this);
@@ -555,33 +554,16 @@ const std::optional<RunningApplication>& AppDelegate::launcherApp() const {
 
 PanelContent AppDelegate::launcherContent() {
     QPointer<AppDelegate> self(this);
+    QVariantMap properties = LauncherContent::properties(core_.search(), *rows_, *scopeState_, *viewState_);
+    properties.insert(QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(clipboardView_.get())));
     return PanelContent{
-        .properties = {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&core_.search()))},
-                       {QStringLiteral("rows"), QVariant::fromValue(static_cast<QObject*>(rows_.get()))},
-                       {QStringLiteral("scopeState"), QVariant::fromValue(static_cast<QObject*>(scopeState_.get()))},
-                       {QStringLiteral("viewState"), QVariant::fromValue(static_cast<QObject*>(viewState_.get()))},
-                       {QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(clipboardView_.get()))}},
+        .properties = std::move(properties),
         .prepareEngine =
             [icons = icons_.get(), rows = rows_.get(), clipboardIcons = clipboardIcons_.get(),
              clipboard = services_.clipboard](QQmlEngine& engine) {
-                engine.addImageProvider(QString::fromLatin1(ResultRowsModel::iconProviderName),
-                                        new IconImageProvider(*icons, [rows](const std::string& id) {
-                                            return rows->command(id);
-                                        }));
-                if (clipboardIcons)
-                    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                                            new ClipboardIconImageProvider(*clipboardIcons, [clipboard](const Uuid& id) {
-                                                // Asked on the main thread, where the controller lives.
-                                                std::optional<QImage> thumbnail;
-                                                if (!clipboard) return thumbnail;
-                                                if (auto found = clipboard->thumbnails().find(id);
-                                                    found != clipboard->thumbnails().end())
-                                                    thumbnail = found->second;
-                                                return thumbnail;
-                                            }));
-                if (clipboard)
-                    engine.addImageProvider(QString::fromLatin1(ClipboardModel::imageProviderName),
-                                            new ClipboardImageProvider(*clipboard));
+                LauncherContent::addIconProvider(engine, *icons, *rows);
+                // The clipboard's icons are made only along with a clipboard.
+                if (clipboard) addClipboardImageProviders(engine, *clipboard, clipboardIcons);
             },
         .accessibility = &services_.accessibility,
         .compositing = services_.compositing,

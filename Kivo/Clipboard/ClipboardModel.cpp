@@ -81,35 +81,28 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
             }
             store_ = opened;
             assign(startError_, std::optional<std::string>(), &ClipboardModel::startErrorChanged);
-            const ClipboardLimits limits = services_.settings.limits();
-            const auto now = services_.clock.wallNow();
-            onStore<bool>(
-                [limits, now](ClipboardHistoryStore& store, std::stop_token) {
-                    store.prune(limits, now);
-                    return true;
-                },
-                [this, monitorsClipboard, done](Outcome<bool> pruned) {
-                    // A failed prune is shown, and the history still starts.
-                    if (pruned.error) setStatus(messageOf(pruned.error));
-                    std::weak_ptr<bool> alive = alive_;
-                    if (monitorsClipboard && services_.makeMonitor) monitor_ = services_.makeMonitor(store_);
-                    if (monitor_) {
-                        monitor_->onChange = [this, alive] {
-                            if (!alive.expired()) historyChanged();
-                        };
-                        monitor_->onStatus = [this, alive](std::optional<std::string> message) {
-                            if (!alive.expired()) setStatus(std::move(message));
-                        };
-                        monitor_->start();
-                    }
-                    services_.settings.setOnChange([this, alive] {
-                        if (!alive.expired()) settingsChanged();
-                    });
-                    assign(isReady_, true, &ClipboardModel::isReadyChanged);
-                    refresh();
-                    updateUsage(done);
-                    readImages();
+            prune([this, monitorsClipboard, done](Outcome<bool> pruned) {
+                // A failed prune is shown, and the history still starts.
+                if (pruned.error) setStatus(messageOf(pruned.error));
+                std::weak_ptr<bool> alive = alive_;
+                if (monitorsClipboard && services_.makeMonitor) monitor_ = services_.makeMonitor(store_);
+                if (monitor_) {
+                    monitor_->onChange = [this, alive] {
+                        if (!alive.expired()) historyChanged();
+                    };
+                    monitor_->onStatus = [this, alive](std::optional<std::string> message) {
+                        if (!alive.expired()) setStatus(std::move(message));
+                    };
+                    monitor_->start();
+                }
+                services_.settings.setOnChange([this, alive] {
+                    if (!alive.expired()) settingsChanged();
                 });
+                assign(isReady_, true, &ClipboardModel::isReadyChanged);
+                refresh();
+                updateUsage(done);
+                readImages();
+            });
         });
     });
 }
@@ -129,6 +122,16 @@ void ClipboardModel::settingsChanged() {
     }
     const std::uint64_t revision = ++settingsRevision_;
     if (!store_) return;
+    prune([this, revision](Outcome<bool> pruned) {
+        // Only the latest of several quick changes speaks and refreshes.
+        if (revision != settingsRevision_) return;
+        if (pruned.error) setStatus(messageOf(pruned.error));
+        refresh();
+        updateUsage();
+    });
+}
+
+void ClipboardModel::prune(std::function<void(Outcome<bool>)> then) {
     const ClipboardLimits limits = services_.settings.limits();
     const auto now = services_.clock.wallNow();
     onStore<bool>(
@@ -136,13 +139,7 @@ void ClipboardModel::settingsChanged() {
             store.prune(limits, now);
             return true;
         },
-        [this, revision](Outcome<bool> pruned) {
-            // Only the latest of several quick changes speaks and refreshes.
-            if (revision != settingsRevision_) return;
-            if (pruned.error) setStatus(messageOf(pruned.error));
-            refresh();
-            updateUsage();
-        });
+        std::move(then));
 }
 
 void ClipboardModel::updateUsage(std::function<void()> done) {

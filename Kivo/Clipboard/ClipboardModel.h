@@ -199,6 +199,9 @@ public:
     bool hasPreviewImage() const { return !previewImage_.isNull(); }
     const std::vector<Url>& previewFileURLs() const { return previewFileURLs_; }
     const std::map<Uuid, QImage>& thumbnails() const { return thumbnails_; }
+    // An entry's decoded thumbnail, when one is loaded.
+    std::optional<QImage> thumbnail(const Uuid& id) const;
+    bool hasThumbnail(const Uuid& id) const { return thumbnails_.contains(id); }
     int thumbnailRevision() const { return thumbnailRevision_; }
     // Served by ClipboardImageProvider under this name; empty when there is no picture.
     static constexpr const char* imageProviderName = "kivoclipboard";
@@ -286,6 +289,8 @@ private:
                        std::function<void(Outcome<T>)> then);
 
     void perform(Body body);
+    // Prunes the store by the settings' limits as they are now.
+    void prune(std::function<void(Outcome<bool>)> then);
     void updateUsage(std::function<void()> done = {});
     void historyChanged();
     void settingsChanged();

@@ -42,9 +42,15 @@ QString ClipboardModel::previewImageSource() const {
     return QStringLiteral("image://%1/preview/%2").arg(QLatin1String(imageProviderName)).arg(previewImageSerial_);
 }
 
+std::optional<QImage> ClipboardModel::thumbnail(const Uuid& id) const {
+    const auto found = thumbnails_.find(id);
+    if (found == thumbnails_.end()) return std::nullopt;
+    return found->second;
+}
+
 QString ClipboardModel::thumbnailSource(const QString& id) const {
     const auto uuid = Uuid::parse(id.toStdString());
-    if (!uuid || !thumbnails_.count(*uuid)) return {};
+    if (!uuid || !hasThumbnail(*uuid)) return {};
     return QStringLiteral("image://%1/thumbnail/%2/%3").arg(QLatin1String(imageProviderName), id).arg(thumbnailRevision_);
 }
 
@@ -128,7 +134,7 @@ void ClipboardModel::loadPreview() {
 
 void ClipboardModel::loadThumbnails(std::uint64_t generation, std::vector<Uuid> ids, std::function<void()> then) {
     // One after another, never in parallel: the store thread stays free for searches in between.
-    while (!ids.empty() && thumbnails_.count(ids.front())) ids.erase(ids.begin());
+    while (!ids.empty() && hasThumbnail(ids.front())) ids.erase(ids.begin());
     if (ids.empty()) return then();
     const Uuid id = ids.front();
     ids.erase(ids.begin());
@@ -165,8 +171,7 @@ void ClipboardModel::loadFocusedPreview(std::uint64_t generation, Uuid focus, st
                 if (!previewIsCurrent(generation, focus)) return;
                 if (urls.error) return previewFailed(generation, urls.error);
                 assign(previewFileURLs_, std::move(*urls.value), &ClipboardModel::previewFileURLsChanged);
-                const auto thumbnail = thumbnails_.find(focus);
-                setPreviewImage(thumbnail == thumbnails_.end() ? QImage() : thumbnail->second);
+                setPreviewImage(thumbnail(focus).value_or(QImage()));
             });
         return;
     }

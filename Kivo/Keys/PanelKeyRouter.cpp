@@ -1,14 +1,15 @@
 #include "Kivo/Keys/PanelKeyRouter.h"
 
 #include "Kivo/Keys/EditMenu.h"
+#include "Platform/KeyCodes.h"
 
 namespace kivo {
 namespace {
 
-constexpr int command = 0x100;
-constexpr int shift = 0x200;
-constexpr int option = 0x800;
-constexpr int control = 0x1000;
+using keycodes::cmdKey;
+using keycodes::controlKey;
+using keycodes::optionKey;
+using keycodes::shiftKey;
 
 } // namespace
 
@@ -35,14 +36,14 @@ bool PanelKeyRouter::keyEquivalent(const KeyEvent& event, const Focus& focus) co
     if (event.isModifierOnly || !focus.routing) return false;
     if (handleFileCopyShortcut(event, focus) || handleClipboardKey(event, focus)) return true;
     // Select-all, paste, undo and the like belong to the field.
-    if (focus.inFileResults && (event.modifiers & command) && !event.isReturn()) callbacks_.restoreSearchFocus();
+    if (focus.inFileResults && (event.modifiers & cmdKey) && !event.isReturn()) callbacks_.restoreSearchFocus();
     return false;
 }
 
 bool PanelKeyRouter::handleFileCopyShortcut(const KeyEvent& event, const Focus& focus) const {
-    if (!event.is(cKey) || !(event.hasExactly(command) || event.hasExactly(command | shift))) return false;
+    if (!event.is(cKey) || !(event.hasExactly(cmdKey) || event.hasExactly(cmdKey | shiftKey))) return false;
     if (focus.inSearchField && focus.markedText) return false;
-    if (event.hasExactly(command | shift)) return callbacks_.copySelectedFilePath();
+    if (event.hasExactly(cmdKey | shiftKey)) return callbacks_.copySelectedFilePath();
     // Selected text in the field is copied as text.
     if (focus.inSearchField && focus.selectionLength > 0) return false;
     return callbacks_.copySelectedClipboard() || callbacks_.copySelectedFile();
@@ -52,7 +53,7 @@ bool PanelKeyRouter::handleClipboardKey(const KeyEvent& event, const Focus& focu
     if (!focus.routing) return false;
     if (focus.inSearchField) {
         if (focus.markedText) return false;
-        if (event.is(cKey) && event.hasExactly(command) && focus.selectionLength > 0) return false;
+        if (event.is(cKey) && event.hasExactly(cmdKey) && focus.selectionLength > 0) return false;
     }
     if (!callbacks_.clipboardKey(event)) return false;
     const bool moves = event.is(KeyEvent::downArrowKey) || event.is(KeyEvent::upArrowKey) ||
@@ -64,7 +65,7 @@ bool PanelKeyRouter::handleClipboardKey(const KeyEvent& event, const Focus& focu
 bool PanelKeyRouter::handleFileResultKey(const KeyEvent& event, const Focus& focus) const {
     if (event.isReturn()) {
         if (event.hasExactly(0)) return callbacks_.fileReturn();
-        if (event.hasExactly(option)) return callbacks_.showFileInFinder();
+        if (event.hasExactly(optionKey)) return callbacks_.showFileInFinder();
     }
     if (!focus.inFileResults) return false;
     const auto move = [this](int rows) {
@@ -75,12 +76,12 @@ bool PanelKeyRouter::handleFileResultKey(const KeyEvent& event, const Focus& foc
         callbacks_.restoreSearchFocus();
         return false;
     };
-    if (event.hasExactly(command)) {
+    if (event.hasExactly(cmdKey)) {
         if (!event.isReturn()) return leave();
         callbacks_.previewRun(true);
         return true;
     }
-    if (event.hasExactly(control)) {
+    if (event.hasExactly(controlKey)) {
         if (event.is(nKey)) return move(1);
         if (event.is(pKey)) return move(-1);
         return leave();

@@ -106,7 +106,7 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
 
 void FilesScope::apply(Prepared prepared, Uuid generation) {
     // A folder change since the start makes this result stale.
-    if (generation != generation_) return;
+    if (generation != generation_) return release(std::move(prepared.index));
     auto& preferences = model_.services_.preferences;
     for (const auto& [path, renewed] : prepared.renewed)
         preferences.refreshFileSearchBookmark(path, renewed.first, renewed.second);
@@ -178,14 +178,22 @@ void FilesScope::foldersChanged() {
     cancelSearch();
     if (model_.scope_ == SearchModel::Scope::files) model_.cancelSemanticTask();
     ranker_.reset();
-    // Dropping the index closes the library's instances, then the folders' access.
-    index_.reset();
+    release(std::move(index_));
     model_.answers_.removeAll();
     updateAccessProtection();
     if (model_.scope_ == SearchModel::Scope::files) {
         prepare();
         model_.setQuery(model_.query_);
     }
+}
+
+void FilesScope::release(std::shared_ptr<FileIndex> index) {
+    if (!index) return;
+    // Closing the library's instances waits for their watchers (up to a tenth of a second each),
+    // then the folders' access goes: neither belongs on the main thread.
+    model_.services_.executor.run(TaskPriority::utility, [index = std::move(index)](std::stop_token) mutable {
+        index.reset();
+    });
 }
 
 void FilesScope::removeFolder(const std::string& path) {

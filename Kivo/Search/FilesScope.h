@@ -87,6 +87,7 @@ private:
     void searchNames(std::stop_token stop, std::string text, std::vector<LocalHit> folderHits);
     void route(std::string text, std::vector<LocalHit> folderHits, std::vector<LocalHit> nameHits);
     void updateAccessProtection();
+    void release(std::shared_ptr<FileIndex> index);
 
     SearchModel& model_;
     std::shared_ptr<FileIndex> index_;

@@ -3,6 +3,7 @@
 
 #include "KivoCore/Matching/FuzzyMatcher.h"
 #include "KivoCore/Matching/MatchTarget.h"
+#include "Platform/PathPieces.h"
 #include "fff/FffOwned.h"
 
 #include <sys/stat.h>
@@ -120,12 +121,8 @@ std::optional<FileIndex::CheckedPath> FileIndex::checkedPath(const std::string& 
     if (!path || !*path) return std::nullopt;
     const std::string_view relative(path);
     if (relative.front() == '/') return std::nullopt;
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0; start <= relative.size();) {
-        const auto slash = std::min(relative.find('/', start), relative.size());
-        if (slash > start) pieces.push_back(relative.substr(start, slash - start));
-        start = slash + 1;
-    }
+    const PathPieces split(relative);
+    const std::vector<std::string_view> pieces(split.begin(), split.end());
     if (pieces.empty()) return std::nullopt;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i] == "..") return std::nullopt;
@@ -150,15 +147,14 @@ std::optional<FileIndex::CheckedPath> FileIndex::checkedPath(const std::string& 
 
 bool FileIndex::plainPath(std::string_view relative) {
     if (relative.empty() || relative.front() == '/' || relative.back() == '/') return false;
+    if (relative.find("//") != std::string_view::npos) return false;
     if (relative.find("\xEF\xBF\xBD") != std::string_view::npos) return false;
-    for (std::size_t start = 0;;) {
-        const auto slash = relative.find('/', start);
-        const std::string_view piece = relative.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        if (piece.empty() || piece == "." || piece == "..") return false;
-        if (slash == std::string_view::npos) return true;
-        if (isPackage(piece)) return false;
-        start = slash + 1;
+    const PathPieces pieces(relative);
+    for (auto piece = pieces.begin(); piece != pieces.end(); ++piece) {
+        if (*piece == "." || *piece == "..") return false;
+        if (!piece.last() && isPackage(*piece)) return false;
     }
+    return true;
 }
 
 FileEntry::Date FileIndex::modifiedDate(std::uint64_t modifiedSeconds) {

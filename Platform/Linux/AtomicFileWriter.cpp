@@ -3,10 +3,16 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace kivo {
+namespace {
+
+std::error_code systemError(int error) { return {error, std::system_category()}; }
+
+} // namespace
 
 AtomicFileWriter::AtomicFileWriter(WriteBytes writeBytes) : writeBytes_(std::move(writeBytes)) {}
 
@@ -23,23 +29,33 @@ bool AtomicFileWriter::writeAll(int descriptor, std::span<const std::uint8_t> by
 }
 
 bool AtomicFileWriter::write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const {
+    return !replace(path, bytes);
+}
+
+std::error_code AtomicFileWriter::replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                          mode_t mode) const {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return false;
+    if (error) return error;
 
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
     int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return false;
+    if (descriptor < 0) return systemError(errno);
 
-    bool written = writeBytes_(descriptor, bytes) && ::fsync(descriptor) == 0;
-    written = ::close(descriptor) == 0 && written;
-    if (!written || ::rename(temporary.data(), path.c_str()) != 0) {
+    // The temporary file starts private; a caller asking for wider access gets it before any byte.
+    int failure = mode != 0600 && ::fchmod(descriptor, mode) != 0 ? errno : 0;
+    errno = 0;
+    if (!failure && !writeBytes_(descriptor, bytes)) failure = errno ? errno : EIO;
+    if (!failure && ::fsync(descriptor) != 0) failure = errno;
+    if (::close(descriptor) != 0 && !failure) failure = errno;
+    if (!failure && ::rename(temporary.data(), path.c_str()) != 0) failure = errno;
+    if (failure) {
         ::unlink(temporary.data());
-        return false;
+        return systemError(failure);
     }
     // The rename itself is only durable once the folder is flushed too.
     int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -47,7 +63,7 @@ bool AtomicFileWriter::write(const std::filesystem::path& path, std::span<const 
         ::fsync(folderDescriptor);
         ::close(folderDescriptor);
     }
-    return true;
+    return {};
 }
 
 } // namespace kivo

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <sys/types.h>
+#include <system_error>
 
 namespace kivo {
 
@@ -18,6 +20,9 @@ public:
 
     // Creates missing parent folders. The new file is readable by its owner only.
     bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const;
+    // The same with the new file's permission bits, saying why it failed; empty on success.
+    std::error_code replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                            mode_t mode = 0600) const;
 
     static bool writeAll(int descriptor, std::span<const std::uint8_t> bytes);
 

@@ -1,55 +1,19 @@
 #include "Platform/Linux/XdgAutostartLoginItems.h"
 
+#include "Platform/Bytes.h"
+#include "Platform/DesktopKeyFile.h"
+#include "Platform/Linux/AtomicFileWriter.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/XdgDirectories.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <map>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace kivo {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr std::size_t largestEntry = 64 * 1024;
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return std::string(text.substr(first, last - first + 1));
-}
-
-// The keys of the "Desktop Entry" group, untranslated only; none when the file cannot be read.
-std::optional<std::map<std::string, std::string>> desktopEntryGroup(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::map<std::string, std::string> values;
-    std::string line;
-    bool inGroup = false;
-    std::size_t read = 0;
-    while (std::getline(in, line)) {
-        read += line.size() + 1;
-        if (read > largestEntry) break;
-        const std::string text = trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        if (text.front() == '[') {
-            inGroup = text == "[Desktop Entry]";
-            continue;
-        }
-        if (!inGroup) continue;
-        const auto equals = text.find('=');
-        if (equals == std::string::npos) continue;
-        values.try_emplace(trimmed(std::string_view(text).substr(0, equals)),
-                           trimmed(std::string_view(text).substr(equals + 1)));
-    }
-    return values;
-}
 
 bool isReservedInQuotes(char c) { return c == '"' || c == '`' || c == '$' || c == '\\'; }
 
@@ -91,6 +55,7 @@ std::string XdgAutostartLoginItems::execValue(const fs::path& executable) {
 }
 
 std::optional<std::vector<std::string>> XdgAutostartLoginItems::execArguments(std::string_view value) {
+    // Unescaped as a string value first, then split by the quoting rules.
     std::string text;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] != '\\') {
@@ -108,6 +73,10 @@ std::optional<std::vector<std::string>> XdgAutostartLoginItems::execArguments(st
         default: text += '\\'; text += value[i];
         }
     }
+    return splitArguments(text);
+}
+
+std::optional<std::vector<std::string>> XdgAutostartLoginItems::splitArguments(std::string_view text) {
     std::vector<std::string> arguments;
     std::string argument;
     bool inArgument = false, quoted = false;
@@ -156,15 +125,13 @@ std::string XdgAutostartLoginItems::entryText(const fs::path& executable) {
 LoginItemStatus XdgAutostartLoginItems::status() const {
     std::error_code error;
     if (!fs::exists(entryPath(), error)) return LoginItemStatus::notRegistered;
-    const auto values = desktopEntryGroup(entryPath());
+    const auto values = DesktopKeyFile::group(entryPath(), "Desktop Entry");
     if (!values) return LoginItemStatus::notFound;
-    auto value = [&](const char* key) {
-        const auto found = values->find(key);
-        return found == values->end() ? std::string() : found->second;
-    };
+    auto value = [&](const char* key) { return DesktopKeyFile::value(*values, key); };
     if (value("Hidden") == "true" || value("X-GNOME-Autostart-enabled") == "false")
         return LoginItemStatus::requiresApproval;
-    const auto arguments = execArguments(value("Exec"));
+    // The group's values come unescaped already.
+    const auto arguments = splitArguments(value("Exec"));
     if (!arguments || arguments->empty() || !DesktopEntries::isInstalledProgram(arguments->front()))
         return LoginItemStatus::notFound;
     return LoginItemStatus::enabled;
@@ -174,28 +141,9 @@ void XdgAutostartLoginItems::registerItem() {
     std::error_code error;
     fs::create_directories(folder_, error);
     if (error) fail("Couldn’t create the autostart folder", folder_, error.value());
-    const fs::path path = entryPath();
-    std::string pattern = (folder_ / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0) fail("Couldn’t write in the autostart folder", folder_, errno);
-    const std::string text = entryText(executable_);
-    std::size_t written = 0;
-    int failure = 0;
-    // Readable by everyone, as the desktop's own entries are; the temporary file starts private.
-    if (::fchmod(descriptor, 0644) != 0) failure = errno;
-    while (!failure && written < text.size()) {
-        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) failure = errno;
-        else written += static_cast<std::size_t>(count);
-    }
-    if (!failure && ::fsync(descriptor) != 0) failure = errno;
-    if (::close(descriptor) != 0 && !failure) failure = errno;
-    if (!failure && ::rename(pattern.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure) {
-        ::unlink(pattern.c_str());
-        fail("Couldn’t write the autostart entry", path, failure);
-    }
+    // Readable by everyone, as the desktop's own entries are.
+    if (const auto failure = AtomicFileWriter().replace(entryPath(), bytesOf(entryText(executable_)), 0644))
+        fail("Couldn’t write the autostart entry", entryPath(), failure.value());
 }
 
 void XdgAutostartLoginItems::unregisterItem() {

@@ -40,6 +40,9 @@ public:
     static std::optional<std::vector<std::string>> execArguments(std::string_view value);
 
 private:
+    // The arguments of an Exec= value already unescaped as a string; none when it is malformed.
+    static std::optional<std::vector<std::string>> splitArguments(std::string_view text);
+
     std::filesystem::path folder_;
     std::filesystem::path executable_;
     std::function<void(const std::filesystem::path&)> openFolder_;

@@ -2,7 +2,7 @@
 // private session bus, as the launcher does for the app in front.
 #include "KivoCore/Accessibility/MenuReader.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
-#include "tests/AtspiX11/SharedAccessibilityBus.h"
+#include "tests/AtspiX11/QtProgramTest.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,6 @@ using kivo::testing::pollUntil;
 
 namespace {
 
-constexpr auto startLimit = std::chrono::seconds(20);
-
 const Command* find(const std::vector<Command>& commands, const std::string& title) {
     const auto found = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.title() == title; });
     return found == commands.end() ? nullptr : &*found;
@@ -32,27 +30,15 @@ std::string contents(const std::filesystem::path& path) {
     return text.str();
 }
 
-class AtspiMenuTest : public ::testing::Test {
+class AtspiMenuTest : public kivo::testing::QtProgramTest {
 protected:
-    static void SetUpTestSuite() {
-        auto& shared = kivo::testing::SharedAccessibilityBus::get();
-        bus = shared.bus.get();
-        startError = shared.startError;
-        ax = shared.ax.get();
-    }
-
     void SetUp() override {
-        if (!bus) GTEST_SKIP() << "needs an X display";
-        ASSERT_FALSE(startError) << *startError;
+        QtProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         record = folder.path() / "pressed.txt";
-        fixture = bus->launch({MENU_FIXTURE, record.string()},
-                              {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_QPA_PLATFORM=xcb"});
-        ASSERT_GT(fixture, 0);
-        ASSERT_TRUE(pollUntil(startLimit, [&] { return ax->checkTrust(); })) << "the accessibility bus does not answer";
+        launch({MENU_FIXTURE, record.string()});
+        if (HasFatalFailure()) return;
         EXPECT_TRUE(ax->isProcessTrusted());
-    }
-    void TearDown() override {
-        if (bus && fixture > 0) bus->end(fixture);
     }
 
     // The fixture registers its window a moment after it starts.
@@ -65,12 +51,8 @@ protected:
         return commands;
     }
 
-    static inline kivo::testing::AccessibilityBus* bus = nullptr;
-    static inline std::optional<std::string> startError;
-    static inline AtspiAccessibility* ax = nullptr;
     kivo::test::TempFolder folder;
     std::filesystem::path record;
-    pid_t fixture = 0;
 };
 
 } // namespace

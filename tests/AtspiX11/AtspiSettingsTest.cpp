@@ -4,7 +4,7 @@
 #include "KivoCore/Accessibility/SettingsReader.h"
 #include "KivoCore/Accessibility/SettingsRowActions.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
-#include "tests/AtspiX11/SharedAccessibilityBus.h"
+#include "tests/AtspiX11/QtProgramTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@ using kivo::testing::pollUntil;
 
 namespace {
 
-constexpr auto startLimit = std::chrono::seconds(20);
 constexpr auto changeLimit = std::chrono::seconds(10);
 // Where the fixture puts its window, so screen and window coordinates differ.
 const AXRect fixtureWindow{{120, 90}, {600, 400}};
@@ -45,24 +44,12 @@ bool inside(const AXRect& outer, const AXRect& inner) {
            inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
 }
 
-class AtspiSettingsTest : public ::testing::Test {
+class AtspiSettingsTest : public kivo::testing::QtProgramTest {
 protected:
-    static void SetUpTestSuite() {
-        auto& shared = kivo::testing::SharedAccessibilityBus::get();
-        bus = shared.bus.get();
-        startError = shared.startError;
-        ax = shared.ax.get();
-    }
-
     void SetUp() override {
-        if (!bus) GTEST_SKIP() << "needs an X display";
-        ASSERT_FALSE(startError) << *startError;
-        fixture = bus->launch({SETTINGS_FIXTURE}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "QT_QPA_PLATFORM=xcb"});
-        ASSERT_GT(fixture, 0);
-        ASSERT_TRUE(pollUntil(startLimit, [&] { return ax->checkTrust(); })) << "the accessibility bus does not answer";
-    }
-    void TearDown() override {
-        if (bus && fixture > 0) bus->end(fixture);
+        QtProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        launch({SETTINGS_FIXTURE});
     }
 
     // The fixture registers its window a moment after it starts.
@@ -85,10 +72,6 @@ protected:
         return pane.value_or(SettingsPane{});
     }
 
-    static inline kivo::testing::AccessibilityBus* bus = nullptr;
-    static inline std::optional<std::string> startError;
-    static inline AtspiAccessibility* ax = nullptr;
-    pid_t fixture = 0;
 };
 
 } // namespace

@@ -2,12 +2,9 @@
 // pressed in one of our windows, the drag starts, and the pointer carries it to the other
 // program's window, which receives the entry's text on release.
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
+#include "tests/KivoX11/ClipboardPeer.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QRasterWindow>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -18,17 +15,6 @@
 using namespace kivo;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // The pointer, driven through XTest on a connection of its own, so it can move while the
 // drag's own event loop runs.
@@ -56,18 +42,8 @@ TEST(ClipboardDragX11, ATextEntryDraggedIntoAnotherProgramArrivesAsText) {
     Pointer pointer;
     ASSERT_TRUE(pointer.isOpen());
 
-    QProcess peer;
-    peer.setProgram(KIVO_CLIPBOARD_PEER);
-    peer.setArguments({"drop", "600", "300", "300", "200"});
-    peer.start();
-    QString output;
-    const auto said = [&](const QString& prefix) {
-        return waitFor([&] {
-            output += QString::fromUtf8(peer.readAllStandardOutput());
-            return output.contains(prefix);
-        });
-    };
-    ASSERT_TRUE(said("ready")) << output.toStdString();
+    test::ClipboardPeer peer({"drop", "600", "300", "300", "200"});
+    ASSERT_TRUE(peer.line("ready")) << peer.output().toStdString();
 
     test::ModelHarness h;
     h.startOpen({{"dragged across programs"}});
@@ -77,10 +53,10 @@ TEST(ClipboardDragX11, ATextEntryDraggedIntoAnotherProgramArrivesAsText) {
     QRasterWindow source;
     source.setGeometry(100, 100, 200, 200);
     source.show();
-    ASSERT_TRUE(waitFor([&] { return source.isExposed(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return source.isExposed(); }));
     pointer.moveTo(200, 200);
     pointer.press();
-    waitFor([] { return false; }, 200);
+    test::waitUntil([] { return false; }, 200);
 
     std::thread hand([&pointer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -95,9 +71,7 @@ TEST(ClipboardDragX11, ATextEntryDraggedIntoAnotherProgramArrivesAsText) {
     // Runs the drag until the button is released over the other program.
     h.model->startDrag(QString::fromStdString(id.string()));
     hand.join();
-    EXPECT_TRUE(said("dropped\tdragged across programs")) << output.toStdString();
-    peer.closeWriteChannel();
-    if (!peer.waitForFinished(2000)) peer.kill();
+    EXPECT_TRUE(peer.line("dropped\tdragged across programs")) << peer.output().toStdString();
 }
 
 } // namespace

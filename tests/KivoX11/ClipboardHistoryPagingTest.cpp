@@ -2,17 +2,14 @@
 // SQLite store of 250 copies: Page Down and Page Up typed into the search field move the focus a
 // page at a time, the list keeps the focused row inside its visible area, and reaching the end of
 // a page of 100 loads the next one without losing the place.
-#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
-#include "Kivo/Launcher/QmlTypes.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
+#include "tests/Kivo/ClipboardView/ClipboardViewWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
 #include "tests/PlatformX11/X11Session.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -38,30 +35,12 @@ protected:
         for (int n = 0; n < 250; ++n)
             seeds.push_back(Seed{.text = "copy " + std::to_string(n), .seconds = 99'000.0 - (249 - n) * 1800.0});
         preferences.setEnabled(true);
-        view = std::make_unique<ClipboardView>(ClipboardView::Services{
-            .model = *harness.model,
-            .preferences = preferences,
-            .icons = icons,
-            .now = [this] { return harness.clock.wallNow(); },
-            .calendar = [] { return *Calendar::withTimeZone("UTC"); },
-            .locale = [] { return Locale("en_US"); },
-        });
+        view = test::makeClipboardView(harness, preferences, icons);
         harness.startOpen(seeds);
         ASSERT_EQ(harness.model->entries().size(), ClipboardModel::pageSize);
 
-        registerQmlTypes();
-        engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                                new ClipboardIconImageProvider(icons, {}));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        made.reset(component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
-        ASSERT_TRUE(made) << component.errorString().toStdString();
-        // The panel's size.
-        window.resize(760, 540);
-        auto* frame = qobject_cast<QQuickItem*>(made.get());
-        frame->setParentItem(window.contentItem());
-        frame->setSize(QSizeF(760, 540));
-        window.show();
+        ASSERT_NO_FATAL_FAILURE(shown.load(*view, icons));
+        QQuickItem* frame = shown.frame;
         window.requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         auto* field = frame->findChild<QQuickItem*>(QStringLiteral("clipboardSearchField"));
@@ -134,9 +113,8 @@ protected:
     MemoryIconProvider iconProvider;
     ClipboardIcons icons{iconProvider};
     std::unique_ptr<ClipboardView> view;
-    QQmlEngine engine;
-    std::unique_ptr<QObject> made;
-    QQuickWindow window;
+    test::ClipboardViewWindow shown;
+    QQuickWindow& window = shown.window;
     QQuickItem* list = nullptr;
 };
 

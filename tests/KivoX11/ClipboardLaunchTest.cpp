@@ -9,13 +9,14 @@
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
+#include "tests/KivoX11/ClipboardPeer.h"
+#include "tests/KivoX11/PanelFocus.h"
 #include "tests/PlatformX11/X11Session.h"
 #include "tests/Support/PrivateSessionBus.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TempFolder.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -25,39 +26,7 @@ using namespace kivo;
 
 namespace {
 
-// The other program, until the test ends it: it owns the clipboard or offers a text field.
-class Peer {
-public:
-    explicit Peer(QStringList arguments) {
-        process_.setProgram(KIVO_CLIPBOARD_PEER);
-        process_.setArguments(arguments);
-        process_.start();
-    }
-    ~Peer() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(2000)) process_.kill();
-        process_.waitForFinished(1000);
-    }
-    // Waits, serving our own clipboard meanwhile, for a line of output that starts with `prefix`.
-    std::optional<QString> line(const QString& prefix, int milliseconds = 5000) {
-        std::optional<QString> found;
-        (void)QTest::qWaitFor(
-            [&] {
-                output_ += QString::fromUtf8(process_.readAllStandardOutput());
-                for (const QString& l : output_.split('\n'))
-                    if (l.startsWith(prefix)) found = l;
-                return found.has_value();
-            },
-            milliseconds);
-        return found;
-    }
-    QString output() const { return output_; }
-    std::int32_t pid() const { return static_cast<std::int32_t>(process_.processId()); }
-
-private:
-    QProcess process_;
-    QString output_;
-};
+using Peer = test::ClipboardPeer;
 
 class ClipboardLaunchTest : public kivo::testing::X11Session {
 protected:
@@ -164,13 +133,7 @@ TEST_F(ClipboardLaunchTest, ACopiedTextIsOfferedInTheLauncherAndReturnPastesItIn
 
     ASSERT_TRUE(poster->postKeystroke(keycodes::spaceKey, keycodes::cmdKey));
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            const auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
-            return window && window->isActive() && window->activeFocusItem() &&
-                   window->activeFocusItem()->objectName() == QLatin1String("searchField");
-        },
-        5000));
+    ASSERT_TRUE(QTest::qWaitFor(test::searchFieldHasKeyboard, 5000));
     type("harbour");
     SearchModel& model = *delegate->model();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.query() == "harbour" && model.clipboardRow(); }, 5000))

@@ -11,12 +11,10 @@
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
+#include "tests/KivoX11/ClipboardPeer.h"
 #include "tests/Support/TempFolder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,47 +24,8 @@ using namespace kivo;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// The other program, until the test ends it.
-class Peer {
-public:
-    explicit Peer(QStringList arguments) {
-        process_.setProgram(KIVO_CLIPBOARD_PEER);
-        process_.setArguments(arguments);
-        process_.start();
-    }
-    ~Peer() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(2000)) process_.kill();
-        process_.waitForFinished(1000);
-    }
-    // Waits, serving our own clipboard meanwhile, for a line of output that starts with `prefix`.
-    std::optional<QString> line(const QString& prefix, int milliseconds = 5000) {
-        std::optional<QString> found;
-        waitUntil([&] {
-            output_ += QString::fromUtf8(process_.readAllStandardOutput());
-            for (const QString& l : output_.split('\n'))
-                if (l.startsWith(prefix)) found = l;
-            return found.has_value();
-        }, milliseconds);
-        return found;
-    }
-    QString output() const { return output_; }
-
-private:
-    QProcess process_;
-    QString output_;
-};
+using Peer = test::ClipboardPeer;
+using test::waitUntil;
 
 class ClipboardX11Test : public ::testing::Test {
 protected:

@@ -25,6 +25,7 @@
 #include "Platform/Qt/MemoryIconProvider.h"
 #include "Platform/Qt/QtScreens.h"
 #include "Platform/Qt/X11HotKeyFilter.h"
+#include "tests/KivoX11/PanelFocus.h"
 #include "tests/PlatformX11/X11Session.h"
 
 #include <QCursor>
@@ -149,13 +150,7 @@ TEST_F(HotKeyLaunchTest, CtrlSpaceOpensThePanelAndTypingThenReturnRunsKeepAwake)
     // Typing starts once the server has given the panel's window the keyboard and the search
     // field holds the focus inside it; keys sent earlier would go elsewhere.
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            const auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
-            return window && window->isActive() && window->activeFocusItem() &&
-                   window->activeFocusItem()->objectName() == QLatin1String("searchField");
-        },
-        5000));
+    ASSERT_TRUE(QTest::qWaitFor(test::searchFieldHasKeyboard, 5000));
     for (char letter : std::string("keep awake")) ASSERT_TRUE(poster->postKeystroke(keyCodeOf(letter), 0));
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->query() == "keep awake"; }, 5000))
         << "typed: " << delegate->model()->query();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 using kivo::AtomicFileWriter;
 using kivo::test::TempFolder;
@@ -57,4 +58,21 @@ TEST(AtomicFileWriter, FailsWhenTheTargetCannotBeReplaced) {
     EXPECT_FALSE(AtomicFileWriter().write(folder / "occupied", kivo::bytesOf("x")));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "occupied" / "child"));
     EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"occupied"});
+}
+
+TEST(AtomicFileWriter, ReplaceGivesTheAskedPermissionsAndSaysWhyItFailed) {
+    TempFolder folder;
+    EXPECT_FALSE(AtomicFileWriter().replace(folder / "shared", kivo::bytesOf("x"), 0644));
+    EXPECT_EQ(std::filesystem::status(folder / "shared").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+
+    std::filesystem::create_directories(folder / "occupied" / "child");
+    EXPECT_EQ(AtomicFileWriter().replace(folder / "occupied", kivo::bytesOf("x")), std::errc::is_a_directory);
+    AtomicFileWriter failing([](int, std::span<const std::uint8_t>) {
+        errno = ENOSPC;
+        return false;
+    });
+    EXPECT_EQ(failing.replace(folder / "full", kivo::bytesOf("x")), std::errc::no_space_on_device);
+    EXPECT_FALSE(std::filesystem::exists(folder / "full"));
 }

@@ -3,7 +3,6 @@
 #include "Platform/Linux/Atspi/AtspiElementReads.h"
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
 namespace kivo::atspi {
@@ -121,7 +120,8 @@ bool bringIntoView(AtspiAccessible* accessible, Placement& placement) {
 
 } // namespace
 
-bool selectElement(AtspiAccessible* accessible, Placement& placement) {
+bool selectElement(AtspiAccessible* accessible, Placement& placement,
+                   const std::function<void(std::chrono::milliseconds)>& pause) {
     if (doFirstAction(accessible)) return true;
     const bool selected = selectThroughParent(accessible);
     AtspiAction* action = atspi_accessible_get_action_iface(accessible);
@@ -134,7 +134,7 @@ bool selectElement(AtspiAccessible* accessible, Placement& placement) {
         // The app moves its content on its next frame.
         const auto deadline = std::chrono::steady_clock::now() + scrollSettleLimit;
         while (!(centre = visibleCentre(accessible, placement)) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(scrollPollInterval);
+            pause(scrollPollInterval);
     }
     if (!centre) return selected;
     GErrorHolder error;

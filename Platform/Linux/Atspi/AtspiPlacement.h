@@ -4,6 +4,8 @@
 #include "Platform/Linux/Atspi/AtspiCalls.h"
 #include "Platform/Linux/X11WindowOrigin.h"
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -32,7 +34,9 @@ private:
 // Through the element's own first action (Qt's list items toggle their selection), else through
 // its parent's selection; an element without actions of its own (GTK 4's list rows) is also
 // clicked where it shows, since its app may act on the click and not on the selection, after
-// scrolling it into view when it is out of sight.
-bool selectElement(AtspiAccessible* accessible, Placement& placement);
+// scrolling it into view when it is out of sight. While the app moves its content it waits
+// through `pause`, which lets go of the session lock for that time.
+bool selectElement(AtspiAccessible* accessible, Placement& placement,
+                   const std::function<void(std::chrono::milliseconds)>& pause);
 
 } // namespace kivo::atspi

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 namespace kivo {
 
@@ -107,9 +110,16 @@ public:
     }
 
     bool setAttribute(std::string_view name, const AXValue& value) override {
-        std::lock_guard lock(session_->lock);
+        std::unique_lock lock(session_->lock);
         if (!session_->ready() || !accessible_ || kind_ == Kind::splitter || kind_ == Kind::rowLabel) return false;
-        if (name == "AXSelected" && value == AXValue(true)) return selectElement(accessible_.get(), *placement_);
+        if (name == "AXSelected" && value == AXValue(true)) {
+            // Other readers of the session go on while this one waits for the app to scroll.
+            return selectElement(accessible_.get(), *placement_, [&lock](std::chrono::milliseconds interval) {
+                lock.unlock();
+                std::this_thread::sleep_for(interval);
+                lock.lock();
+            });
+        }
         if (const double* fraction = std::get_if<double>(&value); fraction && name == "AXValue")
             return setFraction(accessible_.get(), *fraction, placement_->gtk4());
         return false;

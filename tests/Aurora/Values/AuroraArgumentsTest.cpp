@@ -6,6 +6,7 @@
 
 #include <QVector2D>
 #include <cmath>
+#include <QVector3D>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -225,4 +226,11 @@ TEST(AuroraTextEffect, RunsFromWhenItWasMadeOnTheClock) {
     EXPECT_FLOAT_EQ(effect.arguments().time, 1);
     EXPECT_EQ(effect.uniforms().value(QStringLiteral("textSize")).value<QVector2D>(), QVector2D(400, 90));
     EXPECT_EQ(effect.text(), QStringLiteral("Hi"));
+    // The palette goes under the names the shader reads.
+    const QVariantMap uniforms = effect.uniforms();
+    EXPECT_EQ(uniforms.size(), 7);
+    const auto& base = effect.arguments().base;
+    const auto& last = effect.arguments().anchors[3];
+    EXPECT_EQ(uniforms.value(QStringLiteral("base")).value<QVector3D>(), QVector3D(base[0], base[1], base[2]));
+    EXPECT_EQ(uniforms.value(QStringLiteral("anchor3")).value<QVector3D>(), QVector3D(last[0], last[1], last[2]));
 }

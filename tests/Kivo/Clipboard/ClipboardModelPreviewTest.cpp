@@ -100,6 +100,8 @@ TEST(ClipboardModelPreview, ThumbnailsAreDecodedOnceAndDroppedWithDeletions) {
     h.startOpen();
     ASSERT_EQ(h.model->thumbnails().size(), 1u);
     EXPECT_EQ(h.model->thumbnails().at(h.ids["with"]).size(), QSize(30, 20));
+    EXPECT_EQ(h.model->thumbnail(h.ids["with"]).value_or(QImage()).size(), QSize(30, 20));
+    EXPECT_EQ(h.model->thumbnail(h.ids["without"]), std::nullopt);
     // QML reaches them through the provider by the sources the model hands out.
     ClipboardImageProvider provider(*h.model);
     const QString with = QString::fromStdString(h.ids["with"].string());

@@ -1,16 +1,13 @@
 // The history frame's presenter over the real controller and store: what it shows as the
 // controller moves, the filter switcher's clicks, the list's sections, the field's Escape, and the
 // QML frame loaded offscreen over it.
-#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
-#include "Kivo/Launcher/QmlTypes.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
+#include "tests/Kivo/ClipboardView/ClipboardViewWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -41,14 +38,7 @@ QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
 class ClipboardViewTest : public ::testing::Test {
 protected:
     void make() {
-        view = std::make_unique<ClipboardView>(ClipboardView::Services{
-            .model = *harness.model,
-            .preferences = preferences,
-            .icons = icons,
-            .now = [this] { return harness.clock.wallNow(); },
-            .calendar = [] { return *Calendar::withTimeZone("UTC"); },
-            .locale = [] { return Locale("en_US"); },
-        });
+        view = test::makeClipboardView(harness, preferences, icons);
         view->onClose = [this] { ++closes; };
     }
 
@@ -188,21 +178,10 @@ TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
     make();
     const std::string markup = "<b>bold</b> <img src=\"file:///etc/hostname\">";
     harness.startOpen({Seed{.text = markup}});
-    registerQmlTypes();
-    QQmlEngine engine;
-    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                            new ClipboardIconImageProvider(icons, {}));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QObject> made(
-        component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
-    ASSERT_TRUE(made) << component.errorString().toStdString();
-    QQuickWindow window;
-    window.resize(760, 540);
-    auto* item = qobject_cast<QQuickItem*>(made.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(760, 540));
-    window.show();
+    test::ClipboardViewWindow loaded;
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    QQuickWindow& window = loaded.window;
+    QQuickItem* item = loaded.frame;
     // The list makes its rows when the window lays it out.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100);
@@ -227,21 +206,10 @@ TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
     preferences.setEnabled(true);
     make();
     harness.startOpen({Seed{.text = "a"}});
-    registerQmlTypes();
-    QQmlEngine engine;
-    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                            new ClipboardIconImageProvider(icons, {}));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QObject> made(
-        component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
-    ASSERT_TRUE(made) << component.errorString().toStdString();
-    QQuickWindow window;
-    window.resize(760, 540);
-    auto* item = qobject_cast<QQuickItem*>(made.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(760, 540));
-    window.show();
+    test::ClipboardViewWindow loaded;
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    QQuickWindow& window = loaded.window;
+    QQuickItem* item = loaded.frame;
     window.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* field = item->findChild<QQuickItem*>(QStringLiteral("clipboardSearchField"));
@@ -272,21 +240,10 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     harness.settle();
     ASSERT_TRUE(harness.model->focusedID());
     ASSERT_EQ(view->property("footer").toMap().value(QStringLiteral("hints")).toList().size(), 6);
-    registerQmlTypes();
-    QQmlEngine engine;
-    engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                            new ClipboardIconImageProvider(icons, {}));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QObject> made(
-        component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view.get())}}));
-    ASSERT_TRUE(made) << component.errorString().toStdString();
-    QQuickWindow window;
-    window.resize(760, 540);
-    auto* item = qobject_cast<QQuickItem*>(made.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(760, 540));
-    window.show();
+    test::ClipboardViewWindow loaded;
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    QQuickWindow& window = loaded.window;
+    QQuickItem* item = loaded.frame;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100);
 

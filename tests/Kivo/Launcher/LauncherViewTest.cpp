@@ -1,7 +1,7 @@
 // The launcher's QML views loaded offscreen over real models: they build without a warning,
 // list the model's rows, and send typing and keys back to the models.
 #include "Kivo/Icons/IconCache.h"
-#include "Kivo/Icons/IconImageProvider.h"
+#include "Kivo/Launcher/LauncherContent.h"
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QmlTypes.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
@@ -56,10 +56,7 @@ protected:
         engine->setOutputWarningsToStandardError(false);
         QObject::connect(engine.get(), &QQmlEngine::warnings,
                          [this](const QList<QQmlError>& warnings) { errors += warnings; });
-        engine->addImageProvider(ResultRowsModel::iconProviderName,
-                                 new IconImageProvider(*icons, [this](const std::string& id) {
-                                     return rows->command(id);
-                                 }));
+        LauncherContent::addIconProvider(*engine, *icons, *rows);
         window.resize(760, 500);
     }
 
@@ -71,10 +68,7 @@ protected:
 
     QQuickItem* load(QObject* drags = nullptr) {
         QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/LauncherView.qml")));
-        QVariantMap properties{{"model", QVariant::fromValue<QObject*>(model.get())},
-                               {"rows", QVariant::fromValue<QObject*>(rows.get())},
-                               {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())},
-                               {"viewState", QVariant::fromValue<QObject*>(viewState.get())}};
+        QVariantMap properties = LauncherContent::properties(*model, *rows, *scopeState, *viewState);
         if (drags) properties.insert("drags", QVariant::fromValue(drags));
         QObject* made = component.createWithInitialProperties(properties);
         EXPECT_TRUE(made) << component.errorString().toStdString();
@@ -215,16 +209,8 @@ TEST_F(LauncherViewTest, ThePanelHostsTheLauncherWithItsModelsAndPassesItsHeight
     accessibility.setReduceMotion(true);
     std::vector<std::pair<double, bool>> heights;
     QuickPanelWindow panel(PanelContent{
-        .properties = {{"model", QVariant::fromValue<QObject*>(model.get())},
-                       {"rows", QVariant::fromValue<QObject*>(rows.get())},
-                       {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())},
-                       {"viewState", QVariant::fromValue<QObject*>(viewState.get())}},
-        .prepareEngine = [this](QQmlEngine& panelEngine) {
-            panelEngine.addImageProvider(ResultRowsModel::iconProviderName,
-                                         new IconImageProvider(*icons, [this](const std::string& id) {
-                                             return rows->command(id);
-                                         }));
-        },
+        .properties = LauncherContent::properties(*model, *rows, *scopeState, *viewState),
+        .prepareEngine = [this](QQmlEngine& panelEngine) { LauncherContent::addIconProvider(panelEngine, *icons, *rows); },
         .accessibility = &accessibility,
         .onHeightChange = [&](double height, bool animated) { heights.emplace_back(height, animated); },
     });
@@ -249,16 +235,8 @@ TEST_F(LauncherViewTest, TypingOverALongListNeverAsksTheListForRowsThatAreGone) 
     model->reload();
     settle();
     QuickPanelWindow panel(PanelContent{
-        .properties = {{"model", QVariant::fromValue<QObject*>(model.get())},
-                       {"rows", QVariant::fromValue<QObject*>(rows.get())},
-                       {"scopeState", QVariant::fromValue<QObject*>(scopeState.get())},
-                       {"viewState", QVariant::fromValue<QObject*>(viewState.get())}},
-        .prepareEngine = [this](QQmlEngine& panelEngine) {
-            panelEngine.addImageProvider(ResultRowsModel::iconProviderName,
-                                         new IconImageProvider(*icons, [this](const std::string& id) {
-                                             return rows->command(id);
-                                         }));
-        },
+        .properties = LauncherContent::properties(*model, *rows, *scopeState, *viewState),
+        .prepareEngine = [this](QQmlEngine& panelEngine) { LauncherContent::addIconProvider(panelEngine, *icons, *rows); },
         .accessibility = nullptr,
         .onHeightChange = {},
     });

@@ -153,9 +153,13 @@ TEST_F(SearchFilesTest, AFolderThatCannotBeStoredLeavesTheSelectionError) {
 
 TEST_F(SearchFilesTest, RemovingAFolderDropsTheIndexAndIndexesTheRest) {
     openWith({"Work", "Music"});
+    const std::weak_ptr<FileIndex> old = model->files().index();
     model->removeFileFolder(path("Work"));
     EXPECT_FALSE(model->files().index());
+    // Closing the old instances waits for their watchers: that happens on the executor.
+    EXPECT_FALSE(old.expired());
     settle();
+    EXPECT_TRUE(old.expired());
     ASSERT_TRUE(model->files().index());
     EXPECT_EQ(model->files().index()->rootCount(), 1);
     typeAndPause("report.pdf");

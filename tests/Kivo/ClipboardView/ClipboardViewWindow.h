@@ -1,0 +1,54 @@
+#pragma once
+// The history's presenter over a test model, in UTC and US English, and its QML frame loaded
+// into a shown window of the panel's size.
+#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/Launcher/QmlTypes.h"
+#include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kivo::test {
+
+inline std::unique_ptr<ClipboardView> makeClipboardView(ModelHarness& harness, ClipboardPreferences& preferences,
+                                                        ClipboardIcons& icons) {
+    return std::make_unique<ClipboardView>(ClipboardView::Services{
+        .model = *harness.model,
+        .preferences = preferences,
+        .icons = icons,
+        .now = [&harness] { return harness.clock.wallNow(); },
+        .calendar = [] { return *Calendar::withTimeZone("UTC"); },
+        .locale = [] { return Locale("en_US"); },
+    });
+}
+
+struct ClipboardViewWindow {
+    // Fails the test when the frame does not load: call it inside ASSERT_NO_FATAL_FAILURE.
+    void load(ClipboardView& view, ClipboardIcons& icons) {
+        registerQmlTypes();
+        engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
+                                new ClipboardIconImageProvider(icons, {}));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        made.reset(component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(&view)}}));
+        ASSERT_TRUE(made) << component.errorString().toStdString();
+        window.resize(760, 540);
+        frame = qobject_cast<QQuickItem*>(made.get());
+        frame->setParentItem(window.contentItem());
+        frame->setSize(QSizeF(760, 540));
+        window.show();
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<QObject> made;
+    QQuickWindow window;
+    QQuickItem* frame = nullptr;
+};
+
+} // namespace kivo::test
