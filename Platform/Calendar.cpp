@@ -18,6 +18,8 @@ namespace kivo {
 struct Calendar::Zone {
     std::string id;
     std::unique_ptr<const icu::TimeZone> timeZone;
+    // Copied for each use: making a calendar reads week data (tens of microseconds), a copy does not.
+    std::unique_ptr<const icu::GregorianCalendar> prototype;
 };
 
 namespace {
@@ -34,7 +36,7 @@ Date fromUDate(UDate milliseconds) {
         std::chrono::milliseconds(static_cast<std::int64_t>(std::floor(milliseconds)))));
 }
 
-std::unique_ptr<icu::GregorianCalendar> makeCalendar(const icu::TimeZone& timeZone) {
+std::unique_ptr<icu::GregorianCalendar> newCalendar(const icu::TimeZone& timeZone) {
     UErrorCode status = U_ZERO_ERROR;
     auto calendar = std::make_unique<icu::GregorianCalendar>(timeZone, icu::Locale::getRoot(), status);
     if (U_FAILURE(status)) return nullptr;
@@ -44,10 +46,20 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const icu::TimeZone& timeZo
     return calendar;
 }
 
+std::shared_ptr<const Calendar::Zone> makeZone(std::string id, std::unique_ptr<const icu::TimeZone> timeZone) {
+    auto prototype = newCalendar(*timeZone);
+    return std::make_shared<const Calendar::Zone>(Calendar::Zone{std::move(id), std::move(timeZone), std::move(prototype)});
+}
+
+std::unique_ptr<icu::GregorianCalendar> makeCalendar(const Calendar::Zone& zone) {
+    if (!zone.prototype) return nullptr;
+    return std::unique_ptr<icu::GregorianCalendar>(zone.prototype->clone());
+}
+
 // One calendar field of each of two dates, read in the zone; none when the calendar fails.
-std::optional<std::pair<int32_t, int32_t>> fieldsOf(const icu::TimeZone& timeZone, UCalendarDateFields field, Date a,
+std::optional<std::pair<int32_t, int32_t>> fieldsOf(const Calendar::Zone& zone, UCalendarDateFields field, Date a,
                                                     Date b) {
-    auto calendar = makeCalendar(timeZone);
+    auto calendar = makeCalendar(zone);
     if (!calendar) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(toUDate(a), status);
@@ -71,7 +83,7 @@ std::optional<Calendar> Calendar::withTimeZone(std::string_view timeZoneID) {
     std::unique_ptr<icu::TimeZone> timeZone(icu::TimeZone::createTimeZone(id));
     // ICU answers an unknown id with the "Etc/Unknown" zone rather than failing.
     if (!timeZone || *timeZone == icu::TimeZone::getUnknown()) return std::nullopt;
-    return Calendar(std::make_shared<const Zone>(Zone{std::string(timeZoneID), std::move(timeZone)}));
+    return Calendar(makeZone(std::string(timeZoneID), std::move(timeZone)));
 }
 
 Calendar Calendar::current() {
@@ -79,14 +91,21 @@ Calendar Calendar::current() {
     if (!timeZone) timeZone.reset(icu::TimeZone::getGMT()->clone());
     icu::UnicodeString id;
     timeZone->getID(id);
-    return Calendar(std::make_shared<const Zone>(Zone{toUtf8(id), std::move(timeZone)}));
+    std::string name = toUtf8(id);
+    // Asked for at every rebuild of a list; the zones seen keep their calendars.
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const Zone>> zones;
+    std::lock_guard lock(mutex);
+    auto& zone = zones[name];
+    if (!zone) zone = makeZone(name, std::move(timeZone));
+    return Calendar(zone);
 }
 
 const std::string& Calendar::timeZoneID() const { return zone_->id; }
 
 std::optional<Date> Calendar::nextDate(Date after, int hour, int minute, int second) const {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
-    auto calendar = makeCalendar(*zone_->timeZone);
+    auto calendar = makeCalendar(*zone_);
     if (!calendar) return std::nullopt;
 
     UErrorCode status = U_ZERO_ERROR;
@@ -117,12 +136,12 @@ std::optional<Date> Calendar::nextDate(Date after, int hour, int minute, int sec
 }
 
 bool Calendar::isDateInSameDay(Date a, Date b) const {
-    const auto days = fieldsOf(*zone_->timeZone, UCAL_JULIAN_DAY, a, b);
+    const auto days = fieldsOf(*zone_, UCAL_JULIAN_DAY, a, b);
     return days && days->first == days->second;
 }
 
 Date Calendar::startOfDay(Date date) const {
-    auto calendar = makeCalendar(*zone_->timeZone);
+    auto calendar = makeCalendar(*zone_);
     if (!calendar) return date;
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(toUDate(date), status);
@@ -135,13 +154,13 @@ Date Calendar::startOfDay(Date date) const {
 }
 
 std::optional<int> Calendar::daysBetween(Date from, Date to) const {
-    const auto days = fieldsOf(*zone_->timeZone, UCAL_JULIAN_DAY, from, to);
+    const auto days = fieldsOf(*zone_, UCAL_JULIAN_DAY, from, to);
     if (!days) return std::nullopt;
     return days->second - days->first;
 }
 
 bool Calendar::isDateInSameYear(Date a, Date b) const {
-    const auto years = fieldsOf(*zone_->timeZone, UCAL_EXTENDED_YEAR, a, b);
+    const auto years = fieldsOf(*zone_, UCAL_EXTENDED_YEAR, a, b);
     return years && years->first == years->second;
 }
 
@@ -166,40 +185,60 @@ std::optional<icu::UnicodeString> bestPattern(const icu::Locale& locale, std::st
 
 } // namespace
 
-std::string Calendar::text(Date date, std::string_view skeleton, const Locale& locale) const {
+namespace {
+
+// Formats `date` with a format made once per locale and kind: making one reads the locale's
+// symbols (about a millisecond). The lock keeps each format to one thread at a time.
+template <typename Make>
+std::string formatted(const Calendar::Zone& zone, Date date, const icu::Locale& locale, std::string kind, Make make) {
+    auto calendar = makeCalendar(zone);
+    if (!calendar) return {};
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.identifier().c_str());
-    const std::optional<icu::UnicodeString> pattern = bestPattern(icuLocale, skeleton);
-    if (!pattern) return {};
-    icu::SimpleDateFormat format(*pattern, icuLocale, status);
-    auto calendar = makeCalendar(*zone_->timeZone);
-    if (U_FAILURE(status) || !calendar) return {};
-    format.adoptCalendar(calendar.release());
+    calendar->setTime(toUDate(date), status);
+    if (U_FAILURE(status)) return {};
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::DateFormat>> formats;
+    std::lock_guard lock(mutex);
+    auto& format = formats[{locale.getName(), std::move(kind)}];
+    if (!format) {
+        format = make();
+        if (!format) return {};
+        // Gregorian like the calendars it is given, so it takes their fields and zone as they are.
+        format->adoptCalendar(calendar->clone());
+    }
     icu::UnicodeString out;
-    format.format(toUDate(date), out);
+    icu::FieldPosition position;
+    format->format(*calendar, out, position);
     return toUtf8(out);
 }
 
+} // namespace
+
+std::string Calendar::text(Date date, std::string_view skeleton, const Locale& locale) const {
+    const icu::Locale icuLocale(locale.identifier().c_str());
+    return formatted(*zone_, date, icuLocale, "skeleton " + std::string(skeleton), [&]() -> std::unique_ptr<icu::DateFormat> {
+        const std::optional<icu::UnicodeString> pattern = bestPattern(icuLocale, skeleton);
+        if (!pattern) return nullptr;
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(*pattern, icuLocale, status);
+        if (U_FAILURE(status)) return nullptr;
+        return format;
+    });
+}
+
 std::string Calendar::shortTimeText(Date date, const Locale& locale) const {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(locale.identifier().c_str())));
-    auto calendar = makeCalendar(*zone_->timeZone);
-    if (!format || !calendar) return {};
-    format->adoptCalendar(calendar.release());
-    icu::UnicodeString text;
-    format->format(toUDate(date), text);
-    return toUtf8(text);
+    const icu::Locale icuLocale(locale.identifier().c_str());
+    return formatted(*zone_, date, icuLocale, "short time", [&] {
+        return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
+    });
 }
 
 std::string Calendar::dateTimeText(Date date, const Locale& locale) const {
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(locale.identifier().c_str())));
-    auto calendar = makeCalendar(*zone_->timeZone);
-    if (!format || !calendar) return {};
-    format->adoptCalendar(calendar.release());
-    icu::UnicodeString text;
-    format->format(toUDate(date), text);
-    return toUtf8(text);
+    const icu::Locale icuLocale(locale.identifier().c_str());
+    return formatted(*zone_, date, icuLocale, "medium date short time", [&] {
+        return std::unique_ptr<icu::DateFormat>(
+            icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale));
+    });
 }
 
 } // namespace kivo

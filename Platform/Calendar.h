@@ -46,8 +46,10 @@ public:
 
     friend bool operator==(const Calendar& a, const Calendar& b) { return a.timeZoneID() == b.timeZoneID(); }
 
-private:
+    // The time zone and what is made once for it; shared by copies.
     struct Zone;
+
+private:
     explicit Calendar(std::shared_ptr<const Zone> zone) : zone_(std::move(zone)) {}
 
     // Shared and never changed after construction, so copies are cheap and safe across threads.

@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -53,6 +55,12 @@ public:
     void setEnabled(bool) override {}
     void setOnChange(std::function<void()>) override {}
 };
+
+long involuntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
 
 double threadSeconds() {
     timespec now{};
@@ -144,6 +152,9 @@ public:
         double applied = 0;
         double appliedCPU = 0;
         double drawn = 0;
+        // The scheduler took the thread off its core on the way: on a busy machine that stall
+        // holds other programs' time too.
+        bool preempted = false;
     };
 
     // The main thread's part of one typed letter and the hops it leads to. The field's edit is
@@ -153,11 +164,21 @@ public:
         Stall typing;
         Stall longestApply;
         int hops = 0;
+        // Over the edit and every hop: the longest stall the scheduler left alone, and how many
+        // stalls it did not.
+        double quietLongest = 0;
+        int preempted = 0;
+
+        void count(const Stall& stall) {
+            if (stall.preempted) ++preempted;
+            else quietLongest = std::max(quietLongest, stall.applied);
+        }
     };
 
     Keystroke type(const QString& text) {
         Keystroke result;
         result.typing = timed([&] { view_->setFieldText(text); });
+        result.count(result.typing);
         while (true) {
             // The store thread's work (the search, then the preview and thumbnails it asks for).
             while (storeThread_.runAll() + executor_.runAll() > 0) {
@@ -165,6 +186,7 @@ public:
             if (main_.pendingCount() == 0) break;
             const Stall apply = timed([&] { main_.drain(); });
             ++result.hops;
+            result.count(apply);
             if (apply.applied > result.longestApply.applied) result.longestApply = apply;
         }
         return result;
@@ -175,15 +197,18 @@ private:
     // animated, just before it syncs and draws.
     template <typename Work>
     Stall timed(Work&& work) {
+        const long switches = involuntarySwitches();
         const double cpu = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point polished;
         double polishedCPU = 0;
+        long polishedSwitches = switches;
         const auto connection = QObject::connect(
             &window_, &QQuickWindow::afterAnimating, &window_,
             [&] {
                 polished = std::chrono::steady_clock::now();
                 polishedCPU = threadSeconds();
+                polishedSwitches = involuntarySwitches();
             },
             Qt::DirectConnection);
         work();
@@ -192,7 +217,7 @@ private:
         const auto end = std::chrono::steady_clock::now();
         QObject::disconnect(connection);
         const auto seconds = [&](auto to) { return std::chrono::duration<double>(to - start).count(); };
-        return {seconds(handled), seconds(polished), polishedCPU - cpu, seconds(end)};
+        return {seconds(handled), seconds(polished), polishedCPU - cpu, seconds(end), polishedSwitches != switches};
     }
 
     bench::ClipboardHistoryFile file_;
@@ -232,8 +257,8 @@ double percentile(std::vector<double> values, double fraction) {
 void BM_TypeQuery(benchmark::State& state) {
     HistoryWindow& window = history();
     const QString query = QStringLiteral("invoice");
-    std::vector<double> applies, applyCPU, handled, drawn, typings, typingsDrawn;
-    double rows = 0;
+    std::vector<double> applies, applyCPU, handled, drawn, typings, typingsCPU, typingsDrawn, quiet;
+    double rows = 0, stalls = 0, preempted = 0;
     for (auto _ : state) {
         double longest = 0;
         for (qsizetype length = 1; length <= query.size(); ++length) {
@@ -243,7 +268,11 @@ void BM_TypeQuery(benchmark::State& state) {
             handled.push_back(keystroke.longestApply.handled);
             drawn.push_back(keystroke.longestApply.drawn);
             typings.push_back(keystroke.typing.applied);
+            typingsCPU.push_back(keystroke.typing.appliedCPU);
             typingsDrawn.push_back(keystroke.typing.drawn);
+            quiet.push_back(keystroke.quietLongest);
+            stalls += 1 + keystroke.hops;
+            preempted += keystroke.preempted;
             longest = std::max({longest, keystroke.longestApply.applied, keystroke.typing.applied});
         }
         rows += double(window.model().entries().size());
@@ -262,7 +291,10 @@ void BM_TypeQuery(benchmark::State& state) {
     state.counters["drawn_p50_ms"] = percentile(drawn, 0.5) * 1e3;
     state.counters["typing_max_ms"] = percentile(typings, 1.0) * 1e3;
     state.counters["typing_p50_ms"] = percentile(typings, 0.5) * 1e3;
+    state.counters["typing_cpu_max_ms"] = percentile(typingsCPU, 1.0) * 1e3;
     state.counters["typing_drawn_max_ms"] = percentile(typingsDrawn, 1.0) * 1e3;
+    state.counters["quiet_max_ms"] = percentile(quiet, 1.0) * 1e3;
+    state.counters["preempted_pct"] = 100 * preempted / stalls;
     state.counters["rows_at_end"] = rows / double(state.iterations());
 }
 

@@ -7,14 +7,26 @@
 
 namespace kivo {
 
+ClipboardListItems::ClipboardListItems(QList<Field> fields, QObject* parent)
+    : QAbstractListModel(parent), fields_(std::move(fields)) {}
+
 int ClipboardListItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant ClipboardListItems::data(const QModelIndex& index, int role) const {
-    if (role != EntryRole || !index.isValid() || index.row() >= count()) return {};
-    return items_[index.row()];
+    if (!index.isValid() || index.row() >= count()) return {};
+    if (role == EntryRole) return items_[index.row()];
+    const qsizetype field = role - FirstFieldRole;
+    if (field < 0 || field >= fields_.size()) return {};
+    const QVariantMap item = items_[index.row()].toMap();
+    const auto found = item.constFind(fields_[field].key);
+    return found == item.constEnd() ? fields_[field].fallback : *found;
 }
 
-QHash<int, QByteArray> ClipboardListItems::roleNames() const { return {{EntryRole, QByteArrayLiteral("entry")}}; }
+QHash<int, QByteArray> ClipboardListItems::roleNames() const {
+    QHash<int, QByteArray> names{{EntryRole, QByteArrayLiteral("entry")}};
+    for (qsizetype i = 0; i < fields_.size(); ++i) names.insert(FirstFieldRole + int(i), fields_[i].role);
+    return names;
+}
 
 QString ClipboardListItems::idOf(const QVariant& item) {
     return item.toMap().value(QStringLiteral("id")).toString();
@@ -22,27 +34,41 @@ QString ClipboardListItems::idOf(const QVariant& item) {
 
 void ClipboardListItems::reindex() {
     indexes_.clear();
-    indexes_.reserve(items_.size());
-    for (qsizetype i = 0; i < items_.size(); ++i) indexes_.insert(idOf(items_[i]), int(i));
+    indexes_.reserve(ids_.size());
+    for (qsizetype i = 0; i < ids_.size(); ++i) indexes_.insert(ids_[i], int(i));
 }
 
 void ClipboardListItems::update(QVariantList next) {
     const int before = count();
+    QStringList nextIDs;
+    nextIDs.reserve(next.size());
     QHash<QString, int> nextIndexes;
     nextIndexes.reserve(next.size());
-    for (qsizetype i = 0; i < next.size(); ++i) nextIndexes.insert(idOf(next[i]), int(i));
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        nextIDs.append(idOf(next[i]));
+        nextIndexes.insert(nextIDs.back(), int(i));
+    }
 
     removeGone(nextIndexes);
     moveKept(nextIndexes);
-    insertNew(next);
+    insertNew(next, nextIDs);
     // Now the same ids in the same order: what changed, changes in place.
     for (qsizetype i = 0; i < items_.size(); ++i) {
         if (items_[i] == next[i]) continue;
+        QList<int> roles = changedRoles(items_[i].toMap(), next[i].toMap());
         items_[i] = next[i];
         const QModelIndex changed = index(int(i));
-        emit dataChanged(changed, changed, {EntryRole});
+        emit dataChanged(changed, changed, roles);
     }
     if (count() != before) emit countChanged();
+}
+
+QList<int> ClipboardListItems::changedRoles(const QVariantMap& before, const QVariantMap& after) const {
+    QList<int> roles{EntryRole};
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        if (before.value(fields_[i].key, fields_[i].fallback) != after.value(fields_[i].key, fields_[i].fallback)) roles.append(FirstFieldRole + int(i));
+    }
+    return roles;
 }
 
 void ClipboardListItems::moveKept(const QHash<QString, int>& nextIndexes) {
@@ -51,7 +77,7 @@ void ClipboardListItems::moveKept(const QHash<QString, int>& nextIndexes) {
     // a few rows (a reset would rebuild every row and scroll to the top).
     const int n = count();
     std::vector<int> wanted(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) wanted[std::size_t(i)] = nextIndexes.value(idOf(items_[i]));
+    for (int i = 0; i < n; ++i) wanted[std::size_t(i)] = nextIndexes.value(ids_[i]);
     std::vector<int> tails, tailAt, previous(static_cast<std::size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
         const auto at = std::lower_bound(tails.begin(), tails.end(), wanted[std::size_t(i)]) - tails.begin();
@@ -80,6 +106,7 @@ void ClipboardListItems::moveKept(const QHash<QString, int>& nextIndexes) {
         if (to == from) continue;
         beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
         items_.move(from, to);
+        ids_.move(from, to);
         current.erase(current.begin() + from);
         current.insert(current.begin() + to, order[k]);
         endMoveRows();
@@ -90,32 +117,36 @@ void ClipboardListItems::moveKept(const QHash<QString, int>& nextIndexes) {
 void ClipboardListItems::removeGone(const QHash<QString, int>& nextIndexes) {
     // From the end, a run of neighbours at a time.
     for (int end = count() - 1; end >= 0;) {
-        if (nextIndexes.contains(idOf(items_[end]))) {
+        if (nextIndexes.contains(ids_[end])) {
             --end;
             continue;
         }
         int first = end;
-        while (first > 0 && !nextIndexes.contains(idOf(items_[first - 1]))) --first;
+        while (first > 0 && !nextIndexes.contains(ids_[first - 1])) --first;
         beginRemoveRows({}, first, end);
         items_.remove(first, end - first + 1);
+        ids_.remove(first, end - first + 1);
         endRemoveRows();
         end = first - 1;
     }
     reindex();
 }
 
-void ClipboardListItems::insertNew(const QVariantList& next) {
+void ClipboardListItems::insertNew(const QVariantList& next, const QStringList& nextIDs) {
     // The kept items are in `next`'s order, so where the two differ `next` has a new item; each run
     // of new ones goes in there. The index still holds the kept ids only.
     for (int at = 0; at < int(next.size());) {
-        if (at < count() && idOf(items_[at]) == idOf(next[at])) {
+        if (at < count() && ids_[at] == nextIDs[at]) {
             ++at;
             continue;
         }
         int end = at;
-        while (end + 1 < int(next.size()) && !indexes_.contains(idOf(next[end + 1]))) ++end;
+        while (end + 1 < int(next.size()) && !indexes_.contains(nextIDs[end + 1])) ++end;
         beginInsertRows({}, at, end);
-        for (int i = at; i <= end; ++i) items_.insert(i, next[i]);
+        for (int i = at; i <= end; ++i) {
+            items_.insert(i, next[i]);
+            ids_.insert(i, nextIDs[i]);
+        }
         endInsertRows();
         at = end + 1;
     }

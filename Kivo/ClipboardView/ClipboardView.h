@@ -123,6 +123,8 @@ public:
 
     // The list: what it shows now, built afresh, and the model that follows it.
     QVariantList listItems() const;
+    // The keys of listItems' maps the rows read, each a role of the list model.
+    static QList<ClipboardListItems::Field> listFields();
     const ClipboardListItems& listModel() const { return listModel_; }
     QObject* listModelObject() { return &listModel_; }
     QString focusedIDText() const;
@@ -182,7 +184,7 @@ private:
     Services services_;
     ClipboardPinSequencer pinSequencer_;
     std::vector<ClipboardEntry> lastEntries_;
-    ClipboardListItems listModel_;
+    ClipboardListItems listModel_{listFields()};
     int listFadeMilliseconds_ = 0;
     bool reduceMotion_ = false;
     ClipboardFilterSwitcher switcher_;

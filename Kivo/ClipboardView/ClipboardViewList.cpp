@@ -95,6 +95,15 @@ std::optional<int> ClipboardView::order(const Uuid& id) const {
     return int(found - selection.begin());
 }
 
+QList<ClipboardListItems::Field> ClipboardView::listFields() {
+    QList<ClipboardListItems::Field> fields;
+    for (const char* key : {"type", "title", "subtitle", "selectLabel", "deselectLabel", "iconLook", "iconSource", "iconSymbol"})
+        fields.append({key, QString::fromLatin1(key), QString()});
+    for (const char* key : {"first", "renaming", "isPinned", "isCopied"}) fields.append({key, QString::fromLatin1(key), false});
+    fields.append({"entryID", QStringLiteral("id"), QString()});
+    return fields;
+}
+
 QVariantList ClipboardView::listItems() const {
     const ClipboardModel& model = services_.model;
     const auto now = services_.now();

@@ -29,40 +29,42 @@ Item {
         cache: false
     }
 
-    Item {
-        visible: root.look === "thumbnailFill"
+    // The rounded crop, with its mask, made only for a row that shows one.
+    Loader {
+        active: root.look === "thumbnailFill"
         anchors.fill: parent
+        sourceComponent: Item {
+            Image {
+                id: filled
+                anchors.fill: parent
+                source: root.source
+                sourceSize: Qt.size(60, 60)
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+                cache: false
+                visible: false
+            }
 
-        Image {
-            id: filled
-            anchors.fill: parent
-            source: parent.visible ? root.source : ""
-            sourceSize: Qt.size(60, 60)
-            fillMode: Image.PreserveAspectCrop
-            smooth: true
-            cache: false
-            visible: false
-        }
+            Rectangle {
+                id: rounded
+                anchors.fill: parent
+                radius: 6
+                visible: false
+            }
 
-        Rectangle {
-            id: rounded
-            anchors.fill: parent
-            radius: 6
-            visible: false
-        }
+            OpacityMask {
+                anchors.fill: parent
+                source: filled
+                maskSource: rounded
+            }
 
-        OpacityMask {
-            anchors.fill: parent
-            source: filled
-            maskSource: rounded
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            radius: 6
-            color: "transparent"
-            border.color: Qt.rgba(1, 1, 1, 0.12)
-            border.width: 1
+            Rectangle {
+                anchors.fill: parent
+                radius: 6
+                color: "transparent"
+                border.color: Qt.rgba(1, 1, 1, 0.12)
+                border.width: 1
+            }
         }
     }
 

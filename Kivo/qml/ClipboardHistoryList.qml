@@ -18,6 +18,8 @@ ListView {
     property Item menuBounds: null
 
     property string hoveredID: ""
+    // The selection's ids in order, converted once per change rather than by every row.
+    readonly property var selection: view.selectionIDs
     readonly property color accent: view.accent
     readonly property color highlight: view.highlight
 
@@ -96,25 +98,39 @@ ListView {
     delegate: Item {
         id: item
 
-        required property var entry
+        // The item's fields, each a role of its own, so a change of one field reaches only what
+        // reads it and no row converts a whole map.
         required property int index
-        readonly property bool isRow: entry.type === "row"
-        readonly property bool focused: isRow && root.view.focusedID === entry.id
-        readonly property int order: isRow ? root.view.selectionIDs.indexOf(entry.id) : -1
-        readonly property bool hovered: isRow && root.hoveredID === entry.id
+        required property string type
+        required property string entryID
+        required property string title
+        required property string subtitle
+        required property bool first
+        required property bool renaming
+        required property bool isPinned
+        required property bool isCopied
+        required property string selectLabel
+        required property string deselectLabel
+        required property string iconLook
+        required property string iconSource
+        required property string iconSymbol
+        readonly property bool isRow: type === "row"
+        readonly property bool focused: isRow && root.view.focusedID === entryID
+        readonly property int order: isRow ? root.selection.indexOf(entryID) : -1
+        readonly property bool hovered: isRow && root.hoveredID === entryID
         readonly property string background: isRow ? root.view.rowBackground(focused, order, hovered) : "none"
 
         width: root.width - root.leftMargin - root.rightMargin
-        height: isRow ? 50 : (entry.first ? 22 : 30)
+        height: isRow ? 50 : (first ? 22 : 30)
 
         onFocusedChanged: if (focused) focusHighlight.row = item
         Component.onCompleted: {
             if (focused) focusHighlight.row = item
-            if (isRow) root.view.rowShown(entry.id)
+            if (isRow) root.view.rowShown(entryID)
         }
         ListView.onReused: {
             if (focused) focusHighlight.row = item
-            if (isRow) root.view.rowShown(entry.id)
+            if (isRow) root.view.rowShown(entryID)
         }
         ListView.onPooled: if (focusHighlight.row === item) focusHighlight.row = null
 
@@ -122,13 +138,13 @@ ListView {
         HoverHandler {
             enabled: item.isRow
             onHoveredChanged: {
-                if (hovered) root.hoveredID = item.entry.id
-                else if (root.hoveredID === item.entry.id) root.hoveredID = ""
+                if (hovered) root.hoveredID = item.entryID
+                else if (root.hoveredID === item.entryID) root.hoveredID = ""
             }
         }
 
         Accessible.role: isRow ? Accessible.ListItem : Accessible.Heading
-        Accessible.name: entry.title
+        Accessible.name: title
         Accessible.selected: focused
 
         // A heading: its text at the bottom, 10 in from the leading edge.
@@ -137,7 +153,7 @@ ListView {
             x: 10
             anchors.bottom: parent.bottom
             bottomPadding: 4
-            text: item.entry.title
+            text: item.title
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -169,14 +185,14 @@ ListView {
                 if (!pressed || dragging || !(mouse.buttons & Qt.LeftButton)) return
                 if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8) return
                 dragging = true
-                root.view.dragRow(item.entry.id)
+                root.view.dragRow(item.entryID)
             }
             onClicked: (mouse) => {
-                if (mouse.button === Qt.RightButton) root.openMenu(item.entry.id, body, mouse.x, mouse.y)
-                else if (!dragging) root.view.clickRow(item.entry.id, 1, mouse.modifiers)
+                if (mouse.button === Qt.RightButton) root.openMenu(item.entryID, body, mouse.x, mouse.y)
+                else if (!dragging) root.view.clickRow(item.entryID, 1, mouse.modifiers)
             }
             onDoubleClicked: (mouse) => {
-                if (mouse.button === Qt.LeftButton) root.view.clickRow(item.entry.id, 2, mouse.modifiers)
+                if (mouse.button === Qt.LeftButton) root.view.clickRow(item.entryID, 2, mouse.modifiers)
             }
 
             Row {
@@ -186,9 +202,9 @@ ListView {
 
                 ClipboardEntryIconView {
                     anchors.verticalCenter: parent.verticalCenter
-                    look: item.isRow ? item.entry.iconLook : ""
-                    source: item.isRow ? item.entry.iconSource : ""
-                    symbol: item.isRow ? item.entry.iconSymbol : ""
+                    look: item.iconLook
+                    source: item.iconSource
+                    symbol: item.iconSymbol
                     accent: root.accent
                 }
 
@@ -199,7 +215,7 @@ ListView {
 
                     Text {
                         width: parent.width
-                        text: item.isRow ? item.entry.title : ""
+                        text: item.isRow ? item.title : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -211,12 +227,12 @@ ListView {
                     Text {
                         visible: text.length > 0
                         width: parent.width
-                        text: item.isRow ? item.entry.subtitle : ""
+                        text: item.subtitle
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                         font.pixelSize: 12
-                        color: item.isRow && item.entry.renaming ? root.accent : root.secondaryColor
+                        color: item.renaming ? root.accent : root.secondaryColor
                     }
                 }
             }
@@ -234,7 +250,7 @@ ListView {
                     size: 11
                     color: root.accent
                     visible: scale > 0.01
-                    scale: item.isRow && item.entry.isCopied ? 1 : 0.00001
+                    scale: item.isCopied ? 1 : 0.00001
                     opacity: scale
                     Behavior on scale { enabled: !root.reduceMotion; NumberAnimation { duration: 180 } }
                 }
@@ -245,7 +261,7 @@ ListView {
                     size: 10
                     color: root.accent
                     rotation: 40
-                    visible: item.isRow && item.entry.isPinned
+                    visible: item.isPinned
                     Accessible.name: "Pinned"
                 }
             }
@@ -259,7 +275,7 @@ ListView {
             width: 26
             height: 30
             anchors.verticalCenter: body.verticalCenter
-            readonly property bool shown: item.order >= 0 || item.hovered || root.view.selectionIDs.length > 0
+            readonly property bool shown: item.order >= 0 || item.hovered || root.selection.length > 0
             opacity: shown ? 1 : 0
             enabled: shown
 
@@ -294,10 +310,10 @@ ListView {
             ToolTip.visible: badgeHover.hovered && badge.shown
             ToolTip.text: root.view.badgeTooltip(item.order)
             Accessible.role: Accessible.Button
-            Accessible.name: item.isRow ? (item.order >= 0 ? item.entry.deselectLabel : item.entry.selectLabel) : ""
+            Accessible.name: item.order >= 0 ? item.deselectLabel : item.selectLabel
 
             TapHandler {
-                onTapped: root.view.toggleRow(item.entry.id)
+                onTapped: root.view.toggleRow(item.entryID)
             }
         }
     }

@@ -47,8 +47,8 @@ CreationDates::Reading CreationDates::readFromDisk(const std::string& path) {
     return {birth(info), false};
 }
 
-void CreationDates::check(const std::string& path, Folder& folder) {
-    folder.checkedIn = calls_;
+void CreationDates::check(const std::string& path, Folder& folder, std::uint64_t call) {
+    folder.checkedIn = call;
     const char* const where = path.empty() ? "/" : path.c_str();
     struct statx info {};
     const bool read = ::statx(AT_FDCWD, where, 0, identityMask, &info) == 0 &&
@@ -87,7 +87,12 @@ std::optional<std::int64_t> CreationDates::remembered(Folder& folder, std::strin
     return found->created;
 }
 
-void CreationDates::date(std::span<File> files, unsigned threads) {
+std::uint64_t CreationDates::newPass() {
+    std::lock_guard lock(mutex_);
+    return ++calls_;
+}
+
+void CreationDates::date(std::span<File> files, unsigned threads, std::uint64_t pass) {
     struct Miss {
         std::size_t index;
         Folder* folder;  // none when nothing read may be remembered
@@ -96,7 +101,7 @@ void CreationDates::date(std::span<File> files, unsigned threads) {
     std::vector<Miss> misses;
     {
         std::lock_guard lock(mutex_);
-        ++calls_;
+        const std::uint64_t call = pass != 0 ? pass : ++calls_;
         Folder* folder = nullptr;
         std::string_view folderPath;
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -111,7 +116,7 @@ void CreationDates::date(std::span<File> files, unsigned threads) {
                 auto found = folders_.find(folderPath);
                 if (found == folders_.end()) found = folders_.emplace(std::string(folderPath), Folder{}).first;
                 folder = &found->second;
-                if (folder->checkedIn != calls_) check(found->first, *folder);
+                if (folder->checkedIn != call) check(found->first, *folder, call);
             }
             if (folder->trusted)
                 if (const auto created = remembered(*folder, path.substr(slash + 1))) {

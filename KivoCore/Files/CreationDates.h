@@ -48,8 +48,12 @@ public:
     explicit CreationDates(Now now = {}, Reader reader = {}, std::chrono::nanoseconds settle = defaultSettle);
 
     // Dates every file, from memory where its folder is unchanged, otherwise from the file
-    // system on up to `threads` threads; what was read is remembered where it may be.
-    void date(std::span<File> files, unsigned threads = 4);
+    // system on up to `threads` threads; what was read is remembered where it may be. Each
+    // folder is checked once per call, or once per `pass` for the calls that share one.
+    void date(std::span<File> files, unsigned threads = 4, std::uint64_t pass = 0);
+    // A pass for the calls that date one listing, so that a folder those calls touch many
+    // times is checked only the first time. Calls of one pass may run at once.
+    std::uint64_t newPass();
     // Reads and remembers the dates of these files ahead of a listing; stops early on `stop`.
     void fill(const std::vector<std::string>& paths, std::stop_token stop = {});
 
@@ -79,7 +83,7 @@ private:
         bool trustedFileSystem = false;
         bool trusted = false;
         std::uint64_t epoch = 0;      // moves on whenever the remembered names are dropped
-        std::uint64_t checkedIn = 0;  // the call of date() that last checked the folder
+        std::uint64_t checkedIn = 0;  // the call or pass of date() that last checked the folder
         bool sorted = true;
         std::string text;             // the names, back to back
         std::vector<Name> names;
@@ -90,7 +94,7 @@ private:
     };
     static constexpr std::int64_t noDate = INT64_MIN;
 
-    void check(const std::string& path, Folder& folder);
+    void check(const std::string& path, Folder& folder, std::uint64_t call);
     std::optional<std::int64_t> remembered(Folder& folder, std::string_view name);
 
     Now now_;

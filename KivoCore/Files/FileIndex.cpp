@@ -83,7 +83,10 @@ FileIndex::~FileIndex() {
         warming_.request_stop();
         warming_.join();
     }
-    if (releasing_.joinable()) releasing_.join();
+    {
+        std::lock_guard lock(releaseMutex_);
+        if (releasing_.joinable()) releasing_.join();
+    }
     for (const Root& root : roots_) fff_destroy(root.handle);
 }
 
@@ -180,11 +183,11 @@ std::optional<FileEntry> FileIndex::entry(const Url& root, const std::string& ro
 }
 
 void FileIndex::releaseLater(std::shared_ptr<void> held) {
+    std::lock_guard lock(releaseMutex_);
     if (releasing_.joinable()) releasing_.join();
-    releasing_ = std::jthread([this, held = std::move(held)]() mutable {
-        std::lock_guard lock(mutex_);
-        held.reset();
-    });
+    // A result owns copies of what it lists and nothing of its instance, so freeing it takes
+    // no lock: searches go on meanwhile.
+    releasing_ = std::jthread([held = std::move(held)]() mutable { held.reset(); });
 }
 
 std::vector<FileEntry> FileIndex::rootEntries(std::string_view query) const {

@@ -2,8 +2,9 @@
 // The one gateway to the file-index library: an instance per search folder, the folders that
 // failed and why, and the library's results turned into entries that never leave their folder
 // or reach into a package. Its operations lock one mutex and are called from worker threads;
-// the name search runs its fuzzy search beside its other calls on a thread of its own. Handles
-// and result pointers never leave it.
+// the name search runs its fuzzy search beside its other calls on a thread of its own, and the
+// newest-files listing globs parts of its extensions on threads of their own. Handles and
+// result pointers never leave it.
 #include "KivoCore/Commands/LocalHit.h"
 #include "KivoCore/Files/CreationDates.h"
 #include "KivoCore/Files/FileEntry.h"
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace kivo {
@@ -37,6 +39,8 @@ public:
     static constexpr int fuzzyLimit = 50;
     static constexpr std::uint32_t pageSize = 4096;
     static constexpr std::uint32_t maximumPerRoot = 100000;
+    // The newest-files listing globs this many parts of its extensions at once.
+    static constexpr std::size_t listingGlobs = 4;
     // A name listing this long is globbed again in three smaller calls.
     static constexpr std::uint32_t nameListingCap = 1024;
 
@@ -78,7 +82,11 @@ public:
     // `overlapped` is false (the same calls one after another, for comparison).
     std::vector<LocalHit> filenameHits(std::string_view query, int limit, bool overlapped = true);
     // The newest files of each group's extensions, group after group; stops early on `stop`.
-    std::vector<FileEntry> files(const std::vector<CandidateGroup>& groups, std::stop_token stop = {});
+    // The extensions are globbed in up to `globs` parts at once (one glob each, on threads of
+    // their own); a folder whose files of those extensions are more than `perRoot` lists the
+    // first `perRoot` in the library's order, as one glob would.
+    std::vector<FileEntry> files(const std::vector<CandidateGroup>& groups, std::stop_token stop = {},
+                                 std::size_t globs = listingGlobs, std::uint32_t perRoot = maximumPerRoot);
     std::vector<FileEntry> files(const std::vector<std::string>& extensions, int limit, std::stop_token stop = {});
     // Folders related to the query, topped up with other folders up to `limit`.
     std::vector<FileEntry> folders(std::string_view query, int limit);
@@ -97,6 +105,11 @@ public:
     static std::vector<std::string> namePatterns(std::string_view query);
     // The pattern listing every file with one of these extensions, in lower and upper case.
     static std::string extensionPattern(const std::vector<CandidateGroup>& groups);
+    // The same files split over up to `parts` patterns, an extension's cases in one of them;
+    // the one pattern when an extension holds a character the glob could read as syntax.
+    // Parts hold about as many files each by what `listed` says an extension had last time.
+    static std::vector<std::string> extensionPatterns(const std::vector<CandidateGroup>& groups, std::size_t parts,
+                                                      const std::unordered_map<std::string, std::uint64_t>& listed = {});
 
 private:
     struct Root {
@@ -130,8 +143,8 @@ private:
     // A path checkedPath() passes as it is: its entry's path is the root's path, a slash and it.
     static bool plainPath(std::string_view relative);
     static FileEntry::Date modifiedDate(std::uint64_t modifiedSeconds);
-    // Frees library results (whatever `held` owns) on a thread of its own, under the lock, so
-    // the caller need not wait for a long listing to be freed. Called without the lock.
+    // Frees library results (whatever `held` owns) on a thread of its own, so the caller need
+    // not wait for a long listing to be freed; the previous one is waited for first.
     void releaseLater(std::shared_ptr<void> held);
 
     // Recursive: the name searches are built on the raw searches, which lock too.
@@ -142,7 +155,10 @@ private:
     std::map<std::string, std::string> failedFolders_;
     std::optional<std::string> homeFolder_;
     std::shared_ptr<CreationDates> creationDates_;
+    // The files of each extension (lower case) the last newest-files listing that asked for it had.
+    std::unordered_map<std::string, std::uint64_t> listedPerExtension_;
     std::jthread warming_;
+    std::mutex releaseMutex_;  // guards releasing_
     std::jthread releasing_;
 };
 

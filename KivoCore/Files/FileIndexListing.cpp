@@ -2,98 +2,22 @@
 // few that make a group's cut become entries: the rest never get a URL.
 #include "KivoCore/Files/FileIndex.h"
 #include "KivoCore/Files/FileNameMatch.h"
+#include "KivoCore/Files/NewestCandidates.h"
 
 #include "Platform/Text.h"
 #include "fff/FffOwned.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <exception>
+#include <map>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace kivo {
 
 namespace {
-
-// A file of a wanted extension, by the path its entry will have; the entry is made once the
-// file has made its group's cut, while the library's item is still alive.
-struct Candidate {
-    std::string_view path;  // in the call's PathStore
-    FileEntry::Date modified;
-    FileEntry::Date when{};
-    const FffFileItem* item = nullptr;
-    std::optional<FileEntry> entry;
-};
-
-// The paths of one call's candidates, back to back in large blocks that never move, so a
-// candidate costs no allocation of its own.
-class PathStore {
-public:
-    std::string_view add(std::string_view prefix, std::string_view rest) {
-        const std::size_t size = prefix.size() + 1 + rest.size();
-        if (blocks_.empty() || used_ + size > blockSize_) {
-            blocks_.push_back(std::make_unique<char[]>(std::max(blockSize_, size)));
-            used_ = 0;
-        }
-        char* start = blocks_.back().get() + used_;
-        std::copy(prefix.begin(), prefix.end(), start);
-        start[prefix.size()] = '/';
-        std::copy(rest.begin(), rest.end(), start + prefix.size() + 1);
-        used_ += size;
-        return {start, size};
-    }
-
-private:
-    static constexpr std::size_t blockSize_ = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t used_ = 0;
-};
-
-// The paths a group has taken: open addressing over views into the PathStore; emptied at once
-// by moving to a new round rather than clearing every slot.
-class TakenPaths {
-public:
-    void clear() { ++round_; used_ = 0; }
-    // False when the path was taken already.
-    bool insert(std::string_view path) {
-        if ((used_ + 1) * 2 > slots_.size()) grow();
-        return place(path, std::hash<std::string_view>{}(path));
-    }
-
-private:
-    struct Slot {
-        std::string_view path;
-        std::size_t hash = 0;
-        std::uint64_t round = 0;
-    };
-    bool place(std::string_view path, std::size_t hash) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (slot.round != round_) {
-                slot = {path, hash, round_};
-                ++used_;
-                return true;
-            }
-            if (slot.hash == hash && slot.path == path) return false;
-        }
-    }
-    void grow() {
-        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
-        old.swap(slots_);
-        const std::uint64_t previous = round_++;
-        used_ = 0;
-        for (const Slot& slot : old)
-            if (slot.round == previous) place(slot.path, slot.hash);
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-    std::uint64_t round_ = 1;
-};
-
-bool newerFirst(const Candidate& a, const Candidate& b) {
-    return a.when != b.when ? a.when > b.when : a.path < b.path;
-}
 
 // The extension of a path's last component in lower case, into `out`; empty when it has none.
 void lowercasedExtension(std::string_view path, std::string& out) {
@@ -119,38 +43,129 @@ std::string FileIndex::extensionPattern(const std::vector<CandidateGroup>& group
     return "**/*.{" + list + "}";
 }
 
-std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, std::stop_token stop) {
+std::vector<std::string> FileIndex::extensionPatterns(const std::vector<CandidateGroup>& groups, std::size_t parts,
+                                                     const std::unordered_map<std::string, std::uint64_t>& listed) {
+    // Extensions by their lower case, in order; each one's letter cases stay in one part.
+    std::vector<std::pair<std::string, std::vector<std::string>>> keys;
+    for (const auto& group : groups)
+        for (const auto& extension : group.extensions) {
+            // Whatever the glob could read as more than letters keeps the one pattern it always had.
+            if (extension.empty() || extension.find_first_of("{}[],*?\\!/") != std::string::npos)
+                return {extensionPattern(groups)};
+            const std::string key = text::lowercased(extension);
+            auto found = std::find_if(keys.begin(), keys.end(), [&](const auto& one) { return one.first == key; });
+            if (found == keys.end()) found = keys.insert(keys.end(), {key, {}});
+            found->second.push_back(extension);
+        }
+    if (parts <= 1 || keys.size() <= 1) return {extensionPattern(groups)};
+    // One more than was listed, so extensions never seen count too.
+    const auto weight = [&](const std::string& key) {
+        const auto found = listed.find(key);
+        return (found == listed.end() ? 0 : found->second) + 1;
+    };
+    // The library globs alternatives of one length much faster than a mix of lengths, so the
+    // extensions go into parts by length: the lightest lengths share a part while there are
+    // more lengths than parts, and spare parts go to the lengths with the most files per part.
+    struct Length {
+        std::vector<std::size_t> keys;
+        std::uint64_t weight = 0;
+        std::size_t parts = 1;
+    };
+    std::map<std::size_t, Length> byLength;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        Length& length = byLength[keys[i].first.size()];
+        length.keys.push_back(i);
+        length.weight += weight(keys[i].first);
+    }
+    std::vector<Length> lengths;
+    for (auto& [size, length] : byLength) lengths.push_back(std::move(length));
+    const auto heavier = [](const Length& a, const Length& b) { return a.weight > b.weight; };
+    std::stable_sort(lengths.begin(), lengths.end(), heavier);
+    while (lengths.size() > parts) {
+        Length last = std::move(lengths.back());
+        lengths.pop_back();
+        Length& other = lengths.back();
+        other.keys.insert(other.keys.end(), last.keys.begin(), last.keys.end());
+        other.weight += last.weight;
+        std::stable_sort(lengths.begin(), lengths.end(), heavier);
+    }
+    for (std::size_t spare = parts - lengths.size(); spare > 0; --spare) {
+        Length* busiest = nullptr;
+        for (Length& length : lengths)
+            if (length.parts < length.keys.size() &&
+                (!busiest || length.weight * busiest->parts > busiest->weight * length.parts))
+                busiest = &length;
+        if (!busiest) break;
+        ++busiest->parts;
+    }
+    // Within a length, the most listed extensions first, each to its lightest part.
+    std::vector<std::vector<CandidateGroup>> split;
+    for (Length& length : lengths) {
+        std::stable_sort(length.keys.begin(), length.keys.end(),
+                         [&](std::size_t a, std::size_t b) { return weight(keys[a].first) > weight(keys[b].first); });
+        const std::size_t first = split.size();
+        split.resize(first + length.parts);
+        std::vector<std::uint64_t> load(length.parts, 0);
+        for (const std::size_t key : length.keys) {
+            const auto lightest = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+            load[lightest] += weight(keys[key].first);
+            auto& part = split[first + lightest];
+            if (part.empty()) part.push_back({{}, 1});
+            part.front().extensions.insert(part.front().extensions.end(), keys[key].second.begin(), keys[key].second.end());
+        }
+    }
+    std::vector<std::string> patterns;
+    for (const auto& part : split) patterns.push_back(extensionPattern(part));
+    return patterns;
+}
+
+std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, std::stop_token stop,
+                                        std::size_t globs, std::uint32_t perRoot) {
     std::vector<CandidateGroup> groups;
     for (const auto& group : all)
         if (group.limit > 0 && !group.extensions.empty()) groups.push_back(group);
     if (groups.empty()) return {};
 
-    std::unordered_map<std::string, std::size_t> groupOf;
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        for (const auto& extension : groups[i].extensions) groupOf.emplace(text::lowercased(extension), i);
-    const std::string pattern = extensionPattern(groups);
+    // Each extension by its lower case, and the group it belongs to: the first that asks for it.
+    std::unordered_map<std::string, std::size_t> extensionOf;
+    std::vector<std::string> extensions;
+    std::vector<std::size_t> groupOf;
+    std::vector<int> limits;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        limits.push_back(groups[i].limit);
+        for (const auto& extension : groups[i].extensions) {
+            std::string key = text::lowercased(extension);
+            if (!extensionOf.emplace(key, extensions.size()).second) continue;
+            extensions.push_back(std::move(key));
+            groupOf.push_back(i);
+        }
+    }
+    const std::string whole = extensionPattern(groups);
+    // Every folder's remembered dates are checked once for the whole listing.
+    const std::uint64_t pass = creationDates_->newPass();
 
-    std::vector<std::vector<Candidate>> kept(groups.size());
-    std::vector<TakenPaths> taken(groups.size());
-    PathStore store;
-    std::vector<Candidate> page;
-    std::vector<std::size_t> pageGroups;
-    std::vector<CreationDates::File> dates;
-    std::string extension;
-
-    // Freeing a listing of many files takes a while: it is done once the entries are made.
-    auto listings = std::make_shared<std::vector<std::unique_ptr<fff::GlobListing>>>();
-    std::unique_lock lock(mutex_);
-    for (const Root& root : roots_) {
-        fff::Result(fff_wait_for_scan(root.handle, 3000));
-        const std::string& rootPath = root.path;
-        // The library globs the whole index on every call whatever the offset, so one call per
-        // root lists it all; its items are dated a page at a time, cut after each page.
-        const fff::GlobListing& listing = *listings->emplace_back(
-            std::make_unique<fff::GlobListing>(fff_glob(root.handle, pattern.c_str(), nullptr, 0, 0, maximumPerRoot)));
-        const std::uint32_t count = listing.count();
-        for (std::uint32_t start = 0; start < count && !stop.stop_requested(); start += pageSize) {
-            const std::uint32_t end = std::min(count, start + pageSize);
+    // One glob of a root and the newest files of each group among its files. The library's
+    // glob matches the whole index whatever the page, so one call lists it all; the files are
+    // dated a page at a time and cut after each page.
+    struct Part {
+        std::unique_ptr<fff::GlobListing> listing;
+        NewestCandidates newest;
+        std::uint32_t count = 0;
+        std::vector<std::uint64_t> listed;  // files of each extension
+    };
+    const auto gather = [&](const Root& root, const std::string& pattern, std::uint32_t threads, std::uint32_t limit,
+                            unsigned readers, Part& part) {
+        part.listing = std::make_unique<fff::GlobListing>(fff_glob(root.handle, pattern.c_str(), nullptr, threads, 0, limit));
+        const fff::GlobListing& listing = *part.listing;
+        const std::string_view rootPath = root.path == "/" ? std::string_view() : std::string_view(root.path);
+        part.count = listing.count();
+        part.listed.assign(extensions.size(), 0);
+        std::vector<NewestCandidates::Candidate> page;
+        std::vector<std::size_t> pageGroups;
+        std::vector<CreationDates::File> dates;
+        std::string extension;
+        for (std::uint32_t start = 0; start < part.count && !stop.stop_requested(); start += pageSize) {
+            const std::uint32_t end = std::min(part.count, start + pageSize);
             page.clear();
             pageGroups.clear();
             for (std::uint32_t i = start; i < end; ++i) {
@@ -158,64 +173,113 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
                 if (!item || !item->relative_path) continue;
                 // The library's name is the entry's last component, so its extension decides.
                 lowercasedExtension(item->relative_path, extension);
-                const auto found = groupOf.find(extension);
-                if (found == groupOf.end()) continue;
-                const std::size_t group = found->second;
+                const auto found = extensionOf.find(extension);
+                if (found == extensionOf.end()) continue;
+                ++part.listed[found->second];
                 const std::string_view relative(item->relative_path);
                 std::string_view path;
                 if (plainPath(relative)) {
-                    path = store.add(rootPath == "/" ? "" : rootPath, relative);
-                } else if (const auto checked = checkedPath(rootPath, item->relative_path)) {
-                    path = store.add(std::string_view(checked->path).substr(0, checked->path.rfind('/')),
-                                     std::string_view(checked->path).substr(checked->path.rfind('/') + 1));
+                    path = part.newest.keep(rootPath, relative);
+                } else if (const auto checked = checkedPath(root.path, item->relative_path)) {
+                    const std::string_view full(checked->path);
+                    path = part.newest.keep(full.substr(0, full.rfind('/')), full.substr(full.rfind('/') + 1));
                 } else {
                     continue;
                 }
                 page.push_back({path, modifiedDate(item->modified), {}, item, std::nullopt});
-                pageGroups.push_back(group);
+                pageGroups.push_back(groupOf[found->second]);
             }
             // The later of creation and modification; the modification date when creation is unknown.
             dates.clear();
-            for (const Candidate& one : page) dates.push_back({one.path, std::nullopt});
-            creationDates_->date(dates);
-            for (std::size_t i = 0; i < page.size(); ++i)
-                page[i].when = dates[i].created && *dates[i].created >= page[i].modified ? *dates[i].created : page[i].modified;
+            for (const auto& one : page) dates.push_back({one.path, std::nullopt});
+            creationDates_->date(dates, readers, pass);
             for (std::size_t i = 0; i < page.size(); ++i) {
-                const std::size_t group = pageGroups[i];
-                if (taken[group].insert(page[i].path)) kept[group].push_back(std::move(page[i]));
+                page[i].when = dates[i].created && *dates[i].created >= page[i].modified ? *dates[i].created : page[i].modified;
+                part.newest.offer(pageGroups[i], std::move(page[i]));
             }
             // Cut after every page, so what is kept stays at the groups' limits plus one page.
-            for (std::size_t i = 0; i < groups.size(); ++i) {
-                auto& list = kept[i];
-                if (list.size() <= static_cast<std::size_t>(groups[i].limit)) continue;
-                const auto limit = list.begin() + groups[i].limit;
-                std::nth_element(list.begin(), limit - 1, list.end(), newerFirst);
-                list.erase(limit, list.end());
-                taken[i].clear();
-                for (const Candidate& one : list) taken[i].insert(one.path);
+            part.newest.cut();
+        }
+    };
+
+    NewestCandidates kept(limits);
+    // Freeing a listing of many files takes a while: it is done once the entries are made.
+    auto listings = std::make_shared<std::vector<std::unique_ptr<fff::GlobListing>>>();
+    std::vector<std::uint64_t> listed(extensions.size(), 0);
+    std::unique_lock lock(mutex_);
+    const std::vector<std::string> patterns = extensionPatterns(groups, globs, listedPerExtension_);
+    for (const Root& root : roots_) {
+        fff::Result(fff_wait_for_scan(root.handle, 3000));
+        std::vector<Part> parts;
+        for (std::size_t i = 0; i < patterns.size(); ++i) parts.push_back({nullptr, NewestCandidates(limits), 0, {}});
+        if (patterns.size() == 1) {
+            gather(root, patterns.front(), 0, perRoot, 4, parts.front());
+        } else {
+            // The library answers globs of one instance at once, each on the thread that asks.
+            // Each part asks for one file more than a root may list, so the counts tell when the
+            // root has more files than it may list: the one glob then decides which are listed.
+            const unsigned readers = std::max<unsigned>(1, 4 / static_cast<unsigned>(parts.size()));
+            std::vector<std::exception_ptr> failures(parts.size());
+            const auto run = [&](std::size_t i) {
+                try {
+                    gather(root, patterns[i], 1, perRoot + 1, readers, parts[i]);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+            };
+            {
+                std::vector<std::jthread> helpers;
+                for (std::size_t i = 1; i < parts.size(); ++i) {
+                    try {
+                        helpers.emplace_back(run, i);
+                    } catch (const std::system_error&) {
+                        run(i);  // no thread to be had: this part runs here, in turn
+                    }
+                }
+                run(0);
+            }
+            for (const auto& failure : failures)
+                if (failure) std::rethrow_exception(failure);
+            std::uint64_t total = 0;
+            for (const Part& part : parts) total += part.count;
+            if (total > perRoot && !stop.stop_requested()) {
+                for (Part& part : parts) listings->push_back(std::move(part.listing));
+                parts.clear();
+                parts.push_back({nullptr, NewestCandidates(limits), 0, {}});
+                gather(root, whole, 0, perRoot, 4, parts.front());
             }
         }
-        // The listing goes with this root: what made the cut from it becomes entries now.
-        for (auto& list : kept) {
-            for (Candidate& one : list)
+        for (Part& part : parts) {
+            for (std::size_t i = 0; i < part.listed.size(); ++i) listed[i] += part.listed[i];
+            kept.absorb(std::move(part.newest));
+            listings->push_back(std::move(part.listing));
+        }
+        // The listings go with this root: what made the cut from them becomes entries now.
+        for (std::size_t group = 0; group < kept.groupCount(); ++group) {
+            auto& list = kept.group(group);
+            for (auto& one : list)
                 if (one.item) {
-                    one.entry = entry(root.url, rootPath, one.item->relative_path, FileEntry::Kind::file,
+                    one.entry = entry(root.url, root.path, one.item->relative_path, FileEntry::Kind::file,
                                       one.item->size, one.item->modified);
                     one.item = nullptr;
                 }
             // Never the case: entry() and checkedPath() share their rules.
-            std::erase_if(list, [](const Candidate& one) { return !one.entry; });
+            std::erase_if(list, [](const auto& one) { return !one.entry; });
         }
         if (stop.stop_requested()) break;
+    }
+    // How many files each extension had, to share the next listing's globs out evenly.
+    if (!stop.stop_requested()) {
+        if (listedPerExtension_.size() > 4096) listedPerExtension_.clear();
+        for (std::size_t i = 0; i < extensions.size(); ++i) listedPerExtension_[extensions[i]] = listed[i];
     }
     lock.unlock();
     releaseLater(std::move(listings));
 
+    kept.sort();
     std::vector<FileEntry> result;
-    for (auto& list : kept) {
-        std::sort(list.begin(), list.end(), newerFirst);
-        for (Candidate& one : list) result.push_back(std::move(*one.entry));
-    }
+    for (std::size_t group = 0; group < kept.groupCount(); ++group)
+        for (auto& one : kept.group(group)) result.push_back(std::move(*one.entry));
     return result;
 }
 

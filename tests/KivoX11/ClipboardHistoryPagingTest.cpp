@@ -91,8 +91,7 @@ protected:
         auto* content = list->property("contentItem").value<QQuickItem*>();
         for (QQuickItem* item : content->childItems()) {
             if (!item->isVisible()) continue;
-            const QVariantMap data = item->property("entry").toMap();
-            if (data.value(QStringLiteral("id")).toString() == id) return item;
+            if (item->property("entryID").toString() == id) return item;
         }
         return nullptr;
     }

@@ -72,3 +72,19 @@ TEST(Calendar, ShortTimeTextUsesTheLocaleAndTheTimeZone) {
     EXPECT_EQ(newYork().shortTimeText(date, Locale("de_DE")), "17:05");
     EXPECT_EQ(Calendar::withTimeZone("Asia/Tokyo")->shortTimeText(date, Locale("en_GB")), "06:05");
 }
+
+// Formats are made once per locale and reused: each call still writes its own calendar's zone and
+// the Gregorian year, also for a locale whose own calendar counts years otherwise.
+TEST(Calendar, ReusedFormatsFollowEachCallsZone) {
+    const Date date = sys_days{2024y / June / 14} + 21h + 5min;
+    const Calendar tokyo = *Calendar::withTimeZone("Asia/Tokyo");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(newYork().shortTimeText(date, Locale("de_DE")), "17:05");
+        EXPECT_EQ(tokyo.shortTimeText(date, Locale("de_DE")), "06:05");
+        EXPECT_EQ(newYork().text(date, "EEEE", Locale("en_US")), "Friday");
+        EXPECT_EQ(tokyo.text(date, "EEEE", Locale("en_US")), "Saturday");
+        EXPECT_EQ(plain(newYork().dateTimeText(date, Locale("en_US"))), "Jun 14, 2024, 5:05 PM");
+        EXPECT_EQ(plain(tokyo.dateTimeText(date, Locale("en_US"))), "Jun 15, 2024, 6:05 AM");
+        EXPECT_NE(tokyo.text(date, "y", Locale("th_TH")).find("2024"), std::string::npos);
+    }
+}

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -91,6 +93,45 @@ TEST(ClipboardListItems, FollowsEachListWithInsertsRemovalsAndInPlaceChanges) {
         }
         EXPECT_EQ(warnings.text(), "");
     }
+}
+
+// Each field is a role of its own, so a row re-reads only what changed; an item without the key
+// (a heading) gives the field's fallback.
+TEST(ClipboardListItems, GivesEachFieldItsRoleAndTellsWhichChanged) {
+    testing::QmlWarnings warnings;
+    ClipboardListItems model({{"entryID", QStringLiteral("id"), QString()},
+                              {"title", QStringLiteral("title"), QString()},
+                              {"isPinned", QStringLiteral("isPinned"), false}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    const int idRole = ClipboardListItems::FirstFieldRole, titleRole = idRole + 1, pinnedRole = idRole + 2;
+    EXPECT_EQ(model.roleNames().value(idRole), "entryID");
+    EXPECT_EQ(model.roleNames().value(pinnedRole), "isPinned");
+
+    const auto row = [](const char* id, const char* title, std::optional<bool> pinned) {
+        QVariantMap item{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("title"), QString::fromLatin1(title)}};
+        if (pinned) item[QStringLiteral("isPinned")] = *pinned;
+        return QVariant(item);
+    };
+    model.update({row("h", "Today", std::nullopt), row("a", "one", false), row("b", "two", true)});
+    EXPECT_EQ(model.data(model.index(0), idRole).toString(), "h");
+    EXPECT_EQ(model.data(model.index(0), pinnedRole), QVariant(false)) << "a heading has no pin";
+    EXPECT_EQ(model.data(model.index(2), pinnedRole), QVariant(true));
+    EXPECT_EQ(model.data(model.index(1), titleRole).toString(), "one");
+
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    // "a" is pinned, "b" renamed, the heading's missing pin is now written out as its fallback.
+    model.update({row("h", "Today", false), row("a", "one", true), row("b", "three", true)});
+    ASSERT_EQ(changes.count(), 3);
+    const auto rolesAt = [&](int i) {
+        EXPECT_EQ(changes[i][0].toModelIndex(), changes[i][1].toModelIndex());
+        return std::pair(changes[i][0].toModelIndex().row(), changes[i][2].value<QList<int>>());
+    };
+    EXPECT_EQ(rolesAt(0), std::pair(0, QList<int>{ClipboardListItems::EntryRole}));
+    EXPECT_EQ(rolesAt(1), std::pair(1, QList<int>({ClipboardListItems::EntryRole, pinnedRole})));
+    EXPECT_EQ(rolesAt(2), std::pair(2, QList<int>({ClipboardListItems::EntryRole, titleRole})));
+    EXPECT_EQ(model.data(model.index(2), titleRole).toString(), "three");
+    EXPECT_FALSE(model.data(model.index(0), pinnedRole + 1).isValid()) << "no such role";
+    EXPECT_EQ(warnings.text(), "");
 }
 
 } // namespace

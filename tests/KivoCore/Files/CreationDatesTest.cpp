@@ -105,6 +105,32 @@ TEST_F(CreationDatesTest, RemembersEveryDateUntilItsFolderChanges) {
     EXPECT_EQ(counting.take(), (std::set<std::string>{paths[0], paths[1]}));
 }
 
+// The calls of one pass check a folder once; the next pass sees what changed since.
+TEST_F(CreationDatesTest, APassChecksEachFolderOnce) {
+    CountingReader counting;
+    CreationDates dates(anHourAhead, counting.reader());
+    dates.fill(paths);
+    counting.take();
+    const auto remembered = fromDisk(paths);
+    const std::uint64_t pass = dates.newPass();
+    const auto inPass = [&] {
+        std::vector<CreationDates::File> files;
+        for (const auto& path : paths) files.push_back({path, std::nullopt});
+        dates.date(files, 1, pass);
+        std::vector<CreationDates::Created> result;
+        for (const auto& file : files) result.push_back(file.created);
+        return result;
+    };
+    EXPECT_EQ(inPass(), remembered);
+    replace(paths[0]);
+    EXPECT_EQ(inPass(), remembered);
+    EXPECT_EQ(counting.take(), std::set<std::string>{});
+    // A call of its own, and any later pass, checks the folder again.
+    EXPECT_EQ(dated(dates, paths), fromDisk(paths));
+    EXPECT_NE(dated(dates, paths), remembered);
+    EXPECT_EQ(counting.take(), (std::set<std::string>{paths[0], paths[1]}));
+}
+
 TEST_F(CreationDatesTest, ReadsEveryTimeWhatCannotBeRemembered) {
     // Real clock: folders just written have not settled.
     CountingReader settling;

@@ -195,6 +195,49 @@ TEST(NewestFiles, CuttingPageByPageKeepsTheNewestOfEveryFile) {
     }
 }
 
+// The extensions globbed in parts at once must list exactly what one glob lists: a file that
+// two parts find counts once, pages and cuts run within each part, and a folder with more
+// files than it may list lists those one glob would.
+TEST(NewestFiles, GlobsInPartsListWhatOneGlobLists) {
+    TempFolder temp;
+    const auto at = std::filesystem::file_time_type::clock::now() + std::chrono::hours(24 * 365);
+    const char* extensions[] = {"pdf", "PDF", "Pdf", "md", "MD", "txt", "tar.gz", "gz", "jpg"};
+    // More than a page of pdf files alone, so a part pages too.
+    for (std::uint32_t i = 0; i < 2 * FileIndex::pageSize + 300; ++i) {
+        const char* extension = i % 2 == 0 ? "pdf" : extensions[(i / 2) % std::size(extensions)];
+        const auto file = temp.write("Box/d" + std::to_string(i % 29) + "/f" + std::to_string(i) + "." + extension, "");
+        if (i % 11 == 0) std::filesystem::last_write_time(file, at - std::chrono::hours(i % 4));
+    }
+    temp.write("Box/Tool.app/inside.pdf", "");
+    temp.write("Box/{odd}/a,b.md", "");
+    FileIndex index({folderURL(temp / "Box"), folderURL(temp / "Box/d3")}, {}, std::nullopt);
+    index.waitForInitialScan();
+
+    using Groups = std::vector<FileIndex::CandidateGroup>;
+    const Groups cases[] = {
+        {{{"pdf"}, 250}, {{"md"}, 3}},
+        {{{"pdf", "txt", "md", "jpg"}, 100'000}},
+        // An extension in two groups belongs to the first; its other case changes nothing.
+        {{{"pdf"}, 5}, {{"PDF", "md"}, 7}, {{"txt"}, 1}},
+        // "f.tar.gz" is found by the globs of both "gz" and "tar.gz".
+        {{{"tar.gz"}, 40}, {{"gz"}, 60}, {{"txt", "jpg"}, 2}},
+        {{{"jpg"}, 1}, {{"gz"}, 1}, {{"md"}, 1}, {{"txt"}, 1}, {{"pdf"}, 1}},
+    };
+    for (const auto& groups : cases) {
+        ASSERT_GT(FileIndex::extensionPatterns(groups, FileIndex::listingGlobs).size(), 1u);
+        const auto one = paths(index.files(groups, {}, 1));
+        ASSERT_FALSE(one.empty());
+        for (const std::size_t globs : {2u, 3u, 4u, 8u}) EXPECT_EQ(paths(index.files(groups, {}, globs)), one) << globs << " globs";
+        // A root lists at most this many files; each part could list them all on its own.
+        const std::uint32_t cap = 700;
+        const auto capped = paths(index.files(groups, {}, 1, cap));
+        EXPECT_EQ(paths(index.files(groups, {}, 4, cap)), capped);
+    }
+    // Not vacuous: the cap leaves files out of the listing.
+    const Groups every{{{"pdf", "txt", "md", "jpg"}, 100'000}};
+    EXPECT_LT(index.files(every, {}, 4, 700).size(), index.files(every).size());
+}
+
 // Creation dates read ahead into memory must list what reading each file would, even after a
 // file was replaced by a newer one with the old modification date and size.
 TEST(NewestFiles, RememberedCreationDatesGiveWhatTheFileSystemGives) {
