@@ -28,7 +28,9 @@ std::string_view NewestCandidates::PathStore::add(std::string_view prefix, std::
 }
 
 void NewestCandidates::PathStore::take(PathStore&& other) {
-    // Behind the current block, which stays the one being filled.
+    // Behind the current block, which stays the one being filled; with none, the other's last
+    // block becomes it, filled as far as the other had filled it.
+    if (blocks_.empty()) used_ = other.used_;
     blocks_.insert(blocks_.begin(), std::make_move_iterator(other.blocks_.begin()),
                    std::make_move_iterator(other.blocks_.end()));
     other.blocks_.clear();
