@@ -8,6 +8,7 @@
 #include "fff/FffOwned.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <memory>
@@ -29,6 +30,33 @@ void lowercasedExtension(std::string_view path, std::string& out) {
     out.assign(raw);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+// Runs work(0) … work(n - 1) at once, each on a thread of its own where one can be had, and
+// rethrows the first failure once every one has finished.
+template <typename Work>
+void atOnce(std::size_t n, const Work& work) {
+    std::vector<std::exception_ptr> failures(n);
+    const auto run = [&](std::size_t i) {
+        try {
+            work(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < n; ++i) {
+            try {
+                helpers.emplace_back(run, i);
+            } catch (const std::system_error&) {
+                run(i);  // no thread to be had: this one runs here, in turn
+            }
+        }
+        if (n > 0) run(0);
+    }
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -153,18 +181,23 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
         std::uint32_t count = 0;
         std::vector<std::uint64_t> listed;  // files of each extension
     };
-    const auto gather = [&](const Root& root, const std::string& pattern, std::uint32_t threads, std::uint32_t limit,
-                            unsigned readers, Part& part) {
+    const auto glob = [&](const Root& root, const std::string& pattern, std::uint32_t threads, std::uint32_t limit,
+                          Part& part) {
         part.listing = std::make_unique<fff::GlobListing>(fff_glob(root.handle, pattern.c_str(), nullptr, threads, 0, limit));
+        part.count = part.listing->count();
+    };
+    // `abandon`, once set, stops the dating: another part found the root over its cap.
+    const auto gather = [&](const Root& root, unsigned readers, Part& part, const std::atomic<bool>* abandon) {
         const fff::GlobListing& listing = *part.listing;
         const std::string_view rootPath = root.path == "/" ? std::string_view() : std::string_view(root.path);
-        part.count = listing.count();
         part.listed.assign(extensions.size(), 0);
         std::vector<NewestCandidates::Candidate> page;
         std::vector<std::size_t> pageGroups;
         std::vector<CreationDates::File> dates;
         std::string extension;
-        for (std::uint32_t start = 0; start < part.count && !stop.stop_requested(); start += pageSize) {
+        for (std::uint32_t start = 0; start < part.count && !stop.stop_requested() &&
+                                      !(abandon && abandon->load(std::memory_order_relaxed));
+             start += pageSize) {
             const std::uint32_t end = std::min(part.count, start + pageSize);
             page.clear();
             pageGroups.clear();
@@ -213,40 +246,27 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
         std::vector<Part> parts;
         for (std::size_t i = 0; i < patterns.size(); ++i) parts.push_back({nullptr, NewestCandidates(limits), 0, {}});
         if (patterns.size() == 1) {
-            gather(root, patterns.front(), 0, perRoot, 4, parts.front());
+            glob(root, patterns.front(), 0, perRoot, parts.front());
+            gather(root, 4, parts.front(), nullptr);
         } else {
             // The library answers globs of one instance at once, each on the thread that asks.
             // Each part asks for one file more than a root may list, so the counts tell when the
-            // root has more files than it may list: the one glob then decides which are listed.
+            // root has more files than it may list: the one glob then decides which are listed,
+            // and the parts stop dating files they will not keep.
             const unsigned readers = std::max<unsigned>(1, 4 / static_cast<unsigned>(parts.size()));
-            std::vector<std::exception_ptr> failures(parts.size());
-            const auto run = [&](std::size_t i) {
-                try {
-                    gather(root, patterns[i], 1, perRoot + 1, readers, parts[i]);
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                }
-            };
-            {
-                std::vector<std::jthread> helpers;
-                for (std::size_t i = 1; i < parts.size(); ++i) {
-                    try {
-                        helpers.emplace_back(run, i);
-                    } catch (const std::system_error&) {
-                        run(i);  // no thread to be had: this part runs here, in turn
-                    }
-                }
-                run(0);
-            }
-            for (const auto& failure : failures)
-                if (failure) std::rethrow_exception(failure);
-            std::uint64_t total = 0;
-            for (const Part& part : parts) total += part.count;
-            if (total > perRoot && !stop.stop_requested()) {
+            std::atomic<std::uint64_t> globbed{0};
+            std::atomic<bool> over{false};
+            atOnce(parts.size(), [&](std::size_t i) {
+                glob(root, patterns[i], 1, perRoot + 1, parts[i]);
+                if (globbed.fetch_add(parts[i].count) + parts[i].count > perRoot) over = true;
+                gather(root, readers, parts[i], &over);
+            });
+            if (over && !stop.stop_requested()) {
                 for (Part& part : parts) listings->push_back(std::move(part.listing));
                 parts.clear();
                 parts.push_back({nullptr, NewestCandidates(limits), 0, {}});
-                gather(root, whole, 0, perRoot, 4, parts.front());
+                glob(root, whole, 0, perRoot, parts.front());
+                gather(root, 4, parts.front(), nullptr);
             }
         }
         for (Part& part : parts) {
