@@ -50,7 +50,10 @@ void FilesScope::prepare() {
                     std::make_shared<Prepared>(build(paths, bookmarks, failures, environment, dates, stop));
                 if (stop.stop_requested()) return;
                 main.post([self, prepared, generation, stop] {
-                    if (self && !stop.stop_requested()) self->files_->apply(std::move(*prepared), generation);
+                    if (!self) return;
+                    // A cancelled preparation's index still closes off the main thread.
+                    if (stop.stop_requested()) return self->files_->release(std::move(prepared->index));
+                    self->files_->apply(std::move(*prepared), generation);
                 });
             });
         return;
