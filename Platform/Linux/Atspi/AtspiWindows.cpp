@@ -110,6 +110,7 @@ public:
     }
 
     bool setAttribute(std::string_view name, const AXValue& value) override {
+        std::lock_guard write(session_->writing);
         std::unique_lock lock(session_->lock);
         if (!session_->ready() || !accessible_ || kind_ == Kind::splitter || kind_ == Kind::rowLabel) return false;
         if (name == "AXSelected" && value == AXValue(true)) {
