@@ -17,7 +17,6 @@ namespace kivo {
 
 struct Calendar::Zone {
     std::string id;
-    std::unique_ptr<const icu::TimeZone> timeZone;
     // Copied for each use: making a calendar reads week data (tens of microseconds), a copy does not.
     std::unique_ptr<const icu::GregorianCalendar> prototype;
 };
@@ -46,9 +45,9 @@ std::unique_ptr<icu::GregorianCalendar> newCalendar(const icu::TimeZone& timeZon
     return calendar;
 }
 
-std::shared_ptr<const Calendar::Zone> makeZone(std::string id, std::unique_ptr<const icu::TimeZone> timeZone) {
-    auto prototype = newCalendar(*timeZone);
-    return std::make_shared<const Calendar::Zone>(Calendar::Zone{std::move(id), std::move(timeZone), std::move(prototype)});
+std::shared_ptr<const Calendar::Zone> makeZone(std::string id, const icu::TimeZone& timeZone) {
+    // The calendar keeps a copy of the zone.
+    return std::make_shared<const Calendar::Zone>(Calendar::Zone{std::move(id), newCalendar(timeZone)});
 }
 
 std::unique_ptr<icu::GregorianCalendar> makeCalendar(const Calendar::Zone& zone) {
@@ -83,7 +82,7 @@ std::optional<Calendar> Calendar::withTimeZone(std::string_view timeZoneID) {
     std::unique_ptr<icu::TimeZone> timeZone(icu::TimeZone::createTimeZone(id));
     // ICU answers an unknown id with the "Etc/Unknown" zone rather than failing.
     if (!timeZone || *timeZone == icu::TimeZone::getUnknown()) return std::nullopt;
-    return Calendar(makeZone(std::string(timeZoneID), std::move(timeZone)));
+    return Calendar(makeZone(std::string(timeZoneID), *timeZone));
 }
 
 Calendar Calendar::current() {
@@ -97,7 +96,7 @@ Calendar Calendar::current() {
     static std::map<std::string, std::shared_ptr<const Zone>> zones;
     std::lock_guard lock(mutex);
     auto& zone = zones[name];
-    if (!zone) zone = makeZone(name, std::move(timeZone));
+    if (!zone) zone = makeZone(name, *timeZone);
     return Calendar(zone);
 }
 
@@ -167,20 +166,15 @@ bool Calendar::isDateInSameYear(Date a, Date b) const {
 namespace {
 
 // The locale's pattern for a skeleton. Making the generator reads the locale's data (about a
-// millisecond), so each pattern is asked for once per process.
+// millisecond); the format made from the pattern is kept, so this runs once per locale and skeleton.
 std::optional<icu::UnicodeString> bestPattern(const icu::Locale& locale, std::string_view skeleton) {
-    static std::mutex mutex;
-    static std::map<std::pair<std::string, std::string>, icu::UnicodeString> patterns;
-    std::pair<std::string, std::string> key{locale.getName(), std::string(skeleton)};
-    std::lock_guard lock(mutex);
-    if (const auto found = patterns.find(key); found != patterns.end()) return found->second;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status)) return std::nullopt;
     const icu::UnicodeString pattern = generator->getBestPattern(
         icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
     if (U_FAILURE(status)) return std::nullopt;
-    return patterns.emplace(std::move(key), pattern).first->second;
+    return pattern;
 }
 
 } // namespace
