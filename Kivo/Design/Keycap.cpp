@@ -28,6 +28,15 @@ double Keycap::verticalOffset() const { return isSmallWord(key) ? -1 : 0; }
 
 double Keycap::width() const { return key == u"space" ? 40 : 24; }
 
+double Keycap::fittedWidth(double textWidth, bool compact) const {
+    const bool arrow = content() != Content::text;
+    if (arrow) textWidth = 0;
+    if (!compact) return std::max(width(), textWidth + 2 * textPadding);
+    if (arrow) return 20;
+    // Small words sit in a tighter margin than the larger single keys.
+    return std::max(18.0, textWidth + (fontSize() < 13 ? 6 : 8));
+}
+
 QColor Keycap::fill() { return QColor(255, 255, 255, 10); }
 
 QColor Keycap::border() { return QColor(255, 255, 255, 11); }

@@ -36,6 +36,9 @@ public:
     // The least width; a cap whose text is wider grows to it plus `textPadding` on each side.
     double width() const;
     static constexpr double textPadding = 6;
+    // The cap's width around text `textWidth` wide (ignored for an arrow). A compact cap, for a
+    // crowded footer, hugs its content instead of keeping the least width.
+    Q_INVOKABLE double fittedWidth(double textWidth, bool compact) const;
 
     static constexpr double height = 22;
     static constexpr double cornerRadius = 4;

@@ -19,7 +19,6 @@ class QmlChrome final : public QObject {
     Q_PROPERTY(kivo::SpringAnimationParameters scopeAnimation READ scopeAnimation CONSTANT)
     Q_PROPERTY(double keycapHeight READ keycapHeight CONSTANT)
     Q_PROPERTY(double keycapCornerRadius READ keycapCornerRadius CONSTANT)
-    Q_PROPERTY(double keycapTextPadding READ keycapTextPadding CONSTANT)
     Q_PROPERTY(QColor keycapFill READ keycapFill CONSTANT)
     Q_PROPERTY(QColor keycapBorder READ keycapBorder CONSTANT)
     Q_PROPERTY(QColor hintCapColor READ hintCapColor CONSTANT)
@@ -40,7 +39,6 @@ public:
     SpringAnimationParameters scopeAnimation() const;
     double keycapHeight() const;
     double keycapCornerRadius() const;
-    double keycapTextPadding() const { return Keycap::textPadding; }
     QColor keycapFill() const;
     QColor keycapBorder() const;
     QColor hintCapColor() const;

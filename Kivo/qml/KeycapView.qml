@@ -14,8 +14,7 @@ Rectangle {
     readonly property var cap: Chrome.keycap(key, capColor)
     readonly property string arrowPath: Chrome.keycapArrowPath(key, 14)
 
-    implicitWidth: !compact ? Math.max(cap.width, textWidth + 2 * Chrome.keycapTextPadding)
-                   : arrowPath !== "" ? 20 : Math.max(18, textWidth + (cap.fontSize < 13 ? 6 : 8))
+    implicitWidth: cap.fittedWidth(textWidth, compact)
     implicitHeight: Chrome.keycapHeight
     radius: Chrome.keycapCornerRadius
     color: Chrome.keycapFill

@@ -79,6 +79,30 @@ TEST(Keycap, ChoosesItsContentFontAndWidthByExactKey) {
     }
 }
 
+TEST(Keycap, FitsItsWidthToItsTextAndHugsItInACompactFooter) {
+    struct Case {
+        const char* name;
+        QString key;
+        double textWidth;
+        bool compact;
+        double width;
+    };
+    const Case cases[] = {
+        {"narrowKeepsTheLeastWidth", "P", 8, false, 24},
+        {"wideGrowsWithPadding", "Backspace", 40, false, 52},
+        {"spaceKeepsItsWiderCap", "space", 20, false, 40},
+        {"arrowIgnoresText", u"↵"_qs, 30, false, 24},
+        {"compactArrow", u"⇥"_qs, 30, true, 20},
+        {"compactNarrowKeepsAFloor", "P", 4, true, 18},
+        {"compactWordHugsTighter", "Ctrl", 16, true, 22},
+        {"compactKeyHugs", "F12", 20, true, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Keycap(c.key, Qt::white).fittedWidth(c.textWidth, c.compact), c.width);
+    }
+}
+
 TEST(KeyArrow, ScalesTheDesignGridToTheRectangleWithoutMovingToItsOrigin) {
     const QPainterPath path = KeyArrow(true).path(QRectF(100, 100, 14, 14));
     // Two open polylines: 3 + 3 points, each starting with a move.
