@@ -39,7 +39,7 @@ protected:
         harness.startOpen(seeds);
         ASSERT_EQ(harness.model->entries().size(), ClipboardModel::pageSize);
 
-        ASSERT_NO_FATAL_FAILURE(shown.load(*view, icons));
+        ASSERT_NO_FATAL_FAILURE(shown.load(*view, *harness.model, icons));
         QQuickItem* frame = shown.frame;
         window.requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -179,7 +179,7 @@ TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
     const std::string markup = "<b>bold</b> <img src=\"file:///etc/hostname\">";
     harness.startOpen({Seed{.text = markup}});
     test::ClipboardViewWindow loaded;
-    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
     QQuickWindow& window = loaded.window;
     QQuickItem* item = loaded.frame;
     // The list makes its rows when the window lays it out.
@@ -207,7 +207,7 @@ TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
     make();
     harness.startOpen({Seed{.text = "a"}});
     test::ClipboardViewWindow loaded;
-    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
     QQuickWindow& window = loaded.window;
     QQuickItem* item = loaded.frame;
     window.requestActivate();
@@ -242,7 +242,7 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     ASSERT_TRUE(harness.model->focusedID());
     ASSERT_EQ(view->property("footer").toMap().value(QStringLiteral("hints")).toList().size(), 6);
     test::ClipboardViewWindow loaded;
-    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
     QQuickWindow& window = loaded.window;
     QQuickItem* item = loaded.frame;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
