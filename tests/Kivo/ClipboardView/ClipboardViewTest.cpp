@@ -2,8 +2,6 @@
 // controller moves, the filter switcher's clicks, the list's sections, the field's Escape, and the
 // QML frame loaded offscreen over it.
 #include "Kivo/ClipboardView/ClipboardView.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 #include "tests/Kivo/ClipboardView/ClipboardViewWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
@@ -35,19 +33,13 @@ QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
-class ClipboardViewTest : public ::testing::Test {
+class ClipboardViewTest : public ::testing::Test, protected test::ClipboardViewParts {
 protected:
     void make() {
         view = test::makeClipboardView(harness, preferences, icons);
         view->onClose = [this] { ++closes; };
     }
 
-    ModelHarness harness;
-    MemoryUserDefaults defaults;
-    ClipboardPreferences preferences{defaults};
-    MemoryIconProvider iconProvider;
-    ClipboardIcons icons{iconProvider};
-    std::unique_ptr<ClipboardView> view;
     int closes = 0;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
-// The history's presenter over a test model, in UTC and US English, and its QML frame loaded
-// into a shown window of the panel's size.
+// The history's presenter over a test model, in UTC and US English, and its QML frame, with the
+// app's image providers, loaded into a shown window of the panel's size.
 #include "Kivo/ClipboardView/ClipboardImageProviders.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Launcher/QmlTypes.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 
 #include <QQmlComponent>
@@ -27,6 +29,16 @@ inline std::unique_ptr<ClipboardView> makeClipboardView(ModelHarness& harness, C
         .locale = [] { return Locale("en_US"); },
     });
 }
+
+// What a test's view is made of: the test model, preferences in memory and icons without a theme.
+struct ClipboardViewParts {
+    ModelHarness harness;
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences{defaults};
+    MemoryIconProvider iconProvider;
+    ClipboardIcons icons{iconProvider};
+    std::unique_ptr<ClipboardView> view;
+};
 
 struct ClipboardViewWindow {
     // Fails the test when the frame does not load: call it inside ASSERT_NO_FATAL_FAILURE.
