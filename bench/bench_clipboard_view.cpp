@@ -9,10 +9,9 @@
 #include "ClipboardHistoryFile.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
-#include "Kivo/Clipboard/ClipboardImageProvider.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
 #include "Kivo/Clipboard/ClipboardPreferences.h"
-#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+#include "Kivo/ClipboardView/ClipboardImageProviders.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Launcher/QmlTypes.h"
 #include "Platform/Memory/ManualClock.h"
@@ -94,7 +93,7 @@ public:
             .preferences = preferences_,
             .icons = icons_,
             .now = [this] { return clock_.wallNow(); },
-            .hasThumbnail = [this](const Uuid& id) { return model_->thumbnails().count(id) > 0; },
+            .hasThumbnail = [this](const Uuid& id) { return model_->hasThumbnail(id); },
             .home = std::string("/home/sam"),
         });
         model_->start(std::nullopt, false);
@@ -103,14 +102,7 @@ public:
         settleUntimed();
 
         registerQmlTypes();
-        engine_.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                                 new ClipboardIconImageProvider(icons_, [this](const Uuid& id) {
-                                     std::optional<QImage> thumbnail;
-                                     if (auto found = model_->thumbnails().find(id); found != model_->thumbnails().end())
-                                         thumbnail = found->second;
-                                     return thumbnail;
-                                 }));
-        engine_.addImageProvider(QString::fromLatin1(ClipboardModel::imageProviderName), new ClipboardImageProvider(*model_));
+        addClipboardImageProviders(engine_, *model_, &icons_);
         QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
         if (!component.isReady()) qFatal("%s", qPrintable(component.errorString()));
         content_.reset(component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(view_.get())}}));

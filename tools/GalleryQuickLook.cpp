@@ -11,6 +11,7 @@
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Qt/XdgIconProvider.h"
+#include "tools/GallerySupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -52,9 +53,7 @@ bool waitFor(const std::function<bool()>& done) {
 // The preview once it has shown its content and settled, saved to outPath; null when that failed.
 QImage settledPicture(QuickPreviewWindow& window, const QString& outPath) {
     waitFor([&] { return window.hasContent() && window.view().isExposed(); });
-    QElapsedTimer settle;
-    settle.start();
-    waitFor([&] { return settle.elapsed() > 800; });
+    spin(800);
     const QImage picture = window.view().grabWindow();
     if (picture.isNull() || !picture.save(outPath, "PNG")) {
         std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));

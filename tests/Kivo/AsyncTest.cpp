@@ -5,26 +5,13 @@
 #include "Kivo/Async/ThreadPoolExecutor.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <vector>
 
 using namespace kivo;
-
-namespace {
-
-// Spins the event loop until `done` or a generous limit, so a broken hop fails instead of hanging.
-template <typename Predicate>
-bool processEventsUntil(Predicate done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-} // namespace
 
 TEST(Async, WorkHopsFromAPoolThreadBackToTheMainThread) {
     QtMainQueue main;
@@ -35,7 +22,7 @@ TEST(Async, WorkHopsFromAPoolThreadBackToTheMainThread) {
         ranOffMain = QThread::currentThread() != QCoreApplication::instance()->thread();
         main.post([&] { resultThread = QThread::currentThread(); });
     });
-    ASSERT_TRUE(processEventsUntil([&] { return resultThread != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resultThread != nullptr; }, 10000));
     EXPECT_TRUE(ranOffMain);
     EXPECT_EQ(resultThread, QCoreApplication::instance()->thread());
 }
@@ -82,7 +69,7 @@ TEST(Async, QtSchedulerFiresInOrderAndCancelsPendingTimers) {
     });
     EXPECT_TRUE(scheduler.cancel(cancelled));
     EXPECT_FALSE(scheduler.cancel(cancelled));
-    ASSERT_TRUE(processEventsUntil([&] { return fired.size() >= 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.size() >= 3; }, 10000));
     EXPECT_EQ(fired.front(), 1);
     EXPECT_EQ(std::count(fired.begin(), fired.end(), 99), 0);
     EXPECT_EQ(std::count(fired.begin(), fired.end(), 2), 1);

@@ -3,8 +3,6 @@
 // page at a time, the list keeps the focused row inside its visible area, and reaching the end of
 // a page of 100 loads the next one without losing the place.
 #include "Kivo/ClipboardView/ClipboardView.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 #include "tests/Kivo/ClipboardView/ClipboardViewWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
@@ -25,7 +23,7 @@ namespace {
 using test::ModelHarness;
 using test::Seed;
 
-class ClipboardHistoryPagingTest : public testing::X11Session {
+class ClipboardHistoryPagingTest : public testing::X11Session, protected test::ClipboardViewParts {
 protected:
     void SetUp() override {
         X11Session::SetUp();
@@ -39,7 +37,7 @@ protected:
         harness.startOpen(seeds);
         ASSERT_EQ(harness.model->entries().size(), ClipboardModel::pageSize);
 
-        ASSERT_NO_FATAL_FAILURE(shown.load(*view, icons));
+        ASSERT_NO_FATAL_FAILURE(shown.load(*view, *harness.model, icons));
         QQuickItem* frame = shown.frame;
         window.requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -107,12 +105,6 @@ protected:
                std::to_string(row->height()) + ", view shows " + std::to_string(top) + " to " + std::to_string(bottom);
     }
 
-    ModelHarness harness;
-    MemoryUserDefaults defaults;
-    ClipboardPreferences preferences{defaults};
-    MemoryIconProvider iconProvider;
-    ClipboardIcons icons{iconProvider};
-    std::unique_ptr<ClipboardView> view;
     test::ClipboardViewWindow shown;
     QQuickWindow& window = shown.window;
     QQuickItem* list = nullptr;

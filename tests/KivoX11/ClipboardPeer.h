@@ -14,6 +14,8 @@
 
 namespace kivo::test {
 
+// Not QTest::qWaitFor: that also runs deferred deletions, and a drag that has ended still hands
+// its data to the other program from objects waiting to be deleted.
 inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
     QElapsedTimer timer;
     timer.start();

@@ -3,11 +3,9 @@
 #include "tests/Support/MockShortcutsPortal.h"
 #include "tests/Support/PrivateSessionBus.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,17 +18,8 @@ namespace {
 // Mac key codes and Carbon masks of the two default shortcuts.
 constexpr int spaceKey = 49, vKey = 9, command = 0x100, shift = 0x200, option = 0x800, control = 0x1000;
 
-bool until(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // Lets events run for a moment, for checks that something does not happen.
-void settle() {
-    QDeadlineTimer deadline(150);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void settle() { QTest::qWait(150); }
 
 class PortalHotKeyCenterTest : public ::testing::Test {
 protected:
@@ -71,7 +60,7 @@ TEST_F(PortalHotKeyCenterTest, BindsBothShortcutsInOneRequestAndPressesOnActivat
     const auto clipboardID = clipboard();
     ASSERT_TRUE(launcherID && clipboardID) << "accepted before the desktop has answered";
     center->start();
-    ASSERT_TRUE(until([&] { return center->status().state == State::bound; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center->status().state == State::bound; }));
 
     ASSERT_EQ(portal->bindings.size(), 1u);
     const auto& shortcuts = portal->bindings[0].shortcuts;
@@ -85,12 +74,12 @@ TEST_F(PortalHotKeyCenterTest, BindsBothShortcutsInOneRequestAndPressesOnActivat
     EXPECT_EQ(center->status().detail, "clipboard: SHIFT+LOGO+v, launcher: CTRL+space");
 
     portal->activate("launcher");
-    ASSERT_TRUE(until([&] { return presses.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses.size() == 1; }));
     EXPECT_EQ(presses[0], *launcherID);
     // No Deactivated comes in between: each activation is one press.
     portal->activate("launcher");
     portal->activate("clipboard");
-    ASSERT_TRUE(until([&] { return presses.size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses.size() == 3; }));
     EXPECT_EQ(presses[2], *clipboardID);
 
     // Another session's shortcut, a name we never bound, and a withdrawn registration run nothing.
@@ -107,7 +96,7 @@ TEST_F(PortalHotKeyCenterTest, NewKeysAreBoundInAFreshSessionAndUnchangedOnesAre
     const auto oldLauncher = launcher();
     const auto clipboardID = clipboard();
     center->start();
-    ASSERT_TRUE(until([&] { return center->status().state == State::bound; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center->status().state == State::bound; }));
     const QString first = portal->bindings.at(0).session;
 
     // Recording a shortcut that is given up registers the same keys again: nothing to ask.
@@ -120,14 +109,14 @@ TEST_F(PortalHotKeyCenterTest, NewKeysAreBoundInAFreshSessionAndUnchangedOnesAre
     // New keys: the old session is closed and the new one bound with them.
     center->unregisterHotKey(*oldLauncher);
     const auto newLauncher = launcher(command | option);
-    ASSERT_TRUE(until([&] { return portal->bindings.size() == 2 && center->status().state == State::bound; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 2 && center->status().state == State::bound; }));
     EXPECT_EQ(portal->closed, std::vector<QString>{first});
     EXPECT_NE(portal->bindings[1].session, first);
     EXPECT_EQ(center->trigger("launcher"), "CTRL+ALT+space");
 
     portal->activate("launcher", first);
     portal->activate("launcher");
-    ASSERT_TRUE(until([&] { return !presses.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presses.empty(); }));
     settle();
     EXPECT_EQ(presses, std::vector<std::uint32_t>{*newLauncher}) << "only the live session's activation counts";
 }
@@ -135,7 +124,7 @@ TEST_F(PortalHotKeyCenterTest, NewKeysAreBoundInAFreshSessionAndUnchangedOnesAre
 TEST_F(PortalHotKeyCenterTest, AbsentPortalAndDeclinedKeysAreReported) {
     launcher();
     center->start();
-    ASSERT_TRUE(until([&] { return center->status().state == State::unavailable; })) << "nobody owns the portal's name";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center->status().state == State::unavailable; })) << "nobody owns the portal's name";
     EXPECT_FALSE(center->status().detail.empty());
 
     // A portal whose user dismisses the dialog.
@@ -144,12 +133,12 @@ TEST_F(PortalHotKeyCenterTest, AbsentPortalAndDeclinedKeysAreReported) {
     auto declined = std::make_unique<PortalHotKeyCenter>(bus.connect("kivo2"));
     declined->registerHotKey(spaceKey, command, {"launcher", "Open or close the Kivo launcher"});
     declined->start();
-    ASSERT_TRUE(until([&] { return declined->status().state == State::refused; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return declined->status().state == State::refused; }));
     EXPECT_EQ(declined->status().detail, "the shortcuts were not confirmed");
     EXPECT_FALSE(declined->trigger("launcher"));
     settle();
     EXPECT_EQ(portal->bindings.size(), 1u) << "the user is not asked again for the same keys";
     const QString session = portal->sessions.back();
     declined.reset();
-    EXPECT_TRUE(until([&] { return portal->closed == std::vector<QString>{session}; })) << "closed when Kivo ends";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return portal->closed == std::vector<QString>{session}; })) << "closed when Kivo ends";
 }

@@ -36,13 +36,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -316,15 +316,10 @@ TEST_F(AppDelegateTest, OnWaylandTheDesktopsPortalBindsBothShortcutsAndItsActiva
     PortalHotKeyCenter center(bus.connect("kivo"));
     center.start();
     backends.hotKeyCenter = &center;
-    const auto until = [](const std::function<bool()>& done) {
-        QDeadlineTimer deadline(5000);
-        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    };
 
     auto delegate = launch({"kivo"});
     settle();
-    ASSERT_TRUE(until([&] { return center.status().state == PortalHotKeyCenter::State::bound; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center.status().state == PortalHotKeyCenter::State::bound; }));
     ASSERT_EQ(portal.bindings.size(), 1u) << "one request, so the desktop asks the user once";
     std::map<QString, QString> triggers;
     for (const PortalShortcut& shortcut : portal.bindings[0].shortcuts)
@@ -334,12 +329,12 @@ TEST_F(AppDelegateTest, OnWaylandTheDesktopsPortalBindsBothShortcutsAndItsActiva
 
     LauncherPanel* panel = delegate->panel();
     portal.activate("launcher");
-    ASSERT_TRUE(until([&] { return panel->isPresented(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isPresented(); }));
     EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
     portal.activate("clipboard");
-    EXPECT_TRUE(until([&] { return delegate->content() == AppDelegate::Content::clipboard; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->content() == AppDelegate::Content::clipboard; }));
     portal.activate("clipboard");
-    EXPECT_TRUE(until([&] { return !panel->isPresented(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isPresented(); }));
 }
 
 TEST_F(AppDelegateTest, AShortcutHeldByAnotherProgramIsReportedOnceAndKeptForTheSettings) {
@@ -748,27 +743,22 @@ TEST_F(AppDelegateTest, LaterLaunchesReachTheRunningKivoThroughItsSocket) {
 
     // What a shortcut bound in the desktop's settings runs: a second launch that only asks.
     const auto ask = [&](std::vector<std::string> arguments) { return SingleInstance(folder).start(arguments); };
-    const auto until = [](const std::function<bool()>& done) {
-        QDeadlineTimer deadline(5000);
-        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    };
     const auto shows = [&](AppDelegate::Content content) {
         return [&, content] { return panel->isPresented() && delegate->content() == content; };
     };
 
     ASSERT_EQ(ask({"--toggle"}), SingleInstance::Outcome::askedRunning);
-    EXPECT_TRUE(until(shows(AppDelegate::Content::launcher)));
+    EXPECT_TRUE(QTest::qWaitFor(shows(AppDelegate::Content::launcher)));
     ASSERT_EQ(ask({"--toggle"}), SingleInstance::Outcome::askedRunning);
-    EXPECT_TRUE(until([&] { return !panel->isPresented(); })) << "a second toggle closes the launcher";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isPresented(); })) << "a second toggle closes the launcher";
 
     ASSERT_EQ(ask({"--clipboard"}), SingleInstance::Outcome::askedRunning);
-    EXPECT_TRUE(until(shows(AppDelegate::Content::clipboard)));
+    EXPECT_TRUE(QTest::qWaitFor(shows(AppDelegate::Content::clipboard)));
     EXPECT_EQ(window->currentFrame.height(), 660);
     ASSERT_EQ(ask({"--show"}), SingleInstance::Outcome::askedRunning);
-    EXPECT_TRUE(until(shows(AppDelegate::Content::launcher))) << "--show switches the shown panel to the launcher";
+    EXPECT_TRUE(QTest::qWaitFor(shows(AppDelegate::Content::launcher))) << "--show switches the shown panel to the launcher";
     ASSERT_EQ(ask({"--toggle"}), SingleInstance::Outcome::askedRunning);
-    EXPECT_TRUE(until([&] { return !panel->isPresented(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isPresented(); }));
 
     // Anything but a launch's request is dropped unread, as before: nothing opens.
     QLocalSocket stranger;
@@ -776,7 +766,7 @@ TEST_F(AppDelegateTest, LaterLaunchesReachTheRunningKivoThroughItsSocket) {
     ASSERT_TRUE(stranger.waitForConnected(2000));
     stranger.write("toggle");
     stranger.waitForBytesWritten(2000);
-    EXPECT_TRUE(until([&] { return stranger.state() == QLocalSocket::UnconnectedState; })) << "refused";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; })) << "refused";
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(panel->isPresented());
     EXPECT_EQ(companionWindows, 0);

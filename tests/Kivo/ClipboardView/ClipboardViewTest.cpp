@@ -2,8 +2,6 @@
 // controller moves, the filter switcher's clicks, the list's sections, the field's Escape, and the
 // QML frame loaded offscreen over it.
 #include "Kivo/ClipboardView/ClipboardView.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 #include "tests/Kivo/ClipboardView/ClipboardViewWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
@@ -35,19 +33,13 @@ QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
-class ClipboardViewTest : public ::testing::Test {
+class ClipboardViewTest : public ::testing::Test, protected test::ClipboardViewParts {
 protected:
     void make() {
         view = test::makeClipboardView(harness, preferences, icons);
         view->onClose = [this] { ++closes; };
     }
 
-    ModelHarness harness;
-    MemoryUserDefaults defaults;
-    ClipboardPreferences preferences{defaults};
-    MemoryIconProvider iconProvider;
-    ClipboardIcons icons{iconProvider};
-    std::unique_ptr<ClipboardView> view;
     int closes = 0;
 };
 
@@ -179,7 +171,7 @@ TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
     const std::string markup = "<b>bold</b> <img src=\"file:///etc/hostname\">";
     harness.startOpen({Seed{.text = markup}});
     test::ClipboardViewWindow loaded;
-    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
     QQuickWindow& window = loaded.window;
     QQuickItem* item = loaded.frame;
     // The list makes its rows when the window lays it out.
@@ -207,7 +199,7 @@ TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
     make();
     harness.startOpen({Seed{.text = "a"}});
     test::ClipboardViewWindow loaded;
-    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
     QQuickWindow& window = loaded.window;
     QQuickItem* item = loaded.frame;
     window.requestActivate();
@@ -242,7 +234,7 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     ASSERT_TRUE(harness.model->focusedID());
     ASSERT_EQ(view->property("footer").toMap().value(QStringLiteral("hints")).toList().size(), 6);
     test::ClipboardViewWindow loaded;
-    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, icons));
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
     QQuickWindow& window = loaded.window;
     QQuickItem* item = loaded.frame;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -1,9 +1,11 @@
 #pragma once
-// The history's presenter over a test model, in UTC and US English, and its QML frame loaded
-// into a shown window of the panel's size.
-#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+// The history's presenter over a test model, in UTC and US English, and its QML frame, with the
+// app's image providers, loaded into a shown window of the panel's size.
+#include "Kivo/ClipboardView/ClipboardImageProviders.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Launcher/QmlTypes.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/MemoryIconProvider.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 
 #include <QQmlComponent>
@@ -28,12 +30,21 @@ inline std::unique_ptr<ClipboardView> makeClipboardView(ModelHarness& harness, C
     });
 }
 
+// What a test's view is made of: the test model, preferences in memory and icons without a theme.
+struct ClipboardViewParts {
+    ModelHarness harness;
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences{defaults};
+    MemoryIconProvider iconProvider;
+    ClipboardIcons icons{iconProvider};
+    std::unique_ptr<ClipboardView> view;
+};
+
 struct ClipboardViewWindow {
     // Fails the test when the frame does not load: call it inside ASSERT_NO_FATAL_FAILURE.
-    void load(ClipboardView& view, ClipboardIcons& icons) {
+    void load(ClipboardView& view, ClipboardModel& model, ClipboardIcons& icons) {
         registerQmlTypes();
-        engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                                new ClipboardIconImageProvider(icons, {}));
+        addClipboardImageProviders(engine, model, &icons);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/ClipboardView.qml")));
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         made.reset(component.createWithInitialProperties({{"view", QVariant::fromValue<QObject*>(&view)}}));

@@ -1,6 +1,5 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QGuiApplication>
@@ -8,6 +7,7 @@
 #include <QStyleHints>
 #include <QQuickItem>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -75,10 +75,7 @@ TEST(QuickPanelWindow, WithoutACompositorTheWindowIsCutToTheSurfaceAndDrawnOpaqu
     window.setFrame(QRectF(10, 20, 880, 420), false);
     const int inset = static_cast<int>(margin);
     const QRect taller(inset, inset, 880 - 2 * inset, 420 - 2 * inset);
-    QElapsedTimer waited;
-    waited.start();
-    while (window.view().mask().boundingRect() != taller && waited.elapsed() < 2000) QCoreApplication::processEvents();
-    EXPECT_EQ(window.view().mask().boundingRect(), taller);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.view().mask().boundingRect() == taller; }, 2000));
 
     // A compositor started meanwhile: the next showing is the see-through panel again.
     compositing = true;

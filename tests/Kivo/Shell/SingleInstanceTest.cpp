@@ -1,10 +1,10 @@
 #include "Kivo/Shell/SingleInstance.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,14 +23,6 @@ namespace {
 
 using Outcome = SingleInstance::Outcome;
 namespace fs = std::filesystem;
-
-// Runs the event loop until `done` holds or a generous deadline passes; the result says which.
-template <typename Predicate> bool processUntil(Predicate done) {
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 
 // A raw client connection, or -1 when none could be made.
 int connectRaw(const fs::path& socketPath) {
@@ -92,11 +84,11 @@ TEST_F(SingleInstanceTest, SecondLaunchAsksTheFirstToShowItself) {
     SingleInstance second(runtime());
     second.onShowRequested = [] { ADD_FAILURE() << "the second launch listens for nobody"; };
     EXPECT_EQ(second.start(), Outcome::askedRunning);
-    EXPECT_TRUE(processUntil([&] { return shown == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 
     SingleInstance third(runtime());
     EXPECT_EQ(third.start(), Outcome::askedRunning);
-    EXPECT_TRUE(processUntil([&] { return shown == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 2; }));
 }
 
 TEST_F(SingleInstanceTest, OnlyTheExactRequestIsHonoured) {
@@ -119,13 +111,13 @@ TEST_F(SingleInstanceTest, OnlyTheExactRequestIsHonoured) {
     for (const auto& row : refused) {
         SCOPED_TRACE(row.name);
         auto socket = send(first, row.bytes, false);
-        EXPECT_TRUE(processUntil([&] { return socket->state() == QLocalSocket::UnconnectedState; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket->state() == QLocalSocket::UnconnectedState; }));
     }
     // A sender that stops short of the request and closes asks for nothing either.
     auto partial = send(first, "sho");
     auto empty = send(first, "");
     auto good = send(first, "show");
-    EXPECT_TRUE(processUntil([&] { return shown == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(shown, 1);
 }
@@ -141,7 +133,7 @@ TEST_F(SingleInstanceTest, RequestMayArriveInPieces) {
     socket->write("ow");
     socket->waitForBytesWritten(2000);
     socket->disconnectFromServer();
-    EXPECT_TRUE(processUntil([&] { return shown == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }
 
 TEST_F(SingleInstanceTest, ArgumentsOfALaterLaunchReachTheRunningKivo) {
@@ -156,16 +148,16 @@ TEST_F(SingleInstanceTest, ArgumentsOfALaterLaunchReachTheRunningKivo) {
     // Spaces, an empty argument and non-ASCII text arrive as they were given.
     const std::vector<std::string> arguments{"--show", "--query", "keep awake", "", "größe"};
     EXPECT_EQ(second.start(arguments), Outcome::askedRunning);
-    ASSERT_TRUE(processUntil([&] { return received.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0], arguments);
     EXPECT_EQ(shown, 0);
 
     // Too long as a whole: refused, not cut short into something else.
     auto oversized = send(first, QByteArray("show\0--query\0", 14) + QByteArray(SingleInstance::maximumRequestBytes, 'a'),
                           false);
-    EXPECT_TRUE(processUntil([&] { return oversized->state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return oversized->state() == QLocalSocket::UnconnectedState; }));
     auto good = send(first, QByteArray("show\0--show", 11));
-    ASSERT_TRUE(processUntil([&] { return received.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }));
     EXPECT_EQ(received[1], std::vector<std::string>{"--show"});
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(received.size(), 2u);
@@ -192,7 +184,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedKivoIsReplaced) {
     EXPECT_EQ(first.start(), Outcome::listening);
     SingleInstance second(runtime());
     EXPECT_EQ(second.start(), Outcome::askedRunning);
-    EXPECT_TRUE(processUntil([&] { return shown == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }
 
 TEST_F(SingleInstanceTest, EndingTheFirstLetsTheNextLaunchListen) {
@@ -245,7 +237,7 @@ TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
     ASSERT_TRUE(std::none_of(clients.begin(), clients.end(), [](int fd) { return fd < 0; }));
     // Well before the answer timeout lets the held ones go, only the cap's worth stay open.
     auto closed = [&] { return std::count_if(clients.begin(), clients.end(), closedByPeer); };
-    EXPECT_TRUE(processUntil([&] { return closed() >= 24; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= 24; }));
     EXPECT_EQ(closed(), 24);
     for (int fd : clients) ::close(fd);
 }
@@ -271,14 +263,14 @@ TEST_F(SingleInstanceTest, GuardComesBackAfterDescriptorsRanOut) {
         clients.push_back(fd);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    EXPECT_TRUE(processUntil([&] { return !fs::exists(first.socketPath()); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(first.socketPath()); }));
     for (int fd : clients) ::close(fd);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
 
-    EXPECT_TRUE(processUntil([&] { return fs::exists(first.socketPath()); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(first.socketPath()); }));
     SingleInstance later(runtime());
     EXPECT_EQ(later.start(), Outcome::askedRunning);
-    EXPECT_TRUE(processUntil([&] { return shown == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }
 
 } // namespace
