@@ -35,10 +35,8 @@ std::string unescaped(std::string_view value) {
     return result;
 }
 
-} // namespace
-
-std::optional<std::map<std::string, std::string>> group(const std::filesystem::path& file, std::string_view name,
-                                                        bool withTranslations) {
+std::optional<std::map<std::string, std::string>> read(const std::filesystem::path& file, std::string_view name,
+                                                       bool withTranslations, bool unescape) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > maximumFileSize || error)
         return std::nullopt;
@@ -60,9 +58,21 @@ std::optional<std::map<std::string, std::string>> group(const std::filesystem::p
         std::string key = trimmed(std::string_view(text).substr(0, equals));
         // Translated values are not what the look-ups compare against.
         if (!withTranslations && key.find('[') != std::string::npos) continue;
-        values->emplace(std::move(key), unescaped(trimmed(std::string_view(text).substr(equals + 1))));
+        std::string value = trimmed(std::string_view(text).substr(equals + 1));
+        values->emplace(std::move(key), unescape ? unescaped(value) : std::move(value));
     }
     return values;
+}
+
+} // namespace
+
+std::optional<std::map<std::string, std::string>> group(const std::filesystem::path& file, std::string_view name,
+                                                        bool withTranslations) {
+    return read(file, name, withTranslations, true);
+}
+
+std::optional<std::map<std::string, std::string>> rawGroup(const std::filesystem::path& file, std::string_view name) {
+    return read(file, name, false, false);
 }
 
 std::string value(const std::map<std::string, std::string>& values, const std::string& key) {

@@ -14,6 +14,9 @@ namespace kivo::DesktopKeyFile {
 std::optional<std::map<std::string, std::string>> group(const std::filesystem::path& file, std::string_view name,
                                                         bool withTranslations = false);
 
+// The same keys with their values as written, escapes and all, for a reader with rules of its own.
+std::optional<std::map<std::string, std::string>> rawGroup(const std::filesystem::path& file, std::string_view name);
+
 // The value of `key`, empty when it is missing.
 std::string value(const std::map<std::string, std::string>& values, const std::string& key);
 

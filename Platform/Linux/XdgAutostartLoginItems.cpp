@@ -125,13 +125,13 @@ std::string XdgAutostartLoginItems::entryText(const fs::path& executable) {
 LoginItemStatus XdgAutostartLoginItems::status() const {
     std::error_code error;
     if (!fs::exists(entryPath(), error)) return LoginItemStatus::notRegistered;
-    const auto values = DesktopKeyFile::group(entryPath(), "Desktop Entry");
+    // As written: an Exec value is unescaped and split by rules of its own.
+    const auto values = DesktopKeyFile::rawGroup(entryPath(), "Desktop Entry");
     if (!values) return LoginItemStatus::notFound;
     auto value = [&](const char* key) { return DesktopKeyFile::value(*values, key); };
     if (value("Hidden") == "true" || value("X-GNOME-Autostart-enabled") == "false")
         return LoginItemStatus::requiresApproval;
-    // The group's values come unescaped already.
-    const auto arguments = splitArguments(value("Exec"));
+    const auto arguments = execArguments(value("Exec"));
     if (!arguments || arguments->empty() || !DesktopEntries::isInstalledProgram(arguments->front()))
         return LoginItemStatus::notFound;
     return LoginItemStatus::enabled;

@@ -94,7 +94,11 @@ TEST(XdgAutostartLoginItems, ReadsTheStatusFromTheEntry) {
         LoginItemStatus status;
     };
     const std::string exec = "Exec=" + XdgAutostartLoginItems::execValue(program) + "\n";
+    // Another tool may write a quote inside quotes with one backslash, not as a string escape.
+    makeExecutable(folder / "bin" / "my\"kivo");
+    const std::string handWritten = "Exec=\"" + (folder / "bin").string() + "/my\\\"kivo\"\n";
     const Case cases[] = {
+        {"quoteEscapedOnce", "[Desktop Entry]\n" + handWritten, LoginItemStatus::enabled},
         {"hidden", "[Desktop Entry]\nType=Application\n" + exec + "Hidden=true\n", LoginItemStatus::requiresApproval},
         {"gnomeDisabled", "[Desktop Entry]\n" + exec + "X-GNOME-Autostart-enabled=false\n",
          LoginItemStatus::requiresApproval},
