@@ -109,6 +109,7 @@ public:
     }
 
     bool press() override {
+        std::lock_guard write(session_->writing);
         std::lock_guard lock(session_->lock);
         if (!session_->ready() || !accessible_ || kind_ != Kind::item) return false;
         AtspiAction* action = atspi_accessible_get_action_iface(accessible_.get());

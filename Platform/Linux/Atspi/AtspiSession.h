@@ -14,8 +14,8 @@ namespace kivo {
 
 struct AtspiAccessibility::Session {
     std::mutex lock;
-    // Held for a whole change of an element: one that waits for an app to scroll lets go of the
-    // lock meanwhile, and a second change must not start in that gap.
+    // Held for a whole change of an element (a press too): one that waits for an app to scroll
+    // lets go of the lock meanwhile, and a second change must not start in that gap.
     std::mutex writing;  // taken before the lock
     bool initialised = false;  // under the lock
     bool failed = false;       // under the lock; no bus when Kivo started
