@@ -262,8 +262,11 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
                 gather(root, readers, parts[i], &over);
             });
             if (over && !stop.stop_requested()) {
-                for (Part& part : parts) listings->push_back(std::move(part.listing));
+                // Freed beside the one glob rather than kept until every folder is listed.
+                auto abandoned = std::make_shared<std::vector<std::unique_ptr<fff::GlobListing>>>();
+                for (Part& part : parts) abandoned->push_back(std::move(part.listing));
                 parts.clear();
+                releaseLater(std::move(abandoned));
                 parts.push_back({nullptr, NewestCandidates(limits), 0, {}});
                 glob(root, whole, 0, perRoot, parts.front());
                 gather(root, 4, parts.front(), nullptr);
