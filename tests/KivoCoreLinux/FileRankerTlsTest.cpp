@@ -35,14 +35,18 @@ TEST(FileRankerServiceTest, StoppingWhileABatchIsInFlightEndsTheCallAndSendsNoth
     // Declared before the server, so they outlive its handler threads, which may still be reading them.
     std::promise<void> released;
     std::shared_future<void> release = released.get_future().share();
+    std::promise<void> heldArrived;
+    std::future<void> held = heldArrived.get_future();
     std::atomic<bool> heldTooLong = false;
     test::AssistantTestServer server(temp.path());
     server.reply("/v1/files/types",
                  {.body = R"({"probabilities":{"document":0.8},"usage":{"input_tokens":3,"output_tokens":1}})"});
     server.respond("/v1/rank/files", [&](const test::AssistantTestServer::Request& request) {
         const Json body = Json::parse(request.body);
-        if (body["files"].size() == 125 && release.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
-            heldTooLong = true;
+        if (body["files"].size() == 125) {
+            heldArrived.set_value();
+            if (release.wait_for(std::chrono::seconds(10)) != std::future_status::ready) heldTooLong = true;
+        }
         return test::AssistantTestServer::Reply{.body = scoreAll(body)};
     });
 
@@ -59,7 +63,9 @@ TEST(FileRankerServiceTest, StoppingWhileABatchIsInFlightEndsTheCallAndSendsNoth
     EXPECT_THROW(ranker.rank("invoices", stop.get_token(),
                              [&](const SemanticResult& partial) {
                                  updates.push_back(partial.hits.size());
-                                 stop.request_stop();  // a newer query came
+                                 // A newer query comes once the held batch is on the wire.
+                                 EXPECT_EQ(held.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+                                 stop.request_stop();
                              }),
                  CancellationError);
     released.set_value();
