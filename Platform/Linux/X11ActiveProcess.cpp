@@ -1,27 +1,17 @@
 #include "Platform/Linux/X11ActiveProcess.h"
 
-#include <cstdlib>
+#include "Platform/Linux/XcbReply.h"
+
 #include <cstring>
-#include <memory>
 
 namespace kivo {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 std::optional<std::uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                       xcb_atom_t type) {
     if (property == XCB_ATOM_NONE) return std::nullopt;
     const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, 1);
-    std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
     std::uint32_t value = 0;
     std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
@@ -32,9 +22,9 @@ std::optional<std::uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t
 
 std::optional<std::int32_t> X11ActiveProcess::read(xcb_connection_t* connection, xcb_window_t root) {
     if (!connection) return std::nullopt;
-    const auto window = cardinal(connection, root, atom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    const auto window = cardinal(connection, root, xcbAtom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (!window || *window == XCB_WINDOW_NONE) return std::nullopt;
-    const auto pid = cardinal(connection, *window, atom(connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    const auto pid = cardinal(connection, *window, xcbAtom(connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
     if (!pid || *pid == 0) return std::nullopt;
     return static_cast<std::int32_t>(*pid);
 }

@@ -1,22 +1,14 @@
 #include "Platform/Linux/X11WindowOrigin.h"
 
-#include <xcb/xcb.h>
+#include "Platform/Linux/XcbReply.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace kivo {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 struct Connection {
     xcb_connection_t* connection = nullptr;
@@ -33,17 +25,11 @@ struct Connection {
     explicit operator bool() const { return !xcb_connection_has_error(connection) && root != XCB_WINDOW_NONE; }
 };
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-Reply<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
-                                         xcb_atom_t type, std::uint32_t longs) {
+XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                                            xcb_atom_t type, std::uint32_t longs) {
     if (name == XCB_ATOM_NONE) return nullptr;
     const auto cookie = xcb_get_property(connection, 0, window, name, type, 0, longs);
-    return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
+    return XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
 }
 
 std::vector<std::uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
@@ -65,16 +51,17 @@ std::string text(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t n
 
 // The window manager's list of client windows, else the root's children.
 std::vector<xcb_window_t> topLevels(const Connection& x) {
-    const auto listed = cardinals(x.connection, x.root, atom(x.connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 4096);
+    const auto listed =
+        cardinals(x.connection, x.root, xcbAtom(x.connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 4096);
     if (!listed.empty()) return {listed.begin(), listed.end()};
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.connection, xcb_query_tree(x.connection, x.root), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.connection, xcb_query_tree(x.connection, x.root), nullptr));
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     return {children, children + xcb_query_tree_children_length(tree.get())};
 }
 
 bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
-    Reply<xcb_get_window_attributes_reply_t> attributes(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
@@ -85,9 +72,9 @@ std::optional<X11WindowOrigin::Point> X11WindowOrigin::find(std::int32_t pid, st
                                                             int height) {
     const Connection x;
     if (!x) return std::nullopt;
-    const xcb_atom_t pidAtom = atom(x.connection, "_NET_WM_PID");
-    const xcb_atom_t nameAtom = atom(x.connection, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = atom(x.connection, "UTF8_STRING");
+    const xcb_atom_t pidAtom = xcbAtom(x.connection, "_NET_WM_PID");
+    const xcb_atom_t nameAtom = xcbAtom(x.connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = xcbAtom(x.connection, "UTF8_STRING");
     std::optional<xcb_window_t> found;
     for (const xcb_window_t window : topLevels(x)) {
         const auto owner = cardinals(x.connection, window, pidAtom, XCB_ATOM_CARDINAL, 1);
@@ -103,12 +90,14 @@ std::optional<X11WindowOrigin::Point> X11WindowOrigin::find(std::int32_t pid, st
     }
     if (!found) return std::nullopt;
 
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(x.connection, xcb_get_geometry(x.connection, *found), nullptr));
-    Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(x.connection, xcb_get_geometry(x.connection, *found), nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
         x.connection, xcb_translate_coordinates(x.connection, *found, x.root, 0, 0), nullptr));
     if (!geometry || !origin) return std::nullopt;
     Point point{origin->dst_x, origin->dst_y};
-    const auto frame = cardinals(x.connection, *found, atom(x.connection, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    const auto frame =
+        cardinals(x.connection, *found, xcbAtom(x.connection, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
     if (frame.size() == 4) {
         point.x += static_cast<int>(frame[0]);
         point.y += static_cast<int>(frame[2]);

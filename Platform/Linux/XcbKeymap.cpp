@@ -1,23 +1,13 @@
 #include "Platform/Linux/XcbKeymap.h"
 
 #include "Platform/KeyCodes.h"
+#include "Platform/Linux/XcbReply.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace kivo {
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-} // namespace
 
 XcbKeymap::XcbKeymap(xcb_connection_t* connection) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -26,12 +16,12 @@ XcbKeymap::XcbKeymap(xcb_connection_t* connection) {
     auto mappingCookie = xcb_get_keyboard_mapping(connection, setup->min_keycode, count);
     auto modifierCookie = xcb_get_modifier_mapping(connection);
 
-    if (Reply<xcb_get_keyboard_mapping_reply_t> mapping{xcb_get_keyboard_mapping_reply(connection, mappingCookie, nullptr)}) {
+    if (XcbReply<xcb_get_keyboard_mapping_reply_t> mapping{xcb_get_keyboard_mapping_reply(connection, mappingCookie, nullptr)}) {
         keysymsPerKeycode_ = mapping->keysyms_per_keycode;
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
         keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
     }
-    if (Reply<xcb_get_modifier_mapping_reply_t> modifiers{xcb_get_modifier_mapping_reply(connection, modifierCookie, nullptr)}) {
+    if (XcbReply<xcb_get_modifier_mapping_reply_t> modifiers{xcb_get_modifier_mapping_reply(connection, modifierCookie, nullptr)}) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(modifiers.get());
         const int perModifier = modifiers->keycodes_per_modifier;
         for (int bit = 0; bit < 8; ++bit)
