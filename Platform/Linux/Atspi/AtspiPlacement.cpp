@@ -42,13 +42,14 @@ X11WindowOrigin::Point Placement::find() {
 
 namespace {
 
-bool doFirstAction(AtspiAccessible* accessible) {
+// Whether the element's first action ran; `offered` says whether it has any action at all.
+bool doFirstAction(AtspiAccessible* accessible, bool& offered) {
+    offered = false;
     AtspiAction* action = atspi_accessible_get_action_iface(accessible);
     if (!action) return false;
     GErrorHolder countError, error;
-    bool done = false;
-    if (atspi_action_get_n_actions(action, countError.out()) > 0 && !countError)
-        done = atspi_action_do_action(action, 0, error.out()) && !error;
+    offered = atspi_action_get_n_actions(action, countError.out()) > 0 && !countError;
+    const bool done = offered && atspi_action_do_action(action, 0, error.out()) && !error;
     g_object_unref(action);
     return done;
 }
@@ -122,12 +123,9 @@ bool bringIntoView(AtspiAccessible* accessible, Placement& placement) {
 
 bool selectElement(AtspiAccessible* accessible, Placement& placement,
                    const std::function<void(std::chrono::milliseconds)>& pause) {
-    if (doFirstAction(accessible)) return true;
+    bool hasActions = false;
+    if (doFirstAction(accessible, hasActions)) return true;
     const bool selected = selectThroughParent(accessible);
-    AtspiAction* action = atspi_accessible_get_action_iface(accessible);
-    GErrorHolder countError;
-    const bool hasActions = action && atspi_action_get_n_actions(action, countError.out()) > 0 && !countError;
-    if (action) g_object_unref(action);
     if (hasActions) return selected;
     auto centre = visibleCentre(accessible, placement);
     if (!centre && bringIntoView(accessible, placement)) {
