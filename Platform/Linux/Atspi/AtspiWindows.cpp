@@ -4,7 +4,6 @@
 #include "Platform/Linux/Atspi/AtspiPlacement.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <deque>
 #include <mutex>
