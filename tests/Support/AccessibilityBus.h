@@ -47,17 +47,17 @@ public:
 
     // The error, or none once both buses answer.
     std::optional<std::string> start() {
+        // The accessibility bus listens at a fixed path under the runtime folder, per display: a
+        // folder of its own keeps two runs on one display off each other's bus.
+        char folder[] = "/tmp/kivo-a11y-XXXXXX";
+        if (!::mkdtemp(folder)) return "no runtime folder";
+        runtimeFolder_ = folder;
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return "no pipe";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        // The accessibility bus listens at a fixed path under the runtime folder, per display: a
-        // folder of its own keeps two runs on one display off each other's bus.
-        char folder[] = "/tmp/kivo-a11y-XXXXXX";
-        if (!::mkdtemp(folder)) return "no runtime folder";
-        runtimeFolder_ = folder;
         const std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--print-address=1"};
         const pid_t daemon = spawn(argv, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, &actions);
         posix_spawn_file_actions_destroy(&actions);
