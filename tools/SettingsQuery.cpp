@@ -1,5 +1,6 @@
 #include "SettingsQuery.h"
 
+#include "Kivo/Guide/AccessibilitySettingsGuide.h"
 #include "KivoCore/Accessibility/SettingsReader.h"
 #include "KivoCore/Accessibility/SettingsRowActions.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
@@ -11,9 +12,9 @@
 namespace kivo {
 namespace {
 
-// As long as the guide waits for a pane.
-constexpr auto changeLimit = std::chrono::seconds(5);
-constexpr auto pollInterval = std::chrono::milliseconds(150);
+// As long and as often as the guide looks for a pane.
+constexpr Seconds changeLimit = AccessibilitySettingsGuide::waitLimit;
+constexpr Seconds pollInterval = AccessibilitySettingsGuide::pollPause;
 
 const SettingsRowRef& rowOf(const Command& command) {
     return command.target().getIf<Command::Target::SettingsRow>()->row;
@@ -93,8 +94,9 @@ int runSettingsQuery(std::int32_t pid, std::optional<std::size_t> select, std::o
             pane = SettingsReader::openPane(accessibility, pid);
             return titles(pane) != before;
         });
-        std::cout << (changed ? "-- selected " : "-- selected, pane unchanged after 5 s: ")
-                  << sidebar->sections[*select].title() << "\n";
+        if (changed) std::cout << "-- selected ";
+        else std::cout << "-- selected, pane unchanged after " << changeLimit.count() << " s: ";
+        std::cout << sidebar->sections[*select].title() << "\n";
         sidebar = SettingsReader::sidebar(accessibility, pid);
         if (sidebar) print(*sidebar, pane);
     }
