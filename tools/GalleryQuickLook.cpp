@@ -134,8 +134,7 @@ int renderFilePreview(const QString& filePath, bool samplePdf, const QString& ou
     const Url url = Url::fileURL(QFileInfo(path).absoluteFilePath().toStdString());
     PreviewContent content = PreviewContent::load(url);
     QIcon icon;
-    if (std::holds_alternative<PreviewContent::File>(content.body) || std::holds_alternative<PreviewContent::Media>(content.body))
-        icon = icons.iconForFile(url.path());
+    if (content.needsIcon()) icon = icons.iconForFile(url.path());
     QuickPreviewWindow window;
     window.display(PreviewItem{QString::fromStdString(url.lastPathComponent()), 0, 1, std::move(content), icon,
                                QUrl::fromLocalFile(QString::fromStdString(url.path()))});

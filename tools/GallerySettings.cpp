@@ -17,9 +17,7 @@
 #include "Platform/Qt/XdgIconProvider.h"
 #include "tools/GallerySupport.h"
 
-#include <QEventLoop>
 #include <QImage>
-#include <QTimer>
 #include <cstdio>
 
 namespace kivo::gallery {

@@ -43,7 +43,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QEventLoop>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QScreen>
@@ -51,7 +50,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QStyleHints>
-#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 

@@ -68,6 +68,13 @@ struct PreviewContent {
     static PreviewContent load(const Url& url, const Limits& limits, int page = 0);
     static PreviewContent load(const Url& url) { return load(url, Limits()); }
 
+    // Whether the window draws the file's icon: above a sound's playback controls, and for
+    // anything shown only by its name.
+    bool needsIcon() const {
+        const auto* media = std::get_if<Media>(&body);
+        return std::holds_alternative<File>(body) || (media && !media->video);
+    }
+
     friend bool operator==(const PreviewContent&, const PreviewContent&) = default;
 };
 

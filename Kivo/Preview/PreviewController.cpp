@@ -200,11 +200,8 @@ void PreviewController::load(int page, bool newItem) {
             if (!self || (*self)->generation_ != generation) return;
             PreviewController& controller = **self;
             // Icons come from the desktop's theme, which is read on the main thread only.
-            // A sound shows its icon above the playback controls.
-            const auto* media = std::get_if<PreviewContent::Media>(&content.body);
             QIcon icon;
-            if (std::holds_alternative<PreviewContent::File>(content.body) || (media && !media->video))
-                icon = controller.icons_.iconForFile(url.path());
+            if (content.needsIcon()) icon = controller.icons_.iconForFile(url.path());
             const auto* document = std::get_if<PreviewContent::Document>(&content.body);
             controller.page_ = document ? document->pageIndex : 0;
             controller.pageCount_ = document ? document->pageCount : 0;

@@ -177,8 +177,7 @@ void QuickPreviewWindow::seek(qint64 milliseconds) {
 void QuickPreviewWindow::play(const QUrl& file) {
     if (!player_) {
         player_ = new QMediaPlayer(this);
-        audio_ = new QAudioOutput(player_);
-        player_->setAudioOutput(audio_);
+        player_->setAudioOutput(new QAudioOutput(player_));
         connect(player_, &QMediaPlayer::playbackStateChanged, this, &QuickPreviewWindow::playbackChanged);
         connect(player_, &QMediaPlayer::positionChanged, this, &QuickPreviewWindow::playbackChanged);
         connect(player_, &QMediaPlayer::durationChanged, this, &QuickPreviewWindow::playbackChanged);

@@ -12,7 +12,6 @@
 #include <QUrl>
 #include <memory>
 
-class QAudioOutput;
 class QMediaPlayer;
 
 namespace kivo {
@@ -111,10 +110,8 @@ private:
     // Owned by the view's engine.
     PreviewImages* images_ = nullptr;
     PreviewItem item_;
-    QUrl file_;
     // Made on the first sound or film, so previews of anything else never start the media stack.
     QPointer<QMediaPlayer> player_;
-    QPointer<QAudioOutput> audio_;
     // Changes with every item, so the view never shows a cached picture of an earlier one.
     quint64 serial_ = 0;
     PreviewWindowDelegate* delegate_ = nullptr;
