@@ -1,6 +1,7 @@
 // The clipboard history's search index over 10,000 generated entries: building it, as the store does
 // when it opens, and one search per keystroke of typed queries, as the history view asks while the user
 // types (limit 100), with the launcher's strong match beside it. Reports percentiles of single searches.
+#include "BenchStats.h"
 #include "ClipboardHistoryGenerator.h"
 #include "KivoClipboard/ClipboardSearchIndex.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 
 using namespace kivo;
+using bench::percentile;
 
 namespace {
 
@@ -31,12 +33,6 @@ std::vector<std::string> keystrokes() {
         for (std::size_t n = 1; n <= query.size(); ++n) out.emplace_back(query.substr(0, n));
     }
     return out;
-}
-
-double percentile(std::vector<double> sorted, double fraction) {
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[std::min(at, sorted.size() - 1)];
 }
 
 void BM_Build(benchmark::State& state) {

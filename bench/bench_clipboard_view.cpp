@@ -6,6 +6,7 @@
 // frame. Reports the longest such stall per keystroke; BM_ListItems and BM_Panes time the
 // presenter's own builders. Needs a display; the basic render loop keeps layout and drawing on the
 // main thread, where the stall is measured.
+#include "BenchStats.h"
 #include "ClipboardHistoryFile.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
@@ -33,12 +34,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace kivo;
+using bench::percentile;
+using bench::threadSeconds;
 
 namespace {
 
@@ -59,12 +61,6 @@ long involuntarySwitches() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_nivcsw;
-}
-
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The history panel's content on a window, over the controller and presenter.
@@ -236,12 +232,6 @@ std::unique_ptr<HistoryWindow> shared;
 HistoryWindow& history() {
     if (!shared) shared = std::make_unique<HistoryWindow>();
     return *shared;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(at, values.size() - 1)];
 }
 
 // "invoice" letter by letter, each letter a new search over the whole history; then the field is

@@ -5,6 +5,7 @@
 // 1000,5000,20000,100000) and --capabilities=SHARE (default 0.6), then the usual benchmark flags.
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/MemoryBackends.h"
+#include "BenchStats.h"
 #include "CommandMix.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +20,8 @@
 namespace {
 
 using namespace kivo;
+using bench::percentile;
+using bench::threadSeconds;
 
 // What a user types, one keystroke at a time: every prefix of each query.
 std::vector<std::string> keystrokes() {
@@ -54,18 +56,6 @@ struct Launcher {
         backends.settle();
     }
 };
-
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> sorted, double fraction) {
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[std::min(at, sorted.size() - 1)];
-}
 
 void keystroke(benchmark::State& state, std::size_t count, double share) {
     Launcher launcher(count, share);

@@ -36,7 +36,6 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(items_.size()); }
-    const QVariantList& items() const { return items_; }
     // The index of the item with this id; -1 when none.
     int indexOf(const QString& id) const { return indexes_.value(id, -1); }
 

@@ -92,8 +92,6 @@ public:
     ClipboardFrame::Trailing trailing() const { return ClipboardFrame::trailing(frameState()); }
     // The block the content area shows while loading or with an empty list.
     ClipboardFrame::EmptyState emptyState() const;
-    // The list's sections: by day while the search text is empty, else one headless "results".
-    std::vector<ClipboardSection> sections() const { return shownSections(); }
     ClipboardFilterSwitcher& switcher() { return switcher_; }
 
     QObject* modelObject() const { return &services_.model; }
@@ -125,7 +123,6 @@ public:
     QVariantList listItems() const;
     // The keys of listItems' maps the rows read, each a role of the list model.
     static QList<ClipboardListItems::Field> listFields();
-    const ClipboardListItems& listModel() const { return listModel_; }
     QObject* listModelObject() { return &listModel_; }
     QString focusedIDText() const;
     QStringList selectionIDs() const;
@@ -146,6 +143,7 @@ public:
     Q_INVOKABLE QString badgeTooltip(int order) const;
     // The entries the list shows: the old order while a pin change fades out.
     const std::vector<ClipboardEntry>& shownEntries() const;
+    // Their sections: by day while the search text is empty, else one headless "results".
     std::vector<ClipboardSection> shownSections() const;
 
     // The detail pane and the footer.

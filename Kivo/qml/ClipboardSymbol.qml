@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Shapes
 import "ClipboardGlyphs.js" as ClipboardGlyphs
+import "SymbolGlyphs.js" as SymbolGlyphs
 
 // A named symbol of the clipboard history, drawn as a one-colour vector glyph in a square of
-// `size` points; other names go to the launcher's symbols.
+// `size` points; other names are drawn from the launcher's symbols.
 Item {
     id: root
 
@@ -14,7 +15,7 @@ Item {
     // its source, since a nested layer inside a hidden source is never drawn.
     property bool layered: true
 
-    readonly property var glyph: ClipboardGlyphs.table[name]
+    readonly property var glyph: ClipboardGlyphs.table[name] || SymbolGlyphs.table[name]
 
     implicitWidth: size
     implicitHeight: size
@@ -25,7 +26,6 @@ Item {
         height: 24
         scale: root.size / 24
         transformOrigin: Item.TopLeft
-        // No layer for a name drawn by the launcher's symbols.
         layer.enabled: root.layered && root.glyph !== undefined
         layer.samples: 4
 
@@ -38,16 +38,6 @@ Item {
             joinStyle: ShapePath.RoundJoin
 
             PathSvg { path: root.glyph ? root.glyph.path : "" }
-        }
-    }
-
-    // Made only for a name drawn by the launcher's symbols, so other symbols carry no second shape.
-    Loader {
-        active: root.glyph === undefined
-        sourceComponent: SymbolIcon {
-            name: root.name
-            color: root.color
-            size: root.size
         }
     }
 }

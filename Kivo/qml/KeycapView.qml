@@ -10,11 +10,11 @@ Rectangle {
     property color capColor: Chrome.hintCapColor
     // Hugs its content instead of the standard width, for a crowded footer.
     property bool compact: false
-    readonly property real textWidth: arrowPath !== "" ? 0 : label.implicitWidth
     readonly property var cap: Chrome.keycap(key, capColor)
     readonly property string arrowPath: Chrome.keycapArrowPath(key, 14)
 
-    implicitWidth: cap.fittedWidth(textWidth, compact)
+    // The cap itself ignores the text's width where it draws an arrow.
+    implicitWidth: cap.fittedWidth(label.implicitWidth, compact)
     implicitHeight: Chrome.keycapHeight
     radius: Chrome.keycapCornerRadius
     color: Chrome.keycapFill

@@ -114,7 +114,7 @@ TEST_F(ClipboardViewTest, ListsDaySectionsOrOneResultsSectionWhileSearching) {
     harness.startOpen({Seed{.text = "older", .seconds = 0}, Seed{.text = "pinned", .seconds = 10, .pinned = true},
                        Seed{.text = "newer", .seconds = 99'000}});
     std::vector<std::string> titles;
-    for (const ClipboardSection& section : view->sections()) titles.push_back(section.title.value_or("-"));
+    for (const ClipboardSection& section : view->shownSections()) titles.push_back(section.title.value_or("-"));
     // 16 November 2023, and the copies of the 14th, a Tuesday.
     EXPECT_EQ(titles, (std::vector<std::string>{"Pinned", "Today", "Tuesday"}));
 
@@ -122,7 +122,7 @@ TEST_F(ClipboardViewTest, ListsDaySectionsOrOneResultsSectionWhileSearching) {
     view->setFieldText(QStringLiteral("e"));
     harness.settle();
     EXPECT_GT(sections.count(), 0);
-    const auto results = view->sections();
+    const auto results = view->shownSections();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].id, "results");
     EXPECT_FALSE(results[0].title);
