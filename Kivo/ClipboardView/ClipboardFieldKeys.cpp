@@ -26,7 +26,7 @@ bool ClipboardFieldKeys::handle(const KeyEvent& event, Target& target) {
     // A single-line field has no use for the page keys; they page the list as the launcher's do.
     if (event.is(KeyEvent::pageDownKey) || event.is(KeyEvent::pageUpKey)) {
         if (!event.hasExactly(0) && !shiftOnly) return false;
-        target.move(event.is(KeyEvent::pageDownKey) ? pageStep : -pageStep, shiftOnly);
+        target.move(event.is(KeyEvent::pageDownKey) ? KeyEvent::pageStep : -KeyEvent::pageStep, shiftOnly);
         return true;
     }
     if (event.is(KeyEvent::spaceKey)) {

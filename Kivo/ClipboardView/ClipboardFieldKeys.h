@@ -11,9 +11,6 @@ namespace kivo {
 
 class ClipboardFieldKeys {
 public:
-    // Rows a page key moves the focus, as in the launcher's list.
-    static constexpr int pageStep = 8;
-
     // What the keys act on: the history controller, or a script in tests.
     class Target {
     public:

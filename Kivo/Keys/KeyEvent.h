@@ -23,6 +23,8 @@ struct KeyEvent {
     static constexpr int pageDownKey = 121;
     static constexpr int downArrowKey = 125;
     static constexpr int upArrowKey = 126;
+    // Rows a page key moves the focus, in every list of the panels.
+    static constexpr int pageStep = 8;
 
     // Absent for keys a Mac keyboard does not have.
     std::optional<int> keyCode;

@@ -89,8 +89,8 @@ bool PanelKeyRouter::handleFileResultKey(const KeyEvent& event, const Focus& foc
     if (event.hasExactly(0)) {
         if (event.is(KeyEvent::downArrowKey)) return move(1);
         if (event.is(KeyEvent::upArrowKey)) return move(-1);
-        if (event.is(KeyEvent::pageDownKey)) return move(8);
-        if (event.is(KeyEvent::pageUpKey)) return move(-8);
+        if (event.is(KeyEvent::pageDownKey)) return move(KeyEvent::pageStep);
+        if (event.is(KeyEvent::pageUpKey)) return move(-KeyEvent::pageStep);
     }
     return leave();
 }

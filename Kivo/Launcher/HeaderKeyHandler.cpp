@@ -11,8 +11,6 @@ namespace {
 
 using Kind = FeedbackBanner::Kind;
 
-constexpr int pageStep = 8;
-
 } // namespace
 
 bool HeaderKeyHandler::keyPressed(const KeyEvent& event) const {
@@ -51,11 +49,11 @@ bool HeaderKeyHandler::keyPressed(const KeyEvent& event) const {
         return true;
     }
     if (event.is(KeyEvent::pageDownKey)) {
-        target_.moveSelection(pageStep);
+        target_.moveSelection(KeyEvent::pageStep);
         return true;
     }
     if (event.is(KeyEvent::pageUpKey)) {
-        target_.moveSelection(-pageStep);
+        target_.moveSelection(-KeyEvent::pageStep);
         return true;
     }
     if (event.hasExactly(keycodes::controlKey)) {
