@@ -21,6 +21,8 @@ struct CompanionStyle {
     // Between neighbouring rows of a page.
     static constexpr double separatorHeight = 1;
     static QColor separator() { return withAlpha(Qt::white, 0.06); }
+    // Text that says why something the user chose was not taken.
+    static QColor errorText() { return QColor(0xff, 0x69, 0x61); }
     static constexpr double pageFontSize = 12;
 
     // The dark window behind the pages, and the accent glow from its top edge.

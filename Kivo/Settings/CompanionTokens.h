@@ -25,6 +25,7 @@ class CompanionTokens final : public QObject {
     Q_PROPERTY(QColor groupFill READ groupFill CONSTANT)
     Q_PROPERTY(QColor groupBorder READ groupBorder CONSTANT)
     Q_PROPERTY(QColor separator READ separator CONSTANT)
+    Q_PROPERTY(QColor errorText READ errorText CONSTANT)
     Q_PROPERTY(double pageFontSize READ pageFontSize CONSTANT)
     Q_PROPERTY(double buttonHeight READ buttonHeight CONSTANT)
     Q_PROPERTY(double buttonSidePadding READ buttonSidePadding CONSTANT)
@@ -89,6 +90,7 @@ public:
     QColor groupFill() const { return CompanionStyle::groupFill(); }
     QColor groupBorder() const { return CompanionStyle::groupBorder(); }
     QColor separator() const { return CompanionStyle::separator(); }
+    QColor errorText() const { return CompanionStyle::errorText(); }
     double pageFontSize() const { return CompanionStyle::pageFontSize; }
     double buttonHeight() const { return CompanionButtonStyle::height; }
     double buttonSidePadding() const { return CompanionButtonStyle::sidePadding; }

@@ -107,7 +107,7 @@ CompanionGroupBox {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Companion.pageFontSize
-            color: "#ff6961"
+            color: Companion.errorText
             bottomPadding: 12
         }
         Repeater {

@@ -69,7 +69,7 @@ CompanionGroupBox {
                 text: root.page.selectionError
                 wrapMode: Text.Wrap
                 font.pixelSize: Companion.pageFontSize
-                color: "#ff6961"
+                color: Companion.errorText
                 bottomPadding: 12
             }
             Item {
