@@ -122,8 +122,9 @@ private:
     // search() without the lock. The library answers concurrent searches on one instance (each
     // call holds the instance's own read lock), so this may run beside the locked calls.
     std::vector<FileEntry> mixedSearch(std::string_view query, std::uint32_t limit) const;
-    // localHits() of the entries the fuzzy search found.
-    std::vector<LocalHit> rankedHits(std::string_view query, const std::vector<FileEntry>& found, int limit) const;
+    // localHits() of the entries the fuzzy search found, for a prepared query that is not empty.
+    std::vector<LocalHit> rankedHits(const std::u32string& prepared, const std::vector<FileEntry>& found,
+                                     int limit) const;
     std::vector<FileEntry> directorySearch(std::string_view query, int limit);
     std::vector<FileEntry> globEntries(const Root& root, const std::string& pattern, std::uint32_t offset,
                                        std::uint32_t limit, std::uint32_t* pageCount = nullptr);

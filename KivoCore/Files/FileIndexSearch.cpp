@@ -50,14 +50,13 @@ std::vector<LocalHit> FileIndex::rootNameHits(std::string_view query) const {
 }
 
 std::vector<LocalHit> FileIndex::localHits(std::string_view query, int limit) {
-    if (FuzzyMatcher::prepare(query).empty() || limit <= 0) return {};
-    return rankedHits(query, search(query, fuzzyLimit), limit);
-}
-
-std::vector<LocalHit> FileIndex::rankedHits(std::string_view query, const std::vector<FileEntry>& found,
-                                            int limit) const {
     const std::u32string prepared = FuzzyMatcher::prepare(query);
     if (prepared.empty() || limit <= 0) return {};
+    return rankedHits(prepared, search(query, fuzzyLimit), limit);
+}
+
+std::vector<LocalHit> FileIndex::rankedHits(const std::u32string& prepared, const std::vector<FileEntry>& found,
+                                            int limit) const {
     std::vector<LocalHit> hits;
     for (const FileEntry& entry : found)
         if (auto score = FuzzyMatcher::score(prepared, MatchTarget(entry.url.lastPathComponent())))
@@ -138,7 +137,8 @@ std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit,
     const int wider = std::max(limit, fuzzyLimit);
 
     // The fuzzy search is the slowest of the calls and needs nothing from the others.
-    const bool fuzzy = !FuzzyMatcher::prepare(query).empty();
+    const std::u32string prepared = FuzzyMatcher::prepare(query);
+    const bool fuzzy = !prepared.empty();
     std::future<std::vector<FileEntry>> fuzzyFound;
     if (fuzzy && overlapped) {
         try {
@@ -175,7 +175,7 @@ std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit,
     for (const FileEntry& entry : exact) hits.push_back({Command(entry, homeFolder_), 1000});
     if (fuzzy) {
         const auto fuzzyEntries = fuzzyFound.valid() ? fuzzyFound.get() : mixedSearch(query, fuzzyLimit);
-        for (LocalHit& hit : rankedHits(query, fuzzyEntries, wider)) hits.push_back(std::move(hit));
+        for (LocalHit& hit : rankedHits(prepared, fuzzyEntries, wider)) hits.push_back(std::move(hit));
     }
     std::unordered_set<std::string> ids;
     std::erase_if(hits, [&](const LocalHit& hit) { return !ids.insert(hit.command.id()).second; });

@@ -1,6 +1,6 @@
 #pragma once
-// A query's name as the file-index library's glob spells it, one piece per scalar: a letter
-// becomes a class of its case forms, anything else itself. It also tells, for a path the
+// A query's name as the file-index library's glob spells it, scalar by scalar: a letter
+// becomes classes of its case forms, anything else itself. It also tells, for a path the
 // library found for `name*`, whether that path would have been found for `name` or `name.*`
 // too, so one glob can stand for all three.
 #include <cstddef>
