@@ -1,6 +1,6 @@
 // Every format a clipboard owner offers is outside input: any set of formats and bytes must become
 // items without a crash, and what the items offer again must read back as the same items.
-#include "Kivo/Clipboard/ClipboardMimeTypes.h"
+#include "Platform/Linux/X11/ClipboardMimeTypes.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

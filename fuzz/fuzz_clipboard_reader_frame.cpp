@@ -1,7 +1,7 @@
 // Frames come from the reader process's standard output: a stream that is not ours must throw
 // std::runtime_error, never read past the buffer or allocate what the header merely claims, and
 // every frame taken must take up as many bytes as it encodes to and read back as itself.
-#include "Kivo/Clipboard/ClipboardReaderFrame.h"
+#include "Platform/Linux/X11/ClipboardReaderFrame.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Clipboard/ClipboardFieldPaste.h"
 #include "Kivo/Clipboard/ClipboardHistory.h"
-#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Platform/Linux/X11/X11Pasteboard.h"
 #include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "KivoCore/Catalog/SystemSources.h"

@@ -8,7 +8,7 @@
 #include "Kivo/Clipboard/ClipboardPreparation.h"
 #include "Kivo/Clipboard/ClipboardSink.h"
 #include "Kivo/Clipboard/ClipboardSnapshot.h"
-#include "Kivo/Clipboard/PasteboardTypes.h"
+#include "Platform/PasteboardTypes.h"
 #include "Platform/Clock.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/RunningApplication.h"

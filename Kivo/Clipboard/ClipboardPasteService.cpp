@@ -1,6 +1,6 @@
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 
-#include "Kivo/Clipboard/PasteboardTypes.h"
+#include "Platform/PasteboardTypes.h"
 #include "Platform/KeyCodes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Kivo/Clipboard/ClipboardSnapshot.h"
 
 #include "Kivo/Clipboard/ClipboardPreferences.h"
-#include "Kivo/Clipboard/PasteboardTypes.h"
+#include "Platform/PasteboardTypes.h"
 #include "Kivo/Clipboard/RtfText.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Text.h"

@@ -6,6 +6,7 @@
 #include "KivoClipboard/ClipboardPayload.h"
 #include "Platform/Bytes.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/PasteboardTypes.h"
 #include "Platform/Url.h"
 
 #include <chrono>
@@ -31,8 +32,8 @@ struct ClipboardSnapshot {
     std::optional<Bytes> webArchive;  // only to find the source page; never stored
     std::vector<Url> imageFiles;      // image files of a copy from another device
 
-    static constexpr std::int64_t representationBudget = 1'048'576;
-    static constexpr std::int64_t copyBudget = 33'554'432;
+    static constexpr std::int64_t representationBudget = pasteboardBudget::representation;
+    static constexpr std::int64_t copyBudget = pasteboardBudget::copy;
     static constexpr std::string_view remoteAppID = "com.apple.finder.Open-iCloudDrive";
     static constexpr std::string_view remoteAppName = "iCloud";
 

@@ -7,7 +7,7 @@
 #include "Kivo/Clipboard/ClipboardMonitor.h"
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Kivo/Clipboard/ClipboardPreferences.h"
-#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Platform/Linux/X11/X11Pasteboard.h"
 #include "Platform/KeyCodes.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/XTestEventPoster.h"

@@ -6,14 +6,15 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 
 # What each folder's files may include besides their own folder. A folder below a row belongs to
-# it (Kivo/Clipboard/Reader is the Clipboard room); a source that no row holds fails the check, so
-# a new folder is placed here before it builds. A new backend target is one more row, such as
-# "Platform/Linux/X11: Platform Platform/Linux". "*" is anything.
+# it (Platform/Linux/X11/Reader is the X11 backend); a source that no row holds fails the check, so
+# a new folder is placed here before it builds. A new backend target is one more row. "*" is
+# anything.
 set(layers
   "fff:"
   "Platform:"
   "Platform/Linux: Platform"
   "Platform/Linux/Atspi: Platform Platform/Linux"
+  "Platform/Linux/X11: Platform Platform/Linux"
   "Platform/Memory: Platform"
   "Platform/Qt: Platform Platform/Linux"
   "KivoCore: Platform fff"
@@ -30,7 +31,7 @@ set(layers
 set(rooms "Async|Runner" Design Guide Keys Clipboard ClipboardView Search Icons Panel Preview Launcher Shell
   Settings App)
 set(room_sees Platform Platform/Qt KivoCore KivoClipboard Aurora)
-set(root_sees Platform/Linux Platform/Linux/Atspi Platform/Memory)
+set(root_sees Platform/Linux Platform/Linux/Atspi Platform/Linux/X11 Platform/Memory)
 
 set(below "")
 foreach(floor IN LISTS rooms)

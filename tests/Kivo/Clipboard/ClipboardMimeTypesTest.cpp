@@ -1,5 +1,5 @@
-#include "Kivo/Clipboard/ClipboardMimeTypes.h"
-#include "Kivo/Clipboard/ClipboardReaderFrame.h"
+#include "Platform/Linux/X11/ClipboardMimeTypes.h"
+#include "Platform/Linux/X11/ClipboardReaderFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Platform/Linux/X11/X11Pasteboard.h"
 
 #include "tests/Support/TempFolder.h"
 

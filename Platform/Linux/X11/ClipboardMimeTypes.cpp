@@ -1,7 +1,6 @@
-#include "Kivo/Clipboard/ClipboardMimeTypes.h"
+#include "Platform/Linux/X11/ClipboardMimeTypes.h"
 
-#include "Kivo/Clipboard/ClipboardSnapshot.h"
-#include "Kivo/Clipboard/PasteboardTypes.h"
+#include "Platform/PasteboardTypes.h"
 #include "Platform/Text.h"
 #include "Platform/Url.h"
 
@@ -71,8 +70,8 @@ bool ClipboardMimeTypes::isCandidate(std::string_view mimeType) {
 }
 
 std::size_t ClipboardMimeTypes::cap(std::string_view mimeType) {
-    if (mimeType.starts_with("image/")) return ClipboardSnapshot::copyBudget + 1;
-    return ClipboardSnapshot::representationBudget + 1;
+    if (mimeType.starts_with("image/")) return pasteboardBudget::copy + 1;
+    return pasteboardBudget::representation + 1;
 }
 
 std::optional<std::vector<ClipboardReaderFrame::Format>> ClipboardMimeTypes::read(
@@ -82,7 +81,7 @@ std::optional<std::vector<ClipboardReaderFrame::Format>> ClipboardMimeTypes::rea
     for (const auto& mime : offered) {
         if (!isCandidate(mime)) continue;
         const bool image = mime.starts_with("image/");
-        const std::size_t room = image ? ClipboardSnapshot::copyBudget + 1 - images : cap(mime);
+        const std::size_t room = image ? pasteboardBudget::copy + 1 - images : cap(mime);
         auto data = fetch(mime);
         if (!data) return std::nullopt;
         if (data->size() > room) {
@@ -91,7 +90,7 @@ std::optional<std::vector<ClipboardReaderFrame::Format>> ClipboardMimeTypes::rea
         }
         if (image) images += data->size();
         kept.push_back({mime, std::move(*data)});
-        if (images > ClipboardSnapshot::copyBudget) break;
+        if (images > pasteboardBudget::copy) break;
     }
     return kept;
 }

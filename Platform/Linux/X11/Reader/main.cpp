@@ -1,7 +1,7 @@
 // kivo-clipboard-reader: started by Kivo, reads the desktop clipboard and reports each change on
 // standard output. Never started by hand.
-#include "Kivo/Clipboard/ClipboardReader.h"
-#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Platform/Linux/X11/ClipboardReader.h"
+#include "Platform/Linux/X11/X11Pasteboard.h"
 
 #include <QGuiApplication>
 

@@ -2,7 +2,7 @@
 // Between the desktop clipboard's MIME types and the type identifiers of the history: which
 // formats the reader asks an owner for (and how much of each it keeps), how they become items,
 // and how items are offered again when we own the clipboard.
-#include "Kivo/Clipboard/ClipboardReaderFrame.h"
+#include "Platform/Linux/X11/ClipboardReaderFrame.h"
 #include "Platform/Pasteboard.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // writes every change as a frame to its standard output, with the owner it came from and only the
 // formats the history can keep. It lives apart from the app so that an owner that answers slowly,
 // or not at all, stalls only this process, which the app then replaces.
-#include "Kivo/Clipboard/ClipboardReaderFrame.h"
+#include "Platform/Linux/X11/ClipboardReaderFrame.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Kivo/Clipboard/ClipboardReaderFrame.h"
+#include "Platform/Linux/X11/ClipboardReaderFrame.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "Kivo/Clipboard/PasteboardTypes.h"
+#include "Platform/PasteboardTypes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,8 @@
 #pragma once
-// The clipboard type identifiers the history reads, skips and writes.
+// The clipboard type identifiers the history reads, skips and writes, and how many bytes of a
+// copy it keeps.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace kivo::pasteboardType {
@@ -43,3 +45,12 @@ inline constexpr std::array<std::string_view, 9> ignored{
 bool isImage(std::string_view type);
 
 } // namespace kivo::pasteboardType
+
+namespace kivo::pasteboardBudget {
+
+// Any one format of a copy but its images, and the copy as a whole. The clipboard reader stops
+// just past them, so what it hands over is still recognised as too large.
+inline constexpr std::int64_t representation = 1'048'576;
+inline constexpr std::int64_t copy = 33'554'432;
+
+} // namespace kivo::pasteboardBudget

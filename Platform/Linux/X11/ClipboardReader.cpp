@@ -1,6 +1,6 @@
-#include "Kivo/Clipboard/ClipboardReader.h"
+#include "Platform/Linux/X11/ClipboardReader.h"
 
-#include "Kivo/Clipboard/ClipboardMimeTypes.h"
+#include "Platform/Linux/X11/ClipboardMimeTypes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

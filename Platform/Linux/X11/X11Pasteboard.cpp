@@ -1,7 +1,7 @@
-#include "Kivo/Clipboard/X11Pasteboard.h"
+#include "Platform/Linux/X11/X11Pasteboard.h"
 
-#include "Kivo/Clipboard/ClipboardMimeTypes.h"
-#include "Kivo/Clipboard/PasteboardTypes.h"
+#include "Platform/Linux/X11/ClipboardMimeTypes.h"
+#include "Platform/PasteboardTypes.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
