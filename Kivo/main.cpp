@@ -7,7 +7,7 @@
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
 #include "Platform/Linux/DesktopSession.h"
-#include "Platform/Qt/XdgIconProvider.h"
+#include "Platform/Qt/Linux/XdgIconProvider.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -18,7 +18,7 @@
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/Memory/MemoryIconProvider.h"
 
 #include <QCoreApplication>
 #include <QEvent>

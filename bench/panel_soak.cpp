@@ -20,7 +20,7 @@
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/XdgUserFolders.h"
-#include "Platform/Qt/XdgIconProvider.h"
+#include "Platform/Qt/Linux/XdgIconProvider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

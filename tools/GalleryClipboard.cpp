@@ -22,7 +22,7 @@
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryPasteboard.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/XdgIconProvider.h"
+#include "Platform/Qt/Linux/XdgIconProvider.h"
 #include "tools/GallerySupport.h"
 
 #include <QBuffer>

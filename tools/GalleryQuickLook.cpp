@@ -10,7 +10,7 @@
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DirectoryBundle.h"
-#include "Platform/Qt/XdgIconProvider.h"
+#include "Platform/Qt/Linux/XdgIconProvider.h"
 #include "tools/GallerySupport.h"
 
 #include <QBuffer>

@@ -14,7 +14,7 @@
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryBundle.h"
-#include "Platform/Qt/XdgIconProvider.h"
+#include "Platform/Qt/Linux/XdgIconProvider.h"
 #include "tools/GallerySupport.h"
 
 #include <QImage>

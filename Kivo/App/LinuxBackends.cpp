@@ -25,11 +25,11 @@
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/PortalHotKeyCenter.h"
+#include "Platform/Qt/Linux/PortalHotKeyCenter.h"
 #include "Platform/Qt/QtScreens.h"
-#include "Platform/Qt/X11ActiveWindowFilter.h"
-#include "Platform/Qt/X11HotKeyFilter.h"
-#include "Platform/Qt/XdgIconProvider.h"
+#include "Platform/Qt/Linux/X11ActiveWindowFilter.h"
+#include "Platform/Qt/Linux/X11HotKeyFilter.h"
+#include "Platform/Qt/Linux/XdgIconProvider.h"
 
 #include <QCursor>
 #include <QDBusConnection>

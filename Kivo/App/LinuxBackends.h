@@ -35,7 +35,7 @@
 #include "Platform/Memory/MemoryScreenLock.h"
 #include "Platform/Memory/MemorySystemSound.h"
 #include "Platform/Memory/MemoryWorkspace.h"
-#include "Platform/Qt/X11SelectionNoticeFilter.h"
+#include "Platform/Qt/Linux/X11SelectionNoticeFilter.h"
 
 #include <QGuiApplication>
 #include <filesystem>

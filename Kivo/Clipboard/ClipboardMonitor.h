@@ -8,9 +8,9 @@
 #include "Kivo/Clipboard/ClipboardPreparation.h"
 #include "Kivo/Clipboard/ClipboardSink.h"
 #include "Kivo/Clipboard/ClipboardSnapshot.h"
-#include "Platform/PasteboardTypes.h"
 #include "Platform/Clock.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/PasteboardTypes.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Scheduler.h"
 

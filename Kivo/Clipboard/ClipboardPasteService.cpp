@@ -1,7 +1,7 @@
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 
-#include "Platform/PasteboardTypes.h"
 #include "Platform/KeyCodes.h"
+#include "Platform/PasteboardTypes.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "Kivo/Clipboard/ClipboardSnapshot.h"
 
 #include "Kivo/Clipboard/ClipboardPreferences.h"
-#include "Platform/PasteboardTypes.h"
 #include "Kivo/Clipboard/RtfText.h"
+#include "Platform/PasteboardTypes.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Text.h"
 

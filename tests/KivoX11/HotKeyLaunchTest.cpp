@@ -22,9 +22,9 @@
 #include "Platform/Memory/MemoryWorkspace.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "Platform/Memory/ScriptedHttpClient.h"
-#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/Linux/X11HotKeyFilter.h"
+#include "Platform/Qt/Memory/MemoryIconProvider.h"
 #include "Platform/Qt/QtScreens.h"
-#include "Platform/Qt/X11HotKeyFilter.h"
 #include "tests/KivoX11/PanelFocus.h"
 #include "tests/PlatformX11/X11Session.h"
 

@@ -16,7 +16,9 @@ set(layers
   "Platform/Linux/Atspi: Platform Platform/Linux"
   "Platform/Linux/X11: Platform Platform/Linux"
   "Platform/Memory: Platform"
-  "Platform/Qt: Platform Platform/Linux"
+  "Platform/Qt: Platform"
+  "Platform/Qt/Linux: Platform Platform/Linux Platform/Qt"
+  "Platform/Qt/Memory: Platform Platform/Qt"
   "KivoCore: Platform fff"
   "KivoClipboard: Platform"
   "Aurora: Platform"
@@ -31,7 +33,7 @@ set(layers
 set(rooms "Async|Runner" Design Guide Keys Clipboard ClipboardView Search Icons Panel Preview Launcher Shell
   Settings App)
 set(room_sees Platform Platform/Qt KivoCore KivoClipboard Aurora)
-set(root_sees Platform/Linux Platform/Linux/Atspi Platform/Linux/X11 Platform/Memory)
+set(root_sees Platform/Linux Platform/Linux/Atspi Platform/Linux/X11 Platform/Memory Platform/Qt/Linux Platform/Qt/Memory)
 
 set(below "")
 foreach(floor IN LISTS rooms)

@@ -19,6 +19,7 @@ set(forbidden
   "interface-into-backend|Platform/Pasteboard.h|#include \"Platform/Memory/MemoryPasteboard.h\"|Platform/Memory/MemoryPasteboard.h|Platform/Pasteboard.h -> Platform/Memory/MemoryPasteboard.h"
   "clipboard-backend-into-room|Platform/Linux/X11/X11Pasteboard.cpp|#include \"Kivo/Clipboard/ClipboardSnapshot.h\"|Kivo/Clipboard/ClipboardSnapshot.h|Platform/Linux/X11/X11Pasteboard.cpp -> Kivo/Clipboard/ClipboardSnapshot.h"
   "room-into-clipboard-backend|Kivo/Clipboard/ClipboardMonitor.cpp|#include \"Platform/Linux/X11/X11Pasteboard.h\"|Platform/Linux/X11/X11Pasteboard.h|Kivo/Clipboard/ClipboardMonitor.cpp -> Platform/Linux/X11/X11Pasteboard.h"
+  "room-into-qt-backend|Kivo/Icons/IconCache.cpp|#include \"Platform/Qt/Linux/XdgIconProvider.h\"|Platform/Qt/Linux/XdgIconProvider.h|Kivo/Icons/IconCache.cpp -> Platform/Qt/Linux/XdgIconProvider.h"
   "room-nobody-placed|Kivo/Attic/Old.cpp|#include \"Platform/Url.h\"|Platform/Url.h|Kivo/Attic/Old.cpp is in no layer")
 
 # Includes each layer may make, in every form, and names that are not ours.
@@ -33,7 +34,7 @@ set(allowed
   "Platform/Linux/X11/Reader/main.cpp|#include \"../ClipboardReader.h\"|Platform/Linux/X11/ClipboardReader.h"
   "Platform/Linux/X11/X11Pasteboard.cpp|#include \"Platform/Linux/XcbReply.h\"|Platform/Linux/XcbReply.h"
   "Kivo/App/LinuxBackends.cpp|#include \"Platform/Linux/X11/X11Pasteboard.h\"|Platform/Linux/X11/X11Pasteboard.h"
-  "Platform/Qt/Screens.cpp|#include \"Platform/Linux/Workspace.h\"|Platform/Linux/Workspace.h"
+  "Platform/Qt/Linux/Screens.cpp|#include \"Platform/Linux/Workspace.h\"|Platform/Linux/Workspace.h"
   "KivoCore/Files/Index.cpp|#include \"fff/fff.h\"|fff/fff.h"
   "Aurora/AuroraGlow.cpp|#include \"AuroraGlow.h\"|Aurora/AuroraGlow.h"
   "KivoClipboard/ClipboardStore.cpp|#include <vector>|"

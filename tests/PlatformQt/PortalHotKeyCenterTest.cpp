@@ -1,5 +1,5 @@
 // The portal's hot-key center against a stand-in portal on a private session bus.
-#include "Platform/Qt/PortalHotKeyCenter.h"
+#include "Platform/Qt/Linux/PortalHotKeyCenter.h"
 #include "tests/Support/MockShortcutsPortal.h"
 #include "tests/Support/PrivateSessionBus.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Memory/MemoryBundle.h"
+#include "Platform/Qt/Linux/XdgIconProvider.h"
 #include "Platform/Qt/NamedIcon.h"
-#include "Platform/Qt/XdgIconProvider.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // name, answers the version, CreateSession and BindShortcuts as the real portal does (through
 // Response signals on request objects), records what it was asked, and sends Activated for a
 // shortcut on request. The answer to BindShortcuts can be scripted (the user cancelling).
-#include "Platform/Qt/PortalHotKeyCenter.h"
+#include "Platform/Qt/Linux/PortalHotKeyCenter.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

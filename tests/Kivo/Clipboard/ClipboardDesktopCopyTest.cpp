@@ -1,10 +1,10 @@
 // From what a desktop program offers to what the history records: the formats the reader keeps of a
 // copy, and the copy, page and tags they give.
-#include "Platform/Linux/X11/ClipboardMimeTypes.h"
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 #include "Kivo/Clipboard/ClipboardPreparation.h"
 #include "Kivo/Clipboard/ClipboardSnapshot.h"
 #include "KivoClipboard/ClipboardTagger.h"
+#include "Platform/Linux/X11/ClipboardMimeTypes.h"
 #include "Platform/Memory/MemoryPasteboard.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "Kivo/ClipboardView/ClipboardEntryIcon.h"
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
-#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/Memory/MemoryIconProvider.h"
 #include "tests/Kivo/ClipboardView/ClipboardViewFixtures.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Launcher/QmlTypes.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/Memory/MemoryIconProvider.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 
 #include <QQmlComponent>

@@ -1,5 +1,5 @@
 #include "Kivo/Icons/IconCache.h"
-#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/Memory/MemoryIconProvider.h"
 #include "Platform/Qt/NamedIcon.h"
 
 #include <deque>

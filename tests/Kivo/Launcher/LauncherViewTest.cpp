@@ -8,7 +8,7 @@
 #include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Search/ResultRowsModel.h"
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
-#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/Memory/MemoryIconProvider.h"
 #include "tests/Kivo/Search/SearchModelFixture.h"
 
 #include <QQmlComponent>

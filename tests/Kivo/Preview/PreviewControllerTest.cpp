@@ -6,7 +6,7 @@
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryScreens.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/Memory/MemoryIconProvider.h"
 #include "tests/Kivo/Panel/RecordingPanelWindow.h"
 #include "tests/Kivo/Preview/PreviewFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/Qt/X11SelectionNoticeFilter.h"
+#include "Platform/Qt/Linux/X11SelectionNoticeFilter.h"
 
 #include "Platform/Linux/XcbReply.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/Qt/X11HotKeyFilter.h"
+#include "Platform/Qt/Linux/X11HotKeyFilter.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "Platform/Qt/MemoryIconProvider.h"
+#include "Platform/Qt/Memory/MemoryIconProvider.h"
 
 #include "Platform/Qt/NamedIcon.h"
 

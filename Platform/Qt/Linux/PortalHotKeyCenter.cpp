@@ -1,4 +1,4 @@
-#include "Platform/Qt/PortalHotKeyCenter.h"
+#include "Platform/Qt/Linux/PortalHotKeyCenter.h"
 
 #include "Platform/KeyCodes.h"
 

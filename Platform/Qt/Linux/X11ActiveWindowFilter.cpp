@@ -1,4 +1,4 @@
-#include "Platform/Qt/X11ActiveWindowFilter.h"
+#include "Platform/Qt/Linux/X11ActiveWindowFilter.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "Platform/Qt/XdgIconProvider.h"
+#include "Platform/Qt/Linux/XdgIconProvider.h"
 
 #include "Platform/Linux/XdgDirectories.h"
 #include "Platform/PropertyList.h"
