@@ -33,7 +33,7 @@ struct Launcher {
             return CommandIndex::system(installation.sources);
         };
         AppModel::Services services = backends.modelServices();
-        services.commandFolders = watcher.get();
+        services.sources.commandFolders = watcher.get();
         app = std::make_unique<AppModel>(std::move(services));
         app->search().reload();
         backends.settle();

@@ -58,8 +58,8 @@ int renderRing(const QString& outPath) {
     std::optional<Rect> ringFrame;
     HighlightRing ring({workspace, screens, clock, [&ringFrame] { return std::make_unique<FrameWindow>(ringFrame); }});
     const SettingsRowRef row = pane->rows[0].target().getIf<Command::Target::SettingsRow>()->row;
-    auto task = AsyncTask::start({scheduler, executor, mainQueue},
-                                 [&ring, row](AsyncTask& current) { return ring.show(current, row, pid); });
+    auto task = GuideTask::make({scheduler, executor, mainQueue});
+    ring.show(task, row, pid, [task] { task->finish(); });
     while (executor.runAll() + mainQueue.drain() > 0) {}
     if (!ringFrame) {
         std::fputs("kivo-gallery: the ring did not show\n", stderr);

@@ -260,18 +260,18 @@ int main(int argc, char** argv) {
     }
 
     AppModel::Services services = backends.modelServices();
-    services.calendar = *Calendar::withTimeZone("UTC");
-    services.locale = Locale("en_US");
-    services.otherApps = &otherApps;
-    services.appIcon = [&iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
+    services.search.calendar = *Calendar::withTimeZone("UTC");
+    services.search.locale = Locale("en_US");
+    services.sources.otherApps = &otherApps;
+    services.search.appIcon = [&iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
         if (!app.bundleURL) return std::nullopt;
         return iconProvider.iconForFile(app.bundleURL->path());
     };
-    services.accentColor = [](const QIcon& icon) {
+    services.search.accentColor = [](const QIcon& icon) {
         const int side = IconAccentColor::sampleSize * 4;
         return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
     };
-    services.fileManagerIcon = [&iconProvider] { return iconProvider.fileManagerIcon(); };
+    services.search.fileManagerIcon = [&iconProvider] { return iconProvider.fileManagerIcon(); };
     AppModel app(std::move(services));
     SearchModel& model = app.search();
     KivoPreferences& preferences = app.preferences();

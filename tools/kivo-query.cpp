@@ -257,10 +257,10 @@ int main(int argc, char** argv) {
     }
 
     AppModel::Services services = backends.modelServices();
-    services.otherApps = &otherApps;
+    services.sources.otherApps = &otherApps;
     std::optional<std::string> assistantProblem;
     if (options->assistant)
-        services.makeAssistant = [&](const Logger&) -> std::shared_ptr<const AssistantClient> {
+        services.search.makeAssistant = [&](const Logger&) -> std::shared_ptr<const AssistantClient> {
             try {
                 return AssistantConfiguration::makeClient(*options->assistant,
                                                           AssistantSetup::settingsFolder(backends.userFolders),

@@ -1,16 +1,13 @@
 #include "Kivo/App/AppDelegate.h"
 
-#include "Kivo/Guide/QtRingWindow.h"
 #include "Kivo/Search/ClipboardRow.h"
 
 #include "Platform/Qt/QtGeometry.h"
 
 #include "Kivo/ClipboardView/ClipboardImageProviders.h"
 #include "Kivo/Launcher/LauncherContent.h"
-#include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
-#include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Settings/ExcludedAppDialog.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
@@ -30,14 +27,15 @@ namespace kivo {
 namespace {
 
 std::unique_ptr<TelemetryService> telemetryFor(const AppDelegate::Services& services) {
-    Executor& executor = services.executor;
-    auto client = std::make_shared<TelemetryClient>(services.http, services.bundle,
+    Executor& executor = services.model.base.executor;
+    auto client = std::make_shared<TelemetryClient>(services.shell.http, services.shell.bundle,
                                                     [&executor](std::function<void()> work) {
                                                         executor.run(TaskPriority::utility,
                                                                      [work = std::move(work)](std::stop_token) { work(); });
                                                     });
-    const Clock& clock = services.clock;
-    return std::make_unique<TelemetryService>(TelemetryService::bundleAppID(services.bundle), services.defaults, false,
+    const Clock& clock = services.model.base.clock;
+    return std::make_unique<TelemetryService>(TelemetryService::bundleAppID(services.shell.bundle),
+                                              services.model.base.defaults, false,
                                               [&clock] { return clock.wallNow(); },
                                               TelemetryService::SDK::live(std::move(client)));
 }
@@ -47,104 +45,65 @@ std::unique_ptr<TelemetryService> telemetryFor(const AppDelegate::Services& serv
 AppDelegate::AppDelegate(Services services)
     : services_(std::move(services)),
       telemetry_(telemetryFor(services_)),
-      icons_(std::make_unique<IconCache>(services_.iconProvider, services_.mainQueue)),
-      core_(AppModel::Services{
-          .defaults = services_.defaults,
-          .userFolders = services_.userFolders,
-          .scheduler = services_.scheduler,
-          .clock = services_.clock,
-          .executor = services_.executor,
-          .mainQueue = services_.mainQueue,
-          .logSink = services_.logSink,
-          .workspace = services_.workspace,
-          .processLauncher = services_.processLauncher,
-          .screenLock = services_.screenLock,
-          .sound = services_.sound,
-          .appleEvents = services_.appleEvents,
-          .ownPid = services_.ownPid,
-          .translateTool = services_.translateTool,
-          .commandList = services_.commandList,
-          .commandFolders = services_.commandFolders,
-          .makeAssistant =
-              [this](const Logger& log) {
-                  auto client = AssistantSetup::load(services_.bundle,
-                                                     AssistantSetup::settingsFolder(services_.userFolders),
-                                                     services_.http, services_.clock, log);
-                  if (client && services_.secretsLoaded) services_.secretsLoaded(log);
-                  return client;
-              },
-          .telemetry = telemetry_.get(),
-          .preloadIcons = [icons = icons_.get()](std::vector<Command> commands) {
-              return icons->preload(std::move(commands));
-          },
-          .calendar = std::nullopt,
-          .locale = std::nullopt,
-          .chooseFolders = services_.chooseFolders
-                               ? services_.chooseFolders
-                               : FolderDialog::picker(FileFolderAccess::Environment::current(services_.userFolders)),
-          .copyFile = copyFileToClipboard,
-          .fileRanker = {},
-          .settingsGuide = nullptr,
-          .hasAccessibilityPermission = {},
-          .otherApps = services_.otherApps,
-          .appIcon = [&provider = services_.iconProvider](const RunningApplication& app) -> std::optional<QIcon> {
-              if (!app.bundleURL) return std::nullopt;
-              QIcon icon = provider.iconForFile(app.bundleURL->path());
-              if (icon.isNull()) return std::nullopt;
-              return icon;
-          },
-          .accentColor = [](const QIcon& icon) {
-              const int side = IconAccentColor::sampleSize * 4;
-              return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());
-          },
-          .fileManagerIcon = [&provider = services_.iconProvider] { return provider.fileManagerIcon(); },
-          .desktop = services_.desktop,
-          .screens = &services_.screens,
-          .makeRingWindow = services_.makeRingWindow ? services_.makeRingWindow
-                                                     : [compositing = services_.compositing] {
-                                                           return std::unique_ptr<RingWindow>(
-                                                               std::make_unique<QtRingWindow>(compositing));
-                                                       },
-          .systemSettingsID = services_.systemSettingsID,
-      }),
-      welcome_({services_.scheduler, services_.accessibility, services_.screens,
-                services_.makeWelcomeWindow ? services_.makeWelcomeWindow
-                                            : [] { return std::unique_ptr<WelcomeWindow>(
-                                                       std::make_unique<QuickWelcomeWindow>()); },
-                [&sound = services_.sound](std::string_view name) { sound.play(name); }, services_.clock,
-                services_.compositing ? services_.compositing : [] { return true; }}),
-      activation_(services_.activationPolicy ? *services_.activationPolicy : ownPolicy_) {}
+      icons_(std::make_unique<IconCache>(services_.desktop.iconProvider, services_.model.base.mainQueue)),
+      core_(modelServices()),
+      welcome_({services_.model.base.scheduler, services_.desktop.accessibility, services_.desktop.screens,
+                services_.windows.makeWelcomeWindow ? services_.windows.makeWelcomeWindow
+                                                    : [] { return std::unique_ptr<WelcomeWindow>(
+                                                               std::make_unique<QuickWelcomeWindow>()); },
+                [&sound = services_.model.reach.sound](std::string_view name) { sound.play(name); },
+                services_.model.base.clock,
+                services_.desktop.compositing ? services_.desktop.compositing : [] { return true; }}),
+      activation_(services_.shell.activationPolicy ? *services_.shell.activationPolicy : ownPolicy_) {}
 
 AppDelegate::~AppDelegate() = default;
 
+AppModel::Services AppDelegate::modelServices() {
+    AppModel::Services model = services_.model;
+    model.search.telemetry = telemetry_.get();
+    model.search.preloadIcons = [icons = icons_.get()](std::vector<Command> commands) {
+        return icons->preload(std::move(commands));
+    };
+    // Read when first asked, so a hook set after composition is still called.
+    model.search.makeAssistant = [this](const Logger& log) {
+        auto client = AssistantSetup::load(services_.shell.bundle,
+                                           AssistantSetup::settingsFolder(services_.model.base.userFolders),
+                                           services_.shell.http, services_.model.base.clock, log);
+        if (client && services_.shell.secretsLoaded) services_.shell.secretsLoaded(log);
+        return client;
+    };
+    return model;
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
-    if (services_.testHost) {
+    if (services_.launch.testHost) {
         guard_ = new TestHostGuard(this);
         return;
     }
 
-    launchArguments_ = LaunchArguments(services_.arguments);
+    launchArguments_ = LaunchArguments(services_.launch.arguments);
     telemetry_->start();
     // A period that outlived the last run of Kivo is taken up before anything can start another.
-    core_.keepAwake().resume(services_.clock.wallNow());
-    const bool welcomeDue = WelcomeFlag::takeDue(services_.defaults, launchArguments_->welcome);
+    core_.keepAwake().resume(services_.model.base.clock.wallNow());
+    const bool welcomeDue = WelcomeFlag::takeDue(services_.model.base.defaults, launchArguments_->welcome);
 
     QPointer<AppDelegate> self(this);
     // Written again once the launch has returned, as the menu would show a build updated meanwhile.
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (self && self->statusItem_) self->statusItem_->refreshVersionTitle(AppBuildInfo::fromBundle(self->services_.bundle));
+            if (self && self->statusItem_)
+                self->statusItem_->refreshVersionTitle(AppBuildInfo::fromBundle(self->services_.shell.bundle));
         },
         Qt::QueuedConnection);
 
     makeLauncherModels();
     makeClipboardView();
-    panelWindow_ = services_.makePanelWindow ? services_.makePanelWindow(launcherContent())
-                                             : std::make_unique<QuickPanelWindow>(launcherContent());
+    panelWindow_ = services_.windows.makePanelWindow ? services_.windows.makePanelWindow(launcherContent())
+                                                     : std::make_unique<QuickPanelWindow>(launcherContent());
     panel_ = std::make_unique<LauncherPanel>(LauncherPanel::Services{
-        *panelWindow_, services_.scheduler, services_.clock, services_.accessibility, services_.screens,
-        services_.defaults});
+        *panelWindow_, services_.model.base.scheduler, services_.model.base.clock, services_.desktop.accessibility,
+        services_.desktop.screens, services_.model.base.defaults});
     makePreview();
     makeDrags();
     makePanelController();
@@ -167,10 +126,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::registerShortcuts() {
-    hotKeys_ = std::make_unique<HotKeys>(services_.hotKeyCenter);
+    hotKeys_ = std::make_unique<HotKeys>(services_.shortcuts.hotKeyCenter);
     QPointer<AppDelegate> self(this);
     shortcuts_ = std::make_unique<ShortcutController>(core_.preferences(), ShortcutController::KeyPath::launcherShortcut,
-                                                      *hotKeys_, services_.keyboardLayout);
+                                                      *hotKeys_, services_.shortcuts.keyboardLayout);
     shortcuts_->action = [self] {
         if (self) self->toggle();
     };
@@ -179,7 +138,8 @@ void AppDelegate::registerShortcuts() {
     };
     shortcuts_->restore();
     clipboardShortcuts_ = std::make_unique<ShortcutController>(
-        core_.preferences(), ShortcutController::KeyPath::clipboardShortcut, *hotKeys_, services_.keyboardLayout);
+        core_.preferences(), ShortcutController::KeyPath::clipboardShortcut, *hotKeys_,
+        services_.shortcuts.keyboardLayout);
     clipboardShortcuts_->action = [self] {
         if (self) self->showClipboard();
     };
@@ -187,16 +147,17 @@ void AppDelegate::registerShortcuts() {
     // A stolen hot key fails silently otherwise; the settings window keeps the error as well.
     for (const ShortcutController* controller : {shortcuts_.get(), clipboardShortcuts_.get()})
         if (const auto notice = controller->registrationNotice()) {
-            if (services_.printNotice)
-                services_.printNotice(*notice);
+            if (services_.shortcuts.printNotice)
+                services_.shortcuts.printNotice(*notice);
             else
                 std::fprintf(stderr, "%s\n", notice->c_str());
         }
 }
 
 void AppDelegate::makeUpdater() {
-    updater_ = Updater::fromBundle(services_.bundle, services_.http,
-                                   {services_.executor, services_.mainQueue, services_.scheduler});
+    const AppModel::Services::Base& base = services_.model.base;
+    updater_ = Updater::fromBundle(services_.shell.bundle, services_.shell.http,
+                                   {base.executor, base.mainQueue, base.scheduler});
     if (!updater_) return;
     QPointer<AppDelegate> self(this);
     updater_->onNotice = [self](const Updater::Notice& notice) {
@@ -233,8 +194,8 @@ void AppDelegate::tell(const Updater::Notice& notice) {
 }
 
 void AppDelegate::installStatusItem() {
-    statusItem_ = std::make_unique<StatusItem>(services_.bundle, shortcuts_->label(), updater_ != nullptr,
-                                               services_.trayAvailable);
+    statusItem_ = std::make_unique<StatusItem>(services_.shell.bundle, shortcuts_->label(), updater_ != nullptr,
+                                               services_.desktop.trayAvailable);
     QPointer<AppDelegate> self(this);
     // Unlike the hot key, the menu never hides a panel that is already shown.
     statusItem_->onShowLauncher = [self] {
@@ -312,16 +273,16 @@ void AppDelegate::protectionChanged(bool protect) {
 }
 
 void AppDelegate::makePreview() {
-    previewWindow_ = services_.makePreviewWindow ? services_.makePreviewWindow()
+    previewWindow_ = services_.windows.makePreviewWindow ? services_.windows.makePreviewWindow()
                                                  : std::make_unique<QuickPreviewWindow>();
     preview_ = std::make_unique<PreviewController>(PreviewController::Services{
         .panel = *panel_,
         .panelWindow = *panelWindow_,
         .window = *previewWindow_,
-        .screens = services_.screens,
-        .executor = services_.executor,
-        .mainQueue = services_.mainQueue,
-        .icons = services_.iconProvider,
+        .screens = services_.desktop.screens,
+        .executor = services_.model.base.executor,
+        .mainQueue = services_.model.base.mainQueue,
+        .icons = services_.desktop.iconProvider,
         .limits = {},
     });
     LauncherPanel* panel = panel_.get();
@@ -354,7 +315,7 @@ void AppDelegate::makeDrags() {
     drags_ = std::make_unique<DragSource>(DragSource::Services{
         .panel = *panel_,
         .panelWindow = *panelWindow_,
-        .icons = services_.iconProvider,
+        .icons = services_.desktop.iconProvider,
         .startWindowMove = [quickWindow] {
             if (quickWindow) quickWindow->startUserMove();
         },
@@ -371,7 +332,8 @@ void AppDelegate::makeLauncherModels() {
     scopeState_ = std::make_unique<ScopeState>(
         core_.search(), ScopeState::Services{.hasAppIcon = [icons = icons_.get()] { return icons->menuIcon().has_value(); },
                                       .systemAccent = {}});
-    viewState_ = std::make_unique<LauncherViewState>(core_.search(), core_.preferences(), services_.mainQueue);
+    viewState_ =
+        std::make_unique<LauncherViewState>(core_.search(), core_.preferences(), services_.model.base.mainQueue);
 
     QPointer<AppDelegate> self(this);
     viewState_->onRun = [self](const ResultRow& row, bool alternate) {
@@ -427,8 +389,9 @@ void AppDelegate::wireMenus() {
             self->core_.search().cancelMenuPrefetch();
     });
     // The last other app in front is the launcher's target when Kivo itself is in front.
-    activeApps_ = std::make_unique<ActiveAppWatcher>(services_.workspace, services_.scheduler, services_.ownPid,
-                                                     services_.activeWindowChanges);
+    activeApps_ = std::make_unique<ActiveAppWatcher>(services_.model.reach.workspace, services_.model.base.scheduler,
+                                                     services_.model.reach.ownPid,
+                                                     services_.desktop.activeWindowChanges);
     activeApps_->onActivate = [self](const RunningApplication& app) {
         if (!self) return;
         if (self->panelController_) self->panelController_->appActivated(app);
@@ -437,15 +400,15 @@ void AppDelegate::wireMenus() {
 }
 
 void AppDelegate::makeClipboardView() {
-    if (!services_.clipboard || !services_.clipboardPreferences) return;
-    clipboardIcons_ = std::make_unique<ClipboardIcons>(services_.iconProvider);
-    const auto home = services_.userFolders.home();
+    if (!services_.clipboard.model || !services_.clipboard.preferences) return;
+    clipboardIcons_ = std::make_unique<ClipboardIcons>(services_.desktop.iconProvider);
+    const auto home = services_.model.base.userFolders.home();
     clipboardView_ = std::make_unique<ClipboardView>(ClipboardView::Services{
-        .model = *services_.clipboard,
-        .preferences = *services_.clipboardPreferences,
+        .model = *services_.clipboard.model,
+        .preferences = *services_.clipboard.preferences,
         .icons = *clipboardIcons_,
-        .now = [&clock = services_.clock] { return clock.wallNow(); },
-        .hasThumbnail = [clipboard = services_.clipboard](const Uuid& id) { return clipboard->hasThumbnail(id); },
+        .now = [&clock = services_.model.base.clock] { return clock.wallNow(); },
+        .hasThumbnail = [clipboard = services_.clipboard.model](const Uuid& id) { return clipboard->hasThumbnail(id); },
         .home = home ? std::optional(home->string()) : std::nullopt,
     });
     QPointer<AppDelegate> self(this);
@@ -461,11 +424,11 @@ void AppDelegate::makePanelController() {
         PanelController::Services{
             .panel = *panel_,
             .model = core_.search(),
-            .workspace = services_.workspace,
-            .screens = services_.screens,
-            .defaults = services_.defaults,
-            .mouseLocation = services_.mouseLocation,
-            .ownPid = services_.ownPid,
+            .workspace = services_.model.reach.workspace,
+            .screens = services_.desktop.screens,
+            .defaults = services_.model.base.defaults,
+            .mouseLocation = services_.desktop.mouseLocation,
+            .ownPid = services_.model.reach.ownPid,
             .updateBackgroundDragging = [drags = drags_.get()] { drags->updateBackgroundDragging(); },
             .closePreview = [preview = preview_.get()](bool restoreFocus) { return preview->closePreview(restoreFocus); },
             .restoreSearchFocus =
@@ -473,7 +436,7 @@ void AppDelegate::makePanelController() {
                     panel->restoreSearchFocus();
                     viewState->restoreSearchFocus();
                 },
-            .clipboard = services_.clipboard,
+            .clipboard = services_.clipboard.model,
             .contentChanged =
                 [quickWindow](Content content) {
                     if (QQuickItem* root = quickWindow ? quickWindow->view().rootObject() : nullptr)
@@ -484,16 +447,16 @@ void AppDelegate::makePanelController() {
 }
 
 void AppDelegate::wireClipboard() {
-    ClipboardModel* clipboard = services_.clipboard;
+    ClipboardModel* clipboard = services_.clipboard.model;
     if (!clipboard) return;
     QPointer<AppDelegate> self(this);
     ClipboardRow::connect(
         core_.search(), *clipboard, [self] { return self ? self->launcherApp() : std::nullopt; },
-        [self] { return self ? self->services_.clock.wallNow() : ClipboardEntry::Date{}; });
+        [self] { return self ? self->services_.model.base.clock.wallNow() : ClipboardEntry::Date{}; });
     clipboard->onPaste = [self](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                                 ClipboardModel::Reply reply) {
-        if (!self || !self->services_.pasteClipboard) return reply(std::string("Paste is unavailable."));
-        self->services_.pasteClipboard(
+        if (!self || !self->services_.clipboard.paste) return reply(std::string("Paste is unavailable."));
+        self->services_.clipboard.paste(
             payload, into,
             [self](std::function<void(bool)> completion) {
                 if (!self || !self->panelController_) return completion(false);
@@ -520,19 +483,19 @@ void AppDelegate::wireClipboard() {
         if (self) self->preview_->closePreview(true);
     };
     panel_->onPreviewClosed = [self] {
-        if (self && self->services_.clipboard) self->services_.clipboard->quickLookDidClose();
+        if (self && self->services_.clipboard.model) self->services_.clipboard.model->quickLookDidClose();
     };
     // Dialogs and drags of the history hold the panel open and keep its keys to themselves.
     clipboard->onPresentationProtection = [self](bool protect) {
         if (self) self->protectionChanged(protect);
     };
     panel_->onClipboardKey = [self](const QKeyEvent& event) {
-        if (!self || !self->services_.clipboard || self->content() != Content::clipboard) return false;
-        return self->services_.clipboard->handleKey(KeyEvent::fromQt(event));
+        if (!self || !self->services_.clipboard.model || self->content() != Content::clipboard) return false;
+        return self->services_.clipboard.model->handleKey(KeyEvent::fromQt(event));
     };
     panel_->onCopySelectedClipboard = [self] {
-        if (!self || !self->services_.clipboard || self->content() != Content::clipboard) return false;
-        self->services_.clipboard->run(ClipboardAction::copy);
+        if (!self || !self->services_.clipboard.model || self->content() != Content::clipboard) return false;
+        self->services_.clipboard.model->run(ClipboardAction::copy);
         return true;
     };
     clipboard->start(std::nullopt, true);
@@ -567,13 +530,13 @@ PanelContent AppDelegate::launcherContent() {
         .properties = std::move(properties),
         .prepareEngine =
             [icons = icons_.get(), rows = rows_.get(), clipboardIcons = clipboardIcons_.get(),
-             clipboard = services_.clipboard](QQmlEngine& engine) {
+             clipboard = services_.clipboard.model](QQmlEngine& engine) {
                 LauncherContent::addIconProvider(engine, *icons, *rows);
                 // The clipboard's icons are made only along with a clipboard.
                 if (clipboard) addClipboardImageProviders(engine, *clipboard, clipboardIcons);
             },
-        .accessibility = &services_.accessibility,
-        .compositing = services_.compositing,
+        .accessibility = &services_.desktop.accessibility,
+        .compositing = services_.desktop.compositing,
         // The content reports its first height while it loads, before there is a panel to size.
         .onHeightChange =
             [self](double height, bool animated) {
@@ -601,7 +564,8 @@ void AppDelegate::open(const OpeningAction& action) {
     // The launcher opens when the overlay reaches its hold point.
     case OpeningAction::Kind::welcome: {
         QPointer<AppDelegate> self(this);
-        welcome_.play(screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation())), true, [self] {
+        const Point mouse = toPoint(services_.desktop.mouseLocation());
+        welcome_.play(screenContaining(services_.desktop.screens.screens(), mouse), true, [self] {
             if (self) self->show(Content::launcher);
         });
         return;
@@ -639,9 +603,9 @@ CompanionWindow& AppDelegate::companion() {
         callbacks.checkForUpdates = [self] {
             if (self && self->updater_) self->updater_->checkForUpdates();
         };
-    IconProvider& icons = services_.iconProvider;
-    const auto home = services_.userFolders.home();
-    CompanionWindow::MakeHost makeHost = services_.makeCompanionWindow;
+    IconProvider& icons = services_.desktop.iconProvider;
+    const auto home = services_.model.base.userFolders.home();
+    CompanionWindow::MakeHost makeHost = services_.windows.makeCompanionWindow;
     if (!makeHost)
         makeHost = [&icons](CompanionView& view) -> std::unique_ptr<CompanionWindowHost> {
             return std::make_unique<QuickCompanionWindow>(view, [&icons] { return icons.appIcon(); });
@@ -652,19 +616,21 @@ CompanionWindow& AppDelegate::companion() {
             .shortcuts = shortcuts_.get(),
             .clipboardShortcuts = clipboardShortcuts_.get(),
             .fileSearch = &core_.search(),
-            .workspace = services_.workspace,
-            .bundle = services_.bundle,
-            .accessibility = services_.accessibility,
-            .loginItems = services_.loginItems,
-            .scheduler = &services_.scheduler,
-            .executor = &services_.executor,
-            .mainQueue = &services_.mainQueue,
-            .loginItemsAvailable = services_.loginItemsAvailable,
+            .workspace = services_.model.reach.workspace,
+            .bundle = services_.shell.bundle,
+            .accessibility = services_.desktop.accessibility,
+            .loginItems = services_.shell.loginItems,
+            .scheduler = &services_.model.base.scheduler,
+            .executor = &services_.model.base.executor,
+            .mainQueue = &services_.model.base.mainQueue,
+            .loginItemsAvailable = services_.shell.loginItemsAvailable,
             .hasAccessibilityPermission =
-                [otherApps = services_.otherApps] { return otherApps && MenuReader::hasPermission(*otherApps); },
-            .clipboard = services_.clipboard,
-            .clipboardPreferences = services_.clipboardPreferences,
-            .chooseApps = services_.chooseExcludedApps ? services_.chooseExcludedApps
+                [otherApps = services_.model.sources.otherApps] {
+                    return otherApps && MenuReader::hasPermission(*otherApps);
+                },
+            .clipboard = services_.clipboard.model,
+            .clipboardPreferences = services_.clipboard.preferences,
+            .chooseApps = services_.clipboard.chooseExcludedApps ? services_.clipboard.chooseExcludedApps
                                                        : ExcludedAppDialog::picker({"/usr/share/applications"}),
             .home = home ? std::optional(home->string()) : std::nullopt,
         },

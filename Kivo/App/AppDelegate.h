@@ -84,92 +84,79 @@ namespace kivo {
 
 class AppDelegate final : public QObject {
 public:
+    // Given in parts, each to the pieces that use it; Composition fills them.
     struct Services {
-        UserDefaults& defaults;
-        // The user's home folder, which may not be chosen for file search.
-        const UserFolders& userFolders;
-        Scheduler& scheduler;
-        Clock& clock;
-        // Background work of the search model, and the way back to the main thread.
-        Executor& executor;
-        MainQueue& mainQueue;
-        IconProvider& iconProvider;
-        AccessibilitySettings& accessibility;
-        Screens& screens;
-        std::shared_ptr<LogSink> logSink;
-        // Where the mouse pointer is, in y-up desktop coordinates.
-        std::function<QPointF()> mouseLocation;
-        // The full argument vector, the executable path first.
-        std::vector<std::string> arguments;
-        // A test host gets the input guard and nothing else.
-        bool testHost = false;
-        // The Mac scope's commands, built off the main thread at every reload.
-        std::function<CommandIndex()> commandList;
-        // The folders that list is read from, watched; none: it is read again at every opening.
-        FolderWatcher* commandFolders = nullptr;
-        // The panel's window; none makes the real one.
-        std::function<std::unique_ptr<PanelWindow>(PanelContent)> makePanelWindow;
-        // The file preview's window; none makes the real one.
-        std::function<std::unique_ptr<PreviewWindow>()> makePreviewWindow;
-        // What running a row reaches: apps, files and URLs, child processes, the screen lock, the
-        // beep after a failed Apple event, and the Apple events themselves.
-        Workspace& workspace;
-        ProcessLauncher& processLauncher;
-        ScreenLock& screenLock;
-        SystemSound& sound;
-        AppleEventSender& appleEvents;
+        // The desktop the windows show on.
+        struct Desktop {
+            IconProvider& iconProvider;
+            AccessibilitySettings& accessibility;
+            Screens& screens;
+            // Where the mouse pointer is, in y-up desktop coordinates.
+            std::function<QPointF()> mouseLocation = {};
+            // Whether see-through windows are composited; none: they are.
+            std::function<bool()> compositing = {};
+            // Whether the desktop has a tray to show the status item in.
+            bool trayAvailable = false;
+            // Says when the desktop's active window changes; none: the front app is polled.
+            ActiveAppWatcher::ChangeNotices activeWindowChanges = {};
+        };
         // Where the two global shortcuts are registered, and the layout that names their keys.
-        HotKeyCenter& hotKeyCenter;
-        const KeyboardLayout& keyboardLayout;
-        // This process: the keep-awake tool watches it, and the front app is never this one.
-        std::int32_t ownPid = 0;
-        // Says when the desktop's active window changes; none: the front app is polled.
-        ActiveAppWatcher::ChangeNotices activeWindowChanges = {};
-        // Turns stored tool calls into this system's; none runs each call as it stands.
-        ProcessStarter::Translation translateTool;
-        // The session's desktop, which decides what "Grant" does; none: it only says what to do.
-        ToolTranslator::Desktop desktop;
-        // The welcome overlay's window; none makes the real one.
-        std::function<std::unique_ptr<WelcomeWindow>()> makeWelcomeWindow;
-        // Whether see-through windows are composited; none: they are.
-        std::function<bool()> compositing;
-        // The app's own bundle: its version, tray image, update feed and analytics settings.
-        const Bundle& bundle;
-        // Reaches the update feed and the analytics endpoint.
-        std::shared_ptr<HttpClient> http;
-        // Whether the desktop has a tray to show the status item in.
-        bool trayAvailable = false;
-        // The activation policy the settings window and update dialogs switch; none keeps one
-        // of the delegate's own.
-        ActivationPolicy* activationPolicy = nullptr;
-        // The settings window's desktop window; none makes the real one.
-        CompanionWindow::MakeHost makeCompanionWindow = {};
-        // Reads other apps' menus for the Menus scope; none: menus are not read.
-        Accessibility* otherApps = nullptr;
+        struct Shortcuts {
+            HotKeyCenter& hotKeyCenter;
+            const KeyboardLayout& keyboardLayout;
+            // Prints a line for the user on the terminal; none writes it to standard error.
+            std::function<void(const std::string&)> printNotice = {};
+        };
+        // The status item, the updater, analytics and the settings window.
+        struct Shell {
+            // The app's own bundle: its version, tray image, update feed and analytics settings.
+            const Bundle& bundle;
+            // Reaches the update feed, the analytics endpoint and the assistant.
+            std::shared_ptr<HttpClient> http;
+            // The activation policy the settings window and update dialogs switch; none keeps one
+            // of the delegate's own.
+            ActivationPolicy* activationPolicy = nullptr;
+            // Launch at login; none leaves the General page out of the settings window.
+            LoginItemService* loginItems = nullptr;
+            // Whether this Kivo is a program that launch at login can start.
+            bool loginItemsAvailable = true;
+            // Called once the assistant's key and token are held in memory, with the assistant's log.
+            std::function<void(const Logger&)> secretsLoaded = {};
+        };
         // The clipboard history; none where the clipboard cannot be watched (a test host, no X11).
-        ClipboardModel* clipboard = nullptr;
-        // Its preferences: the history view's onboarding and the settings page edit them.
-        ClipboardPreferences* clipboardPreferences = nullptr;
-        // Writes a payload and pastes it into the app; none copies nothing and reports it.
-        std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&,
-                           ClipboardPasteService::Dismiss, ClipboardModel::Reply)>
-            pasteClipboard = {};
-        // Prints a line for the user on the terminal; none writes it to standard error.
-        std::function<void(const std::string&)> printNotice = {};
-        // Launch at login; none leaves the General page out of the settings window.
-        LoginItemService* loginItems = nullptr;
-        // Whether this Kivo is a program that launch at login can start.
-        bool loginItemsAvailable = true;
-        // The picker of apps whose copies are ignored; none makes the real one.
-        ClipboardSettingsPage::ChooseApps chooseExcludedApps = {};
-        // The Files scope's folder picker; none shows the real dialog.
-        FilesScope::FolderPicker chooseFolders = {};
-        // The settings guide's ring window; none makes the real one.
-        std::function<std::unique_ptr<RingWindow>()> makeRingWindow = {};
-        // The desktop's settings program as the workspace names running apps.
-        std::string systemSettingsID{SettingsReader::systemSettingsID};
-        // Called once the assistant's key and token are held in memory, with the assistant's log.
-        std::function<void(const Logger&)> secretsLoaded = {};
+        struct Clipboard {
+            ClipboardModel* model = nullptr;
+            // Its preferences: the history view's onboarding and the settings page edit them.
+            ClipboardPreferences* preferences = nullptr;
+            // Writes a payload and pastes it into the app; none copies nothing and reports it.
+            std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&,
+                               ClipboardPasteService::Dismiss, ClipboardModel::Reply)>
+                paste = {};
+            // The picker of apps whose copies are ignored; none makes the real one.
+            ClipboardSettingsPage::ChooseApps chooseExcludedApps = {};
+        };
+        // The app's windows; none of each makes the real one.
+        struct Windows {
+            std::function<std::unique_ptr<PanelWindow>(PanelContent)> makePanelWindow = {};
+            std::function<std::unique_ptr<PreviewWindow>()> makePreviewWindow = {};
+            std::function<std::unique_ptr<WelcomeWindow>()> makeWelcomeWindow = {};
+            CompanionWindow::MakeHost makeCompanionWindow = {};
+        };
+        struct Launch {
+            // The full argument vector, the executable path first.
+            std::vector<std::string> arguments;
+            // A test host gets the input guard and nothing else.
+            bool testHost = false;
+        };
+
+        // The app without its windows; the delegate adds the analytics and icons it owns.
+        AppModel::Services model;
+        Desktop desktop;
+        Shortcuts shortcuts;
+        Shell shell;
+        Clipboard clipboard = {};
+        Windows windows = {};
+        Launch launch = {};
     };
 
     // What the panel shows.
@@ -236,6 +223,8 @@ public:
     const std::optional<OpeningAction>& openingAction() const { return openingAction_; }
 
 private:
+    // The model's services with the analytics, icon warming and assistant the delegate owns.
+    AppModel::Services modelServices();
     void open(const OpeningAction& action);
     void makeLauncherModels();
     void makeClipboardView();

@@ -39,63 +39,86 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kivo {
 
 class AppModel {
 public:
+    // Given in parts, each to the pieces that use it; Composition fills them.
     struct Services {
-        UserDefaults& defaults;
-        const UserFolders& userFolders;
-        Scheduler& scheduler;
-        const Clock& clock;
-        Executor& executor;
-        MainQueue& mainQueue;
-        std::shared_ptr<LogSink> logSink;
-        // What running a row reaches.
-        Workspace& workspace;
-        ProcessLauncher& processLauncher;
-        ScreenLock& screenLock;
-        SystemSound& sound;
-        AppleEventSender& appleEvents;
-        // This process, which the keep-awake tool watches.
-        std::int32_t ownPid = 0;
-        // Turns stored tool calls into this system's; none runs each call as it stands.
-        ProcessStarter::Translation translateTool;
-        // The Mac scope's commands, built off the main thread at every reload.
-        std::function<CommandIndex()> commandList;
-        // The folders that list is read from, watched; none: it is read again at every opening.
-        FolderWatcher* commandFolders = nullptr;
-        // Makes the assistant client, logging to the assistant's log; none: there is no assistant.
-        std::function<std::shared_ptr<const AssistantClient>(const Logger& log)> makeAssistant;
-        UsageSignals* telemetry = nullptr;
-        // Warms the icons of the rows; none: icons are not warmed.
-        std::function<TaskHandle(std::vector<Command>)> preloadIcons;
-        // The calendar and locale rows are resolved in; none: this machine's.
-        std::optional<Calendar> calendar;
-        std::optional<Locale> locale;
-        // The Files scope's folder picker and file copy, and the settings guide; none as in
-        // SearchModel::Services. No file ranker: the assistant's, when it can rank files.
-        FilesScope::FolderPicker chooseFolders;
-        std::function<bool(const Url& file, bool pathOnly)> copyFile;
-        FilesScope::RankerMaker fileRanker;
-        SettingsGuide* settingsGuide = nullptr;
-        std::function<bool()> hasAccessibilityPermission;
-        // Reads other apps' menus for the Menus scope; none: menus are not read.
-        Accessibility* otherApps = nullptr;
-        // The menu app's icon and its accent colour; none: neither.
-        std::function<std::optional<QIcon>(const RunningApplication&)> appIcon;
-        std::function<std::optional<QColor>(const QIcon&)> accentColor;
-        // The desktop file manager's icon, for the Files scope's accent; none: the system accent.
-        std::function<std::optional<QIcon>()> fileManagerIcon = {};
-        // The session's desktop, which decides what "Grant" does; none: it only says what to do.
-        ToolTranslator::Desktop desktop = {};
-        // With other apps readable, the screens and a ring window, and no settingsGuide given, the
-        // model runs its own guide over `otherApps`; systemSettingsID names the desktop's settings
-        // program as the workspace reports it.
-        const Screens* screens = nullptr;
-        std::function<std::unique_ptr<RingWindow>()> makeRingWindow = {};
-        std::string systemSettingsID{SettingsReader::systemSettingsID};
+        // Settings, folders and logs, and the time and threads everything runs on.
+        struct Base {
+            UserDefaults& defaults;
+            const UserFolders& userFolders;
+            Scheduler& scheduler;
+            Clock& clock;
+            Executor& executor;
+            MainQueue& mainQueue;
+            std::shared_ptr<LogSink> logSink;
+        };
+        // What running a row reaches: the runner, its child processes and keep-awake.
+        struct Reach {
+            Workspace& workspace;
+            ProcessLauncher& processLauncher;
+            ScreenLock& screenLock;
+            SystemSound& sound;
+            AppleEventSender& appleEvents;
+            // This process, which the keep-awake tool watches.
+            std::int32_t ownPid = 0;
+            // Turns stored tool calls into this system's; none runs each call as it stands.
+            ProcessStarter::Translation translateTool = {};
+            // The session's desktop, which decides what "Grant" does; none: it only says what to do.
+            ToolTranslator::Desktop desktop = {};
+        };
+        // Where the launcher's commands come from.
+        struct Sources {
+            // The Mac scope's commands, built off the main thread at every reload.
+            std::function<CommandIndex()> commandList = {};
+            // The folders that list is read from, watched; none: it is read again at every opening.
+            FolderWatcher* commandFolders = nullptr;
+            // Reads other apps' menus for the Menus scope; none: menus are not read.
+            Accessibility* otherApps = nullptr;
+        };
+        // What the search model shows and asks beyond the engine; none of each as in
+        // SearchModel::Services.
+        struct Search {
+            // Makes the assistant client, logging to the assistant's log; none: there is no assistant.
+            std::function<std::shared_ptr<const AssistantClient>(const Logger& log)> makeAssistant = {};
+            UsageSignals* telemetry = nullptr;
+            // Warms the icons of the rows; none: icons are not warmed.
+            std::function<TaskHandle(std::vector<Command>)> preloadIcons = {};
+            // The calendar and locale rows are resolved in; none: this machine's.
+            std::optional<Calendar> calendar = {};
+            std::optional<Locale> locale = {};
+            // The Files scope's folder picker and file copy. No file ranker: the assistant's, when
+            // it can rank files.
+            FilesScope::FolderPicker chooseFolders = {};
+            std::function<bool(const Url& file, bool pathOnly)> copyFile = {};
+            FilesScope::RankerMaker fileRanker = {};
+            std::function<bool()> hasAccessibilityPermission = {};
+            // The menu app's icon and its accent colour; none: neither.
+            std::function<std::optional<QIcon>(const RunningApplication&)> appIcon = {};
+            std::function<std::optional<QColor>(const QIcon&)> accentColor = {};
+            // The desktop file manager's icon, for the Files scope's accent; none: the system accent.
+            std::function<std::optional<QIcon>()> fileManagerIcon = {};
+        };
+        // The settings guide: the one given, or with other apps readable, the screens and a ring
+        // window, one the model runs itself; systemSettingsID names the desktop's settings program
+        // as the workspace reports it.
+        struct Guide {
+            SettingsGuide* settingsGuide = nullptr;
+            const Screens* screens = nullptr;
+            std::function<std::unique_ptr<RingWindow>()> makeRingWindow = {};
+            std::string systemSettingsID{SettingsReader::systemSettingsID};
+        };
+
+        Base base;
+        Reach reach;
+        Sources sources = {};
+        Search search = {};
+        Guide guide = {};
     };
 
     explicit AppModel(Services services);

@@ -224,64 +224,73 @@ std::string LinuxBackends::settingsProgramID() const {
 
 SystemSound& LinuxBackends::sound() { return recorded ? static_cast<SystemSound&>(recorded->sound) : sound_; }
 
-BackendServices LinuxBackends::backends() {
-    return BackendServices{
-        .defaults = *defaults,
-        .userFolders = userFolders,
-        .scheduler = scheduler,
-        .clock = clock,
-        .executor = executor,
-        .mainQueue = mainQueue,
-        .logSink = logSink,
-        .workspace = workspace(),
-        .processLauncher = launcher_,
-        .screenLock = screenLock(),
-        .sound = sound(),
-        .appleEvents = *appleEvents_,
-        .ownPid = ownPid,
-        .translateTool = translation(),
-        .desktop = toolDesktop_,
-        .commandList = [this] { return CommandIndex::system(commandSources()); },
-        .commandFolders = commandFolders(),
-        .otherApps = desktop_ ? &desktop_->otherApps : nullptr,
+Backends LinuxBackends::backends() {
+    return Backends{
+        .base = {*defaults, userFolders, scheduler, clock, executor, mainQueue, logSink},
+        .reach =
+            {
+                .workspace = workspace(),
+                .processLauncher = launcher_,
+                .screenLock = screenLock(),
+                .sound = sound(),
+                .appleEvents = *appleEvents_,
+                .ownPid = ownPid,
+                .translateTool = translation(),
+                .desktop = toolDesktop_,
+            },
+        .sources =
+            {
+                .commandList = [this] { return CommandIndex::system(commandSources()); },
+                .commandFolders = commandFolders(),
+                .otherApps = desktop_ ? &desktop_->otherApps : nullptr,
+            },
         .systemSettingsID = settingsProgramID(),
     };
 }
 
-AppModel::Services LinuxBackends::modelServices() { return backends().model(); }
+AppModel::Services LinuxBackends::modelServices() { return Composition::model(backends()); }
 
 AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> arguments, bool testHost) {
     LinuxDesktop& desktop = *desktop_;
-    auto services = kivo::appServices(
+    return Composition::app(
         backends(),
-        DesktopServices{
-            .iconProvider = desktop.icons,
-            .accessibility = desktop.accessibility,
-            .screens = desktop.screens,
-            .hotKeyCenter = *desktop.hotKeyCenter,
-            .keyboardLayout = *desktop.keyboardLayout,
-            .bundle = bundle,
-            .http = http,
-            .mouseLocation = [&screens = desktop.screens] { return screens.flipped(QPointF(QCursor::pos())); },
-            .compositing = x11CompositingManagerRunning,
-            .trayAvailable = trayAvailable_,
-            .clipboard = clipboard ? &clipboard->model() : nullptr,
-            .clipboardPreferences = clipboard ? &clipboard->preferences() : nullptr,
-            .pasteClipboard =
-                [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
-                       ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
-                    pasteClipboard(payload, into, std::move(dismiss), std::move(reply));
+        DesktopBackends{
+            .desktop =
+                {
+                    .iconProvider = desktop.icons,
+                    .accessibility = desktop.accessibility,
+                    .screens = desktop.screens,
+                    .mouseLocation = [&screens = desktop.screens] { return screens.flipped(QPointF(QCursor::pos())); },
+                    .compositing = x11CompositingManagerRunning,
+                    .trayAvailable = trayAvailable_,
+                    .activeWindowChanges = desktop.activeWindowChanges(),
                 },
-            .loginItems = &loginItems(),
-            .loginItemsAvailable = ownExecutable().has_value(),
-            .chooseExcludedApps = ExcludedAppDialog::picker(applicationFolders()),
+            .shortcuts = {*desktop.hotKeyCenter, *desktop.keyboardLayout},
+            .shell =
+                {
+                    .bundle = bundle,
+                    .http = http,
+                    .loginItems = &loginItems(),
+                    .loginItemsAvailable = ownExecutable().has_value(),
+                    .secretsLoaded =
+                        [](const Logger& log) {
+                            if (!SecretMemory::keepOutOfDumps())
+                                log.error("The assistant's key could not be kept out of core dumps.");
+                        },
+                },
+            .clipboard =
+                {
+                    .model = clipboard ? &clipboard->model() : nullptr,
+                    .preferences = clipboard ? &clipboard->preferences() : nullptr,
+                    .paste =
+                        [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+                               ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
+                            pasteClipboard(payload, into, std::move(dismiss), std::move(reply));
+                        },
+                    .chooseExcludedApps = ExcludedAppDialog::picker(applicationFolders()),
+                },
         },
-        std::move(arguments), testHost);
-    services.secretsLoaded = [](const Logger& log) {
-        if (!SecretMemory::keepOutOfDumps()) log.error("The assistant's key could not be kept out of core dumps.");
-    };
-    services.activeWindowChanges = desktop.activeWindowChanges();
-    return services;
+        {std::move(arguments), testHost});
 }
 
 std::optional<std::filesystem::path> LinuxBackends::ownExecutable() {

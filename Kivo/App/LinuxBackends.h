@@ -7,7 +7,7 @@
 #include "Platform/FolderWatcher.h"
 #include "Kivo/App/AppDelegate.h"
 #include "Kivo/App/AppModel.h"
-#include "Kivo/App/BackendServices.h"
+#include "Kivo/App/Composition.h"
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
@@ -124,7 +124,7 @@ public:
     const std::int32_t ownPid;
 
 private:
-    BackendServices backends();
+    Backends backends();
     Workspace& workspace();
     // Watches the folders of `systemSources` and the desktop entries, so that an opening of the
     // panel reads them again only after a change.

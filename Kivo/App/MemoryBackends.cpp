@@ -17,47 +17,47 @@ void MemoryBackends::settle() {
     while (executor.runAll() + mainQueue.drain() > 0) {}
 }
 
-BackendServices MemoryBackends::backends() {
-    return BackendServices{
-        .defaults = defaults,
-        .userFolders = userFolders,
-        .scheduler = scheduler,
-        .clock = clock,
-        .executor = executor,
-        .mainQueue = mainQueue,
-        .logSink = logSink,
-        .workspace = workspace,
-        .processLauncher = launcher,
-        .screenLock = screenLock,
-        .sound = sound,
-        .appleEvents = appleEvents,
-        .ownPid = ownPid,
-        .desktop = desktop,
-        .commandList = [this] { return commandList(); },
-        .otherApps = &otherApps,
+Backends MemoryBackends::backends() {
+    return Backends{
+        .base = {defaults, userFolders, scheduler, clock, executor, mainQueue, logSink},
+        .reach =
+            {
+                .workspace = workspace,
+                .processLauncher = launcher,
+                .screenLock = screenLock,
+                .sound = sound,
+                .appleEvents = appleEvents,
+                .ownPid = ownPid,
+                .desktop = desktop,
+            },
+        .sources =
+            {
+                .commandList = [this] { return commandList(); },
+                .otherApps = &otherApps,
+            },
     };
 }
 
-AppModel::Services MemoryBackends::modelServices() { return backends().model(); }
+AppModel::Services MemoryBackends::modelServices() { return Composition::model(backends()); }
 
 AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> arguments) {
-    return kivo::appServices(backends(),
-                             DesktopServices{
-                                 .iconProvider = icons,
-                                 .accessibility = accessibility,
-                                 .screens = screens,
-                                 .hotKeyCenter = *hotKeyCenter,
-                                 .keyboardLayout = keyboardLayout,
-                                 .bundle = *bundle,
-                                 .http = http,
-                                 .mouseLocation = [this] { return mouse; },
-                                 // No X server is asked.
-                                 .compositing = [] { return true; },
-                                 .loginItems = &loginItems,
-                                 // The app picker would open a dialog; a test adds apps through the page itself.
-                                 .chooseExcludedApps = [](auto) {},
-                             },
-                             std::move(arguments), false);
+    return Composition::app(backends(),
+                            DesktopBackends{
+                                .desktop =
+                                    {
+                                        .iconProvider = icons,
+                                        .accessibility = accessibility,
+                                        .screens = screens,
+                                        .mouseLocation = [this] { return mouse; },
+                                        // No X server is asked.
+                                        .compositing = [] { return true; },
+                                    },
+                                .shortcuts = {*hotKeyCenter, keyboardLayout},
+                                .shell = {.bundle = *bundle, .http = http, .loginItems = &loginItems},
+                                // The app picker would open a dialog; a test adds apps through the page itself.
+                                .clipboard = {.chooseExcludedApps = [](auto) {}},
+                            },
+                            {std::move(arguments), false});
 }
 
 } // namespace kivo

@@ -6,7 +6,7 @@
 // app's own root does.
 #include "Kivo/App/AppDelegate.h"
 #include "Kivo/App/AppModel.h"
-#include "Kivo/App/BackendServices.h"
+#include "Kivo/App/Composition.h"
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Platform/Memory/ManualClock.h"
@@ -86,7 +86,7 @@ public:
     ToolTranslator::Desktop desktop;
 
 private:
-    BackendServices backends();
+    Backends backends();
 };
 
 } // namespace kivo

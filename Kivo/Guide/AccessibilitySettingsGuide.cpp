@@ -2,6 +2,7 @@
 
 #include "KivoCore/Accessibility/SettingsRowActions.h"
 #include "KivoCore/Assistant/OvixQuestions.h"
+#include "Platform/CancellationError.h"
 
 #include <algorithm>
 
@@ -16,11 +17,12 @@ namespace {
 
 using Context = AccessibilitySettingsGuide::Context;
 using Services = AccessibilitySettingsGuide::Services;
+using Task = std::shared_ptr<GuideTask>;
+using Backend = std::shared_ptr<const AssistantClient>;
 using Titles = std::vector<std::string>;
 using PidSource = std::function<std::optional<std::int32_t>()>;
-
-// A window, sidebar or pane that did not become ready in time; ends the operation silently.
-struct NotLoaded {};
+template <typename T>
+using Then = std::function<void(T)>;
 
 Titles titlesOf(const std::vector<Command>& commands) {
     Titles titles;
@@ -35,149 +37,207 @@ const SettingsRowRef* rowOf(const Command& command) {
 
 Seconds since(const Clock& clock, Clock::TimePoint start) { return Seconds(clock.now() - start); }
 
-Async<SemanticResult> rank(AsyncTask& task, std::shared_ptr<const AssistantClient> backend, OvixQuestions::Scope scope,
-                           std::vector<Command> candidates, std::string query, double atLeast) {
+void rank(const Task& task, const Backend& backend, const OvixQuestions::Scope& scope, std::vector<Command> candidates,
+          std::string query, double atLeast, Then<SemanticResult> next) {
     auto ranker = backend->makeRanker(scope, std::move(candidates));
-    const std::string asked = query;
-    const double least = atLeast;
-    auto ranking = task.detached([ranker, asked, least, stop = task.stopToken()] {
-        return ranker->rank(asked, least, stop, {});
+    task->read([ranker, query = std::move(query), atLeast, stop = task->stopToken()] {
+        return ranker->rank(query, atLeast, stop, {});
+    }, std::move(next));
+}
+
+// The waits below poll until what they wait for has loaded; one that does not load in time ends
+// the operation quietly.
+struct PaneWait {
+    std::shared_ptr<Context> context;
+    Task task;
+    std::optional<std::string> titleBefore;
+    PidSource pid;
+    Then<SettingsPane> next;
+    Clock::TimePoint start;
+    std::optional<Titles> previous = {};
+};
+
+void pollPane(const std::shared_ptr<PaneWait>& wait) {
+    if (since(wait->context->services.clock, wait->start) >= AccessibilitySettingsGuide::waitLimit)
+        return wait->task->finish();
+    wait->task->after(AccessibilitySettingsGuide::pollPause, [wait] {
+        const Seconds elapsed = since(wait->context->services.clock, wait->start);
+        const auto id = wait->pid();
+        if (!id) {
+            wait->previous = Titles{};
+            return pollPane(wait);
+        }
+        Accessibility& ax = wait->context->services.accessibility;
+        wait->task->read([&ax, id = *id] { return SettingsReader::openPane(ax, id); },
+                         [wait, elapsed](const std::optional<SettingsPane>& pane) {
+                             Titles titles;
+                             if (pane) titles = titlesOf(pane->rows);
+                             const bool titleChanged = pane ? (!wait->titleBefore || *wait->titleBefore != pane->title)
+                                                            : wait->titleBefore.has_value();
+                             if (pane && SettingsReader::isLoaded(titles, wait->previous, titleChanged, elapsed))
+                                 return wait->next(*pane);
+                             wait->previous = std::move(titles);
+                             pollPane(wait);
+                         });
     });
-    co_return co_await ranking;
 }
 
-Async<SettingsPane> waitForPane(std::shared_ptr<Context> context, AsyncTask& task, std::optional<std::string> titleBefore,
-                                PidSource pid) {
-    const Clock& clock = context->services.clock;
-    Accessibility& ax = context->services.accessibility;
-    const auto start = clock.now();
-    std::optional<Titles> previous;
-    while (true) {
-        if (since(clock, start) >= AccessibilitySettingsGuide::waitLimit) throw NotLoaded();
-        co_await task.sleep(AccessibilitySettingsGuide::pollPause);
-        const Seconds elapsed = since(clock, start);
-        Titles titles;
-        if (const auto id = pid()) {
-            auto reading = task.detached([&ax, id = *id] { return SettingsReader::openPane(ax, id); });
-            const auto pane = co_await reading;
-            if (pane) titles = titlesOf(pane->rows);
-            const bool titleChanged = pane ? (!titleBefore || *titleBefore != pane->title) : titleBefore.has_value();
-            if (pane && SettingsReader::isLoaded(titles, previous, titleChanged, elapsed)) co_return *pane;
-        }
-        previous = std::move(titles);
-    }
+void waitForPane(const std::shared_ptr<Context>& context, const Task& task, std::optional<std::string> titleBefore,
+                 PidSource pid, Then<SettingsPane> next) {
+    const auto start = context->services.clock.now();
+    pollPane(std::make_shared<PaneWait>(
+        PaneWait{context, task, std::move(titleBefore), std::move(pid), std::move(next), start}));
 }
 
-Async<SettingsSidebar> waitForSidebar(std::shared_ptr<Context> context, AsyncTask& task, std::int32_t app,
-                                      std::optional<std::int64_t> tokenBefore) {
-    const std::int32_t pid = app;
-    const Clock& clock = context->services.clock;
-    Accessibility& ax = context->services.accessibility;
-    const auto start = clock.now();
-    std::optional<Titles> previous;
-    while (true) {
-        if (since(clock, start) >= AccessibilitySettingsGuide::waitLimit) throw NotLoaded();
-        co_await task.sleep(AccessibilitySettingsGuide::pollPause);
-        auto reading = task.detached([&ax, pid] { return SettingsReader::sidebar(ax, pid); });
-        const auto sidebar = co_await reading;
-        Titles titles = sidebar ? titlesOf(sidebar->sections) : Titles{};
-        if (sidebar && previous == titles) {
-            const bool isNew = !tokenBefore || sidebar->windowToken != *tokenBefore;
-            if (SettingsReader::isSettingsWindow(isNew, sidebar->title, titles)) co_return *sidebar;
-        }
-        previous = std::move(titles);
-    }
+struct SidebarWait {
+    std::shared_ptr<Context> context;
+    Task task;
+    std::int32_t pid;
+    std::optional<std::int64_t> tokenBefore;
+    Then<SettingsSidebar> next;
+    Clock::TimePoint start;
+    std::optional<Titles> previous = {};
+};
+
+void pollSidebar(const std::shared_ptr<SidebarWait>& wait) {
+    if (since(wait->context->services.clock, wait->start) >= AccessibilitySettingsGuide::waitLimit)
+        return wait->task->finish();
+    wait->task->after(AccessibilitySettingsGuide::pollPause, [wait] {
+        Accessibility& ax = wait->context->services.accessibility;
+        wait->task->read([&ax, pid = wait->pid] { return SettingsReader::sidebar(ax, pid); },
+                         [wait](const std::optional<SettingsSidebar>& sidebar) {
+                             Titles titles = sidebar ? titlesOf(sidebar->sections) : Titles{};
+                             if (sidebar && wait->previous == titles) {
+                                 const bool isNew = !wait->tokenBefore || sidebar->windowToken != *wait->tokenBefore;
+                                 if (SettingsReader::isSettingsWindow(isNew, sidebar->title, titles))
+                                     return wait->next(*sidebar);
+                             }
+                             wait->previous = std::move(titles);
+                             pollSidebar(wait);
+                         });
+    });
+}
+
+void waitForSidebar(const std::shared_ptr<Context>& context, const Task& task, std::int32_t pid,
+                    std::optional<std::int64_t> tokenBefore, Then<SettingsSidebar> next) {
+    const auto start = context->services.clock.now();
+    pollSidebar(std::make_shared<SidebarWait>(SidebarWait{context, task, pid, tokenBefore, std::move(next), start}));
 }
 
 // Waits for the pane, asks which row fits and rings it; false when no row qualified.
-Async<bool> showRow(std::shared_ptr<Context> context, AsyncTask& task, std::string query,
-                    std::optional<std::string> titleBefore, std::shared_ptr<const AssistantClient> backend, PidSource pid) {
-    auto waiting = waitForPane(context, task, titleBefore, pid);
-    const SettingsPane pane = co_await waiting;
-    auto ranking = rank(task, backend, OvixQuestions::Scope::pane(pane.title), pane.rows, query,
-                        OvixQuestions::minimumProbability);
-    const SemanticResult answer = co_await ranking;
-    if (answer.hits.empty()) co_return false;
-    const SemanticHit& best = answer.hits.front();
-    const SettingsRowRef* found = rowOf(best.command);
-    if (best.probability < OvixQuestions::minimumRevealProbability || !found) co_return false;
-    const SettingsRowRef row = *found;
-    const auto id = pid();
-    if (!id) co_return false;
-    auto scrolling = task.detached([row] { SettingsRowActions::scrollToVisible(row); });
-    co_await scrolling;
-    co_await task.sleep(AccessibilitySettingsGuide::revealPause);
-    auto ringing = context->ring.show(task, row, *id);
-    co_await ringing;
-    co_return true;
+void showRow(const std::shared_ptr<Context>& context, const Task& task, const std::string& query,
+             std::optional<std::string> titleBefore, const Backend& backend, PidSource pid, Then<bool> next) {
+    waitForPane(context, task, std::move(titleBefore), pid, [=](const SettingsPane& pane) {
+        rank(task, backend, OvixQuestions::Scope::pane(pane.title), pane.rows, query, OvixQuestions::minimumProbability,
+             [=](const SemanticResult& answer) {
+                 if (answer.hits.empty()) return next(false);
+                 const SemanticHit& best = answer.hits.front();
+                 const SettingsRowRef* found = rowOf(best.command);
+                 if (best.probability < OvixQuestions::minimumRevealProbability || !found) return next(false);
+                 const SettingsRowRef row = *found;
+                 const auto id = pid();
+                 if (!id) return next(false);
+                 task->read([row] { return SettingsRowActions::scrollToVisible(row); }, [=, id = *id](bool) {
+                     task->after(AccessibilitySettingsGuide::revealPause,
+                                 [=] { context->ring.show(task, row, id, [next] { next(true); }); });
+                 });
+             });
+    });
 }
 
-Async<void> openPane(std::shared_ptr<Context> context, AsyncTask& task, Command pane, std::string query,
-                     std::shared_ptr<const AssistantClient> backend) {
+void openPane(const std::shared_ptr<Context>& context, const Task& task, const Command& pane, const std::string& query,
+              const Backend& backend) {
     const Services& services = context->services;
     PidSource pid = [&workspace = services.workspace, id = services.systemSettingsID] {
         return SettingsReader::systemSettingsPID(workspace, id);
     };
-    std::optional<std::string> titleBefore;
+    const auto runAndShow = [=](std::optional<std::string> titleBefore) {
+        context->services.run(pane);
+        showRow(context, task, query, std::move(titleBefore), backend, pid, [task](bool) { task->finish(); });
+    };
     if (const auto running = pid()) {
         Accessibility& ax = services.accessibility;
-        auto reading = task.detached([&ax, id = *running] { return SettingsReader::windowTitle(ax, id); });
-        titleBefore = co_await reading;
+        task->read([&ax, id = *running] { return SettingsReader::windowTitle(ax, id); }, runAndShow);
+    } else {
+        runAndShow(std::nullopt);
     }
-    services.run(pane);
-    auto showing = showRow(context, task, query, titleBefore, backend, pid);
-    co_await showing;
 }
 
-Async<void> followItem(std::shared_ptr<Context> context, AsyncTask& task, Command item, RunningApplication app,
-                       std::string query, std::shared_ptr<const AssistantClient> backend) {
-    const Services& services = context->services;
-    Accessibility& ax = services.accessibility;
-    const std::int32_t pid = app.processIdentifier;
-    auto reading = task.detached([&ax, pid] { return SettingsReader::windowToken(ax, pid); });
-    const auto tokenBefore = co_await reading;
-    co_await task.sleep(AccessibilitySettingsGuide::pressPause);
-    services.run(item);
-    auto waiting = waitForSidebar(context, task, pid, tokenBefore);
-    const SettingsSidebar sidebar = co_await waiting;
-
-    auto ranking = rank(task, backend, OvixQuestions::Scope::sections(app.localizedName), sidebar.sections, query,
-                        OvixQuestions::minimumSectionProbability);
-    const SemanticResult answer = co_await ranking;
-    const PidSource fixedPid = [pid] { return std::optional(pid); };
+// The sections of an app's settings window to try in turn, best first.
+struct SectionTries {
+    std::shared_ptr<Context> context;
+    Task task;
+    std::int32_t pid;
+    std::string query;
+    Backend backend;
     std::vector<SettingsRowRef> sections;
-    const std::size_t considered = std::min<std::size_t>(answer.hits.size(), OvixQuestions::maxSectionsTried);
-    for (std::size_t at = 0; at < considered; ++at)
-        if (const SettingsRowRef* row = rowOf(answer.hits[at].command)) sections.push_back(*row);
-    if (sections.empty()) co_return;
+};
 
-    for (const SettingsRowRef& section : sections) {
-        auto checking = task.detached([section] { return SettingsRowActions::isSelected(section); });
-        const bool selected = co_await checking;
-        std::optional<std::string> titleBefore;
-        if (!selected) {
-            auto titleReading = task.detached([&ax, pid] { return SettingsReader::windowTitle(ax, pid); });
-            titleBefore = co_await titleReading;
-            auto selecting = task.detached([section] { return SettingsRowActions::select(section); });
-            if (!co_await selecting) co_return;
-        }
-        auto showing = showRow(context, task, query, titleBefore, backend, fixedPid);
-        if (co_await showing) co_return;
+void trySection(const std::shared_ptr<SectionTries>& tries, std::size_t at) {
+    const Task& task = tries->task;
+    if (at == tries->sections.size()) {
+        if (tries->sections.size() <= 1) return task->finish();
+        return task->read([first = tries->sections.front()] { return SettingsRowActions::select(first); },
+                          [task](bool) { task->finish(); });
     }
-    if (sections.size() > 1) {
-        auto reselecting = task.detached([first = sections.front()] { SettingsRowActions::select(first); });
-        co_await reselecting;
-    }
+    const SettingsRowRef section = tries->sections[at];
+    const auto showSection = [tries, at](std::optional<std::string> titleBefore) {
+        const PidSource fixedPid = [pid = tries->pid] { return std::optional(pid); };
+        showRow(tries->context, tries->task, tries->query, std::move(titleBefore), tries->backend, fixedPid,
+                [tries, at](bool shown) {
+                    if (shown) return tries->task->finish();
+                    trySection(tries, at + 1);
+                });
+    };
+    task->read([section] { return SettingsRowActions::isSelected(section); }, [tries, section, showSection](bool selected) {
+        if (selected) return showSection(std::nullopt);
+        Accessibility& ax = tries->context->services.accessibility;
+        tries->task->read([&ax, pid = tries->pid] { return SettingsReader::windowTitle(ax, pid); },
+                          [tries, section, showSection](const std::optional<std::string>& titleBefore) {
+                              tries->task->read([section] { return SettingsRowActions::select(section); },
+                                                [tries, showSection, titleBefore](bool selected) {
+                                                    if (!selected) return tries->task->finish();
+                                                    showSection(titleBefore);
+                                                });
+                          });
+    });
 }
 
-// Runs one operation and ends it quietly unless the assistant or the ranking failed.
-Async<void> guarded(Async<void> operation, Logger log) {
+void followItem(const std::shared_ptr<Context>& context, const Task& task, const Command& item,
+                const RunningApplication& app, const std::string& query, const Backend& backend) {
+    Accessibility& ax = context->services.accessibility;
+    const std::int32_t pid = app.processIdentifier;
+    task->read([&ax, pid] { return SettingsReader::windowToken(ax, pid); },
+               [=](const std::optional<std::int64_t>& tokenBefore) {
+        task->after(AccessibilitySettingsGuide::pressPause, [=] {
+            context->services.run(item);
+            waitForSidebar(context, task, pid, tokenBefore, [=](const SettingsSidebar& sidebar) {
+                rank(task, backend, OvixQuestions::Scope::sections(app.localizedName), sidebar.sections, query,
+                     OvixQuestions::minimumSectionProbability, [=](const SemanticResult& answer) {
+                         std::vector<SettingsRowRef> sections;
+                         const std::size_t considered =
+                             std::min<std::size_t>(answer.hits.size(), OvixQuestions::maxSectionsTried);
+                         for (std::size_t at = 0; at < considered; ++at)
+                             if (const SettingsRowRef* row = rowOf(answer.hits[at].command)) sections.push_back(*row);
+                         if (sections.empty()) return task->finish();
+                         trySection(std::make_shared<SectionTries>(
+                                        SectionTries{context, task, pid, query, backend, std::move(sections)}),
+                                    0);
+                     });
+            });
+        });
+    });
+}
+
+// Ends an operation quietly unless the assistant or the ranking failed.
+void report(const Logger& log, const std::exception_ptr& error) {
+    if (!error) return;
     try {
-        co_await operation;
+        std::rethrow_exception(error);
     } catch (const CancellationError&) {
-    } catch (const NotLoaded&) {
-    } catch (const std::exception& error) {
-        log.error("No row: %{private}s", std::string(error.what()));
+    } catch (const std::exception& failure) {
+        log.error("No row: %{private}s", std::string(failure.what()));
+    } catch (...) {
     }
 }
 
@@ -188,28 +248,23 @@ AccessibilitySettingsGuide::AccessibilitySettingsGuide(Services services, Highli
 
 HighlightRing& AccessibilitySettingsGuide::ring() { return context_->ring; }
 
-void AccessibilitySettingsGuide::start(AsyncTask::Body body) {
+void AccessibilitySettingsGuide::start(const Body& body) {
     if (task_) task_->cancel();
     context_->ring.hide();
     const Services& services = context_->services;
-    task_ = AsyncTask::start({services.scheduler, services.executor, services.mainQueue},
-                             [body = std::move(body), log = services.log](AsyncTask& task) {
-                                 return guarded(body(task), log);
-                             });
+    task_ = GuideTask::make({services.scheduler, services.executor, services.mainQueue},
+                            [log = services.log](std::exception_ptr error) { report(log, error); });
+    task_->run([&] { body(task_); });
 }
 
 void AccessibilitySettingsGuide::open(const Command& pane, const std::string& query,
                                       std::shared_ptr<const AssistantClient> backend) {
-    start([context = context_, pane, query, backend](AsyncTask& task) {
-        return openPane(context, task, pane, query, backend);
-    });
+    start([&](const Task& task) { openPane(context_, task, pane, query, backend); });
 }
 
 void AccessibilitySettingsGuide::follow(const Command& item, const RunningApplication& app, const std::string& query,
                                         std::shared_ptr<const AssistantClient> backend) {
-    start([context = context_, item, app, query, backend](AsyncTask& task) {
-        return followItem(context, task, item, app, query, backend);
-    });
+    start([&](const Task& task) { followItem(context_, task, item, app, query, backend); });
 }
 
 } // namespace kivo

@@ -5,7 +5,7 @@
 // cancels the running one and hides the ring at once. Every wait polls on the injected clock;
 // every read of the other app runs on the executor. Failures end an operation quietly, except
 // an error of the assistant, which goes to the log as "No row: …".
-#include "Kivo/Async/AsyncTask.h"
+#include "Kivo/Guide/GuideTask.h"
 #include "Kivo/Guide/HighlightRing.h"
 #include "Kivo/Guide/SettingsGuide.h"
 #include "KivoCore/Accessibility/SettingsPane.h"
@@ -56,10 +56,11 @@ public:
     struct Context;
 
 private:
-    void start(AsyncTask::Body body);
+    using Body = std::function<void(const std::shared_ptr<GuideTask>&)>;
+    void start(const Body& body);
 
     std::shared_ptr<Context> context_;
-    std::shared_ptr<AsyncTask> task_;
+    std::shared_ptr<GuideTask> task_;
 };
 
 } // namespace kivo

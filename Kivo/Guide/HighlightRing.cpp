@@ -5,6 +5,14 @@
 
 namespace kivo {
 
+struct HighlightRing::Following {
+    std::shared_ptr<GuideTask> task;
+    SettingsRowRef row;
+    std::int32_t pid;
+    Clock::TimePoint start;
+    GuideTask::Step done;
+};
+
 HighlightRing::HighlightRing(Services services) : services_(std::move(services)) {}
 
 RingWindow& HighlightRing::window() {
@@ -14,31 +22,36 @@ RingWindow& HighlightRing::window() {
 
 void HighlightRing::hide() { window().orderOut(); }
 
-Async<void> HighlightRing::show(AsyncTask& task, SettingsRowRef rowParameter, std::int32_t pid) {
-    const SettingsRowRef row = rowParameter;  // lambdas capture locals only (see Async.h)
-    const auto start = services_.clock.now();
-    try {
-        while (services_.clock.now() - start < Clock::duration(duration) && !task.isCancelled()) {
-            auto reading = task.detached([row] { return SettingsRowActions::visibleRowFrame(row); });
-            const auto frame = co_await reading;
+void HighlightRing::show(std::shared_ptr<GuideTask> task, const SettingsRowRef& row, std::int32_t pid,
+                         GuideTask::Step done) {
+    step(std::make_shared<Following>(Following{std::move(task), row, pid, services_.clock.now(), std::move(done)}));
+}
+
+void HighlightRing::step(const std::shared_ptr<Following>& following) {
+    if (services_.clock.now() - following->start >= Clock::duration(duration) || following->task->isCancelled())
+        return stop(following);
+    following->task->read(
+        [row = following->row] { return SettingsRowActions::visibleRowFrame(row); },
+        [this, following](const std::optional<AXRect>& frame) {
             const auto front = services_.workspace.frontmostApplication();
-            if (!front || !frame || front->processIdentifier != pid) break;
+            if (!front || !frame || front->processIdentifier != following->pid) return stop(following);
             const auto screens = services_.screens.screens();
-            if (screens.empty()) break;
+            if (screens.empty()) return stop(following);
             const AXRect flipped = SettingsReader::appKitFrame(*frame, screens.front().frame.height);
             window().setFrame(Rect{flipped.origin.x - outset, flipped.origin.y - outset,
                                    flipped.size.width + 2 * outset, flipped.size.height + 2 * outset});
             window().orderFront();
-            try {
-                co_await task.sleep(pass);
-            } catch (const CancellationError&) {
-                // Seen at the top of the loop.
-            }
-        }
-    } catch (const CancellationError&) {
+            // A cancel during the pause is seen by the next pass.
+            const GuideTask::Step next = [this, following] { step(following); };
+            following->task->after(pass, next, next);
+        },
         // A read that ended after the guide moved on.
-    }
+        [this, following] { stop(following); });
+}
+
+void HighlightRing::stop(const std::shared_ptr<Following>& following) {
     hide();
+    following->task->run(following->done);
 }
 
 } // namespace kivo

@@ -2,7 +2,7 @@
 // Draws a glowing ring around one row of another app's settings window and keeps it on the row
 // for a few seconds while that app stays in front. Main thread only; the window is made on first
 // use and reused.
-#include "Kivo/Async/AsyncTask.h"
+#include "Kivo/Guide/GuideTask.h"
 #include "Kivo/Guide/RingWindow.h"
 #include "KivoCore/Accessibility/SettingsRowRef.h"
 #include "Platform/Screens.h"
@@ -32,13 +32,17 @@ public:
     explicit HighlightRing(Services services);
 
     // Follows the row until the time is up, the row is no longer visible, `pid` is no longer the
-    // front app or `task` is cancelled; then hides the window. Never throws.
-    Async<void> show(AsyncTask& task, SettingsRowRef row, std::int32_t pid);
+    // front app or `task` is cancelled; then hides the window and calls `done`.
+    void show(std::shared_ptr<GuideTask> task, const SettingsRowRef& row, std::int32_t pid, GuideTask::Step done);
     void hide();
 
     RingWindow& window();
 
 private:
+    struct Following;
+    void step(const std::shared_ptr<Following>& following);
+    void stop(const std::shared_ptr<Following>& following);
+
     Services services_;
     std::unique_ptr<RingWindow> window_;
 };

@@ -6,6 +6,7 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Runner/ToolTranslator.h"
 #include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/Composition.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
@@ -62,44 +63,43 @@ protected:
         qApp->installNativeEventFilter(filter.get());
         poster = std::make_unique<XTestEventPoster>(other);
 
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
-            .defaults = defaults,
-            .userFolders = userFolders,
-            .scheduler = scheduler,
-            .clock = clock,
-            .executor = executor,
-            .mainQueue = mainQueue,
-            .iconProvider = icons,
-            .accessibility = accessibility,
-            .screens = screens,
-            .logSink = std::make_shared<MemoryLogSink>(),
-            .mouseLocation = [this] { return screens.flipped(QPointF(QCursor::pos())); },
-            .arguments = {"kivo"},
-            .testHost = false,
-            .commandList =
-                [] {
-                    using Target = Command::Target;
-                    return CommandIndex({Command("action.Keep Awake", "Keep Awake", Command::Kind::action, "", "", "",
-                                                 Target::definition(ActionDefinition::keepAwake(AwakeScope::macAndDisplay)),
-                                                 std::nullopt)});
-                },
-            .makePanelWindow = [](PanelContent content) { return std::make_unique<QuickPanelWindow>(std::move(content)); },
-            .makePreviewWindow = {},
-            .workspace = workspace,
-            .processLauncher = launcher,
-            .screenLock = screenLock,
-            .sound = sound,
-            .appleEvents = appleEvents,
-            .hotKeyCenter = *center,
-            .keyboardLayout = layout,
-            .ownPid = 1,
-            .translateTool = translator.translation(),
-            .desktop = {},
-            .makeWelcomeWindow = {},
-            .compositing = {},
-            .bundle = bundle,
-            .http = std::make_shared<ScriptedHttpClient>(),
-        });
+        AppDelegate::Services services = Composition::app(
+            Backends{
+                .base = {defaults, userFolders, scheduler, clock, executor, mainQueue,
+                         std::make_shared<MemoryLogSink>()},
+                .reach =
+                    {
+                        .workspace = workspace,
+                        .processLauncher = launcher,
+                        .screenLock = screenLock,
+                        .sound = sound,
+                        .appleEvents = appleEvents,
+                        .ownPid = 1,
+                        .translateTool = translator.translation(),
+                        .desktop = {},
+                    },
+                .sources = {.commandList =
+                                [] {
+                                    using Target = Command::Target;
+                                    return CommandIndex({Command(
+                                        "action.Keep Awake", "Keep Awake", Command::Kind::action, "", "", "",
+                                        Target::definition(ActionDefinition::keepAwake(AwakeScope::macAndDisplay)),
+                                        std::nullopt)});
+                                }},
+            },
+            DesktopBackends{
+                .desktop = {.iconProvider = icons,
+                            .accessibility = accessibility,
+                            .screens = screens,
+                            .mouseLocation = [this] { return screens.flipped(QPointF(QCursor::pos())); }},
+                .shortcuts = {*center, layout},
+                .shell = {.bundle = bundle, .http = std::make_shared<ScriptedHttpClient>()},
+            },
+            {.arguments = {"kivo"}, .testHost = false});
+        services.windows.makePanelWindow = [](PanelContent content) {
+            return std::make_unique<QuickPanelWindow>(std::move(content));
+        };
+        delegate = std::make_unique<AppDelegate>(std::move(services));
         delegate->applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->commandCount() == 1; }, test::patienceMilliseconds));
     }

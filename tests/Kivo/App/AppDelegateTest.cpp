@@ -107,32 +107,32 @@ protected:
 
     std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
         AppDelegate::Services services = backends.appServices(std::move(arguments));
-        services.testHost = testHost;
-        services.makePanelWindow = [this](PanelContent given) {
+        services.launch.testHost = testHost;
+        services.windows.makePanelWindow = [this](PanelContent given) {
             content = std::move(given);
             auto made = std::make_unique<RecordingPanelWindow>();
             window = made.get();
             return made;
         };
-        services.makePreviewWindow = [this] {
+        services.windows.makePreviewWindow = [this] {
             auto made = std::make_unique<HeldPreviewWindow>();
             previewWindow = made.get();
             return made;
         };
-        services.makeWelcomeWindow = [this] {
+        services.windows.makeWelcomeWindow = [this] {
             ++welcomeWindows;
             return std::make_unique<NoWelcomeWindow>();
         };
-        services.activationPolicy = &activationPolicy;
-        services.makeCompanionWindow = [this](CompanionView&) -> std::unique_ptr<CompanionWindowHost> {
+        services.shell.activationPolicy = &activationPolicy;
+        services.windows.makeCompanionWindow = [this](CompanionView&) -> std::unique_ptr<CompanionWindowHost> {
             ++companionWindows;
             auto made = std::make_unique<kivo::testing::RecordingCompanionHost>();
             companionHost = made.get();
             return made;
         };
-        services.printNotice = [this](const std::string& line) { printNotice(line); };
-        services.chooseFolders = chooseFolders;
-        services.secretsLoaded = [this](const Logger&) { ++secretsLoaded; };
+        services.shortcuts.printNotice = [this](const std::string& line) { printNotice(line); };
+        services.model.search.chooseFolders = chooseFolders;
+        services.shell.secretsLoaded = [this](const Logger&) { ++secretsLoaded; };
         auto delegate = std::make_unique<AppDelegate>(std::move(services));
         delegate->applicationDidFinishLaunching();
         return delegate;

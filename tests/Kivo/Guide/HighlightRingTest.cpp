@@ -32,10 +32,11 @@ protected:
     }
     SettingsRowRef row(int index) const { return rows[static_cast<std::size_t>(index)].target().getIf<Command::Target::SettingsRow>()->row; }
 
-    // Shows the ring around `index` in a task of its own.
-    std::shared_ptr<AsyncTask> show(int index) {
-        return AsyncTask::start({time.scheduler, time.executor, time.main},
-                                [this, ref = row(index)](AsyncTask& task) { return ring.show(task, ref, pid); });
+    // Shows the ring around `index` in a task of its own, which ends with the ring.
+    std::shared_ptr<GuideTask> show(int index) {
+        auto task = GuideTask::make({time.scheduler, time.executor, time.main});
+        ring.show(task, row(index), pid, [task] { task->finish(); });
+        return task;
     }
     void scrollTo(double value) {
         // The pane's bar is reached through a row handle's scroll area.

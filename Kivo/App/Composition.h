@@ -1,0 +1,41 @@
+#pragma once
+// The one place the app is put together. A set of backends (LinuxBackends, MemoryBackends, or a
+// test's own) fills Backends, and with a desktop DesktopBackends; the functions here make the
+// services of the windowless model and of the whole app from them, each part getting its own
+// small struct. The app, the tools, the benchmarks and the tests all build through here.
+#include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/AppModel.h"
+
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+// What every launch takes, with a window or without one.
+struct Backends {
+    AppModel::Services::Base base;
+    AppModel::Services::Reach reach;
+    AppModel::Services::Sources sources = {};
+    // The desktop's settings program as the workspace names running apps.
+    std::string systemSettingsID{SettingsReader::systemSettingsID};
+};
+
+// What only the whole app takes: the desktop it shows itself on.
+struct DesktopBackends {
+    AppDelegate::Services::Desktop desktop;
+    AppDelegate::Services::Shortcuts shortcuts;
+    AppDelegate::Services::Shell shell;
+    AppDelegate::Services::Clipboard clipboard = {};
+};
+
+namespace Composition {
+
+// The search model and its runner without windows: kivo-query, the gallery, the benchmarks.
+AppModel::Services model(const Backends& backends);
+// The whole app: the model as above with the desktop's icons, folder picker, file copy and
+// settings-guide ring, and the windows' parts.
+AppDelegate::Services app(const Backends& backends, DesktopBackends desktop, AppDelegate::Services::Launch launch);
+
+} // namespace Composition
+
+} // namespace kivo
