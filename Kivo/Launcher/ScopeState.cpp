@@ -12,7 +12,7 @@ ScopeState::ScopeState(SearchModel& model, Services services, QObject* parent)
     if (!services_.systemAccent)
         services_.systemAccent = [] { return QGuiApplication::palette().color(QPalette::Highlight); };
     connect(&model_, &SearchModel::scopeChanged, this, &ScopeState::changed);
-    connect(&model_, &SearchModel::menuAppNameChanged, this, &ScopeState::changed);
+    connect(&model_.menus(), &MenusScope::menuAppNameChanged, this, &ScopeState::changed);
 }
 
 void ScopeState::setAppColors(std::optional<QColor> menuAppColor, std::optional<QColor> filesAppColor) {
@@ -43,7 +43,7 @@ ScopeState::HeaderIcon ScopeState::scopeIcon() const {
 
 ScopeSwitcher ScopeState::switcher() const {
     QPointer<SearchModel> model(&model_);
-    return ScopeSwitcher(model_.scope(), QString::fromStdString(model_.menuAppName()), services_.hasAppIcon(),
+    return ScopeSwitcher(model_.scope(), QString::fromStdString(model_.menus().menuAppName()), services_.hasAppIcon(),
                          accent(), [model](Scope scope) {
                              if (model) model->selectScope(scope);
                          });
