@@ -1,5 +1,7 @@
 #include "Kivo/Launcher/ScopeState.h"
 
+#include "Kivo/Launcher/ScopeLooks.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -23,22 +25,22 @@ void ScopeState::setAppColors(std::optional<QColor> menuAppColor, std::optional<
 }
 
 QColor ScopeState::accent() const {
-    switch (model_.scope()) {
-    case Scope::menus: return menuAppColor_.value_or(services_.systemAccent());
-    case Scope::commands: return Design::macColor();
-    case Scope::files: return filesAppColor_.value_or(services_.systemAccent());
+    switch (ScopeLook::of(model_.scope()).accent) {
+    case ScopeLook::Accent::menuApp: return menuAppColor_.value_or(services_.systemAccent());
+    case ScopeLook::Accent::kivo: return Design::macColor();
+    case ScopeLook::Accent::fileManager: return filesAppColor_.value_or(services_.systemAccent());
     }
     return services_.systemAccent();
 }
 
 QColor ScopeState::glowColor() const {
-    return model_.scope() == Scope::commands ? Design::macHighlight() : accent();
+    return ScopeLook::of(model_.scope()).accent == ScopeLook::Accent::kivo ? Design::macHighlight() : accent();
 }
 
 ScopeState::HeaderIcon ScopeState::scopeIcon() const {
-    if (model_.scope() == Scope::menus && services_.hasAppIcon()) return HeaderIcon::AppIcon;
-    if (model_.scope() == Scope::files) return HeaderIcon::Folder;
-    return HeaderIcon::Glyph;
+    const ScopeLook& look = ScopeLook::of(model_.scope());
+    if (look.showsMenuApp && services_.hasAppIcon()) return HeaderIcon::AppIcon;
+    return look.headerIcon == ScopeLook::HeaderIcon::folder ? HeaderIcon::Folder : HeaderIcon::Glyph;
 }
 
 ScopeSwitcher ScopeState::switcher() const {
