@@ -290,12 +290,12 @@ int main(int argc, char** argv) {
 
     model.reload();
     settle();
-    QObject::connect(&model, &SearchModel::menuAppChanged, &model, [&] {
-        icons.setMenuIcon(model.menuAppIcon());
-        scopeState.setAppColors(model.menuAppColor(), model.filesAppColor());
+    QObject::connect(&model.menus(), &MenusScope::menuAppChanged, &model, [&] {
+        icons.setMenuIcon(model.menus().menuAppIcon());
+        scopeState.setAppColors(model.menus().menuAppColor(), model.files().filesAppColor());
     });
-    QObject::connect(&model, &SearchModel::filesAppColorChanged, &model,
-                     [&] { scopeState.setAppColors(model.menuAppColor(), model.filesAppColor()); });
+    QObject::connect(&model.files(), &FilesScope::filesAppColorChanged, &model,
+                     [&] { scopeState.setAppColors(model.menus().menuAppColor(), model.files().filesAppColor()); });
     model.panelDidOpen(frontApp);
     settle();
     model.selectScope(*chosenScope);

@@ -188,8 +188,8 @@ void printRows(const SearchModel& model) {
     std::cout << "# assistant: " << model.ovix().kind();
     if (!model.ovix().text().empty()) std::cout << " (" << model.ovix().text() << ")";
     std::cout << "\n";
-    if (model.scope() == KivoPreferences::Scope::menus) std::cout << "# menus: " << model.menuState().kind() << "\n";
-    for (const auto& [path, message] : model.fileFolderFailures())
+    if (model.scope() == KivoPreferences::Scope::menus) std::cout << "# menus: " << model.menus().menuState().kind() << "\n";
+    for (const auto& [path, message] : model.files().fileFolderFailures())
         std::cout << "# folder failed: " << path << ": " << message << "\n";
     const auto rows = model.rows();
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
     };
     // Waits for the Files scope's index and typing pause, then for the assistant.
     std::function<void()> whenTyped = [&] {
-        if (model.files().isSearching() || model.isIndexingFiles()) {
+        if (model.files().isSearching() || model.files().isIndexingFiles()) {
             QTimer::singleShot(10, &application, whenTyped);
             return;
         }
@@ -360,7 +360,7 @@ int main(int argc, char** argv) {
             std::vector<Url> urls;
             for (const auto& folder : options->folders) urls.push_back(Url::fileURL(folder.string(), true));
             try {
-                model.acceptFileFolders(urls, std::nullopt);
+                model.files().acceptFolders(urls, std::nullopt);
             } catch (const std::exception& error) {
                 std::cerr << "kivo-query: " << error.what() << "\n";
                 status = 1;
@@ -371,10 +371,10 @@ int main(int argc, char** argv) {
         if (!menuApp) return query();
         // The launcher opens over the described app and reads its menus first.
         model.panelDidOpen(menuApp);
-        if (model.menuState().is<MenuState::Ready>()) return query();
-        QObject::connect(&model, &SearchModel::menuStateChanged, &application, [&] {
-            if (!model.menuState().is<MenuState::Ready>()) return;
-            QObject::disconnect(&model, &SearchModel::menuStateChanged, &application, nullptr);
+        if (model.menus().menuState().is<MenuState::Ready>()) return query();
+        QObject::connect(&model.menus(), &MenusScope::menuStateChanged, &application, [&] {
+            if (!model.menus().menuState().is<MenuState::Ready>()) return;
+            QObject::disconnect(&model.menus(), &MenusScope::menuStateChanged, &application, nullptr);
             QTimer::singleShot(0, &application, query);
         });
     });

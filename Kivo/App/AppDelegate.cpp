@@ -343,17 +343,17 @@ void AppDelegate::makeLauncherModels() {
         if (self) self->hide();
     };
     viewState_->onChooseFileFolders = [self] {
-        if (self) self->core_.search().chooseFileFolders();
+        if (self) self->core_.search().files().chooseFolders(std::nullopt);
     };
     viewState_->onReviewFileAccess = [self] {
         if (self) self->reviewFileAccess();
     };
     // The folder picker and the indexing hold the panel open, as the history's dialogs do.
-    core_.search().onFileAccessChange = [self](bool protect) {
+    core_.search().files().onAccessChange = [self](bool protect) {
         if (self) self->protectionChanged(protect);
     };
     viewState_->onPrepareFiles = [self] {
-        if (self) self->core_.search().prepareFiles();
+        if (self) self->core_.search().files().prepare();
     };
     viewState_->canSearchFilesWithOvix = [self] {
         return self && self->core_.assistant() && self->core_.search().files().index();
@@ -370,23 +370,25 @@ void AppDelegate::makeLauncherModels() {
 void AppDelegate::wireMenus() {
     QPointer<AppDelegate> self(this);
     SearchModel& model = core_.search();
-    QObject::connect(&model, &SearchModel::menuAppChanged, this, [self] {
+    QObject::connect(&model.menus(), &MenusScope::menuAppChanged, this, [self] {
         if (!self) return;
-        self->icons_->setMenuIcon(self->core_.search().menuAppIcon());
-        self->scopeState_->setAppColors(self->core_.search().menuAppColor(), self->core_.search().filesAppColor());
+        const SearchModel& search = self->core_.search();
+        self->icons_->setMenuIcon(search.menus().menuAppIcon());
+        self->scopeState_->setAppColors(search.menus().menuAppColor(), search.files().filesAppColor());
     });
-    QObject::connect(&model, &SearchModel::filesAppColorChanged, this, [self] {
-        if (self)
-            self->scopeState_->setAppColors(self->core_.search().menuAppColor(), self->core_.search().filesAppColor());
+    QObject::connect(&model.files(), &FilesScope::filesAppColorChanged, this, [self] {
+        if (!self) return;
+        const SearchModel& search = self->core_.search();
+        self->scopeState_->setAppColors(search.menus().menuAppColor(), search.files().filesAppColor());
     });
     viewState_->onOpenMenuSettings = [self] {
-        if (self) self->core_.search().openMenuSettings();
+        if (self) self->core_.search().menus().openMenuSettings();
     };
     core_.preferences().addObserver([self](KivoPreferences::Key key) {
         if (!self) return;
-        if (key == KivoPreferences::Key::hideMenuData) self->core_.search().menuReadingChanged();
+        if (key == KivoPreferences::Key::hideMenuData) self->core_.search().menus().menuReadingChanged();
         if (key == KivoPreferences::Key::prefetchMenus && !self->core_.preferences().prefetchMenus())
-            self->core_.search().cancelMenuPrefetch();
+            self->core_.search().menus().cancelMenuPrefetch();
     });
     // The last other app in front is the launcher's target when Kivo itself is in front.
     activeApps_ = std::make_unique<ActiveAppWatcher>(services_.model.reach.workspace, services_.model.base.scheduler,
@@ -395,7 +397,7 @@ void AppDelegate::wireMenus() {
     activeApps_->onActivate = [self](const RunningApplication& app) {
         if (!self) return;
         if (self->panelController_) self->panelController_->appActivated(app);
-        self->core_.search().prefetchMenus(app);
+        self->core_.search().menus().prefetchMenus(app);
     };
 }
 
@@ -588,7 +590,7 @@ CompanionWindow& AppDelegate::companion() {
     QPointer<AppDelegate> self(this);
     CompanionView::Callbacks callbacks;
     callbacks.openAccessibilitySettings = [self](std::function<void(const std::string&)> told) {
-        if (self) self->core_.search().grantAccessibility(std::move(told));
+        if (self) self->core_.search().menus().grantAccessibility(std::move(told));
     };
     callbacks.clearHistory = [self] {
         if (self) self->core_.search().clearUsageHistory();

@@ -1,5 +1,7 @@
 #include "Kivo/Launcher/FeedbackBanner.h"
 
+#include "Kivo/Launcher/ScopeLooks.h"
+
 #include <iterator>
 
 namespace kivo {
@@ -10,14 +12,7 @@ using Kind = FeedbackBanner::Kind;
 using Action = FeedbackBanner::Action;
 using Scope = KivoPreferences::Scope;
 
-QString noMatchesTitle(Scope scope) {
-    switch (scope) {
-    case Scope::menus: return QStringLiteral("No matching commands");
-    case Scope::commands: return QStringLiteral("No matching apps or commands");
-    case Scope::files: return QStringLiteral("No matching files");
-    }
-    return {};
-}
+QString noMatchesTitle(Scope scope) { return QString::fromUtf8(ScopeLook::of(scope).noMatchesTitle); }
 
 // What each kind says and does. The permission title and the no-matches title and button
 // depend on the moment and are made in make().
@@ -67,7 +62,7 @@ FeedbackBanner FeedbackBanner::make(Kind kind, const QString& appName, Scope sco
     banner.detail = detailOverride.value_or(defaultDetail(kind));
     banner.action = row.action;
     banner.refocusesSearch = kind == Kind::fileSearch || kind == Kind::noMatches;
-    banner.hasButton = kind != Kind::noMatches || scope != Scope::files;
+    banner.hasButton = kind != Kind::noMatches || ScopeLook::of(scope).offersAnotherScope;
     banner.title = QString::fromUtf8(row.title);
     banner.symbol = QString::fromUtf8(row.symbol);
     if (banner.hasButton) {

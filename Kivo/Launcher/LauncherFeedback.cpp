@@ -11,14 +11,14 @@ LauncherFeedback::Inputs LauncherFeedback::inputs(const SearchModel& model, cons
     inputs.query = model.query();
     inputs.rowCount = model.resultRows().size() + (model.clipboardRow() ? 1 : 0);
     inputs.scope = model.scope();
-    inputs.menuState = model.menuState();
-    inputs.menuAppName = model.menuAppName();
-    inputs.isIndexingFiles = model.isIndexingFiles();
-    inputs.hasFileFolderFailures = !model.fileFolderFailures().empty();
+    inputs.menuState = model.menus().menuState();
+    inputs.menuAppName = model.menus().menuAppName();
+    inputs.isIndexingFiles = model.files().isIndexingFiles();
+    inputs.hasFileFolderFailures = !model.files().fileFolderFailures().empty();
     inputs.ovixWaiting = model.ovix().getIf<OvixState::Waiting>() != nullptr;
     inputs.fileSearchSetupCompleted = preferences.fileSearchSetupCompleted();
     inputs.hasFileSearchPaths = !preferences.fileSearchPaths().empty();
-    inputs.accessibilityGrantMessage = model.accessibilityGrantMessage();
+    inputs.accessibilityGrantMessage = model.menus().accessibilityGrantMessage();
     inputs.offersFileSearch = inputs.fileSearchSetupCompleted && inputs.hasFileSearchPaths &&
                               !inputs.isIndexingFiles && canSearchFilesWithOvix &&
                               !preferences.searchFilesWithOvix();

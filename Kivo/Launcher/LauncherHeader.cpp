@@ -1,29 +1,21 @@
 #include "Kivo/Launcher/LauncherHeader.h"
 
+#include "Kivo/Launcher/ScopeLooks.h"
+
 #include <algorithm>
 
 namespace kivo {
 
 QString LauncherHeader::prompt(Scope scope, const QString& appName) {
-    switch (scope) {
-    case Scope::menus: return QStringLiteral("Say what ") + appName + QStringLiteral(" should do");
-    case Scope::commands: return QStringLiteral("Apps and system commands");
-    case Scope::files: return QStringLiteral("Find a file or describe it");
-    }
-    return {};
+    return ScopeLook::text(ScopeLook::of(scope).prompt, appName);
 }
 
 QString LauncherHeader::searchAccessibilityLabel(Scope scope, const QString& appName) {
-    switch (scope) {
-    case Scope::menus: return QStringLiteral("Search ") + appName + QStringLiteral(" commands");
-    case Scope::commands: return QStringLiteral("Search apps and system commands");
-    case Scope::files: return QStringLiteral("Search files");
-    }
-    return {};
+    return ScopeLook::text(ScopeLook::of(scope).searchLabel, appName);
 }
 
 QString LauncherHeader::scopeName(Scope scope, const QString& appName) {
-    if (scope == Scope::menus && !appName.isEmpty()) return appName;
+    if (ScopeLook::of(scope).showsMenuApp && !appName.isEmpty()) return appName;
     return QString::fromUtf8(shownName(scope));
 }
 

@@ -34,11 +34,14 @@ LauncherViewState::LauncherViewState(SearchModel& model, KivoPreferences& prefer
     for (const auto signal :
          {&SearchModel::queryChanged, &SearchModel::rowsChanged, &SearchModel::selectionChanged,
           &SearchModel::ovixChanged, &SearchModel::focusTokenChanged, &SearchModel::scopeChanged,
-          &SearchModel::menuAppNameChanged, &SearchModel::menuStateChanged, &SearchModel::clipboardActionErrorChanged,
-          &SearchModel::runErrorChanged,
-          &SearchModel::fileFolderFailuresChanged, &SearchModel::fileSelectionErrorChanged,
-          &SearchModel::accessibilityGrantMessageChanged, &SearchModel::isIndexingFilesChanged})
+          &SearchModel::clipboardActionErrorChanged, &SearchModel::runErrorChanged})
         connect(&model_, signal, this, &LauncherViewState::scheduleRefresh);
+    for (const auto signal : {&MenusScope::menuAppNameChanged, &MenusScope::menuStateChanged,
+                              &MenusScope::accessibilityGrantMessageChanged})
+        connect(&model_.menus(), signal, this, &LauncherViewState::scheduleRefresh);
+    for (const auto signal : {&FilesScope::fileFolderFailuresChanged, &FilesScope::fileSelectionErrorChanged,
+                              &FilesScope::isIndexingFilesChanged})
+        connect(&model_.files(), signal, this, &LauncherViewState::scheduleRefresh);
     observer_ = preferences_.addObserver([this](PreferenceKey key) {
         if (key == PreferenceKey::fileSearchSetupCompleted || key == PreferenceKey::fileSearchPaths ||
             key == PreferenceKey::searchFilesWithOvix)
@@ -74,7 +77,7 @@ LauncherViewState::State LauncherViewState::compute() const {
     state.message = LauncherFeedback::launcherMessage(in);
     state.height = LauncherPresentation::launcherHeight(state.feedback.has_value(), shown, state.message.has_value());
     if (state.feedback) {
-        state.banner = LauncherFeedback::banner(*state.feedback, in, model_.fileSelectionError());
+        state.banner = LauncherFeedback::banner(*state.feedback, in, model_.files().fileSelectionError());
         state.bannerIdentity = QStringList{caseName(*state.feedback), QString::fromUtf8(rawValue(in.scope)), appName,
                                            QString::number(model_.focusToken())}
                                    .join(u'-');

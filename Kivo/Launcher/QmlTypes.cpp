@@ -2,8 +2,11 @@
 
 #include "Aurora/AuroraTypes.h"
 #include "Kivo/Design/DesignTokens.h"
+#include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QmlChrome.h"
 #include "Kivo/Launcher/ScopeState.h"
+#include "Kivo/Search/ResultRowsModel.h"
+#include "Kivo/Search/SearchModel.h"
 
 #include <QQmlEngine>
 #include <mutex>
@@ -19,9 +22,13 @@ void registerQmlTypes() {
                                                [](QQmlEngine*, QJSEngine*) -> QObject* { return new DesignTokens; });
         qmlRegisterSingletonType<QmlChrome>(uri, 1, 0, "Chrome",
                                             [](QQmlEngine*, QJSEngine*) -> QObject* { return new QmlChrome; });
-        // For their enums only: the views compare against these instead of spelling kinds as text.
+        // For their enums and as the types of the views' properties: the views compare against
+        // these instead of spelling kinds as text, and a misspelt property is an error, not undefined.
         const QString madeInCpp = QStringLiteral("made by the app");
         qmlRegisterUncreatableType<ScopeState>(uri, 1, 0, "ScopeState", madeInCpp);
+        qmlRegisterUncreatableType<SearchModel>(uri, 1, 0, "SearchModel", madeInCpp);
+        qmlRegisterUncreatableType<ResultRowsModel>(uri, 1, 0, "ResultRowsModel", madeInCpp);
+        qmlRegisterUncreatableType<LauncherViewState>(uri, 1, 0, "LauncherViewState", madeInCpp);
         qmlRegisterUncreatableMetaObject(ScopeSegment::staticMetaObject, uri, 1, 0, "ScopeSegment", madeInCpp);
     });
 }

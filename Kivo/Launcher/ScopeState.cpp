@@ -1,5 +1,7 @@
 #include "Kivo/Launcher/ScopeState.h"
 
+#include "Kivo/Launcher/ScopeLooks.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -12,7 +14,7 @@ ScopeState::ScopeState(SearchModel& model, Services services, QObject* parent)
     if (!services_.systemAccent)
         services_.systemAccent = [] { return QGuiApplication::palette().color(QPalette::Highlight); };
     connect(&model_, &SearchModel::scopeChanged, this, &ScopeState::changed);
-    connect(&model_, &SearchModel::menuAppNameChanged, this, &ScopeState::changed);
+    connect(&model_.menus(), &MenusScope::menuAppNameChanged, this, &ScopeState::changed);
 }
 
 void ScopeState::setAppColors(std::optional<QColor> menuAppColor, std::optional<QColor> filesAppColor) {
@@ -23,27 +25,27 @@ void ScopeState::setAppColors(std::optional<QColor> menuAppColor, std::optional<
 }
 
 QColor ScopeState::accent() const {
-    switch (model_.scope()) {
-    case Scope::menus: return menuAppColor_.value_or(services_.systemAccent());
-    case Scope::commands: return Design::macColor();
-    case Scope::files: return filesAppColor_.value_or(services_.systemAccent());
+    switch (ScopeLook::of(model_.scope()).accent) {
+    case ScopeLook::Accent::menuApp: return menuAppColor_.value_or(services_.systemAccent());
+    case ScopeLook::Accent::kivo: return Design::macColor();
+    case ScopeLook::Accent::fileManager: return filesAppColor_.value_or(services_.systemAccent());
     }
     return services_.systemAccent();
 }
 
 QColor ScopeState::glowColor() const {
-    return model_.scope() == Scope::commands ? Design::macHighlight() : accent();
+    return ScopeLook::of(model_.scope()).accent == ScopeLook::Accent::kivo ? Design::macHighlight() : accent();
 }
 
 ScopeState::HeaderIcon ScopeState::scopeIcon() const {
-    if (model_.scope() == Scope::menus && services_.hasAppIcon()) return HeaderIcon::AppIcon;
-    if (model_.scope() == Scope::files) return HeaderIcon::Folder;
-    return HeaderIcon::Glyph;
+    const ScopeLook& look = ScopeLook::of(model_.scope());
+    if (look.showsMenuApp && services_.hasAppIcon()) return HeaderIcon::AppIcon;
+    return look.headerIcon == ScopeLook::HeaderIcon::folder ? HeaderIcon::Folder : HeaderIcon::Glyph;
 }
 
 ScopeSwitcher ScopeState::switcher() const {
     QPointer<SearchModel> model(&model_);
-    return ScopeSwitcher(model_.scope(), QString::fromStdString(model_.menuAppName()), services_.hasAppIcon(),
+    return ScopeSwitcher(model_.scope(), QString::fromStdString(model_.menus().menuAppName()), services_.hasAppIcon(),
                          accent(), [model](Scope scope) {
                              if (model) model->selectScope(scope);
                          });

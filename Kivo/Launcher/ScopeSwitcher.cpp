@@ -1,5 +1,7 @@
 #include "Kivo/Launcher/ScopeSwitcher.h"
 
+#include "Kivo/Launcher/ScopeLooks.h"
+
 #include <algorithm>
 
 namespace kivo {
@@ -25,17 +27,19 @@ ScopeSwitcher::ScopeSwitcher(Scope scope, QString appName, bool hasAppIcon, QCol
 
 std::vector<ScopeSwitcher::Segment> ScopeSwitcher::segments() const {
     using Icon = Segment::Icon;
-    Segment menus{Scope::menus, appName.isEmpty() ? shown(Scope::menus) : appName, Icon::Symbol,
-                  QStringLiteral("filemenu.and.selection"), 0, false};
-    if (hasAppIcon) {
-        menus.icon = Icon::AppIcon;
-        menus.symbol.clear();
-        menus.iconSize = appIconSize;
+    std::vector<Segment> all;
+    for (const Scope each : KivoPreferences::allScopes) {
+        const ScopeLook& look = ScopeLook::of(each);
+        Segment segment{each, look.showsMenuApp && !appName.isEmpty() ? appName : shown(each), look.segmentIcon,
+                        QString::fromUtf8(look.segmentSymbol), look.segmentIcon == Icon::Glyph ? glyphSize : 0,
+                        each == scope};
+        if (look.showsMenuApp && hasAppIcon) {
+            segment.icon = Icon::AppIcon;
+            segment.symbol.clear();
+            segment.iconSize = appIconSize;
+        }
+        all.push_back(std::move(segment));
     }
-    const Segment mac{Scope::commands, shown(Scope::commands), Icon::Glyph, {}, glyphSize, false};
-    const Segment files{Scope::files, shown(Scope::files), Icon::Symbol, QStringLiteral("folder.fill"), 0, false};
-    std::vector<Segment> all{menus, mac, files};
-    for (Segment& segment : all) segment.isSelected = segment.scope == scope;
     return all;
 }
 
@@ -44,7 +48,7 @@ void ScopeSwitcher::click(Scope segment) const {
 }
 
 Design::Gradient ScopeSwitcher::thumbGradient() const {
-    if (scope == Scope::commands) return Design::macGradient();
+    if (ScopeLook::of(scope).accent == ScopeLook::Accent::kivo) return Design::macGradient();
     QColor faded = accent;
     faded.setAlphaF(faded.alphaF() * 0.7f);
     return {accent, faded, QPointF(0, 0), QPointF(1, 1)};

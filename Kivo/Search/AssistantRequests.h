@@ -3,28 +3,35 @@
 // debounced request off the main thread, its partial answers and its failure. Every answer that
 // comes back is checked against the query, the scope and the request still current. The model
 // owns one and hands it each query that deserves a question.
+#include "Kivo/Async/Executor.h"
+#include "Kivo/Async/MainQueue.h"
+#include "Kivo/Search/SearchHost.h"
 #include "KivoCore/Assistant/OvixQuestions.h"
 #include "KivoCore/Assistant/SemanticRanker.h"
 #include "KivoCore/Assistant/SemanticResult.h"
-#include "Kivo/Async/Executor.h"
+#include "Platform/Logger.h"
 #include "Platform/Scheduler.h"
 
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 
 namespace kivo {
 
-class SearchModel;
-
 class AssistantRequests {
 public:
     using PartialHandler = SemanticRanker::PartialHandler;
-    // Asks about a question text (on a worker thread) and may report partial answers first.
-    using RankCallback = std::function<SemanticResult(const std::string& query, std::stop_token stop,
-                                                      const PartialHandler& onPartial)>;
+    using RankCallback = SearchHost::RankCallback;
 
-    explicit AssistantRequests(SearchModel& model);
+    struct Services {
+        Executor& executor;
+        MainQueue& main;
+        Scheduler& scheduler;
+        Logger log;  // failures
+    };
+
+    AssistantRequests(SearchHost& host, Services services);
     AssistantRequests(const AssistantRequests&) = delete;
     AssistantRequests& operator=(const AssistantRequests&) = delete;
 
@@ -50,8 +57,11 @@ private:
     void applyPartial(const SemanticResult& partial, const std::string& text, const OvixQuestions::Scope& scope,
                       std::stop_token stop);
 
-    SearchModel& model_;
+    SearchHost& host_;
+    Services services_;
     Task task_;
+    // Replies posted after the requests are gone find this expired.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace kivo

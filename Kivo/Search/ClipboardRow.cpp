@@ -7,78 +7,43 @@
 
 namespace kivo {
 
-ClipboardRow::ClipboardRow(SearchModel& model) : model_(model) {}
+ClipboardRow::ClipboardRow(SearchHost& host, MainQueue& main, const Match& match, const Use& use)
+    : host_(host), main_(main), match_(match), use_(use) {}
 
 void ClipboardRow::find(const std::string& text) {
     lookup_.cancel();
-    const SearchModel& model = model_;
-    const auto& preferences = model.services_.preferences;
-    using Scope = SearchModel::Scope;
-    // Both states show a banner in place of results.
-    const bool offered =
-        !(model.scope_ == Scope::menus && model.menuState_.is<MenuState::NeedsPermission>()) &&
-        !(model.scope_ == Scope::files &&
-          (!preferences.fileSearchSetupCompleted() || preferences.fileSearchPaths().empty()));
-    if (!offered || OvixQuestions::trimmedOfSpacesAndTabs(text).empty()) {
-        model_.setClipboardRow(std::nullopt);
+    if (host_.showsBanner() || OvixQuestions::trimmedOfSpacesAndTabs(text).empty()) {
+        host_.setClipboardRow(std::nullopt);
         return;
     }
     std::stop_source stop;
     lookup_ = TaskHandle(stop);
-    QPointer<SearchModel> self(&model_);
-    model_.services_.main.post([self, text, token = stop.get_token()] {
-        if (!self || token.stop_requested()) return;
-        self->clipboardMatch(text, [self, text, token](std::optional<Command> command) {
+    main_.post([this, alive = std::weak_ptr(alive_), text, token = stop.get_token()] {
+        if (alive.expired() || token.stop_requested()) return;
+        match_(text, [this, alive, text, token](std::optional<Command> command) {
             // Only the answer for the text on screen counts, even from a lookup nobody cancelled.
-            if (!self || token.stop_requested() || self->query_ != text) return;
+            if (alive.expired() || token.stop_requested() || host_.query() != text) return;
             if (command)
-                self->setClipboardRow(ResultRow{std::move(*command), std::nullopt, std::nullopt});
+                host_.setClipboardRow(ResultRow{std::move(*command), std::nullopt, std::nullopt});
             else
-                self->setClipboardRow(std::nullopt);
+                host_.setClipboardRow(std::nullopt);
         });
     });
 }
 
 void ClipboardRow::use(Uuid id, const std::string& rowID, bool copy) {
-    SearchModel& model = model_;
-    model.cancelCopyFeedback();
-    model.assign(model.clipboardActionError_, std::optional<std::string>(), &SearchModel::clipboardActionErrorChanged);
-    model.assign(model.copiedFileID_, std::optional<std::string>(), &SearchModel::copiedFileIDChanged);
-    model.assign(model.copiedFilePath_, false, &SearchModel::copiedFilePathChanged);
-    std::stop_source stop;
-    model.copyFeedbackTask_.stop = stop;
-    QPointer<SearchModel> self(&model);
-    model.services_.main.post([self, id, rowID, copy, token = stop.get_token()] {
-        if (!self || token.stop_requested()) return;
-        self->onClipboardItem(id, copy, [self, rowID, copy, token](std::optional<std::string> message) {
+    const std::stop_token feedback = host_.restartCopyFeedback();
+    host_.showClipboardError(std::nullopt);
+    host_.showCopied(std::nullopt, false, feedback);
+    main_.post([this, alive = std::weak_ptr(alive_), id, rowID, copy, feedback] {
+        if (alive.expired() || feedback.stop_requested()) return;
+        use_(id, copy, [this, alive, rowID, copy, feedback](std::optional<std::string> message) {
             // A newer paste, copy or query has taken over; its outcome is the one to show.
-            if (!self || token.stop_requested()) return;
-            if (message) {
-                self->assign(self->clipboardActionError_, std::move(message),
-                             &SearchModel::clipboardActionErrorChanged);
-                return;
-            }
-            if (!copy) return;
-            self->assign(self->copiedFileID_, std::optional<std::string>(rowID), &SearchModel::copiedFileIDChanged);
-            self->copyFeedbackTask_.timer =
-                self->services_.scheduler.schedule(SearchModel::copiedMarkerDuration, [self, token] {
-                    if (!self || token.stop_requested()) return;
-                    self->assign(self->copiedFileID_, std::optional<std::string>(), &SearchModel::copiedFileIDChanged);
-                });
+            if (alive.expired() || feedback.stop_requested()) return;
+            if (message) return host_.showClipboardError(std::move(message));
+            if (copy) host_.showCopied(rowID, false, feedback);
         });
     });
-}
-
-bool ClipboardRow::copySelected() {
-    const SearchModel& model = model_;
-    if (model.query_.empty()) return false;
-    const auto all = model.rows();
-    if (model.selection_ < 0 || model.selection_ >= static_cast<qint64>(all.size())) return false;
-    const ResultRow& row = all[static_cast<std::size_t>(model.selection_)];
-    const auto* entry = row.command.target().getIf<Command::Target::Clipboard>();
-    if (!entry) return false;
-    use(entry->id, row.id(), true);
-    return true;
 }
 
 Command ClipboardRow::command(const ClipboardEntry& entry, ClipboardEntry::Date now, const Calendar& calendar,

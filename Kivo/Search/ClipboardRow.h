@@ -4,7 +4,9 @@
 // or the copied marker that follows. The model owns one; `connect` ties the model's two
 // clipboard callbacks to the clipboard history.
 #include "Kivo/Async/Executor.h"
+#include "Kivo/Async/MainQueue.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Search/SearchHost.h"
 #include "KivoClipboard/ClipboardEntry.h"
 #include "KivoCore/Commands/Command.h"
 #include "Platform/Calendar.h"
@@ -12,6 +14,7 @@
 #include "Platform/Uuid.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,7 +24,13 @@ class SearchModel;
 
 class ClipboardRow {
 public:
-    explicit ClipboardRow(SearchModel& model);
+    // The clipboard command that fits a query, or none.
+    using Match = std::function<void(const std::string& query, std::function<void(std::optional<Command>)> reply)>;
+    // Pastes (copy false) or copies an entry; replies none on success, else the message to show.
+    using Use = std::function<void(Uuid id, bool copy, std::function<void(std::optional<std::string>)> reply)>;
+
+    // `match` and `use` are read at each call, so the shell may set them later.
+    ClipboardRow(SearchHost& host, MainQueue& main, const Match& match, const Use& use);
     ClipboardRow(const ClipboardRow&) = delete;
     ClipboardRow& operator=(const ClipboardRow&) = delete;
 
@@ -29,8 +38,6 @@ public:
     void find(const std::string& text);
     // Pastes (copy false) or copies the entry `id`, shown as the row `rowID`.
     void use(Uuid id, const std::string& rowID, bool copy);
-    // Copies the selected row when it is a clipboard entry; true when a copy started.
-    bool copySelected();
 
     // id "clipboard." + the entry id; the detail joins "From Clipboard", the source app and the day.
     static Command command(const ClipboardEntry& entry, ClipboardEntry::Date now, const Calendar& calendar,
@@ -43,8 +50,13 @@ public:
                         std::function<ClipboardEntry::Date()> now);
 
 private:
-    SearchModel& model_;
+    SearchHost& host_;
+    MainQueue& main_;
+    const Match& match_;
+    const Use& use_;
     TaskHandle lookup_;
+    // Replies posted after the row is gone find this expired.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace kivo

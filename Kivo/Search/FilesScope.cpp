@@ -1,6 +1,5 @@
 #include "Kivo/Search/FilesScope.h"
 
-#include "Kivo/Search/SearchModel.h"
 #include "KivoCore/Assistant/OvixQuestions.h"
 #include "KivoCore/Files/FileNameMatch.h"
 #include "Platform/CancellationError.h"
@@ -13,38 +12,68 @@
 
 namespace kivo {
 
-FilesScope::FilesScope(SearchModel& model) : model_(model), offReason_(SearchModel::noClientReason) {}
+FilesScope::FilesScope(SearchHost& host, Services services, QObject* parent)
+    : QObject(parent), host_(host), services_(std::move(services)), offReason_(SearchSource::noClientReason) {
+    if (!services_.chooseFolders)
+        services_.chooseFolders = [](const FolderRequest&, std::function<void(std::optional<std::vector<Url>>)> reply) {
+            reply(std::nullopt);
+        };
+    if (!services_.accentColor) services_.accentColor = [](const QIcon&) { return std::optional<QColor>(); };
+}
 
 FilesScope::~FilesScope() {
     preparation_.cancel();
     cancelSearch();
 }
 
-void FilesScope::updateAccessProtection() {
-    model_.onFileAccessChange(model_.isChoosingFileFolders_ || model_.isIndexingFiles_);
+void FilesScope::updateAccessProtection() { onAccessChange(isChoosing_ || isIndexing_); }
+
+void FilesScope::setFailures(std::map<std::string, std::string> failures) {
+    if (failures_ == failures) return;
+    failures_ = std::move(failures);
+    emit fileFolderFailuresChanged();
+}
+
+void FilesScope::setSelectionError(std::optional<std::string> error) {
+    if (selectionError_ == error) return;
+    selectionError_ = std::move(error);
+    emit fileSelectionErrorChanged();
+}
+
+void FilesScope::setChoosing(bool choosing) {
+    if (isChoosing_ == choosing) return;
+    isChoosing_ = choosing;
+    emit isChoosingFileFoldersChanged();
+}
+
+void FilesScope::setIndexing(bool indexing) {
+    if (isIndexing_ == indexing) return;
+    isIndexing_ = indexing;
+    emit isIndexingFilesChanged();
 }
 
 void FilesScope::prepare() {
     // Read at every call: the user may have changed file manager or icon theme meanwhile.
-    const std::optional<QIcon> fileManager =
-        model_.services_.fileManagerIcon ? model_.services_.fileManagerIcon() : std::nullopt;
-    model_.assign(model_.filesAppColor_, fileManager ? model_.services_.accentColor(*fileManager) : std::nullopt,
-                  &SearchModel::filesAppColorChanged);
+    const std::optional<QIcon> fileManager = services_.fileManagerIcon ? services_.fileManagerIcon() : std::nullopt;
+    if (auto color = fileManager ? services_.accentColor(*fileManager) : std::nullopt; color != appColor_) {
+        appColor_ = color;
+        emit filesAppColorChanged();
+    }
 
-    const auto& preferences = model_.services_.preferences;
+    const auto& preferences = services_.preferences;
     if (!preferences.fileSearchSetupCompleted() || preferences.fileSearchPaths().empty()) return;
     if (!index_) {
         // One attempt per folder list: failed folders wait until the user chooses them again.
         if (attempted_) return;
         attempted_ = true;
-        model_.assign(model_.isIndexingFiles_, true, &SearchModel::isIndexingFilesChanged);
+        setIndexing(true);
         updateAccessProtection();
-        QPointer<SearchModel> self(&model_);
-        MainQueue& main = model_.services_.main;
-        preparation_ = model_.services_.executor.run(
+        QPointer<FilesScope> self(this);
+        MainQueue& main = services_.main;
+        preparation_ = services_.executor.run(
             TaskPriority::userInitiated,
             [self, &main, generation = generation_, paths = preferences.fileSearchPaths(),
-             bookmarks = preferences.fileSearchBookmarks(), failures = model_.fileFolderFailures_,
+             bookmarks = preferences.fileSearchBookmarks(), failures = failures_,
              environment = preferences.folderEnvironment(), dates = creationDates_](std::stop_token stop) {
                 auto prepared =
                     std::make_shared<Prepared>(build(paths, bookmarks, failures, environment, dates, stop));
@@ -52,18 +81,18 @@ void FilesScope::prepare() {
                 main.post([self, prepared, generation, stop] {
                     if (!self) return;
                     // A cancelled preparation's index still closes off the main thread.
-                    if (stop.stop_requested()) return self->files_->release(std::move(prepared->index));
-                    self->files_->apply(std::move(*prepared), generation);
+                    if (stop.stop_requested()) return self->release(std::move(prepared->index));
+                    self->apply(std::move(*prepared), generation);
                 });
             });
         return;
     }
     ranker_.reset();
-    offReason_ = SearchModel::noClientReason;
-    if (!model_.backend_) return;
+    offReason_ = SearchSource::noClientReason;
+    if (!host_.assistant()) return;
     offReason_ = localOnlyReason;
-    if (!preferences.searchFilesWithOvix() || !model_.services_.fileRanker) return;
-    ranker_ = model_.services_.fileRanker(index_);
+    if (!preferences.searchFilesWithOvix() || !services_.fileRanker) return;
+    ranker_ = services_.fileRanker(index_);
 }
 
 FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
@@ -110,7 +139,7 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
 void FilesScope::apply(Prepared prepared, Uuid generation) {
     // A folder change since the start makes this result stale.
     if (generation != generation_) return release(std::move(prepared.index));
-    auto& preferences = model_.services_.preferences;
+    auto& preferences = services_.preferences;
     for (const auto& [path, renewed] : prepared.renewed)
         preferences.refreshFileSearchBookmark(path, renewed.first, renewed.second);
     index_ = std::move(prepared.index);
@@ -121,47 +150,45 @@ void FilesScope::apply(Prepared prepared, Uuid generation) {
         const std::string key = renewed == prepared.renewed.end() ? path : renewed->second.first.standardized().path();
         failures.emplace(key, std::move(message));
     }
-    model_.assign(model_.fileFolderFailures_, std::move(failures), &SearchModel::fileFolderFailuresChanged);
+    setFailures(std::move(failures));
     preparation_ = {};
-    model_.assign(model_.isIndexingFiles_, false, &SearchModel::isIndexingFilesChanged);
+    setIndexing(false);
     if (index_) prepare();
-    if (model_.scope_ == SearchModel::Scope::files) model_.setQuery(model_.query_);
+    if (host_.scope() == SearchHost::Scope::files) host_.setQuery(host_.query());
     updateAccessProtection();
 }
 
 void FilesScope::chooseFolders(std::optional<std::string> replacing) {
-    if (model_.isChoosingFileFolders_) return;
-    const auto& home = model_.services_.preferences.folderEnvironment().homeFolder;
+    if (isChoosing_) return;
+    const auto& home = services_.preferences.folderEnvironment().homeFolder;
     FolderRequest request{replacing ? "Choose Folder Again" : "Choose Search Folders", std::string(pickerMessage),
                           !replacing, home.value_or("/")};
-    model_.assign(model_.fileSelectionError_, std::optional<std::string>(), &SearchModel::fileSelectionErrorChanged);
-    model_.assign(model_.isChoosingFileFolders_, true, &SearchModel::isChoosingFileFoldersChanged);
+    setSelectionError(std::nullopt);
+    setChoosing(true);
     updateAccessProtection();
-    QPointer<SearchModel> self(&model_);
-    model_.services_.chooseFolders(request, [self, replacing](std::optional<std::vector<Url>> chosen) {
+    QPointer<FilesScope> self(this);
+    services_.chooseFolders(request, [self, replacing](std::optional<std::vector<Url>> chosen) {
         if (!self) return;
-        FilesScope& files = *self->files_;
         if (chosen) {
             try {
-                files.acceptFolders(*chosen, replacing);
+                self->acceptFolders(*chosen, replacing);
             } catch (const std::exception& error) {
-                self->assign(self->fileSelectionError_, std::optional<std::string>(error.what()),
-                             &SearchModel::fileSelectionErrorChanged);
+                self->setSelectionError(error.what());
             }
         }
-        self->assign(self->isChoosingFileFolders_, false, &SearchModel::isChoosingFileFoldersChanged);
-        files.updateAccessProtection();
+        self->setChoosing(false);
+        self->updateAccessProtection();
     });
 }
 
 void FilesScope::acceptFolders(const std::vector<Url>& urls, const std::optional<std::string>& replacing) {
     if (urls.empty()) return;
-    model_.services_.preferences.authorizeFileSearchFolders(urls, replacing);
-    auto failures = model_.fileFolderFailures_;
+    services_.preferences.authorizeFileSearchFolders(urls, replacing);
+    auto failures = failures_;
     for (const Url& url : urls) failures.erase(url.standardized().path());
     if (replacing) failures.erase(*replacing);
-    model_.assign(model_.fileFolderFailures_, std::move(failures), &SearchModel::fileFolderFailuresChanged);
-    model_.assign(model_.fileSelectionError_, std::optional<std::string>(), &SearchModel::fileSelectionErrorChanged);
+    setFailures(std::move(failures));
+    setSelectionError(std::nullopt);
     foldersChanged();
     prepare();
 }
@@ -169,24 +196,25 @@ void FilesScope::acceptFolders(const std::vector<Url>& urls, const std::optional
 void FilesScope::foldersChanged() {
     generation_ = Uuid::random();
     attempted_ = false;
-    const auto& paths = model_.services_.preferences.fileSearchPaths();
-    auto failures = model_.fileFolderFailures_;
+    const auto& paths = services_.preferences.fileSearchPaths();
+    auto failures = failures_;
     std::erase_if(failures, [&](const auto& failure) {
         return std::find(paths.begin(), paths.end(), failure.first) == paths.end();
     });
-    model_.assign(model_.fileFolderFailures_, std::move(failures), &SearchModel::fileFolderFailuresChanged);
-    model_.assign(model_.isIndexingFiles_, false, &SearchModel::isIndexingFilesChanged);
+    setFailures(std::move(failures));
+    setIndexing(false);
     preparation_.cancel();
     preparation_ = {};
     cancelSearch();
-    if (model_.scope_ == SearchModel::Scope::files) model_.cancelSemanticTask();
+    const bool shown = host_.scope() == SearchHost::Scope::files;
+    if (shown) host_.cancelQuestion();
     ranker_.reset();
     release(std::move(index_));
-    model_.answers_.removeAll();
+    host_.answers().removeAll();
     updateAccessProtection();
-    if (model_.scope_ == SearchModel::Scope::files) {
+    if (shown) {
         prepare();
-        model_.setQuery(model_.query_);
+        host_.setQuery(host_.query());
     }
 }
 
@@ -194,63 +222,57 @@ void FilesScope::release(std::shared_ptr<FileIndex> index) {
     if (!index) return;
     // Closing the library's instances waits for their watchers (up to a tenth of a second each),
     // then the folders' access goes: neither belongs on the main thread.
-    model_.services_.executor.run(TaskPriority::utility, [index = std::move(index)](std::stop_token) mutable {
+    services_.executor.run(TaskPriority::utility, [index = std::move(index)](std::stop_token) mutable {
         index.reset();
     });
 }
 
 void FilesScope::removeFolder(const std::string& path) {
-    model_.services_.preferences.modifyFileSearchPaths(
-        [&](std::vector<std::string>& paths) { std::erase(paths, path); });
+    services_.preferences.modifyFileSearchPaths([&](std::vector<std::string>& paths) { std::erase(paths, path); });
     foldersChanged();
-    const auto& preferences = model_.services_.preferences;
+    const auto& preferences = services_.preferences;
     if (preferences.fileSearchSetupCompleted() && !preferences.fileSearchPaths().empty()) prepare();
 }
 
 void FilesScope::cancelSearch() {
     searching_ = false;
     fileTask_.request_stop();
-    if (fileTimer_) model_.services_.scheduler.cancel(fileTimer_);
+    if (fileTimer_) services_.scheduler.cancel(fileTimer_);
     fileTimer_ = {};
     fileWork_.cancel();
 }
 
 void FilesScope::search(const std::string& text) {
     cancelSearch();
-    model_.local_.clear();
-    model_.parsed_ = {};
-    model_.assign(model_.localTime_, Clock::Duration{}, &SearchModel::localTimeChanged);
-    model_.setResultRows({});
-    model_.setOvix(ranker_ ? OvixState::idle() : OvixState::off(offReason_));
+    host_.clear(ranker_ ? OvixState::idle() : OvixState::off(offReason_));
     const std::string trimmed = text::trimmed(text);
     if (trimmed.empty()) return;
 
-    const auto start = model_.services_.clock.now();
+    const auto start = services_.clock.now();
     std::vector<LocalHit> folderHits = index_->rootNameHits(trimmed);
     if (!folderHits.empty()) {
-        model_.local_ = folderHits;
-        model_.keepingSelection([&] { model_.setResultRows(model_.merged(std::nullopt, false)); });
-        model_.assign(model_.localTime_, model_.services_.clock.now() - start, &SearchModel::localTimeChanged);
+        host_.showHits(folderHits, std::nullopt);
+        host_.setLocalTime(services_.clock.now() - start);
     } else if (ranker_) {
-        model_.setOvix(OvixState::waiting());
+        host_.setOvix(OvixState::waiting());
     }
 
     std::stop_source stop;
     fileTask_ = stop;
     searching_ = true;
-    QPointer<SearchModel> self(&model_);
-    fileTimer_ = model_.services_.scheduler.schedule(
+    QPointer<FilesScope> self(this);
+    fileTimer_ = services_.scheduler.schedule(
         OvixQuestions::fileDebounce, [self, stop, trimmed, folderHits = std::move(folderHits)]() mutable {
             if (!self || stop.stop_requested()) return;
-            self->files_->searchNames(stop.get_token(), std::move(trimmed), std::move(folderHits));
+            self->searchNames(stop.get_token(), std::move(trimmed), std::move(folderHits));
         });
 }
 
 void FilesScope::searchNames(std::stop_token stop, std::string text, std::vector<LocalHit> folderHits) {
-    QPointer<SearchModel> self(&model_);
-    MainQueue& main = model_.services_.main;
-    const Clock& clock = model_.services_.clock;
-    fileWork_ = model_.services_.executor.run(
+    QPointer<FilesScope> self(this);
+    MainQueue& main = services_.main;
+    const Clock& clock = services_.clock;
+    fileWork_ = services_.executor.run(
         TaskPriority::userInitiated,
         [self, &main, &clock, stop, index = index_, text = std::move(text), folderHits = std::move(folderHits)](
             std::stop_token) mutable {
@@ -259,8 +281,8 @@ void FilesScope::searchNames(std::stop_token stop, std::string text, std::vector
             const auto took = clock.now() - start;
             main.post([self, stop, text, folderHits, hits = std::move(hits), took]() mutable {
                 if (!self || stop.stop_requested()) return;
-                self->assign(self->localTime_, took, &SearchModel::localTimeChanged);
-                self->files_->route(std::move(text), std::move(folderHits), std::move(hits));
+                self->host_.setLocalTime(took);
+                self->route(std::move(text), std::move(folderHits), std::move(hits));
             });
         });
 }
@@ -289,11 +311,7 @@ void FilesScope::route(std::string text, std::vector<LocalHit> folderHits, std::
             std::printf("[kivo-file-route] route=%s matches=%zu\n", name, kept.size());
             std::fflush(stdout);
         }
-        model_.local_ = std::move(kept);
-        model_.keepingSelection([&] {
-            if (ranker_) model_.setOvix(OvixState::idle());
-            model_.setResultRows(model_.merged(std::nullopt, false));
-        });
+        host_.showHits(std::move(kept), ranker_ ? std::optional(OvixState::idle()) : std::nullopt);
         return;
     }
 
@@ -303,11 +321,11 @@ void FilesScope::route(std::string text, std::vector<LocalHit> folderHits, std::
                     strong.size());
         std::fflush(stdout);
     }
-    SearchModel::RankCallback rank = ranker_->rank;
+    SearchHost::RankCallback rank = ranker_->rank;
     if (validate) {
         if (strong.size() > shortlistLimit) strong.erase(strong.begin() + shortlistLimit, strong.end());
         rank = [ranker = *ranker_, strong](const std::string& query, std::stop_token stop,
-                                           const SearchModel::PartialHandler& onPartial) {
+                                           const SemanticRanker::PartialHandler& onPartial) {
             SemanticResult checked = ranker.shortlist(query, strong, stop);
             if (stop.stop_requested()) throw CancellationError();
             if (!checked.hits.empty()) return checked;
@@ -320,7 +338,7 @@ void FilesScope::route(std::string text, std::vector<LocalHit> folderHits, std::
                                   std::nullopt};
         };
     }
-    model_.askOvix(text, std::move(rank), offReason_, Seconds{0}, true);
+    host_.ask(text, std::move(rank), offReason_, Seconds{0}, true);
 }
 
 } // namespace kivo

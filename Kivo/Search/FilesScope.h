@@ -1,17 +1,24 @@
 #pragma once
 // The Files scope of the search model: the index over the chosen folders and its preparation off
-// the main thread, the folder choice, the per-folder failures, the name search after a pause in
-// typing with its routes, and copying a file row. The model owns one and hands it its Files work.
+// the main thread, the folder choice, the per-folder failures, and the name search after a pause
+// in typing with its routes. The model owns one and hands it the query while Files is on screen.
 #include "Kivo/Async/Executor.h"
+#include "Kivo/Async/MainQueue.h"
+#include "Kivo/Search/SearchHost.h"
 #include "KivoCore/Assistant/SemanticResult.h"
 #include "KivoCore/Commands/Command.h"
 #include "KivoCore/Commands/LocalHit.h"
 #include "KivoCore/Files/FileIndex.h"
+#include "KivoCore/Preferences/KivoPreferences.h"
 #include "Platform/Bytes.h"
+#include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Url.h"
 #include "Platform/Uuid.h"
 
+#include <QColor>
+#include <QIcon>
+#include <QObject>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,9 +29,9 @@
 
 namespace kivo {
 
-class SearchModel;
+class FilesScope final : public QObject {
+    Q_OBJECT
 
-class FilesScope {
 public:
     // The assistant's two ways to rank a file query, made over an index; both run off the main thread.
     struct Ranker {
@@ -54,8 +61,24 @@ public:
     static constexpr int nameHitLimit = 16;
     static constexpr std::size_t shortlistLimit = 12;
 
-    explicit FilesScope(SearchModel& model);
-    ~FilesScope();
+    struct Services {
+        KivoPreferences& preferences;
+        Executor& executor;
+        MainQueue& main;
+        Scheduler& scheduler;
+        const Clock& clock;
+        FolderPicker chooseFolders;
+        RankerMaker fileRanker;  // none: file names stay local
+        std::function<std::optional<QIcon>()> fileManagerIcon;  // none: the system accent
+        std::function<std::optional<QColor>(const QIcon&)> accentColor;
+    };
+
+    FilesScope(SearchHost& host, Services services, QObject* parent = nullptr);
+    ~FilesScope() override;
+
+    // Told true while the folder picker is up or the folders are being indexed, so the panel
+    // stays put meanwhile; false afterwards.
+    std::function<void(bool)> onAccessChange = [](bool) {};
 
     // Brings the index, the ranker and the off reason up to date with the stored folders.
     void prepare();
@@ -73,6 +96,20 @@ public:
     // A name search waits for its pause or for the index.
     bool isSearching() const { return searching_; }
     const std::string& offReason() const { return offReason_; }
+    // The message of each stored folder that could not be opened, by its path.
+    const std::map<std::string, std::string>& fileFolderFailures() const { return failures_; }
+    const std::optional<std::string>& fileSelectionError() const { return selectionError_; }
+    bool isChoosingFileFolders() const { return isChoosing_; }
+    bool isIndexingFiles() const { return isIndexing_; }
+    // The accent of the file manager's icon, read again at every preparation.
+    const std::optional<QColor>& filesAppColor() const { return appColor_; }
+
+signals:
+    void fileFolderFailuresChanged();
+    void fileSelectionErrorChanged();
+    void isChoosingFileFoldersChanged();
+    void isIndexingFilesChanged();
+    void filesAppColorChanged();
 
 private:
     struct Prepared {
@@ -88,8 +125,18 @@ private:
     void route(std::string text, std::vector<LocalHit> folderHits, std::vector<LocalHit> nameHits);
     void updateAccessProtection();
     void release(std::shared_ptr<FileIndex> index);
+    void setFailures(std::map<std::string, std::string> failures);
+    void setSelectionError(std::optional<std::string> error);
+    void setChoosing(bool choosing);
+    void setIndexing(bool indexing);
 
-    SearchModel& model_;
+    SearchHost& host_;
+    Services services_;
+    std::map<std::string, std::string> failures_;
+    std::optional<std::string> selectionError_;
+    bool isChoosing_ = false;
+    bool isIndexing_ = false;
+    std::optional<QColor> appColor_;
     std::shared_ptr<FileIndex> index_;
     // Outlives each index, so a rebuild after a folder change reads again only folders that changed.
     std::shared_ptr<CreationDates> creationDates_ = std::make_shared<CreationDates>();

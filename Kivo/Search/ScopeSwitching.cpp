@@ -1,53 +1,50 @@
 #include "Kivo/Search/ScopeSwitching.h"
 
-#include "Kivo/Search/SearchModel.h"
-
 #include <algorithm>
 
 namespace kivo {
 
-ScopeSwitching::ScopeSwitching(SearchModel& model) : model_(model) {}
+ScopeSwitching::ScopeSwitching(SearchHost& host, Services services) : host_(host), services_(std::move(services)) {}
 
 void ScopeSwitching::setPrevious(std::optional<Scope> scope) {
     if (previous_ == scope) return;
     previous_ = scope;
-    emit model_.fileShortcutPreviousScopeChanged();
+    services_.previousChanged();
 }
 
 void ScopeSwitching::change(Scope scope) {
     menusChosenByOpening_ = false;
-    model_.assign(model_.scope_, scope, &SearchModel::scopeChanged);
-    if (model_.scope_ == Scope::files) model_.prepareFiles();
-    model_.answers_.forgetLast();
-    model_.setQuery("");
+    services_.setScope(scope);
+    host_.answers().forgetLast();
+    host_.setQuery("");
 }
 
 void ScopeSwitching::toggle() {
     const auto& all = KivoPreferences::allScopes;
-    const auto at = std::find(all.begin(), all.end(), model_.scope_);
+    const auto at = std::find(all.begin(), all.end(), host_.scope());
     const Scope next = at == all.end() || at + 1 == all.end() ? all.front() : *(at + 1);
     // A pending return from the Files shortcut is abandoned.
     setPrevious(std::nullopt);
-    model_.services_.preferences.rememberScope(next);
+    services_.preferences.rememberScope(next);
     change(next);
 }
 
 void ScopeSwitching::select(Scope scope) {
-    if (scope == model_.scope_ && !previous_) return;
+    if (scope == host_.scope() && !previous_) return;
     setPrevious(std::nullopt);
-    model_.services_.preferences.rememberScope(scope);
+    services_.preferences.rememberScope(scope);
     change(scope);
 }
 
 bool ScopeSwitching::enterFilesShortcut() {
-    if (!model_.query_.empty() || model_.scope_ == Scope::files) return false;
-    setPrevious(model_.scope_);
+    if (!host_.query().empty() || host_.scope() == Scope::files) return false;
+    setPrevious(host_.scope());
     change(Scope::files);
     return true;
 }
 
 bool ScopeSwitching::leaveFilesShortcut() {
-    if (!model_.query_.empty() || model_.scope_ != Scope::files || !previous_) return false;
+    if (!host_.query().empty() || host_.scope() != Scope::files || !previous_) return false;
     const Scope back = *previous_;
     setPrevious(std::nullopt);
     change(back);
@@ -59,28 +56,27 @@ void ScopeSwitching::panelDidOpen(const std::optional<RunningApplication>& front
     // Many windows on this desktop expose no menus (terminals, many toolkits), and without the
     // accessibility bus none do: opening over such an app in Menus would show an empty list, so
     // it counts as no target app. Menus still shows why once chosen.
-    const MenuState::Ready* read = model_.menuState_.getIf<MenuState::Ready>();
-    const bool readable = frontApp.has_value() && !model_.menuState_.is<MenuState::NeedsPermission>() &&
-                          !(read && read->count == 0);
-    model_.assign(model_.scope_, model_.services_.preferences.scopeOnOpen(readable), &SearchModel::scopeChanged);
-    menusChosenByOpening_ = model_.scope_ == Scope::menus;
-    if (model_.scope_ == Scope::files) model_.prepareFiles();
+    const MenuState& menus = services_.menus.menuState();
+    const MenuState::Ready* read = menus.getIf<MenuState::Ready>();
+    const bool readable = frontApp.has_value() && !menus.is<MenuState::NeedsPermission>() && !(read && read->count == 0);
+    services_.setScope(services_.preferences.scopeOnOpen(readable));
+    menusChosenByOpening_ = host_.scope() == Scope::menus;
 }
 
 bool ScopeSwitching::menusTurnedOutUnreadable() {
-    if (!menusChosenByOpening_ || model_.scope_ != Scope::menus) return false;
+    if (!menusChosenByOpening_ || host_.scope() != Scope::menus) return false;
     menusChosenByOpening_ = false;
     // Like the opening's own choice, this is not remembered.
-    model_.assign(model_.scope_, Scope::commands, &SearchModel::scopeChanged);
-    model_.answers_.forgetLast();
-    model_.setQuery(model_.query_);
+    services_.setScope(Scope::commands);
+    host_.answers().forgetLast();
+    host_.setQuery(host_.query());
     return true;
 }
 
 void ScopeSwitching::panelDidClose() {
     menusChosenByOpening_ = false;
     if (!previous_) return;
-    model_.assign(model_.scope_, *previous_, &SearchModel::scopeChanged);
+    services_.setScope(*previous_);
     setPrevious(std::nullopt);
 }
 

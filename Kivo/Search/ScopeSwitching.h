@@ -1,22 +1,32 @@
 #pragma once
-// Switching the search model between the Menus, Mac and Files scopes: the switcher's next scope
-// and direct choice (both remembered for the next opening), the Files shortcut of Space in an
-// empty field and its way back with Backspace, and the scope an opening starts in. The model
+// Switching the search model between the Menus, System and Files scopes: the switcher's next
+// scope and direct choice (both remembered for the next opening), the Files shortcut of Space in
+// an empty field and its way back with Backspace, and the scope an opening starts in. The model
 // owns one.
+#include "Kivo/Search/MenusScope.h"
+#include "Kivo/Search/SearchHost.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "Platform/RunningApplication.h"
 
+#include <functional>
 #include <optional>
 
 namespace kivo {
-
-class SearchModel;
 
 class ScopeSwitching {
 public:
     using Scope = KivoPreferences::Scope;
 
-    explicit ScopeSwitching(SearchModel& model);
+    struct Services {
+        KivoPreferences& preferences;
+        const MenusScope& menus;
+        // Puts `scope` on screen, preparing Files when it is Files.
+        std::function<void(Scope)> setScope;
+        // The scope Backspace returns to changed.
+        std::function<void()> previousChanged;
+    };
+
+    ScopeSwitching(SearchHost& host, Services services);
     ScopeSwitching(const ScopeSwitching&) = delete;
     ScopeSwitching& operator=(const ScopeSwitching&) = delete;
 
@@ -41,7 +51,8 @@ private:
     void change(Scope scope);
     void setPrevious(std::optional<Scope> scope);
 
-    SearchModel& model_;
+    SearchHost& host_;
+    Services services_;
     std::optional<Scope> previous_;
     // Menus is the opening's choice and nothing has switched since.
     bool menusChosenByOpening_ = false;

@@ -1,72 +1,105 @@
+// The query pipeline: from a typed text to the rows, the selection that follows the user, and
+// what the model's parts ask of it.
 #include "Kivo/Search/SearchModel.h"
 
-#include "KivoCore/Accessibility/MenuReader.h"
+#include "KivoCore/Actions/ParameterParser.h"
+#include "KivoCore/Commands/ResultMerger.h"
+#include "KivoCore/Commands/SelectionRule.h"
+#include "KivoCore/Commands/WebSearch.h"
+#include "Platform/Text.h"
 
-#include <QPointer>
 #include <algorithm>
-#include <utility>
+#include <limits>
 
 namespace kivo {
 
 namespace {
 
-constexpr std::string_view loadingCommands = "loading the commands";
-
-std::shared_ptr<const CommandIndex> emptyIndex() { return std::make_shared<const CommandIndex>(); }
+constexpr int localHitLimit = 8;
 
 } // namespace
 
-SearchModel::SearchModel(Services services, QObject* parent)
-    : QObject(parent),
-      services_(std::move(services)),
-      ovix_(OvixState::off(std::string(loadingCommands))),
-      mac_{emptyIndex(), nullptr, std::string(loadingCommands)},
-      menus_{emptyIndex(), nullptr, std::string(noClientReason)},
-      menuLoader_(MenuLoader::Services{
-          .executor = services_.executor,
-          .main = services_.main,
-          .scheduler = services_.scheduler,
-          .read = services_.accessibility ? MenuLoader::Read([ax = services_.accessibility](std::int32_t pid,
-                                                                                            const std::string& appID) {
-              return MenuReader::commands(*ax, pid, appID);
-          })
-                                          : MenuLoader::Read(),
-          .prefetchEnabled = [&preferences = services_.preferences] { return preferences.prefetchMenus(); },
-      }) {
-    if (!services_.resolverContext)
-        services_.resolverContext = [&clock = services_.clock] {
-            return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), std::nullopt};
+void SearchModel::setQuery(std::string text) {
+    if (services_.telemetry && !text::trimmed(text).empty()) services_.telemetry->featureUsed(feature(scope_));
+    cancelCopyFeedback();
+    assign(copiedFileID_, std::optional<std::string>(), &SearchModel::copiedFileIDChanged);
+    assign(clipboardActionError_, std::optional<std::string>(), &SearchModel::clipboardActionErrorChanged);
+    assign(runError_, std::optional<std::string>(), &SearchModel::runErrorChanged);
+    assign(query_, std::move(text), &SearchModel::queryChanged);
+    requests_->cancel();
+    files_->cancelSearch();
+    setSelection(0);
+    userMovedSelection_ = false;
+    const auto start = services_.clock.now();
+    parsed_ = ParameterParser::parse(query_);
+    clipboard_->find(query_);
+    if (scope_ == Scope::files) {
+        if (files_->index())
+            files_->search(query_);
+        else
+            showFilesUnavailable();
+        return;
+    }
+
+    const Source& current = source();
+    local_ = current.index->search(query_, parsed_, rankingUsage(), localHitLimit);
+    assign(localTime_, services_.clock.now() - start, &SearchModel::localTimeChanged);
+
+    RankCallback rank;
+    if (current.ranker)
+        // Command ranking has no partial answers.
+        rank = [ranker = current.ranker](const std::string& question, std::stop_token stop,
+                                         const SemanticRanker::PartialHandler&) {
+            return ranker->rank(question, OvixQuestions::minimumProbability, stop, {});
         };
-    if (!services_.assistantClient) services_.assistantClient = [] { return nullptr; };
-    if (!services_.commandList) services_.commandList = [] { return CommandIndex(); };
-    if (!services_.isMenuData) services_.isMenuData = [](const Command&) { return true; };
-    if (!services_.runRow) services_.runRow = [](const ResultRow&) {};
-    if (!services_.runFile) services_.runFile = [](const Url&, bool) {};
-    if (!services_.chooseFolders)
-        services_.chooseFolders = [](const FilesScope::FolderRequest&,
-                                     std::function<void(std::optional<std::vector<Url>>)> reply) { reply(std::nullopt); };
-    if (!services_.copyFile) services_.copyFile = [](const Url&, bool) { return false; };
-    requests_ = std::make_unique<AssistantRequests>(*this);
-    clipboard_ = std::make_unique<ClipboardRow>(*this);
-    scopes_ = std::make_unique<ScopeSwitching>(*this);
-    files_ = std::make_unique<FilesScope>(*this);
-    if (!services_.hasAccessibilityPermission)
-        services_.hasAccessibilityPermission = [ax = services_.accessibility] { return ax && ax->isProcessTrusted(); };
-    if (!services_.appIcon) services_.appIcon = [](const RunningApplication&) { return std::optional<QIcon>(); };
-    if (!services_.accentColor) services_.accentColor = [](const QIcon&) { return std::optional<QColor>(); };
-    if (!services_.grantAccessibility) services_.grantAccessibility = [](auto) {};
-    // Computed from both, so it may change with either.
-    connect(this, &SearchModel::rowsChanged, this, &SearchModel::selectionCanRunChanged);
-    connect(this, &SearchModel::selectionChanged, this, &SearchModel::selectionCanRunChanged);
+    const std::string offReason = scope_ == Scope::menus && menus_->menuState().is<MenuState::Reading>()
+                                      ? "reading the menus"
+                                      : current.offReason;
+    requests_->ask(query_, std::move(rank), offReason, OvixQuestions::debounce, false);
 }
 
-UsageSignals::Feature SearchModel::feature(Scope scope) {
-    switch (scope) {
-    case Scope::menus: return UsageSignals::Feature::menuActions;
-    case Scope::commands: return UsageSignals::Feature::macActions;
-    case Scope::files: return UsageSignals::Feature::fileSearch;
+void SearchModel::setSearchText(const QString& value) {
+    std::string text = value.toStdString();
+    if (text == query_) return;
+    // A space typed between the words of a file query starts no new search.
+    if (scope_ == Scope::files && text::trimmed(text) == text::trimmed(query_)) {
+        assign(query_, std::move(text), &SearchModel::queryChanged);
+        return;
     }
-    return UsageSignals::Feature::macActions;
+    setQuery(std::move(text));
+}
+
+void SearchModel::showFilesUnavailable() {
+    setResultRows({});
+    local_.clear();
+    const auto& preferences = services_.preferences;
+    if (!preferences.fileSearchSetupCompleted() || preferences.fileSearchPaths().empty())
+        setOvix(OvixState::off("choose search folders"));
+    else if (files_->isIndexingFiles())
+        setOvix(OvixState::off("indexing files"));
+    else
+        setOvix(OvixState::off("review search folders"));
+}
+
+std::vector<ResultRow> SearchModel::merged(const std::optional<SemanticResult>& answer, bool isStale) const {
+    std::optional<ResultRow> web;
+    if (scope_ == Scope::commands)
+        if (auto hit = WebSearch::hit(query_, answer, isStale)) web = ResultRow::web(*hit, query_);
+    const std::optional<int> limit =
+        scope_ == Scope::files ? std::nullopt : std::optional<int>(ResultMerger::maxRows);
+    return ResultMerger::merge(local_, answer, web, isStale, parsed_, !query_.empty(), services_.resolverContext(),
+                               limit);
+}
+
+void SearchModel::keepingSelection(const std::function<void()>& change) {
+    const auto before = rows();
+    const auto selected = selection_;
+    const bool moved = userMovedSelection_;
+    change();
+    const auto kept = SelectionRule::keptIndex(
+        before, static_cast<int>(std::clamp<qint64>(selected, -1, std::numeric_limits<int>::max())), rows(), moved);
+    setSelection(kept.value_or(0));
+    userMovedSelection_ = kept.has_value();
 }
 
 std::vector<ResultRow> SearchModel::rows() const {
@@ -75,6 +108,11 @@ std::vector<ResultRow> SearchModel::rows() const {
     if (clipboardRow_) all.push_back(*clipboardRow_);
     all.insert(all.end(), resultRows_.begin(), resultRows_.end());
     return all;
+}
+
+const ResultRow* SearchModel::selectedRow(const std::vector<ResultRow>& all) const {
+    if (selection_ < 0 || selection_ >= static_cast<qint64>(all.size())) return nullptr;
+    return &all[static_cast<std::size_t>(selection_)];
 }
 
 void SearchModel::setResultRows(std::vector<ResultRow> rows) {
@@ -91,170 +129,86 @@ void SearchModel::setClipboardRow(std::optional<ResultRow> row) {
     });
 }
 
+bool SearchModel::showsBanner() const {
+    const auto& preferences = services_.preferences;
+    return (scope_ == Scope::menus && menus_->menuState().is<MenuState::NeedsPermission>()) ||
+           (scope_ == Scope::files && (!preferences.fileSearchSetupCompleted() || preferences.fileSearchPaths().empty()));
+}
+
 void SearchModel::setOvix(OvixState state) {
     ovix_ = std::move(state);
     emit ovixChanged();
 }
 
-const SearchModel::Source& SearchModel::source() const { return scope_ == Scope::menus ? menus_ : mac_; }
-
-OvixQuestions::Scope SearchModel::requestScope() const {
-    switch (scope_) {
-    case Scope::menus: return OvixQuestions::Scope::menu(menuAppName_);
-    case Scope::commands: return OvixQuestions::Scope::commands();
-    case Scope::files: return OvixQuestions::Scope::files();
-    }
-    return OvixQuestions::Scope::commands();
-}
-
-const CommandIndex::Usage& SearchModel::rankingUsage() const {
-    const UsageCounts& counts = services_.usage.rankingCounts(services_.preferences.learnFromUsage());
-    const auto& index = source().index;
-    UsageMatch& match = usageMatch_;
-    if (match.index != index || match.counts != &counts || match.revision != services_.usage.revision()) {
-        match.usage = index ? index->usage(counts) : CommandIndex::Usage();
-        match.index = index;
-        match.counts = &counts;
-        match.revision = services_.usage.revision();
-    }
-    return match.usage;
-}
-
-SearchModel::Source SearchModel::makeSource(const OvixQuestions::Scope& scope,
-                                            std::shared_ptr<const CommandIndex> index) const {
-    if (!backend_) return {std::move(index), nullptr, std::string(noClientReason)};
-    std::vector<Command> candidates = index->commands();
-    if (std::holds_alternative<OvixQuestions::Scope::Menu>(scope.value()) && services_.preferences.hideMenuData())
-        std::erase_if(candidates, services_.isMenuData);
-    try {
-        auto ranker = backend_->makeRanker(scope, std::move(candidates));
-        return {std::move(index), std::move(ranker), std::string(noClientReason)};
-    } catch (const std::exception& error) {
-        services_.ovixLog.error("No ranker: %{public}s", error.what());
-        return {std::move(index), nullptr, "client error, see the log"};
-    }
-}
-
-void SearchModel::refreshCommands() { refreshCommands(services_.commandList); }
-
-void SearchModel::refreshCommands(CommandListBuilder build, std::function<void()> done) {
-    const std::int64_t generation = ++commandIndexRevision_;
-    QPointer<SearchModel> self(this);
-    MainQueue& main = services_.main;
-    services_.executor.run(TaskPriority::userInitiated, [build = std::move(build), done = std::move(done), self,
-                                                         generation, &main](std::stop_token) {
-        auto index = std::make_shared<const CommandIndex>(build());
-        main.post([self, generation, index = std::move(index), done] {
-            if (!self) return;
-            self->installCommands(generation, index);
-            if (done) done();
-        });
+void SearchModel::show(OvixState state, const std::optional<SemanticResult>& answer, bool isStale) {
+    keepingSelection([&] {
+        setOvix(std::move(state));
+        setResultRows(merged(answer, isStale));
     });
 }
 
-void SearchModel::installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index) {
-    // Two builds may overlap; only the one started last may install its list.
-    if (generation != commandIndexRevision_) return;
-    std::vector<Command> commands = index->commands();
-    assign(commandCount_, static_cast<qint64>(commands.size()), &SearchModel::commandCountChanged);
-    answers_.removeAll();
-    mac_ = makeSource(OvixQuestions::Scope::commands(), std::move(index));
-    if (scope_ == Scope::commands) setQuery(query_);
-    iconTask_.cancel();
-    if (services_.preloadIcons) iconTask_ = services_.preloadIcons(std::move(commands));
-}
-
-void SearchModel::reload(std::function<void()> done) {
-    backend_ = services_.assistantClient();
-    QPointer<SearchModel> self(this);
-    refreshCommands(services_.commandList, [self, done = std::move(done)] {
-        if (!self) return;
-        self->finishReload();
-        if (done) done();
+void SearchModel::showHits(std::vector<LocalHit> hits, std::optional<OvixState> state) {
+    local_ = std::move(hits);
+    keepingSelection([&] {
+        if (state) setOvix(std::move(*state));
+        setResultRows(merged(std::nullopt, false));
     });
 }
 
-void SearchModel::finishReload() {
-    // A new client and the current "hideMenuData" apply to the menus already read.
-    if (menuState_.is<MenuState::Ready>())
-        menus_ = makeSource(OvixQuestions::Scope::menu(menuAppName_), menus_.index);
-    if (mac_.ranker) warmUp(mac_.ranker);
-    setQuery(query_);
+void SearchModel::clear(OvixState state) {
+    local_.clear();
+    parsed_ = {};
+    assign(localTime_, Clock::Duration{}, &SearchModel::localTimeChanged);
+    setResultRows({});
+    setOvix(std::move(state));
 }
 
-void SearchModel::warmUp(std::shared_ptr<const SemanticRanker> ranker) {
-    services_.executor.run(TaskPriority::utility,
-                           [ranker = std::move(ranker)](std::stop_token stop) { ranker->warmUp(stop); });
+void SearchModel::apply(const SemanticResult& result, bool complete) {
+    auto next = merged(result, false);
+    const auto current = rows();
+    // A file the user moved onto stays listed while answers stream in.
+    if (userMovedSelection_ && selection_ >= 0 && selection_ < static_cast<qint64>(current.size())) {
+        const ResultRow& chosen = current[static_cast<std::size_t>(selection_)];
+        const auto id = chosen.id();
+        const bool listed = std::any_of(next.begin(), next.end(), [&](const ResultRow& row) { return row.id() == id; });
+        if (chosen.command.isFileResult() && !listed) {
+            if (scope_ != Scope::files && next.size() == static_cast<std::size_t>(ResultMerger::maxRows))
+                next.pop_back();
+            next.push_back(chosen);
+        }
+    }
+    keepingSelection([&] {
+        setOvix(complete ? OvixState::answered(result, false) : OvixState::waiting());
+        setResultRows(std::move(next));
+    });
 }
 
-void SearchModel::prepareFiles() { files_->prepare(); }
-
-void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp) {
-    // Apps installed since the last opening appear once this finishes; the opening does not wait.
-    // Without a change in their folders the list stays as it is.
-    if (!services_.commandFolders || services_.commandFolders->takeChanges()) refreshCommands();
-    assign(focusToken_, focusToken_ + 1, &SearchModel::focusTokenChanged);
-    answers_.removeAll();
-    readMenus(frontApp);
-    scopes_->panelDidOpen(frontApp);
-    setQuery("");
-    // The ranker of the last finished refresh, not of the one just started.
-    if (mac_.ranker) warmUp(mac_.ranker);
+void SearchModel::moveSelection(qint64 step) {
+    const auto count = static_cast<qint64>(rows().size());
+    if (count == 0) return;
+    qint64 sum = 0;
+    if (__builtin_add_overflow(selection_, step, &sum))
+        sum = step > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    setSelection(std::clamp<qint64>(sum, 0, count - 1));
+    userMovedSelection_ = true;
 }
 
-void SearchModel::panelDidClose() {
-    menuLoader_.cancelRead();
-    scopes_->panelDidClose();
-    setQuery("");
+void SearchModel::refreshUsageRanking() {
+    if (scope_ == Scope::files) return;
+    local_ = source().index->search(query_, parsed_, rankingUsage(), localHitLimit);
+    keepingSelection([&] {
+        if (ovix_.getIf<OvixState::Waiting>())
+            setResultRows(merged(answers_.staleAnswer(query_), true));
+        else if (const auto* answered = ovix_.getIf<OvixState::Answered>())
+            setResultRows(merged(answered->result, false));
+        else
+            setResultRows(merged(std::nullopt, false));
+    });
 }
 
-void SearchModel::cancelCopyFeedback() {
-    copyFeedbackTask_.stop.request_stop();
-    if (copyFeedbackTask_.timer) services_.scheduler.cancel(copyFeedbackTask_.timer);
-    copyFeedbackTask_ = {};
-}
-
-bool SearchModel::copySelectedClipboardItem() { return clipboard_->copySelected(); }
-
-QString SearchModel::qmlOvixKind() const {
-    const auto kind = ovix_.kind();
-    return QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()));
-}
-
-QString SearchModel::qmlScope() const {
-    const auto raw = rawValue(scope_);
-    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
-}
-
-QString SearchModel::qmlFileShortcutPreviousScope() const {
-    const std::optional<Scope> previous = fileShortcutPreviousScope();
-    if (!previous) return {};
-    const auto raw = rawValue(*previous);
-    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
-}
-
-QString SearchModel::qmlMenuState() const {
-    const auto kind = menuState_.kind();
-    return QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()));
-}
-
-QString SearchModel::qmlClipboardActionError() const {
-    return clipboardActionError_ ? QString::fromStdString(*clipboardActionError_) : QString();
-}
-
-QString SearchModel::qmlCopiedFileID() const {
-    return copiedFileID_ ? QString::fromStdString(*copiedFileID_) : QString();
-}
-
-QVariantMap SearchModel::qmlFileFolderFailures() const {
-    QVariantMap failures;
-    for (const auto& [path, message] : fileFolderFailures_)
-        failures.insert(QString::fromStdString(path), QString::fromStdString(message));
-    return failures;
-}
-
-QString SearchModel::qmlFileSelectionError() const {
-    return fileSelectionError_ ? QString::fromStdString(*fileSelectionError_) : QString();
+void SearchModel::clearUsageHistory() {
+    services_.usage.clear();
+    refreshUsageRanking();
 }
 
 } // namespace kivo

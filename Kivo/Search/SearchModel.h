@@ -1,10 +1,11 @@
 #pragma once
-// The model behind the launcher panel: turns the typed query into rows from the scope's command
-// source, the assistant's answers and the clipboard, and keeps the user's selection on the row
-// they chose. It holds the state the views read; the assistant requests, the clipboard row, the
-// scope switching and the Files scope are small classes it owns. One per process, on the main
-// thread; the views read its properties and call its operations, the shell sets its callbacks
-// and tells it when the panel opens and closes.
+// The model behind the launcher panel, and its query pipeline: turns the typed query into rows
+// from the scope's source, the assistant's answers and the clipboard, and keeps the user's
+// selection on the row they chose. The Menus and Files scopes, the assistant's questions, the
+// clipboard row and the scope switching are parts it owns, each with its own state; they reach
+// the pipeline only through SearchHost. One per process, on the main thread; the views read its
+// properties and call its operations, the shell sets its callbacks and tells it when the panel
+// opens and closes.
 #include "Platform/FolderWatcher.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
@@ -12,10 +13,12 @@
 #include "Kivo/Search/AssistantRequests.h"
 #include "Kivo/Search/ClipboardRow.h"
 #include "Kivo/Search/FilesScope.h"
-#include "Kivo/Search/ScopeSwitching.h"
-#include "Kivo/Search/MenuLoader.h"
 #include "Kivo/Search/MenuState.h"
+#include "Kivo/Search/MenusScope.h"
 #include "Kivo/Search/OvixState.h"
+#include "Kivo/Search/ScopeSwitching.h"
+#include "Kivo/Search/SearchHost.h"
+#include "Kivo/Search/SearchSource.h"
 #include "KivoCore/Telemetry/UsageSignals.h"
 #include "KivoCore/Actions/ParsedQuery.h"
 #include "KivoCore/Actions/ResolverContext.h"
@@ -39,10 +42,8 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -51,45 +52,20 @@
 
 namespace kivo {
 
-class SearchModel : public QObject {
+class SearchModel final : public QObject, private SearchHost {
     Q_OBJECT
     Q_PROPERTY(QString query READ qmlQuery NOTIFY queryChanged)
-    Q_PROPERTY(qint64 selection READ selection NOTIFY selectionChanged)
-    Q_PROPERTY(double localTime READ qmlLocalTime NOTIFY localTimeChanged)
-    Q_PROPERTY(QString ovixKind READ qmlOvixKind NOTIFY ovixChanged)
-    Q_PROPERTY(QString ovixText READ qmlOvixText NOTIFY ovixChanged)
     // The assistant is working on an answer for the query on screen.
     Q_PROPERTY(bool isWaitingForAnswer READ isWaitingForAnswer NOTIFY ovixChanged)
-    Q_PROPERTY(qint64 commandCount READ commandCount NOTIFY commandCountChanged)
-    Q_PROPERTY(qint64 focusToken READ focusToken NOTIFY focusTokenChanged)
-    Q_PROPERTY(QString scope READ qmlScope NOTIFY scopeChanged)
-    Q_PROPERTY(QString fileShortcutPreviousScope READ qmlFileShortcutPreviousScope NOTIFY
-                   fileShortcutPreviousScopeChanged)
     // The Files scope was entered with Space and Backspace returns from it.
     Q_PROPERTY(bool isInFileShortcut READ isInFileShortcut NOTIFY fileShortcutPreviousScopeChanged)
-    Q_PROPERTY(QString menuAppName READ qmlMenuAppName NOTIFY menuAppNameChanged)
-    Q_PROPERTY(QString menuState READ qmlMenuState NOTIFY menuStateChanged)
-    Q_PROPERTY(QString clipboardActionError READ qmlClipboardActionError NOTIFY clipboardActionErrorChanged)
-    Q_PROPERTY(QString copiedFileID READ qmlCopiedFileID NOTIFY copiedFileIDChanged)
-    Q_PROPERTY(bool copiedFilePath READ copiedFilePath NOTIFY copiedFilePathChanged)
-    Q_PROPERTY(QVariantMap fileFolderFailures READ qmlFileFolderFailures NOTIFY fileFolderFailuresChanged)
-    Q_PROPERTY(QString fileSelectionError READ qmlFileSelectionError NOTIFY fileSelectionErrorChanged)
-    Q_PROPERTY(bool isChoosingFileFolders READ isChoosingFileFolders NOTIFY isChoosingFileFoldersChanged)
-    Q_PROPERTY(bool isIndexingFiles READ isIndexingFiles NOTIFY isIndexingFilesChanged)
-    Q_PROPERTY(bool selectionCanRun READ selectionCanRun NOTIFY selectionCanRunChanged)
 
 public:
     using Scope = KivoPreferences::Scope;
     using OvixState = kivo::OvixState;
     using MenuState = kivo::MenuState;
     using CommandListBuilder = std::function<CommandIndex()>;
-
-    // The searchable commands of one scope and the assistant's view of them.
-    struct Source {
-        std::shared_ptr<const CommandIndex> index;      // always every command of the scope
-        std::shared_ptr<const SemanticRanker> ranker;   // absent when the assistant cannot rank the scope
-        std::string offReason;                          // shown while there is no ranker
-    };
+    using Source = SearchSource;
 
     // Everything the model works with; the referenced services must outlive it. Empty functions
     // take the defaults noted beside them.
@@ -149,7 +125,7 @@ public:
     };
 
     // The off reason while there is no assistant client.
-    static constexpr std::string_view noClientReason = "not configured";
+    static constexpr std::string_view noClientReason = SearchSource::noClientReason;
     // Lets the panel go before a capture starts, so it is not in the picture.
     static constexpr Seconds screenshotPause{0.15};
     // Lets the panel give the focus back before the other app's menu item is pressed.
@@ -158,6 +134,7 @@ public:
     static constexpr Seconds copiedMarkerDuration{1.5};
 
     explicit SearchModel(Services services, QObject* parent = nullptr);
+    ~SearchModel() override;
 
     // Callbacks the shell sets once. The shell calls each reply on the main thread, possibly later.
     // Dismisses the panel after a run.
@@ -165,20 +142,16 @@ public:
     // Brings the launcher back to show why a run failed after the panel went.
     std::function<void()> onRunFailed = [] {};
     // The clipboard command that fits a query, or none.
-    std::function<void(const std::string& query, std::function<void(std::optional<Command>)> reply)> clipboardMatch =
-        [](const std::string&, std::function<void(std::optional<Command>)> reply) { reply(std::nullopt); };
+    ClipboardRow::Match clipboardMatch = [](const std::string&, std::function<void(std::optional<Command>)> reply) {
+        reply(std::nullopt);
+    };
     // Pastes (copy false) or copies an entry; replies none on success, else the message to show.
-    std::function<void(Uuid id, bool copy, std::function<void(std::optional<std::string>)> reply)> onClipboardItem =
-        [](Uuid, bool, std::function<void(std::optional<std::string>)> reply) {
-            reply(std::string("Clipboard is unavailable."));
-        };
-
-    // Told true while the folder picker is up or the folders are being indexed, so the panel
-    // stays put meanwhile; false afterwards.
-    std::function<void(bool)> onFileAccessChange = [](bool) {};
+    ClipboardRow::Use onClipboardItem = [](Uuid, bool, std::function<void(std::optional<std::string>)> reply) {
+        reply(std::string("Clipboard is unavailable."));
+    };
 
     // State the views read.
-    const std::string& query() const { return query_; }
+    const std::string& query() const override { return query_; }
     // The clipboard row, when there is one, then the result rows; `selection` indexes this list.
     std::vector<ResultRow> rows() const;
     const std::vector<ResultRow>& resultRows() const { return resultRows_; }
@@ -189,32 +162,24 @@ public:
     bool isWaitingForAnswer() const { return ovix_.getIf<OvixState::Waiting>() != nullptr; }
     qint64 commandCount() const { return commandCount_; }
     qint64 focusToken() const { return focusToken_; }
-    Scope scope() const { return scope_; }
-    std::optional<Scope> fileShortcutPreviousScope() const;
+    Scope scope() const override { return scope_; }
+    std::optional<Scope> fileShortcutPreviousScope() const { return scopes_->fileShortcutPreviousScope(); }
     bool isInFileShortcut() const { return fileShortcutPreviousScope().has_value(); }
-    const std::optional<RunningApplication>& menuApp() const { return menuApp_; }
-    const std::string& menuAppName() const { return menuAppName_; }
-    const MenuState& menuState() const { return menuState_; }
-    const std::optional<QIcon>& menuAppIcon() const { return menuAppIcon_; }
-    const std::optional<QColor>& menuAppColor() const { return menuAppColor_; }
-    // The accent of the file manager's icon, read again at every preparation of the Files scope.
-    const std::optional<QColor>& filesAppColor() const { return filesAppColor_; }
-    const std::map<std::int32_t, std::vector<Command>>& prefetchedMenus() const { return menuLoader_.prefetchedMenus(); }
-    // Every menu command read for the target app, data items included.
-    const std::shared_ptr<const CommandIndex>& menuIndex() const { return menus_.index; }
     const std::optional<std::string>& clipboardActionError() const { return clipboardActionError_; }
     // Why the row just chosen did not run; the panel stays open with it until the query changes.
     const std::optional<std::string>& runError() const { return runError_; }
     const std::optional<std::string>& copiedFileID() const { return copiedFileID_; }
     bool copiedFilePath() const { return copiedFilePath_; }
-    const std::map<std::string, std::string>& fileFolderFailures() const { return fileFolderFailures_; }
-    const std::optional<std::string>& fileSelectionError() const { return fileSelectionError_; }
-    bool isChoosingFileFolders() const { return isChoosingFileFolders_; }
-    bool isIndexingFiles() const { return isIndexingFiles_; }
     // True when no row is selected (also on an empty list), else whether the selected row can run.
     bool selectionCanRun() const;
     // The local search's hits for the query on screen, best first.
-    const std::vector<LocalHit>& localHits() const { return local_; }
+    const std::vector<LocalHit>& localHits() const override { return local_; }
+
+    // The scopes' own state and operations.
+    MenusScope& menus() { return *menus_; }
+    const MenusScope& menus() const { return *menus_; }
+    FilesScope& files() { return *files_; }
+    const FilesScope& files() const { return *files_; }
 
     // Loads the assistant client and the command list, then runs the query again; `done` runs on
     // the main thread once that is over.
@@ -225,44 +190,27 @@ public:
     void refreshCommands();
     // A source for `index`: the assistant is shown every command, except that menu items with the
     // user's data stay out of the Menus scope's ranker while "hideMenuData" is on.
-    Source makeSource(const OvixQuestions::Scope& scope, std::shared_ptr<const CommandIndex> index) const;
+    Source makeSource(const OvixQuestions::Scope& scope, std::shared_ptr<const CommandIndex> index) const override;
 
     // `frontApp` is the app that was in front when the panel opened.
     void panelDidOpen(const std::optional<RunningApplication>& frontApp);
     void panelDidClose();
-    // Points the Menus scope at `app` and reads its menus in the background; menus read earlier
-    // for the same process are searchable at once meanwhile.
-    void readMenus(const std::optional<RunningApplication>& app);
-    // Another app became active: its menus are read after a moment and kept for the next opening.
-    void prefetchMenus(const RunningApplication& app);
-    // The menu settings changed: the read-ahead stops and earlier reads are forgotten.
-    void menuReadingChanged();
-    // "prefetchMenus" was turned off.
-    void cancelMenuPrefetch() { menuLoader_.cancelPrefetch(); }
-    // Asks for accessibility trust, else grants it the desktop's way; `told` also gets the
-    // sentence that says what happened or what to do.
-    Q_INVOKABLE void openMenuSettings() { grantAccessibility(); }
-    void grantAccessibility(std::function<void(const std::string&)> told = {});
-    // What the last grant said; none before one.
-    const std::optional<std::string>& accessibilityGrantMessage() const { return accessibilityGrantMessage_; }
-    // The id a menu read passes for the app: its bundle identifier, else its name, else "pid" + pid.
-    static std::string appID(const RunningApplication& app);
-
     // The single entry for a new query text: resets the selection and pending work, searches the
     // scope and asks the assistant when the query deserves it.
-    void setQuery(std::string text);
+    void setQuery(std::string text) override;
+    // The field's text: a space typed between the words of a file query starts no new search.
     Q_INVOKABLE void setSearchText(const QString& text);
-    Q_INVOKABLE void moveSelection(qint64 step);
+    void moveSelection(qint64 step);
     // Ranks the local hits again with the current usage counts, keeping the assistant's part.
-    Q_INVOKABLE void refreshUsageRanking();
-    Q_INVOKABLE void clearUsageHistory();
+    void refreshUsageRanking();
+    void clearUsageHistory();
 
-    Q_INVOKABLE void toggleScope();
-    void selectScope(Scope scope);
+    void toggleScope() { scopes_->toggle(); }
+    void selectScope(Scope scope) { scopes_->select(scope); }
     // Space in an empty field: into Files, remembering the scope to return to. True when it acted.
-    Q_INVOKABLE bool enterFilesShortcut();
+    bool enterFilesShortcut() { return scopes_->enterFilesShortcut(); }
     // Backspace in an empty field: back from the Files shortcut. True when it acted.
-    Q_INVOKABLE bool leaveFilesShortcut();
+    bool leaveFilesShortcut() { return scopes_->leaveFilesShortcut(); }
 
     // Runs one row: a row that still needs a value is completed into the query, a clipboard row
     // is pasted, anything else is counted, dismisses the panel and is handed on. `alternate`
@@ -272,24 +220,13 @@ public:
     // query changes.
     void reportRunFailure(std::string message);
     // Runs the selected row; nothing happens while no row is selected.
-    Q_INVOKABLE void runSelected(bool alternate);
+    void runSelected(bool alternate);
     // Copies the selected clipboard row; true when a copy started.
-    Q_INVOKABLE bool copySelectedClipboardItem();
-
-    // Files scope: the folder picker (replacing one stored folder when a path is given), storing
-    // chosen folders (throws when they cannot be stored), removing one, and copying the selected
-    // file row or its path; true when it copied.
-    void chooseFileFolders(std::optional<std::string> replacing = std::nullopt);
-    Q_INVOKABLE void chooseSearchFolders() { chooseFileFolders(); }
-    void acceptFileFolders(const std::vector<Url>& urls, const std::optional<std::string>& replacing);
-    void removeFileFolder(const std::string& path);
-    void fileFoldersChanged();
-    // Brings the file index and the assistant's file ranking up to date with the preferences.
-    void prepareFiles();
-    Q_INVOKABLE bool copySelectedFile(bool pathOnly);
+    bool copySelectedClipboardItem();
+    // Copies the selected file row or its path in the Files scope; true when it copied.
+    bool copySelectedFile(bool pathOnly);
     // The file or folder of the selected row, whatever the scope.
     std::optional<Url> previewFileURL() const;
-    const FilesScope& files() const { return *files_; }
 
 signals:
     void queryChanged();
@@ -301,29 +238,13 @@ signals:
     void focusTokenChanged();
     void scopeChanged();
     void fileShortcutPreviousScopeChanged();
-    void menuAppNameChanged();
-    void menuStateChanged();
-    void menuAppChanged();  // the icon or its colour
-    void filesAppColorChanged();
     void clipboardActionErrorChanged();
     void runErrorChanged();
     void copiedFileIDChanged();
     void copiedFilePathChanged();
-    void fileFolderFailuresChanged();
-    void fileSelectionErrorChanged();
-    void accessibilityGrantMessageChanged();
-    void isChoosingFileFoldersChanged();
-    void isIndexingFilesChanged();
     void selectionCanRunChanged();
 
 private:
-    friend class FilesScope;
-    friend class AssistantRequests;
-    friend class ClipboardRow;
-    friend class ScopeSwitching;
-    using PartialHandler = AssistantRequests::PartialHandler;
-    using RankCallback = AssistantRequests::RankCallback;
-
     // A paste or copy of a clipboard entry, then the timer of its copied marker.
     struct CopyFeedbackTask {
         std::stop_source stop{std::nostopstate};
@@ -337,46 +258,50 @@ private:
         (this->*changed)();
     }
     void setResultRows(std::vector<ResultRow> rows);
-    void setClipboardRow(std::optional<ResultRow> row);
-    void setOvix(OvixState state);
     void setSelection(qint64 selection) { assign(selection_, selection, &SearchModel::selectionChanged); }
+    void setScope(Scope scope);
+    const ResultRow* selectedRow(const std::vector<ResultRow>& all) const;
+
+    // What the parts ask of the pipeline.
+    const ParsedQuery& parsedQuery() const override { return parsed_; }
+    const std::shared_ptr<const AssistantClient>& assistant() const override { return backend_; }
+    AnswerCache& answers() override { return answers_; }
+    OvixQuestions::Scope requestScope() const override;
+    void show(OvixState state, const std::optional<SemanticResult>& answer, bool isStale) override;
+    void showHits(std::vector<LocalHit> hits, std::optional<OvixState> state) override;
+    void apply(const SemanticResult& result, bool complete) override;
+    void clear(OvixState state) override;
+    void setOvix(OvixState state) override;
+    void setLocalTime(Clock::Duration took) override { assign(localTime_, took, &SearchModel::localTimeChanged); }
+    void ask(const std::string& text, RankCallback rank, const std::string& offReason, Seconds debounce,
+             bool keepsRowsOnFailure) override {
+        requests_->ask(text, std::move(rank), offReason, debounce, keepsRowsOnFailure);
+    }
+    void cancelQuestion() override { requests_->cancel(); }
+    void setClipboardRow(std::optional<ResultRow> row) override;
+    bool showsBanner() const override;
+    std::stop_token restartCopyFeedback() override;
+    void showCopied(std::optional<std::string> rowID, bool pathOnly, std::stop_token feedback) override;
+    void showClipboardError(std::optional<std::string> message) override {
+        assign(clipboardActionError_, std::move(message), &SearchModel::clipboardActionErrorChanged);
+    }
 
     const Source& source() const;
-    OvixQuestions::Scope requestScope() const;
     // The ranking counts matched to the current scope's index, matched again only when the index
     // or the counts changed: at 100,000 commands that takes longer than the search itself.
     const CommandIndex::Usage& rankingUsage() const;
     void installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index);
     void finishReload();
     void warmUp(std::shared_ptr<const SemanticRanker> ranker);
-    void useMenus(std::vector<Command> commands);
-    void finishMenuRead(std::vector<Command> commands);
+    void menusRead(bool unreadable);
 
     std::vector<ResultRow> merged(const std::optional<SemanticResult>& answer, bool isStale) const;
-    void apply(const SemanticResult& result, bool complete);
     void keepingSelection(const std::function<void()>& change);
     void showFilesUnavailable();
-
-    void askOvix(const std::string& text, RankCallback rank, const std::string& offReason, Seconds debounce,
-                 bool keepsRowsOnFailure) {
-        requests_->ask(text, std::move(rank), offReason, debounce, keepsRowsOnFailure);
-    }
-    void cancelSemanticTask() { requests_->cancel(); }
     void cancelCopyFeedback();
     static UsageSignals::Feature feature(Scope scope);
 
     QString qmlQuery() const { return QString::fromStdString(query_); }
-    double qmlLocalTime() const { return std::chrono::duration<double>(localTime_).count(); }
-    QString qmlOvixKind() const;
-    QString qmlOvixText() const { return QString::fromStdString(ovix_.text()); }
-    QString qmlScope() const;
-    QString qmlFileShortcutPreviousScope() const;
-    QString qmlMenuAppName() const { return QString::fromStdString(menuAppName_); }
-    QString qmlMenuState() const;
-    QString qmlClipboardActionError() const;
-    QString qmlCopiedFileID() const;
-    QVariantMap qmlFileFolderFailures() const;
-    QString qmlFileSelectionError() const;
 
     Services services_;
 
@@ -394,14 +319,7 @@ private:
     qint64 commandCount_ = 0;
     qint64 focusToken_ = 0;
     Scope scope_ = Scope::menus;
-    std::optional<RunningApplication> menuApp_;
-    std::string menuAppName_;
-    MenuState menuState_ = MenuState::unavailable();
-    std::optional<QIcon> menuAppIcon_;
-    std::optional<QColor> menuAppColor_;
-    std::optional<QColor> filesAppColor_;
     Source mac_;
-    Source menus_;
     struct UsageMatch {
         std::shared_ptr<const CommandIndex> index;
         const UsageCounts* counts = nullptr;
@@ -409,24 +327,19 @@ private:
         CommandIndex::Usage usage;
     };
     mutable UsageMatch usageMatch_;
-    std::map<std::string, std::string> fileFolderFailures_;
-    std::optional<std::string> fileSelectionError_;
-    std::optional<std::string> accessibilityGrantMessage_;
-    bool isChoosingFileFolders_ = false;
-    bool isIndexingFiles_ = false;
     TaskHandle iconTask_;
     std::int64_t commandIndexRevision_ = 0;
     std::vector<LocalHit> local_;
     ParsedQuery parsed_;
     AnswerCache answers_;
     std::shared_ptr<const AssistantClient> backend_;
-    // After the services it reads through.
-    MenuLoader menuLoader_;
     bool userMovedSelection_ = false;
+    // After the services they read through.
+    std::unique_ptr<MenusScope> menus_;
+    std::unique_ptr<FilesScope> files_;
     std::unique_ptr<AssistantRequests> requests_;
     std::unique_ptr<ClipboardRow> clipboard_;
     std::unique_ptr<ScopeSwitching> scopes_;
-    std::unique_ptr<FilesScope> files_;
 };
 
 } // namespace kivo

@@ -17,9 +17,9 @@ PrivacySettingsPage::PrivacySettingsPage(Services services, QObject* parent)
         if (key == Key::fileSearchPaths || key == Key::fileSearchSetupCompleted) emit foldersChanged();
     });
     if (fileSearch_) {
-        for (auto changed : {&SearchModel::isChoosingFileFoldersChanged, &SearchModel::fileSelectionErrorChanged,
-                             &SearchModel::fileFolderFailuresChanged})
-            connect(fileSearch_, changed, this, &PrivacySettingsPage::foldersChanged);
+        for (auto changed : {&FilesScope::isChoosingFileFoldersChanged, &FilesScope::fileSelectionErrorChanged,
+                             &FilesScope::fileFolderFailuresChanged})
+            connect(&fileSearch_->files(), changed, this, &PrivacySettingsPage::foldersChanged);
     }
 }
 
@@ -61,7 +61,7 @@ std::vector<PrivacySettingsPage::Chip> PrivacySettingsPage::chips() const {
 std::vector<PrivacySettingsPage::Failure> PrivacySettingsPage::failures() const {
     std::vector<Failure> made;
     if (!fileSearch_) return made;
-    const auto& texts = fileSearch_->fileFolderFailures();
+    const auto& texts = fileSearch_->files().fileFolderFailures();
     for (const std::string& path : services_.preferences.fileSearchPaths())
         if (auto found = texts.find(path); found != texts.end()) made.push_back({path, folderName(path), found->second});
     return made;
@@ -72,21 +72,21 @@ bool PrivacySettingsPage::showsSavedNote() const {
 }
 
 std::optional<std::string> PrivacySettingsPage::selectionError() const {
-    return fileSearch_ ? fileSearch_->fileSelectionError() : std::nullopt;
+    return fileSearch_ ? fileSearch_->files().fileSelectionError() : std::nullopt;
 }
 
-bool PrivacySettingsPage::canAddFolder() const { return !(fileSearch_ && fileSearch_->isChoosingFileFolders()); }
+bool PrivacySettingsPage::canAddFolder() const { return !(fileSearch_ && fileSearch_->files().isChoosingFileFolders()); }
 
 void PrivacySettingsPage::addFolder() {
-    if (fileSearch_) fileSearch_->chooseFileFolders(std::nullopt);
+    if (fileSearch_) fileSearch_->files().chooseFolders(std::nullopt);
 }
 
 void PrivacySettingsPage::chooseAgain(const QString& path) {
-    if (fileSearch_) fileSearch_->chooseFileFolders(path.toStdString());
+    if (fileSearch_) fileSearch_->files().chooseFolders(path.toStdString());
 }
 
 void PrivacySettingsPage::removeFolder(const QString& path) {
-    if (fileSearch_) fileSearch_->removeFileFolder(path.toStdString());
+    if (fileSearch_) fileSearch_->files().removeFolder(path.toStdString());
 }
 
 void PrivacySettingsPage::pressClear() {

@@ -11,11 +11,11 @@ Item {
 
     required property QtObject panel
     // The launcher's models; without them the surface stays empty.
-    property QtObject model: null
-    property QtObject rows: null
-    property QtObject scopeState: null
-    // What the launcher view shows beyond the rows, and its key handling (a LauncherViewState).
-    property QtObject viewState: null
+    property SearchModel model: null
+    property ResultRowsModel rows: null
+    property ScopeState scopeState: null
+    // What the launcher view shows beyond the rows, and its key handling.
+    property LauncherViewState viewState: null
     // Decides whether a press moves the window or drags a file (a DragSource).
     property QtObject drags: null
     // The clipboard history's presenter (a ClipboardView); none where there is no history.

@@ -10,12 +10,12 @@ import Kivo
 Item {
     id: view
 
-    required property QtObject model
-    required property QtObject rows
-    required property QtObject scopeState
-    // A LauncherViewState: the height, banner, message, footer, header texts, key handling and
-    // whether an opening is still fresh.
-    required property QtObject viewState
+    required property SearchModel model
+    required property ResultRowsModel rows
+    required property ScopeState scopeState
+    // The height, banner, message, footer, header texts, key handling and whether an opening is
+    // still fresh.
+    required property LauncherViewState viewState
     // Takes files out of file rows (a DragSource); without one the rows only click.
     property QtObject drags: null
     property bool reduceMotion: false

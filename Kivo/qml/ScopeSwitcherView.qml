@@ -8,7 +8,7 @@ import Kivo
 Item {
     id: root
 
-    required property QtObject switcher
+    required property ScopeState switcher
     property color primaryColor: "white"
     property color secondaryColor: "gray"
     // The thumb glides only while this is on.

@@ -9,8 +9,8 @@ import Kivo
 Item {
     id: root
 
-    required property QtObject model
-    required property QtObject scopeState
+    required property SearchModel model
+    required property ScopeState scopeState
     // Consumes a key press by answering true from keyPressed(key, modifiers, text, isAutoRepeat);
     // none: every key reaches the field.
     property QtObject keyHandler: null

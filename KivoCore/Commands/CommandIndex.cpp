@@ -183,7 +183,13 @@ std::vector<LocalHit> CommandIndex::search(std::string_view query, const UsageCo
     return search(query, this->usage(usage), limit);
 }
 
-std::vector<LocalHit> CommandIndex::search(std::string_view query, const Usage& given, int limit) const {
+std::vector<LocalHit> CommandIndex::search(std::string_view query, const Usage& usage, int limit) const {
+    if (limit <= 0) return {};
+    return search(query, ParameterParser::parse(query), usage, limit);
+}
+
+std::vector<LocalHit> CommandIndex::search(std::string_view query, const ParsedQuery& parsed, const Usage& given,
+                                           int limit) const {
     if (limit <= 0) return {};
     static const Usage none;
     const Usage& usage = given.at_.size() == commands_.size() ? given : none;
@@ -210,7 +216,7 @@ std::vector<LocalHit> CommandIndex::search(std::string_view query, const Usage& 
     const auto floor = [&]() -> const Ranked* { return kept.size() < room ? nullptr : &kept.front(); };
     if (prepared.empty()) std::ranges::for_each(usage.used_, keep);
     // A default index has no lists either.
-    else if (!commands_.empty()) scoreEntries(query, prepared, usage, floor, keep);
+    else if (!commands_.empty()) scoreEntries(parsed, prepared, usage, floor, keep);
     std::ranges::sort_heap(kept, worseOnTop);
 
     std::vector<LocalHit> hits;
@@ -226,9 +232,8 @@ std::vector<LocalHit> CommandIndex::search(std::string_view query, const Usage& 
 }
 
 template <typename Floor, typename Keep>
-void CommandIndex::scoreEntries(std::string_view query, std::u32string_view prepared, const Usage& usage,
+void CommandIndex::scoreEntries(const ParsedQuery& parsed, std::u32string_view prepared, const Usage& usage,
                                 Floor&& floor, Keep&& keep) const {
-    const ParsedQuery parsed = ParameterParser::parse(query);
     // Only an amount (a span, a time, a percentage, a number) lets actions match on the words left
     // over; an on/off alone does not.
     const bool hasAmount = std::ranges::any_of(

@@ -2,6 +2,7 @@
 // A fixed list of commands prepared once for matching, searched on every keystroke: the best
 // local hits for a query, lifted a little by how often each command ran, or the most used
 // commands when the query is empty. Immutable, so one index can be shared across threads.
+#include "KivoCore/Actions/ParsedQuery.h"
 #include "KivoCore/Capabilities/CapabilityTarget.h"
 #include "KivoCore/Commands/Command.h"
 #include "KivoCore/Commands/LocalHit.h"
@@ -59,6 +60,10 @@ public:
 
     // At most `limit` hits, best first. `limit` must not be negative; a negative one yields nothing.
     std::vector<LocalHit> search(std::string_view query, const Usage& usage, int limit) const;
+    // The same with the query's typed values already read (ParameterParser::parse of `query`), for a
+    // caller that needs them too.
+    std::vector<LocalHit> search(std::string_view query, const ParsedQuery& parsed, const Usage& usage,
+                                 int limit) const;
     // The same, matching the counts to the entries first (for a single search).
     std::vector<LocalHit> search(std::string_view query, const UsageCounts& usage, int limit) const;
 
@@ -71,7 +76,7 @@ private:
     // Scores every entry against a non-empty query and hands each hit to `keep`, in no particular
     // order (the ranking is total, so the kept head does not depend on it). `floor` tells the loop what a hit must beat to be kept, so it can skip what cannot.
     template <typename Floor, typename Keep>
-    void scoreEntries(std::string_view query, std::u32string_view prepared, const Usage& usage, Floor&& floor,
+    void scoreEntries(const ParsedQuery& parsed, std::u32string_view prepared, const Usage& usage, Floor&& floor,
                       Keep&& keep) const;
     // The one order of results: higher key first, then plain title order, then entry order.
     bool ranksBefore(const Ranked& a, const Ranked& b) const;

@@ -838,7 +838,7 @@ TEST_F(AppDelegateTest, ThePickerHoldsThePanelAndFileRowsTakeTheKeyboardAndAltRe
     LauncherPanel* panel = delegate->panel();
     SearchModel* model = delegate->model();
     model->selectScope(Scope::files);
-    model->chooseFileFolders();
+    model->files().chooseFolders(std::nullopt);
     ASSERT_TRUE(pickerReply);
     EXPECT_TRUE(panel->isRequestingFileAccess);
     window->hasKey = false;
@@ -993,7 +993,7 @@ TEST_F(AppDelegateTest, TheFilesScopeTakesTheAccentOfTheFileManagersIcon) {
         settle();
         plain->model()->selectScope(Scope::files);
         settle();
-        EXPECT_FALSE(plain->model()->filesAppColor()) << "no file manager, no colour of its own";
+        EXPECT_FALSE(plain->model()->files().filesAppColor()) << "no file manager, no colour of its own";
     }
     QPixmap image(64, 64);
     image.fill(orange);
@@ -1004,7 +1004,7 @@ TEST_F(AppDelegateTest, TheFilesScopeTakesTheAccentOfTheFileManagersIcon) {
     const QColor before = delegate->scopeState()->accent();
     delegate->model()->selectScope(Scope::files);
     settle();
-    ASSERT_TRUE(delegate->model()->filesAppColor());
+    ASSERT_TRUE(delegate->model()->files().filesAppColor());
     const QColor accent = delegate->scopeState()->accent();
     EXPECT_NE(accent, before);
     EXPECT_NEAR(accent.hueF(), orange.hueF(), 0.05);

@@ -37,7 +37,7 @@ struct Granting {
         if (failingTool)
             backends.launcher.failStarts(*failingTool, {ProcessLauncher::Failure::Reason::executableMissing, "gone"});
         app.emplace(backends.modelServices());
-        app->search().openMenuSettings();
+        app->search().menus().openMenuSettings();
         backends.settle();
     }
 
@@ -47,7 +47,7 @@ struct Granting {
         return calls;
     }
 
-    std::optional<std::string> told() const { return app->search().accessibilityGrantMessage(); }
+    std::optional<std::string> told() const { return app->search().menus().accessibilityGrantMessage(); }
 
     MemoryBackends backends;
     std::optional<AppModel> app;

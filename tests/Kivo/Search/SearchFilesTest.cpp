@@ -35,11 +35,11 @@ protected:
     // The launcher open in the Files scope with `names` chosen and indexed.
     void openWith(std::vector<const char*> names) {
         openInMac();
-        model->onFileAccessChange = [this](bool on) { protection.push_back(on); };
+        model->files().onAccessChange = [this](bool on) { protection.push_back(on); };
         model->selectScope(Scope::files);
         nextChoice = std::vector<Url>{};
         for (const char* name : names) nextChoice->push_back(folder(name));
-        model->chooseFileFolders();
+        model->files().chooseFolders(std::nullopt);
         settle();
     }
 
@@ -63,7 +63,7 @@ TEST_F(SearchFilesTest, ChosenFoldersAreIndexedAndSearchedAfterThePause) {
     EXPECT_EQ(requests[0].title, "Choose Search Folders");
     EXPECT_TRUE(requests[0].multipleSelection);
     EXPECT_THAT(preferences.fileSearchPaths(), ElementsAre(path("Work"), path("Music")));
-    EXPECT_FALSE(model->isIndexingFiles());
+    EXPECT_FALSE(model->files().isIndexingFiles());
     ASSERT_TRUE(model->files().index());
     EXPECT_EQ(model->files().index()->rootCount(), 2);
     // Protected while the picker was up and while indexing, released at the end.
@@ -110,7 +110,7 @@ TEST_F(SearchFilesTest, AFolderWithoutBookmarkFailsWhileTheOthersAreSearched) {
     openInMac();
     model->selectScope(Scope::files);
     settle();
-    EXPECT_EQ(model->fileFolderFailures(),
+    EXPECT_EQ(model->files().fileFolderFailures(),
               (std::map<std::string, std::string>{{path("Gone"), std::string(FilesScope::missingBookmark)}}));
     typeAndPause("report.pdf");
     ASSERT_FALSE(model->rows().empty());
@@ -118,11 +118,11 @@ TEST_F(SearchFilesTest, AFolderWithoutBookmarkFailsWhileTheOthersAreSearched) {
 
     // Choosing it again in its place removes its failure.
     nextChoice = std::vector<Url>{folder("Music")};
-    model->chooseFileFolders(path("Gone"));
+    model->files().chooseFolders(path("Gone"));
     settle();
     EXPECT_EQ(requests.back().title, "Choose Folder Again");
     EXPECT_FALSE(requests.back().multipleSelection);
-    EXPECT_TRUE(model->fileFolderFailures().empty());
+    EXPECT_TRUE(model->files().fileFolderFailures().empty());
     EXPECT_EQ(model->files().index()->rootCount(), 2);
 }
 
@@ -133,28 +133,28 @@ TEST_F(SearchFilesTest, NoFolderOpeningMeansReviewAndNoSecondAttempt) {
     model->selectScope(Scope::files);
     settle();
     EXPECT_FALSE(model->files().index());
-    EXPECT_FALSE(model->isIndexingFiles());
+    EXPECT_FALSE(model->files().isIndexingFiles());
     EXPECT_EQ(model->ovix().text(), "review search folders");
     model->selectScope(Scope::commands);
     model->selectScope(Scope::files);
-    EXPECT_FALSE(model->isIndexingFiles());  // nothing starts until the folders change
+    EXPECT_FALSE(model->files().isIndexingFiles());  // nothing starts until the folders change
 }
 
 TEST_F(SearchFilesTest, AFolderThatCannotBeStoredLeavesTheSelectionError) {
     openInMac();
     nextChoice = std::vector<Url>{Url::fileURL(path("Work") + "/Report.pdf")};
-    model->chooseFileFolders();
+    model->files().chooseFolders(std::nullopt);
     settle();
-    ASSERT_TRUE(model->fileSelectionError());
-    EXPECT_EQ(*model->fileSelectionError(), AccessError::messageFor(AccessError::Kind::notDirectory));
+    ASSERT_TRUE(model->files().fileSelectionError());
+    EXPECT_EQ(*model->files().fileSelectionError(), AccessError::messageFor(AccessError::Kind::notDirectory));
     EXPECT_TRUE(preferences.fileSearchPaths().empty());
-    EXPECT_FALSE(model->isChoosingFileFolders());
+    EXPECT_FALSE(model->files().isChoosingFileFolders());
 }
 
 TEST_F(SearchFilesTest, RemovingAFolderDropsTheIndexAndIndexesTheRest) {
     openWith({"Work", "Music"});
     const std::weak_ptr<FileIndex> old = model->files().index();
-    model->removeFileFolder(path("Work"));
+    model->files().removeFolder(path("Work"));
     EXPECT_FALSE(model->files().index());
     // Closing the old instances waits for their watchers: that happens on the executor.
     EXPECT_FALSE(old.expired());

@@ -33,7 +33,7 @@ protected:
 
     std::vector<std::string> menuTitles() const {
         std::vector<std::string> titles;
-        for (const auto& command : model->menuIndex()->commands()) titles.push_back(command.title());
+        for (const auto& command : model->menus().menuIndex()->commands()) titles.push_back(command.title());
         return titles;
     }
 };
@@ -45,32 +45,32 @@ TEST_F(SearchMenusTest, OpeningReadsTheFrontAppsMenusInTheBackground) {
     loaded();
     model->panelDidOpen(editorApp);
     EXPECT_EQ(model->scope(), Scope::menus);
-    EXPECT_EQ(model->menuState(), MenuState::reading());
-    EXPECT_EQ(model->menuAppName(), "Editor");
+    EXPECT_EQ(model->menus().menuState(), MenuState::reading());
+    EXPECT_EQ(model->menus().menuAppName(), "Editor");
     EXPECT_TRUE(menuTitles().empty());
     ASSERT_EQ(executor.nextPriority(), TaskPriority::userInitiated);
 
     settle();
-    EXPECT_EQ(model->menuState(), MenuState::ready(2));
+    EXPECT_EQ(model->menus().menuState(), MenuState::ready(2));
     EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Save", "Print"}));
     model->setQuery("pri");
     ASSERT_FALSE(model->resultRows().empty());
     EXPECT_EQ(model->resultRows().front().id(), "menu.org.example.editor.File.Print");
-    EXPECT_EQ(model->prefetchedMenus().count(10), 1u);
+    EXPECT_EQ(model->menus().prefetchedMenus().count(10), 1u);
 }
 
 TEST_F(SearchMenusTest, StatesWithoutAnAppOrTrust) {
     const auto editorApp = app(10);
     make();
     model->panelDidOpen(editorApp);
-    EXPECT_EQ(model->menuState(), MenuState::needsPermission());
+    EXPECT_EQ(model->menus().menuState(), MenuState::needsPermission());
     EXPECT_EQ(executor.pendingCount(), 1u);  // only the command list, no menu read
     settle();
     EXPECT_TRUE(menuTitles().empty());
 
     model->panelDidOpen(std::nullopt);
-    EXPECT_EQ(model->menuState(), MenuState::unavailable());
-    EXPECT_EQ(model->menuAppName(), "");
+    EXPECT_EQ(model->menus().menuState(), MenuState::unavailable());
+    EXPECT_EQ(model->menus().menuAppName(), "");
 }
 
 TEST_F(SearchMenusTest, AnEarlierReadAnswersAtOnceAndTheFreshReadKeepsTheSelection) {
@@ -81,14 +81,14 @@ TEST_F(SearchMenusTest, AnEarlierReadAnswersAtOnceAndTheFreshReadKeepsTheSelecti
     model->panelDidClose();
 
     model->panelDidOpen(editorApp);
-    EXPECT_EQ(model->menuState(), MenuState::ready(3));  // from the store, before the read ends
+    EXPECT_EQ(model->menus().menuState(), MenuState::ready(3));  // from the store, before the read ends
     model->setQuery("save");
     ASSERT_EQ(model->resultRows().size(), 3u);
     model->moveSelection(2);
     const std::string chosen = model->rows()[2].id();
 
     settle();
-    EXPECT_EQ(model->menuState(), MenuState::ready(3));
+    EXPECT_EQ(model->menus().menuState(), MenuState::ready(3));
     EXPECT_EQ(model->rows()[static_cast<std::size_t>(model->selection())].id(), chosen);
 }
 
@@ -102,7 +102,7 @@ TEST_F(SearchMenusTest, AnAppWithoutReadableMenusOpensTheAppsScope) {
     EXPECT_EQ(model->scope(), Scope::menus);
     model->setQuery("calc");
     settle();
-    EXPECT_EQ(model->menuState(), MenuState::ready(0));
+    EXPECT_EQ(model->menus().menuState(), MenuState::ready(0));
     EXPECT_EQ(model->scope(), Scope::commands);
     EXPECT_EQ(model->query(), "calc");
     ASSERT_FALSE(model->resultRows().empty());
@@ -128,8 +128,8 @@ TEST_F(SearchMenusTest, ClosingDuringAReadDropsItsResult) {
     model->panelDidOpen(editorApp);
     model->panelDidClose();
     settle();
-    EXPECT_EQ(model->menuState(), MenuState::reading());
-    EXPECT_TRUE(model->prefetchedMenus().empty());
+    EXPECT_EQ(model->menus().menuState(), MenuState::reading());
+    EXPECT_TRUE(model->menus().prefetchedMenus().empty());
     EXPECT_TRUE(menuTitles().empty());
 }
 
@@ -139,56 +139,56 @@ TEST_F(SearchMenusTest, TheStoreHoldsEightAppsThenStartsOver) {
         model->panelDidOpen(app(pid));
         settle();
     }
-    EXPECT_EQ(model->prefetchedMenus().size(), 8u);
+    EXPECT_EQ(model->menus().prefetchedMenus().size(), 8u);
     model->panelDidOpen(app(3, R"({"title": "Export"})"));  // again: replaced, nothing emptied
     settle();
-    EXPECT_EQ(model->prefetchedMenus().size(), 8u);
-    EXPECT_EQ(model->prefetchedMenus().at(3).front().title(), "Export");
+    EXPECT_EQ(model->menus().prefetchedMenus().size(), 8u);
+    EXPECT_EQ(model->menus().prefetchedMenus().at(3).front().title(), "Export");
 
     model->panelDidOpen(app(9));
     settle();
-    ASSERT_EQ(model->prefetchedMenus().size(), 1u);
-    EXPECT_EQ(model->prefetchedMenus().begin()->first, 9);
+    ASSERT_EQ(model->menus().prefetchedMenus().size(), 1u);
+    EXPECT_EQ(model->menus().prefetchedMenus().begin()->first, 9);
 }
 
 TEST_F(SearchMenusTest, ReadingAheadWaitsForAnAppToStayActive) {
     const auto first = app(1), second = app(2), third = app(3);
     loaded();
-    model->prefetchMenus(first);
+    model->menus().prefetchMenus(first);
     scheduler.advance(Seconds(0.1));
-    model->prefetchMenus(second);
+    model->menus().prefetchMenus(second);
     scheduler.advance(Seconds(0.1));
-    model->prefetchMenus(third);
+    model->menus().prefetchMenus(third);
     settle();
-    EXPECT_TRUE(model->prefetchedMenus().empty());
+    EXPECT_TRUE(model->menus().prefetchedMenus().empty());
     scheduler.advance(MenuLoader::prefetchDelay);
     EXPECT_EQ(executor.nextPriority(), TaskPriority::utility);
     settle();
-    ASSERT_EQ(model->prefetchedMenus().size(), 1u);
-    EXPECT_EQ(model->prefetchedMenus().count(3), 1u);
+    ASSERT_EQ(model->menus().prefetchedMenus().size(), 1u);
+    EXPECT_EQ(model->menus().prefetchedMenus().count(3), 1u);
     // The read-ahead leaves the scope alone.
-    EXPECT_EQ(model->menuState(), MenuState::unavailable());
+    EXPECT_EQ(model->menus().menuState(), MenuState::unavailable());
 }
 
 TEST_F(SearchMenusTest, ReadingAheadNeedsTrustAndTheSetting) {
     const auto editorApp = app(1);
     loaded();
     preferences.setPrefetchMenus(false);
-    model->prefetchMenus(editorApp);
+    model->menus().prefetchMenus(editorApp);
     accessibilityTrusted = false;
     preferences.setPrefetchMenus(true);
-    model->prefetchMenus(editorApp);
+    model->menus().prefetchMenus(editorApp);
     scheduler.advance(MenuLoader::prefetchDelay);
     settle();
-    EXPECT_TRUE(model->prefetchedMenus().empty());
+    EXPECT_TRUE(model->menus().prefetchedMenus().empty());
 
     // Turned off while the read runs: its list is dropped.
     accessibilityTrusted = true;
-    model->prefetchMenus(editorApp);
+    model->menus().prefetchMenus(editorApp);
     scheduler.advance(MenuLoader::prefetchDelay);
     preferences.setPrefetchMenus(false);
     settle();
-    EXPECT_TRUE(model->prefetchedMenus().empty());
+    EXPECT_TRUE(model->menus().prefetchedMenus().empty());
 }
 
 TEST_F(SearchMenusTest, ChangingTheMenuSettingsForgetsEarlierReadsButKeepsTheScope) {
@@ -196,11 +196,11 @@ TEST_F(SearchMenusTest, ChangingTheMenuSettingsForgetsEarlierReadsButKeepsTheSco
     loaded();
     model->panelDidOpen(editorApp);
     settle();
-    model->prefetchMenus(other);
-    model->menuReadingChanged();
+    model->menus().prefetchMenus(other);
+    model->menus().menuReadingChanged();
     scheduler.advance(MenuLoader::prefetchDelay);
     settle();
-    EXPECT_TRUE(model->prefetchedMenus().empty());
+    EXPECT_TRUE(model->menus().prefetchedMenus().empty());
     EXPECT_EQ(menuTitles(), std::vector<std::string>{"Save"});
 }
 
@@ -212,7 +212,7 @@ TEST_F(SearchMenusTest, DataItemsStayFindableButAreNotSentToTheAssistant) {
     loaded();
     model->panelDidOpen(editorApp);
     settle();
-    EXPECT_EQ(model->menuState(), MenuState::ready(3));
+    EXPECT_EQ(model->menus().menuState(), MenuState::ready(3));
     ASSERT_FALSE(client->made.empty());
     const auto& made = client->made.back();
     ASSERT_EQ(made.candidates.size(), 1u);
@@ -234,7 +234,7 @@ TEST_F(SearchMenusTest, PaddedTitlesAreReadBareSoTheirDataStaysWithUs) {
     model->panelDidOpen(editorApp);
     settle();
     EXPECT_EQ(menuTitles(), (std::vector<std::string>{"New Window", "salary-2024.xlsx", "Clear History", "notes.txt"}));
-    const auto& commands = model->menuIndex()->commands();
+    const auto& commands = model->menus().menuIndex()->commands();
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.front().id(), "menu.org.example.editor.File.New Window");
     ASSERT_FALSE(client->made.empty());
@@ -253,7 +253,7 @@ TEST_F(SearchMenusTest, AppIDs) {
         {{"", "Editor", 7, std::nullopt, true}, "Editor"},
         {{"", "", 7, std::nullopt, true}, "pid7"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SearchModel::appID(c.app), c.id);
+    for (const auto& c : cases) EXPECT_EQ(MenusScope::appID(c.app), c.id);
 }
 
 TEST_F(SearchMenusTest, OpenMenuSettings) {
@@ -270,9 +270,9 @@ TEST_F(SearchMenusTest, OpenMenuSettings) {
         otherApps.setPromptGrantsTrust(c.promptGrants);
         accessibilityTrusted = c.trusted;
         make();
-        model->openMenuSettings();
+        model->menus().openMenuSettings();
         EXPECT_EQ(grants, c.opensSettings ? 1 : 0) << c.name;
-        EXPECT_EQ(model->accessibilityGrantMessage(),
+        EXPECT_EQ(model->menus().accessibilityGrantMessage(),
                   c.opensSettings ? std::optional(grantAnswer) : std::nullopt) << c.name;
     }
 }

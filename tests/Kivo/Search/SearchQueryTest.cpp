@@ -61,8 +61,8 @@ TEST_F(SearchModelTest, PropertiesNotifyOnlyWhenTheirValueChanges) {
     model->selectScope(Scope::commands);
     EXPECT_EQ(scope.count(), 0);
     EXPECT_EQ(model->property("query").toString(), "ma");
-    EXPECT_EQ(model->property("scope").toString(), "commands");
-    EXPECT_EQ(model->property("ovixText").toString(), "not configured");
+    EXPECT_EQ(model->scope(), Scope::commands);
+    EXPECT_EQ(model->ovix().text(), "not configured");
 }
 
 TEST_F(SearchModelTest, MovingTheSelectionClampsAndStillCountsAsAMove) {

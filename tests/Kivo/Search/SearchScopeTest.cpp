@@ -34,7 +34,7 @@ TEST_F(SearchModelTest, TabFromFilesGoesToMenusEvenWithoutAnApp) {
     model->selectScope(Scope::files);
     model->toggleScope();
     EXPECT_EQ(model->scope(), Scope::menus);
-    EXPECT_EQ(model->menuState(), MenuState::unavailable());
+    EXPECT_EQ(model->menus().menuState(), MenuState::unavailable());
     EXPECT_TRUE(model->rows().empty());
 }
 

@@ -232,14 +232,14 @@ TEST_F(SearchModelTest, OpeningWithoutAFrontAppAsksForTheScopeWithoutOne) {
     settle();
     model->panelDidOpen(std::nullopt);
     EXPECT_EQ(model->scope(), Scope::commands);
-    EXPECT_EQ(model->menuState(), MenuState::unavailable());
+    EXPECT_EQ(model->menus().menuState(), MenuState::unavailable());
 
     model->panelDidClose();
     model->panelDidOpen(RunningApplication{"com.example.editor", "Editor", 42, std::nullopt, true});
     // Not trusted for accessibility here, so nothing is read and no menus can be listed.
     EXPECT_EQ(model->scope(), Scope::commands);
-    EXPECT_EQ(model->menuAppName(), "Editor");
-    EXPECT_EQ(model->menuState(), MenuState::needsPermission());
+    EXPECT_EQ(model->menus().menuAppName(), "Editor");
+    EXPECT_EQ(model->menus().menuState(), MenuState::needsPermission());
     EXPECT_TRUE(model->rows().empty());
 }
 

@@ -1,0 +1,219 @@
+// Building the search model and its parts, and the sources it searches: the System scope's
+// command list, rebuilt off the main thread, and the assistant's ranker over each list.
+#include "Kivo/Search/SearchModel.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+constexpr std::string_view loadingCommands = "loading the commands";
+
+std::shared_ptr<const CommandIndex> emptyIndex() { return std::make_shared<const CommandIndex>(); }
+
+} // namespace
+
+SearchModel::SearchModel(Services services, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      ovix_(OvixState::off(std::string(loadingCommands))),
+      mac_{emptyIndex(), nullptr, std::string(loadingCommands)} {
+    if (!services_.resolverContext)
+        services_.resolverContext = [&clock = services_.clock] {
+            return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), std::nullopt};
+        };
+    if (!services_.assistantClient) services_.assistantClient = [] { return nullptr; };
+    if (!services_.commandList) services_.commandList = [] { return CommandIndex(); };
+    if (!services_.isMenuData) services_.isMenuData = [](const Command&) { return true; };
+    if (!services_.runRow) services_.runRow = [](const ResultRow&) {};
+    if (!services_.runFile) services_.runFile = [](const Url&, bool) {};
+    if (!services_.copyFile) services_.copyFile = [](const Url&, bool) { return false; };
+    if (!services_.hasAccessibilityPermission)
+        services_.hasAccessibilityPermission = [ax = services_.accessibility] { return ax && ax->isProcessTrusted(); };
+    if (!services_.appIcon) services_.appIcon = [](const RunningApplication&) { return std::optional<QIcon>(); };
+    if (!services_.accentColor) services_.accentColor = [](const QIcon&) { return std::optional<QColor>(); };
+    if (!services_.grantAccessibility) services_.grantAccessibility = [](auto) {};
+
+    SearchHost& host = *this;
+    menus_ = std::make_unique<MenusScope>(host, MenusScope::Services{
+                                                    .preferences = services_.preferences,
+                                                    .executor = services_.executor,
+                                                    .main = services_.main,
+                                                    .scheduler = services_.scheduler,
+                                                    .accessibility = services_.accessibility,
+                                                    .hasAccessibilityPermission = services_.hasAccessibilityPermission,
+                                                    .appIcon = services_.appIcon,
+                                                    .accentColor = services_.accentColor,
+                                                    .grantAccessibility = services_.grantAccessibility,
+                                                    .onRead = [this](bool unreadable) { menusRead(unreadable); },
+                                                });
+    files_ = std::make_unique<FilesScope>(host, FilesScope::Services{
+                                                    .preferences = services_.preferences,
+                                                    .executor = services_.executor,
+                                                    .main = services_.main,
+                                                    .scheduler = services_.scheduler,
+                                                    .clock = services_.clock,
+                                                    .chooseFolders = services_.chooseFolders,
+                                                    .fileRanker = services_.fileRanker,
+                                                    .fileManagerIcon = services_.fileManagerIcon,
+                                                    .accentColor = services_.accentColor,
+                                                });
+    requests_ = std::make_unique<AssistantRequests>(host, AssistantRequests::Services{
+                                                              .executor = services_.executor,
+                                                              .main = services_.main,
+                                                              .scheduler = services_.scheduler,
+                                                              .log = services_.ovixLog,
+                                                          });
+    clipboard_ = std::make_unique<ClipboardRow>(host, services_.main, clipboardMatch, onClipboardItem);
+    scopes_ = std::make_unique<ScopeSwitching>(
+        host, ScopeSwitching::Services{
+                  .preferences = services_.preferences,
+                  .menus = *menus_,
+                  .setScope = [this](Scope scope) { setScope(scope); },
+                  .previousChanged = [this] { emit fileShortcutPreviousScopeChanged(); },
+              });
+    // Computed from both, so it may change with either.
+    connect(this, &SearchModel::rowsChanged, this, &SearchModel::selectionCanRunChanged);
+    connect(this, &SearchModel::selectionChanged, this, &SearchModel::selectionCanRunChanged);
+}
+
+// The parts are declared last, so they go before the pipeline they hold.
+SearchModel::~SearchModel() = default;
+
+UsageSignals::Feature SearchModel::feature(Scope scope) {
+    switch (scope) {
+    case Scope::menus: return UsageSignals::Feature::menuActions;
+    case Scope::commands: return UsageSignals::Feature::macActions;
+    case Scope::files: return UsageSignals::Feature::fileSearch;
+    }
+    return UsageSignals::Feature::macActions;
+}
+
+const SearchModel::Source& SearchModel::source() const { return scope_ == Scope::menus ? menus_->source() : mac_; }
+
+OvixQuestions::Scope SearchModel::requestScope() const {
+    switch (scope_) {
+    case Scope::menus: return OvixQuestions::Scope::menu(menus_->menuAppName());
+    case Scope::commands: return OvixQuestions::Scope::commands();
+    case Scope::files: return OvixQuestions::Scope::files();
+    }
+    return OvixQuestions::Scope::commands();
+}
+
+const CommandIndex::Usage& SearchModel::rankingUsage() const {
+    const UsageCounts& counts = services_.usage.rankingCounts(services_.preferences.learnFromUsage());
+    const auto& index = source().index;
+    UsageMatch& match = usageMatch_;
+    if (match.index != index || match.counts != &counts || match.revision != services_.usage.revision()) {
+        match.usage = index ? index->usage(counts) : CommandIndex::Usage();
+        match.index = index;
+        match.counts = &counts;
+        match.revision = services_.usage.revision();
+    }
+    return match.usage;
+}
+
+SearchModel::Source SearchModel::makeSource(const OvixQuestions::Scope& scope,
+                                            std::shared_ptr<const CommandIndex> index) const {
+    if (!backend_) return {std::move(index), nullptr, std::string(noClientReason)};
+    std::vector<Command> candidates = index->commands();
+    if (std::holds_alternative<OvixQuestions::Scope::Menu>(scope.value()) && services_.preferences.hideMenuData())
+        std::erase_if(candidates, services_.isMenuData);
+    try {
+        auto ranker = backend_->makeRanker(scope, std::move(candidates));
+        return {std::move(index), std::move(ranker), std::string(noClientReason)};
+    } catch (const std::exception& error) {
+        services_.ovixLog.error("No ranker: %{public}s", error.what());
+        return {std::move(index), nullptr, "client error, see the log"};
+    }
+}
+
+void SearchModel::refreshCommands() { refreshCommands(services_.commandList); }
+
+void SearchModel::refreshCommands(CommandListBuilder build, std::function<void()> done) {
+    const std::int64_t generation = ++commandIndexRevision_;
+    QPointer<SearchModel> self(this);
+    MainQueue& main = services_.main;
+    services_.executor.run(TaskPriority::userInitiated, [build = std::move(build), done = std::move(done), self,
+                                                         generation, &main](std::stop_token) {
+        auto index = std::make_shared<const CommandIndex>(build());
+        main.post([self, generation, index = std::move(index), done] {
+            if (!self) return;
+            self->installCommands(generation, index);
+            if (done) done();
+        });
+    });
+}
+
+void SearchModel::installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index) {
+    // Two builds may overlap; only the one started last may install its list.
+    if (generation != commandIndexRevision_) return;
+    std::vector<Command> commands = index->commands();
+    assign(commandCount_, static_cast<qint64>(commands.size()), &SearchModel::commandCountChanged);
+    answers_.removeAll();
+    mac_ = makeSource(OvixQuestions::Scope::commands(), std::move(index));
+    if (scope_ == Scope::commands) setQuery(query_);
+    iconTask_.cancel();
+    if (services_.preloadIcons) iconTask_ = services_.preloadIcons(std::move(commands));
+}
+
+void SearchModel::reload(std::function<void()> done) {
+    backend_ = services_.assistantClient();
+    QPointer<SearchModel> self(this);
+    refreshCommands(services_.commandList, [self, done = std::move(done)] {
+        if (!self) return;
+        self->finishReload();
+        if (done) done();
+    });
+}
+
+void SearchModel::finishReload() {
+    // A new client and the current "hideMenuData" apply to the menus already read.
+    menus_->refreshSource();
+    if (mac_.ranker) warmUp(mac_.ranker);
+    setQuery(query_);
+}
+
+void SearchModel::warmUp(std::shared_ptr<const SemanticRanker> ranker) {
+    services_.executor.run(TaskPriority::utility,
+                           [ranker = std::move(ranker)](std::stop_token stop) { ranker->warmUp(stop); });
+}
+
+void SearchModel::menusRead(bool unreadable) {
+    if (unreadable && scopes_->menusTurnedOutUnreadable()) return;
+    if (scope_ != Scope::menus) {
+        answers_.removeAnswers();
+        return;
+    }
+    answers_.removeAll();
+    keepingSelection([this] { setQuery(query_); });
+}
+
+void SearchModel::setScope(Scope scope) {
+    assign(scope_, scope, &SearchModel::scopeChanged);
+    if (scope_ == Scope::files) files_->prepare();
+}
+
+void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp) {
+    // Apps installed since the last opening appear once this finishes; the opening does not wait.
+    // Without a change in their folders the list stays as it is.
+    if (!services_.commandFolders || services_.commandFolders->takeChanges()) refreshCommands();
+    assign(focusToken_, focusToken_ + 1, &SearchModel::focusTokenChanged);
+    answers_.removeAll();
+    menus_->read(frontApp);
+    scopes_->panelDidOpen(frontApp);
+    setQuery("");
+    // The ranker of the last finished refresh, not of the one just started.
+    if (mac_.ranker) warmUp(mac_.ranker);
+}
+
+void SearchModel::panelDidClose() {
+    menus_->cancelRead();
+    scopes_->panelDidClose();
+    setQuery("");
+}
+
+} // namespace kivo
