@@ -12,6 +12,7 @@
 #include <chrono>
 #include <malloc.h>
 #include <memory>
+#include <unordered_map>
 
 using namespace kivo;
 using bench::percentile;
@@ -55,8 +56,10 @@ double heapInUse() {
     return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-// What the index holds once the store has opened: its entries (the records it hands out) and every
-// structure built from them. The text is what it reads: titles, texts, recognised text and app names.
+// What the index holds once the store has opened: its entries (the records it hands out, which are
+// the store's only copy) and every structure built from them; `records_mb` is what the records
+// alone take in a map of their own. The text is what it reads: titles, texts, recognised text and
+// app names.
 void BM_Heap(benchmark::State& state) {
     const auto& entries = history();
     double text = 0;
@@ -64,8 +67,15 @@ void BM_Heap(benchmark::State& state) {
         text += static_cast<double>(entry.title.size() + entry.text.size() + entry.sourceAppName.size() +
                                     entry.imageText.value_or("").size());
     }
-    double held = 0;
+    double held = 0, records = 0;
     for (auto _ : state) {
+        malloc_trim(0);
+        const double start = heapInUse();
+        {
+            std::unordered_map<Uuid, ClipboardEntry> copies;
+            for (const auto& entry : entries) copies.emplace(entry.id, entry);
+            records = heapInUse() - start;
+        }
         malloc_trim(0);
         const double before = heapInUse();
         auto index = std::make_unique<ClipboardSearchIndex>();
@@ -74,6 +84,7 @@ void BM_Heap(benchmark::State& state) {
         held = heapInUse() - before;
     }
     state.counters["heap_mb"] = held / 1e6;
+    state.counters["records_mb"] = records / 1e6;
     state.counters["text_mb"] = text / 1e6;
     state.counters["heap_per_text"] = held / text;
 }
