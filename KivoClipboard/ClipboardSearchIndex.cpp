@@ -241,33 +241,46 @@ ClipboardSearchIndex::Words ClipboardSearchIndex::wordsOf(const ClipboardEntry& 
 void ClipboardSearchIndex::insert(const ClipboardEntry& entry) { insert(entry, wordsOf(entry)); }
 
 void ClipboardSearchIndex::insert(std::span<const ClipboardEntry> entries) {
+    insert(std::vector<ClipboardEntry>(entries.begin(), entries.end()));
+}
+
+void ClipboardSearchIndex::insert(std::vector<ClipboardEntry>&& entries) {
     // Below this, starting threads costs more than it saves.
     constexpr std::size_t perThread = 256;
     const std::size_t threads =
         std::clamp<std::size_t>(entries.size() / perThread, 1, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<Words> prepared(entries.size());
-    if (threads == 1) {
-        for (std::size_t i = 0; i < entries.size(); ++i) prepared[i] = wordsOf(entries[i]);
-    } else {
-        std::vector<std::jthread> workers;
-        workers.reserve(threads);
-        for (std::size_t t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                for (std::size_t i = t; i < entries.size(); i += threads) prepared[i] = wordsOf(entries[i]);
-            });
-        }
-    }
+    // The words of a few thousand entries at a time: those of a whole history were tens of MB at
+    // once, left behind in the workers' heaps once freed.
+    const std::size_t chunk = threads * perThread;
     indexed_.reserve(indexed_.size() + entries.size());
     labelFilters_.reserve(labelFilters_.size() + entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) insert(entries[i], std::move(prepared[i]));
+    std::vector<Words> prepared;
+    for (std::size_t from = 0; from < entries.size(); from += chunk) {
+        const std::size_t count = std::min(chunk, entries.size() - from);
+        prepared.clear();
+        prepared.resize(count);
+        if (threads == 1) {
+            for (std::size_t i = 0; i < count; ++i) prepared[i] = wordsOf(entries[from + i]);
+        } else {
+            std::vector<std::jthread> workers;
+            workers.reserve(threads);
+            for (std::size_t t = 0; t < threads; ++t) {
+                workers.emplace_back([&, t] {
+                    for (std::size_t i = t; i < count; i += threads) prepared[i] = wordsOf(entries[from + i]);
+                });
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) insert(std::move(entries[from + i]), std::move(prepared[i]));
+    }
     // Growing by doubling leaves a quarter of the postings unused on average; a batch is the
     // moment to hand that back.
     for (Term& term : termTable_) term.postings.shrink_to_fit();
 }
 
-void ClipboardSearchIndex::insert(const ClipboardEntry& entry, Words words) {
+void ClipboardSearchIndex::insert(ClipboardEntry entry, Words words) {
     remove(entry.id);
-    auto [position, inserted] = entries_.emplace(entry.id, entry);
+    const Uuid id = entry.id;
+    auto [position, inserted] = entries_.emplace(id, std::move(entry));
     (void)inserted;
 
     Slot slot;
@@ -279,7 +292,7 @@ void ClipboardSearchIndex::insert(const ClipboardEntry& entry, Words words) {
         indexed_.emplace_back();
         labelFilters_.emplace_back();
     }
-    slots_.emplace(entry.id, slot);
+    slots_.emplace(id, slot);
 
     Indexed& record = indexed_[slot];
     record.entry = &position->second;

@@ -30,6 +30,8 @@ public:
     // Adds many entries, as opening the store does. The same index as one insert after another, but
     // the text work (folding, word breaks) of large batches runs on several threads.
     void insert(std::span<const ClipboardEntry> entries);
+    // The same, taking the records instead of copying them.
+    void insert(std::vector<ClipboardEntry>&& entries);
     // Removes every trace of the entry; an unknown id changes nothing.
     void remove(const Uuid& id);
     // Puts a changed record in place. Only a record whose searchable fields (title, text, app name,
@@ -116,7 +118,7 @@ private:
         std::size_t ownCount = 0;
     };
     static Words wordsOf(const ClipboardEntry& entry);
-    void insert(const ClipboardEntry& entry, Words words);
+    void insert(ClipboardEntry entry, Words words);
 
     TermId termFor(const std::string& text);
     void releaseTerm(TermId id);
