@@ -9,7 +9,7 @@
 #   KIVO_BUILD_DIR=build-bench bench/app_memory.sh [history-entries] [seconds]
 #
 # Needs $DISPLAY with a window manager (e.g. Xvfb and openbox); the history needs write_history,
-# built with the benchmarks.
+# built with the benchmarks (WRITE_HISTORY=path when the app comes from another build).
 set -euo pipefail
 entries=${1:-0}
 wait=${2:-3}
@@ -22,7 +22,7 @@ mkdir -m 700 "$home/run"
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
        XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run
 if [ "$entries" -gt 0 ]; then
-    "$build/bench/write_history" "$entries" "$XDG_DATA_HOME" >/dev/null
+    "${WRITE_HISTORY:-$build/bench/write_history}" "$entries" "$XDG_DATA_HOME" >/dev/null
 fi
 "$kivo" >"$home/kivo.log" 2>&1 &
 app=$!
