@@ -28,31 +28,21 @@ std::vector<std::string> keysOf(std::string_view term) {
     return keys;
 }
 
-std::uint64_t mixed(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
-}
-
-// FNV-1a over the two pieces, as if they were one string.
-std::uint64_t hashOf(std::string_view a, std::string_view b) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (char c : a) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    for (char c : b) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    return mixed(h);
-}
-
 bool hasDeletionKeys(std::string_view term) {
     // Every character takes at least one byte, so a short term needs no counting.
     return term.size() <= ClipboardSearchIndex::maximumEditTermLength ||
            SearchText::characterCount(term) <= ClipboardSearchIndex::maximumEditTermLength;
 }
 
-std::vector<std::uint32_t> sortedUnique(std::vector<std::uint32_t> ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
+constexpr std::uint32_t noTerm = 0xffffffff;
+constexpr std::uint32_t removedTerm = 0xfffffffe;
+
+std::size_t textHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+template <typename Char>
+char32_t scalarOf(Char c) {
+    if constexpr (sizeof(Char) == 1) return static_cast<unsigned char>(c);
+    else return c;
 }
 
 bool sameWords(const ClipboardEntry& a, const ClipboardEntry& b) {
@@ -102,36 +92,18 @@ std::set<std::string> ClipboardSearchIndex::deletionKeys(std::string_view term) 
 
 bool ClipboardSearchIndex::isWordScalar(char32_t scalar) { return SearchText::isWordScalar(scalar); }
 
-std::vector<std::uint64_t> ClipboardSearchIndex::deletionHashes(std::string_view term) {
-    std::vector<std::uint64_t> hashes;
-    if (SearchText::isAscii(term)) {
-        hashes.reserve(term.size() + 1);
-        hashes.push_back(hashOf(term, {}));
-        for (std::size_t i = 0; i < term.size(); ++i) hashes.push_back(hashOf(term.substr(0, i), term.substr(i + 1)));
-    } else {
-        const auto chars = SearchText::characters(term);
-        hashes.reserve(chars.size() + 1);
-        hashes.push_back(hashOf(term, {}));
-        for (const auto& c : chars) {
-            const auto at = static_cast<std::size_t>(c.data() - term.data());
-            hashes.push_back(hashOf(term.substr(0, at), term.substr(at + c.size())));
-        }
-    }
-    std::sort(hashes.begin(), hashes.end());
-    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-    return hashes;
-}
-
 std::uint64_t ClipboardSearchIndex::letterBit(char32_t c) {
     if (c >= 'a' && c <= 'z') return std::uint64_t{1} << (c - 'a');
     if (c >= '0' && c <= '9') return std::uint64_t{1} << (26 + c - '0');
     return std::uint64_t{1} << (36 + c % 28);
 }
 
-ClipboardSearchIndex::LabelFilter ClipboardSearchIndex::labelFilter(std::u32string_view label) {
+template <typename Char>
+ClipboardSearchIndex::LabelFilter ClipboardSearchIndex::labelFilter(std::basic_string_view<Char> label) {
     LabelFilter filter;
     bool inWord = false;
-    for (char32_t c : label) {
+    for (Char unit : label) {
+        const char32_t c = scalarOf(unit);
         filter.letters |= letterBit(c);
         const bool word = SearchText::isWordScalar(c);
         if (word && !inWord) filter.initials |= letterBit(c);
@@ -140,10 +112,53 @@ ClipboardSearchIndex::LabelFilter ClipboardSearchIndex::labelFilter(std::u32stri
     return filter;
 }
 
+void ClipboardSearchIndex::addEditTerm(TermId id) {
+    const std::string& text = termTable_[id].text;
+    if (!hasDeletionKeys(text)) {
+        editPlaces_[id] = notEditable;
+    } else if (SearchText::isAscii(text)) {
+        EditBucket& bucket = editBuckets_[text.size()];
+        std::uint64_t letters = 0;
+        for (char c : text) letters |= letterBit(static_cast<unsigned char>(c));
+        editPlaces_[id] = static_cast<std::uint32_t>(bucket.terms.size());
+        bucket.letters.push_back(letters);
+        bucket.terms.push_back(id);
+    } else {
+        editPlaces_[id] = static_cast<std::uint32_t>(otherEditTerms_.size());
+        otherEditTerms_.push_back(id);
+    }
+}
+
+void ClipboardSearchIndex::removeEditTerm(TermId id) {
+    const std::uint32_t place = editPlaces_[id];
+    if (place == notEditable) return;
+    const std::string& text = termTable_[id].text;
+    if (SearchText::isAscii(text)) {
+        EditBucket& bucket = editBuckets_[text.size()];
+        bucket.letters[place] = bucket.letters.back();
+        bucket.terms[place] = bucket.terms.back();
+        editPlaces_[bucket.terms[place]] = place;
+        bucket.letters.pop_back();
+        bucket.terms.pop_back();
+    } else {
+        otherEditTerms_[place] = otherEditTerms_.back();
+        editPlaces_[otherEditTerms_[place]] = place;
+        otherEditTerms_.pop_back();
+    }
+    editPlaces_[id] = notEditable;
+}
+
 // MARK: Changes
 
 ClipboardSearchIndex::TermId ClipboardSearchIndex::termFor(const std::string& text) {
-    if (auto found = termIds_.find(text); found != termIds_.end()) return found->second;
+    if (auto found = termId(text)) return *found;
+    // At most half the buckets live or removed, so that probes stay short and always end.
+    if ((termBucketsUsed_ + 1) * 2 > termBuckets_.size()) {
+        const std::size_t live = termTable_.size() - freeTerms_.size() + 1;
+        std::size_t capacity = 64;
+        while (capacity < live * 3) capacity *= 2;
+        rehashTerms(capacity);
+    }
     TermId id;
     if (!freeTerms_.empty()) {
         id = freeTerms_.back();
@@ -152,38 +167,68 @@ ClipboardSearchIndex::TermId ClipboardSearchIndex::termFor(const std::string& te
     } else {
         id = static_cast<TermId>(termTable_.size());
         termTable_.push_back(Term{text, {}});
+        editPlaces_.push_back(notEditable);
     }
-    termIds_.emplace(text, id);
+    placeTerm(id);
+    addEditTerm(id);
     vocabularyChanged_ = true;
-    if (hasDeletionKeys(text)) {
-        for (std::uint64_t hash : deletionHashes(text)) deletions_.insert(hash, id);
-    }
     return id;
+}
+
+void ClipboardSearchIndex::placeTerm(TermId id) {
+    const std::size_t mask = termBuckets_.size() - 1;
+    std::size_t i = textHash(termTable_[id].text) & mask;
+    while (termBuckets_[i] != noTerm && termBuckets_[i] != removedTerm) i = (i + 1) & mask;
+    if (termBuckets_[i] == noTerm) ++termBucketsUsed_;
+    termBuckets_[i] = id;
+}
+
+void ClipboardSearchIndex::rehashTerms(std::size_t capacity) {
+    termBuckets_.assign(capacity, noTerm);
+    termBucketsUsed_ = 0;
+    const std::size_t mask = capacity - 1;
+    for (TermId id = 0; id < termTable_.size(); ++id) {
+        if (termTable_[id].text.empty()) continue;
+        std::size_t i = textHash(termTable_[id].text) & mask;
+        while (termBuckets_[i] != noTerm) i = (i + 1) & mask;
+        termBuckets_[i] = id;
+        ++termBucketsUsed_;
+    }
 }
 
 void ClipboardSearchIndex::releaseTerm(TermId id) {
     Term& term = termTable_[id];
-    if (hasDeletionKeys(term.text)) {
-        for (std::uint64_t hash : deletionHashes(term.text)) deletions_.erase(hash, id);
+    const std::size_t mask = termBuckets_.size() - 1;
+    for (std::size_t i = textHash(term.text) & mask; termBuckets_[i] != noTerm; i = (i + 1) & mask) {
+        if (termBuckets_[i] == id) {
+            termBuckets_[i] = removedTerm;
+            break;
+        }
     }
-    termIds_.erase(term.text);
+    removeEditTerm(id);
     term.text.clear();
-    term.postings.clear();
+    term.text.shrink_to_fit();
+    term.postings = {};
     freeTerms_.push_back(id);
     vocabularyChanged_ = true;
 }
 
 std::optional<ClipboardSearchIndex::TermId> ClipboardSearchIndex::termId(std::string_view text) const {
-    auto found = termIds_.find(text);
-    if (found == termIds_.end()) return std::nullopt;
-    return found->second;
+    if (termBuckets_.empty()) return std::nullopt;
+    const std::size_t mask = termBuckets_.size() - 1;
+    for (std::size_t i = textHash(text) & mask; termBuckets_[i] != noTerm; i = (i + 1) & mask) {
+        const TermId id = termBuckets_[i];
+        if (id != removedTerm && termTable_[id].text == text) return id;
+    }
+    return std::nullopt;
 }
 
 ClipboardSearchIndex::Words ClipboardSearchIndex::wordsOf(const ClipboardEntry& entry) {
     Words out;
-    out.foldedTitle = SearchText::folded(entry.title);
-    out.label = out.foldedTitle + " " + SearchText::folded(entry.sourceAppName);
-    out.labelScalars = text::toScalars(out.label);
+    out.label = SearchText::folded(entry.title);
+    out.titleLength = out.label.size();
+    out.label += " " + SearchText::folded(entry.sourceAppName);
+    if (!SearchText::isAscii(out.label)) out.labelScalars = text::toScalars(out.label);
     out.all = words(entry.title + " " + entry.text);
     out.ownCount = out.all.size();
     for (auto& word : words(entry.imageText.value_or("") + " " + entry.sourceAppName)) out.all.push_back(std::move(word));
@@ -196,28 +241,46 @@ ClipboardSearchIndex::Words ClipboardSearchIndex::wordsOf(const ClipboardEntry& 
 void ClipboardSearchIndex::insert(const ClipboardEntry& entry) { insert(entry, wordsOf(entry)); }
 
 void ClipboardSearchIndex::insert(std::span<const ClipboardEntry> entries) {
+    insert(std::vector<ClipboardEntry>(entries.begin(), entries.end()));
+}
+
+void ClipboardSearchIndex::insert(std::vector<ClipboardEntry>&& entries) {
     // Below this, starting threads costs more than it saves.
     constexpr std::size_t perThread = 256;
     const std::size_t threads =
         std::clamp<std::size_t>(entries.size() / perThread, 1, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<Words> prepared(entries.size());
-    if (threads == 1) {
-        for (std::size_t i = 0; i < entries.size(); ++i) prepared[i] = wordsOf(entries[i]);
-    } else {
-        std::vector<std::jthread> workers;
-        workers.reserve(threads);
-        for (std::size_t t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                for (std::size_t i = t; i < entries.size(); i += threads) prepared[i] = wordsOf(entries[i]);
-            });
+    // The words of a few thousand entries at a time: those of a whole history were tens of MB at
+    // once, left behind in the workers' heaps once freed.
+    const std::size_t chunk = threads * perThread;
+    indexed_.reserve(indexed_.size() + entries.size());
+    labelFilters_.reserve(labelFilters_.size() + entries.size());
+    std::vector<Words> prepared;
+    for (std::size_t from = 0; from < entries.size(); from += chunk) {
+        const std::size_t count = std::min(chunk, entries.size() - from);
+        prepared.clear();
+        prepared.resize(count);
+        if (threads == 1) {
+            for (std::size_t i = 0; i < count; ++i) prepared[i] = wordsOf(entries[from + i]);
+        } else {
+            std::vector<std::jthread> workers;
+            workers.reserve(threads);
+            for (std::size_t t = 0; t < threads; ++t) {
+                workers.emplace_back([&, t] {
+                    for (std::size_t i = t; i < count; i += threads) prepared[i] = wordsOf(entries[from + i]);
+                });
+            }
         }
+        for (std::size_t i = 0; i < count; ++i) insert(std::move(entries[from + i]), std::move(prepared[i]));
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) insert(entries[i], std::move(prepared[i]));
+    // Growing by doubling leaves a quarter of the postings unused on average; a batch is the
+    // moment to hand that back.
+    for (Term& term : termTable_) term.postings.shrink_to_fit();
 }
 
-void ClipboardSearchIndex::insert(const ClipboardEntry& entry, Words words) {
+void ClipboardSearchIndex::insert(ClipboardEntry entry, Words words) {
     remove(entry.id);
-    auto [position, inserted] = entries_.emplace(entry.id, entry);
+    const Uuid id = entry.id;
+    auto [position, inserted] = entries_.emplace(id, std::move(entry));
     (void)inserted;
 
     Slot slot;
@@ -229,20 +292,31 @@ void ClipboardSearchIndex::insert(const ClipboardEntry& entry, Words words) {
         indexed_.emplace_back();
         labelFilters_.emplace_back();
     }
-    slots_.emplace(entry.id, slot);
+    slots_.emplace(id, slot);
 
     Indexed& record = indexed_[slot];
     record.entry = &position->second;
-    record.foldedTitle = std::move(words.foldedTitle);
     record.label = std::move(words.label);
     record.labelScalars = std::move(words.labelScalars);
-    labelFilters_[slot] = labelFilter(record.labelScalars);
+    record.titleLength = static_cast<std::uint32_t>(words.titleLength);
+    labelFilters_[slot] = record.labelScalars.empty() ? labelFilter(std::string_view(record.label))
+                                                      : labelFilter(std::u32string_view(record.labelScalars));
 
-    std::vector<TermId> allIds;
-    allIds.reserve(words.all.size());
-    for (const auto& word : words.all) allIds.push_back(termFor(word));
-    record.ownTerms = sortedUnique(std::vector<TermId>(allIds.begin(), allIds.begin() + static_cast<std::ptrdiff_t>(words.ownCount)));
-    record.terms = sortedUnique(std::move(allIds));
+    std::vector<TermId> ids;
+    ids.reserve(words.all.size());
+    for (const auto& word : words.all) ids.push_back(termFor(word));
+    const auto ownEnd = ids.begin() + static_cast<std::ptrdiff_t>(words.ownCount);
+    std::sort(ids.begin(), ownEnd);
+    const auto own = std::unique(ids.begin(), ownEnd);
+    std::sort(ownEnd, ids.end());
+    // The other words, each once and only when no own word is the same term.
+    auto rest = std::unique(ownEnd, ids.end());
+    rest = std::remove_if(ownEnd, rest, [&](TermId id) { return std::binary_search(ids.begin(), own, id); });
+    const auto ownCount = own - ids.begin();
+    ids.erase(std::move(ownEnd, rest, own), ids.end());
+    ids.shrink_to_fit();
+    record.ownCount = static_cast<std::uint32_t>(ownCount);
+    record.terms = std::move(ids);
     for (TermId id : record.terms) termTable_[id].postings.push_back(slot);
 }
 
@@ -285,29 +359,27 @@ std::set<std::string> ClipboardSearchIndex::terms(const Uuid& id) const {
 std::set<std::string> ClipboardSearchIndex::ownTerms(const Uuid& id) const {
     std::set<std::string> out;
     if (auto found = slots_.find(id); found != slots_.end()) {
-        for (TermId term : indexed_[found->second].ownTerms) out.insert(termTable_[term].text);
+        for (TermId term : indexed_[found->second].ownTerms()) out.insert(termTable_[term].text);
     }
     return out;
 }
 
 std::map<std::string, std::set<Uuid>> ClipboardSearchIndex::postings() const {
     std::map<std::string, std::set<Uuid>> out;
-    for (const auto& [text, id] : termIds_) {
-        auto& ids = out[text];
-        for (Slot slot : termTable_[id].postings) ids.insert(indexed_[slot].entry->id);
+    for (const Term& term : termTable_) {
+        if (term.text.empty()) continue;
+        auto& ids = out[term.text];
+        for (Slot slot : term.postings) ids.insert(indexed_[slot].entry->id);
     }
     return out;
 }
 
 std::map<std::string, std::set<std::string>> ClipboardSearchIndex::deletions() const {
     std::map<std::string, std::set<std::string>> out;
-    // Back from hashes to the keys of each stored term that have that hash.
-    deletions_.forAll([&](std::uint64_t hash, TermId id) {
-        const std::string& term = termTable_[id].text;
-        for (const auto& key : keysOf(term)) {
-            if (hashOf(key, {}) == hash) out[key].insert(term);
-        }
-    });
+    for (const Term& term : termTable_) {
+        if (term.text.empty() || !hasDeletionKeys(term.text)) continue;
+        for (const auto& key : keysOf(term.text)) out[key].insert(term.text);
+    }
     return out;
 }
 

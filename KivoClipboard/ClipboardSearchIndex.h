@@ -5,9 +5,9 @@
 // which gives it exclusive access; it has no locks.
 #include "KivoClipboard/ClipboardEntry.h"
 #include "KivoClipboard/ClipboardFilter.h"
-#include "KivoClipboard/DeletionKeyTable.h"
 #include "Platform/Uuid.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +30,8 @@ public:
     // Adds many entries, as opening the store does. The same index as one insert after another, but
     // the text work (folding, word breaks) of large batches runs on several threads.
     void insert(std::span<const ClipboardEntry> entries);
+    // The same, taking the records instead of copying them.
+    void insert(std::vector<ClipboardEntry>&& entries);
     // Removes every trace of the entry; an unknown id changes nothing.
     void remove(const Uuid& id);
     // Puts a changed record in place. Only a record whose searchable fields (title, text, app name,
@@ -73,25 +75,32 @@ private:
     using Slot = std::uint32_t;
     using TermId = std::uint32_t;
 
-    struct StringHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    template <typename Value>
-    using TextMap = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
-
+    // Held for every entry, so kept small: the folded title is the label's start, the label's
+    // scalars are kept only where they are not its bytes, and the own terms lead the term list.
     struct Indexed {
         const ClipboardEntry* entry = nullptr;  // into entries_, whose nodes never move
-        std::string foldedTitle;
-        std::string label;
-        std::u32string labelScalars;
-        std::vector<TermId> terms;     // sorted
-        std::vector<TermId> ownTerms;  // sorted
+        std::string label;                      // folded title, a space, folded app name
+        std::u32string labelScalars;            // empty when the label is ASCII
+        std::vector<TermId> terms;              // own terms (title and text) sorted, then the rest sorted
+        std::uint32_t titleLength = 0;
+        std::uint32_t ownCount = 0;
+
+        std::string_view foldedTitle() const { return std::string_view(label).substr(0, titleLength); }
+        std::span<const TermId> ownTerms() const { return std::span<const TermId>(terms).first(ownCount); }
     };
     struct Term {
-        std::string text;
+        std::string text;  // empty while the id is free
         std::vector<Slot> postings;
     };
+    // The terms the one-edit lookup may reach. A term one edit from an ASCII query word of n
+    // letters has n - 1 to n + 1 characters and, when ASCII itself, at most one letter the word
+    // lacks and lacks at most one of the word's: ASCII terms are kept by length with a letter mask,
+    // so a lookup reads three short lists of masks. The rest (rare) are compared one by one.
+    struct EditBucket {
+        std::vector<std::uint64_t> letters;
+        std::vector<TermId> terms;
+    };
+    static constexpr std::uint32_t notEditable = 0xffffffff;
 
     // A label can only be abbreviated by letters it holds, starting with the first letter of one of
     // its words: two masks check that before the label itself is read.
@@ -102,36 +111,44 @@ private:
 
     // What an entry adds to the index that depends on its own text alone.
     struct Words {
-        std::string foldedTitle;
         std::string label;
         std::u32string labelScalars;
+        std::size_t titleLength = 0;
         std::vector<std::string> all;  // own words (title and text) first
         std::size_t ownCount = 0;
     };
     static Words wordsOf(const ClipboardEntry& entry);
-    void insert(const ClipboardEntry& entry, Words words);
+    void insert(ClipboardEntry entry, Words words);
 
     TermId termFor(const std::string& text);
     void releaseTerm(TermId id);
     std::optional<TermId> termId(std::string_view text) const;
+    // The term ids by text, open addressing over termTable_: a node per term cost more than its text.
+    // placeTerm needs a free bucket, which termFor makes before it takes an id.
+    void placeTerm(TermId id);
+    void rehashTerms(std::size_t capacity);
     void refreshVocabulary();
     void scoreWord(std::string_view word);
-    static bool isAbbreviationOfScalars(std::u32string_view letters, std::u32string_view label);
+    template <typename Char>
+    static bool isAbbreviationOfLabel(std::u32string_view letters, std::basic_string_view<Char> label);
     static std::uint64_t letterBit(char32_t scalar);
-    static LabelFilter labelFilter(std::u32string_view label);
-    // Hashes of the deletion keys of a term, each once. Keys are kept by hash: a collision only adds
-    // a candidate that the one-edit test then turns down.
-    static std::vector<std::uint64_t> deletionHashes(std::string_view term);
+    template <typename Char>
+    static LabelFilter labelFilter(std::basic_string_view<Char> label);
+    void addEditTerm(TermId id);
+    void removeEditTerm(TermId id);
 
     std::unordered_map<Uuid, ClipboardEntry> entries_;
     std::unordered_map<Uuid, Slot> slots_;
     std::vector<Indexed> indexed_;
     std::vector<LabelFilter> labelFilters_;  // by slot, beside indexed_ so that a scan stays in cache
     std::vector<Slot> freeSlots_;
-    TextMap<TermId> termIds_;
     std::vector<Term> termTable_;
+    std::array<EditBucket, maximumEditTermLength + 1> editBuckets_;  // ASCII terms by length
+    std::vector<TermId> otherEditTerms_;                             // the others within the length limit
+    std::vector<std::uint32_t> editPlaces_;                          // by term id: its place in its list
     std::vector<TermId> freeTerms_;
-    DeletionKeyTable deletions_;
+    std::vector<TermId> termBuckets_;
+    std::size_t termBucketsUsed_ = 0;  // live and removed buckets: both lengthen probes
     std::vector<TermId> vocabulary_;
     bool vocabularyChanged_ = false;
 

@@ -6,6 +6,7 @@
 #include "Platform/Text.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kivo {
 namespace {
@@ -17,6 +18,24 @@ constexpr std::int64_t abbreviationScore = 1;
 constexpr std::int64_t titleEqualsBonus = 10'000;
 constexpr std::int64_t titlePrefixBonus = 1'000;
 constexpr std::size_t strongMatchLimit = 20;
+
+template <typename Char>
+char32_t scalarOf(Char c) {
+    if constexpr (sizeof(Char) == 1) return static_cast<unsigned char>(c);
+    else return c;
+}
+
+// isOneEdit for two ASCII words, whose characters are their bytes: no character lists to build.
+bool isOneEditAscii(std::string_view a, std::string_view b) {
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.size() - a.size() > 1) return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    if (i == a.size()) return true;
+    if (a.size() != b.size()) return a.substr(i) == b.substr(i + 1);
+    if (a.substr(i + 1) == b.substr(i + 1)) return true;
+    return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
+}
 
 void checkCancellation(const std::stop_token& stop) {
     if (stop.stop_requested()) throw CancellationError();
@@ -59,16 +78,13 @@ bool ClipboardSearchIndex::isOneEdit(std::string_view a, std::string_view b) {
     return j == i + 1 && x[i] == y[j] && x[j] == y[i];
 }
 
-bool ClipboardSearchIndex::isAbbreviation(std::u32string_view letters, std::string_view label) {
-    return isAbbreviationOfScalars(letters, text::toScalars(label));
-}
-
-bool ClipboardSearchIndex::isAbbreviationOfScalars(std::u32string_view letters, std::u32string_view label) {
+template <typename Char>
+bool ClipboardSearchIndex::isAbbreviationOfLabel(std::u32string_view letters, std::basic_string_view<Char> label) {
     const std::size_t n = letters.size();
     if (n == 0 || n > 63 || label.empty()) return false;
     std::size_t matched = 0;
-    for (char32_t c : label) {
-        if (matched < n && c == letters[matched]) ++matched;
+    for (Char c : label) {
+        if (matched < n && scalarOf(c) == letters[matched]) ++matched;
     }
     if (matched < n) return false;
 
@@ -76,17 +92,17 @@ bool ClipboardSearchIndex::isAbbreviationOfScalars(std::u32string_view letters, 
     std::uint64_t reached = 1;
     std::size_t i = 0;
     while (i < label.size()) {
-        while (i < label.size() && !SearchText::isWordScalar(label[i])) ++i;
+        while (i < label.size() && !SearchText::isWordScalar(scalarOf(label[i]))) ++i;
         const std::size_t start = i;
-        while (i < label.size() && SearchText::isWordScalar(label[i])) ++i;
+        while (i < label.size() && SearchText::isWordScalar(scalarOf(label[i]))) ++i;
         if (i == start) break;
-        const std::u32string_view word = label.substr(start, i - start);
+        const auto word = label.substr(start, i - start);
         std::uint64_t added = 0;
         for (std::size_t from = 0; from < n; ++from) {
-            if (!(reached >> from & 1) || letters[from] != word[0]) continue;
+            if (!(reached >> from & 1) || letters[from] != scalarOf(word[0])) continue;
             std::size_t to = from;
-            for (char32_t c : word) {
-                if (to < n && letters[to] == c) ++to;
+            for (Char c : word) {
+                if (to < n && letters[to] == scalarOf(c)) ++to;
             }
             for (std::size_t k = from + 1; k <= to; ++k) added |= std::uint64_t{1} << k;
         }
@@ -96,11 +112,18 @@ bool ClipboardSearchIndex::isAbbreviationOfScalars(std::u32string_view letters, 
     return false;
 }
 
+bool ClipboardSearchIndex::isAbbreviation(std::u32string_view letters, std::string_view label) {
+    const std::u32string scalars = text::toScalars(label);
+    return isAbbreviationOfLabel(letters, std::u32string_view(scalars));
+}
+
 void ClipboardSearchIndex::refreshVocabulary() {
     if (!vocabularyChanged_) return;
     vocabulary_.clear();
-    vocabulary_.reserve(termIds_.size());
-    for (const auto& [text, id] : termIds_) vocabulary_.push_back(id);
+    vocabulary_.reserve(termTable_.size() - freeTerms_.size());
+    for (TermId id = 0; id < termTable_.size(); ++id) {
+        if (!termTable_[id].text.empty()) vocabulary_.push_back(id);
+    }
     // std::string compares bytes, and UTF-8 byte order is code-point order.
     std::sort(vocabulary_.begin(), vocabulary_.end(),
               [this](TermId a, TermId b) { return termTable_[a].text < termTable_[b].text; });
@@ -127,13 +150,25 @@ void ClipboardSearchIndex::scoreWord(std::string_view word) {
 
     const std::size_t length = SearchText::characterCount(word);
     if (length >= 3 && length <= maximumEditTermLength) {
-        std::vector<TermId> candidates;
-        for (std::uint64_t hash : deletionHashes(word)) {
-            deletions_.forEach(hash, [&](TermId term) { candidates.push_back(term); });
+        if (SearchText::isAscii(word)) {
+            std::uint64_t letters = 0;
+            for (char c : word) letters |= letterBit(static_cast<unsigned char>(c));
+            for (std::size_t n = length - 1; n <= std::min(length + 1, maximumEditTermLength); ++n) {
+                const EditBucket& bucket = editBuckets_[n];
+                for (std::size_t i = 0; i < bucket.terms.size(); ++i) {
+                    const std::uint64_t other = bucket.letters[i];
+                    if (std::popcount(other & ~letters) > 1 || std::popcount(letters & ~other) > 1) continue;
+                    if (isOneEditAscii(word, termTable_[bucket.terms[i]].text)) give(bucket.terms[i], oneEditScore);
+                }
+            }
+        } else {
+            for (std::size_t n = length - 1; n <= std::min(length + 1, maximumEditTermLength); ++n) {
+                for (TermId term : editBuckets_[n].terms) {
+                    if (isOneEdit(word, termTable_[term].text)) give(term, oneEditScore);
+                }
+            }
         }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        for (TermId term : candidates) {
+        for (TermId term : otherEditTerms_) {
             if (isOneEdit(word, termTable_[term].text)) give(term, oneEditScore);
         }
     }
@@ -196,7 +231,11 @@ std::vector<ClipboardEntry> ClipboardSearchIndex::search(std::string_view query,
             const LabelFilter& filter = labelFilters_[slot];
             if ((filter.letters & needed) != needed || !(filter.initials & initial)) continue;
             const Indexed& record = indexed_[slot];
-            if (record.entry && combined[slot] == 0 && isAbbreviationOfScalars(letters, record.labelScalars)) {
+            if (!record.entry || combined[slot] != 0) continue;
+            const bool abbreviates = record.labelScalars.empty()
+                                         ? isAbbreviationOfLabel(letters, std::string_view(record.label))
+                                         : isAbbreviationOfLabel(letters, std::u32string_view(record.labelScalars));
+            if (abbreviates) {
                 combined[slot] = abbreviationScore;
                 alive.push_back(slot);
             }
@@ -214,8 +253,8 @@ std::vector<ClipboardEntry> ClipboardSearchIndex::search(std::string_view query,
         const Indexed& record = indexed_[slot];
         if (!includes(filter, *record.entry)) continue;
         std::int64_t score = combined[slot];
-        if (record.foldedTitle == q) score += titleEqualsBonus;
-        else if (record.foldedTitle.starts_with(q)) score += titlePrefixBonus;
+        if (record.foldedTitle() == q) score += titleEqualsBonus;
+        else if (record.foldedTitle().starts_with(q)) score += titlePrefixBonus;
         ranked.push_back(Ranked{record.entry, score});
     }
     const std::size_t count = std::min(limit, ranked.size());
@@ -237,7 +276,7 @@ std::optional<ClipboardEntry> ClipboardSearchIndex::strongMatch(std::string_view
     if (queryWords.empty() || SearchText::characterCount(joined) <= 2) return std::nullopt;
 
     for (const ClipboardEntry& entry : search(query, ClipboardFilter::all, strongMatchLimit, stop)) {
-        const auto& own = indexed_[slots_.at(entry.id)].ownTerms;
+        const auto own = indexed_[slots_.at(entry.id)].ownTerms();
         const bool holdsEveryWord = std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
             auto id = termId(word);
             return id && std::binary_search(own.begin(), own.end(), *id);

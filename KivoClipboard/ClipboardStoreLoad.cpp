@@ -58,7 +58,7 @@ ClipboardStore::ClipboardStore(const std::filesystem::path& file) : database_(fi
 
 void ClipboardStore::load() {
     // Metadata only: payloads and thumbnails stay in the file until someone asks for one.
-    const auto rows = database_.query(
+    auto rows = database_.query(
         "SELECT id,fingerprint,title,text,kind,app_id,app_name,copied_at,pinned,bytes,tags,pinned_at,image_text "
         "FROM entries",
         {}, entryOf);
@@ -67,17 +67,20 @@ void ClipboardStore::load() {
     std::unordered_map<Uuid, std::size_t> positions;
     std::vector<ClipboardEntry> entries;
     entries.reserve(rows.size());
-    for (const auto& [entry, fingerprint] : rows) {
+    // The records are moved on, not copied: a long history's texts are megabytes.
+    for (auto& [entry, fingerprint] : rows) {
+        fingerprints_[fingerprint] = entry.id;
         if (auto [at, added] = positions.try_emplace(entry.id, entries.size()); !added) {
             untrack(entries[at->second]);
-            entries[at->second] = entry;
+            track(entry);
+            entries[at->second] = std::move(entry);
         } else {
-            entries.push_back(entry);
+            track(entry);
+            entries.push_back(std::move(entry));
         }
-        track(entry);
-        fingerprints_[fingerprint] = entry.id;
     }
-    index_.insert(std::span<const ClipboardEntry>(entries));
+    rows = {};
+    index_.insert(std::move(entries));
 }
 
 std::string ClipboardStore::fingerprint(const ClipboardPayload& payload) {

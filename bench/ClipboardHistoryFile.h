@@ -17,8 +17,9 @@ inline ClipboardPayload payloadOf(const ClipboardEntry& entry) { return Clipboar
 // seconds, not one disk sync per entry.
 class ClipboardHistoryFile {
 public:
-    explicit ClipboardHistoryFile(std::size_t count) {
-        file_ = folder_ / "Kivo/Clipboard/history.sqlite";
+    // In a temp folder of its own, or where the app looks for it under the given data folder.
+    explicit ClipboardHistoryFile(std::size_t count, const std::filesystem::path& dataHome = {}) {
+        file_ = (dataHome.empty() ? folder_.path() : dataHome) / "Kivo/Clipboard/history.sqlite";
         ClipboardDatabase database(file_);
         database.execute("BEGIN IMMEDIATE");
         ClipboardHistoryGenerator generator;

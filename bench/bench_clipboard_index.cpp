@@ -1,6 +1,7 @@
 // The clipboard history's search index over 10,000 generated entries: building it, as the store does
 // when it opens, and one search per keystroke of typed queries, as the history view asks while the user
-// types (limit 100), with the launcher's strong match beside it. Reports percentiles of single searches.
+// types (limit 100), with the launcher's strong match beside it. Reports percentiles of single searches,
+// and the heap the index holds against the text it indexes.
 #include "BenchStats.h"
 #include "ClipboardHistoryGenerator.h"
 #include "KivoClipboard/ClipboardSearchIndex.h"
@@ -9,6 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
+#include <memory>
+#include <unordered_map>
 
 using namespace kivo;
 using bench::percentile;
@@ -46,6 +50,45 @@ void BM_Build(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries.size());
 }
 
+// Bytes in use on the heap, as glibc counts them (freed chunks it keeps are not counted).
+double heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// What the index holds once the store has opened: its entries (the records it hands out, which are
+// the store's only copy) and every structure built from them; `records_mb` is what the records
+// alone take in a map of their own. The text is what it reads: titles, texts, recognised text and
+// app names.
+void BM_Heap(benchmark::State& state) {
+    const auto& entries = history();
+    double text = 0;
+    for (const auto& entry : entries) {
+        text += static_cast<double>(entry.title.size() + entry.text.size() + entry.sourceAppName.size() +
+                                    entry.imageText.value_or("").size());
+    }
+    double held = 0, records = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double start = heapInUse();
+        {
+            std::unordered_map<Uuid, ClipboardEntry> copies;
+            for (const auto& entry : entries) copies.emplace(entry.id, entry);
+            records = heapInUse() - start;
+        }
+        malloc_trim(0);
+        const double before = heapInUse();
+        auto index = std::make_unique<ClipboardSearchIndex>();
+        index->insert(std::span<const ClipboardEntry>(entries));
+        benchmark::DoNotOptimize(index->search("a", ClipboardFilter::all, 1));
+        held = heapInUse() - before;
+    }
+    state.counters["heap_mb"] = held / 1e6;
+    state.counters["records_mb"] = records / 1e6;
+    state.counters["text_mb"] = text / 1e6;
+    state.counters["heap_per_text"] = held / text;
+}
+
 template <bool strong>
 void BM_Keystroke(benchmark::State& state) {
     ClipboardSearchIndex index;
@@ -74,6 +117,7 @@ void BM_Keystroke(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Heap)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Keystroke, false)->Name("BM_Search")->UseManualTime()->MinTime(2.0)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Keystroke, true)->Name("BM_StrongMatch")->UseManualTime()->MinTime(2.0)->Repetitions(3)

@@ -1,6 +1,7 @@
-// The Files scope on a generated tree of 100,000 files: the initial index of the file-index
-// library next to fd listing the same tree, one name search on the index, and the assistant's
-// file ranking up to its first batch request.
+// The Files scope on a generated tree of 100,000 files (--files=N for another size, in folders of
+// 100): the initial index of the file-index library next to fd listing the same tree, with the
+// memory each holds, one name search on the index, and the assistant's file ranking up to its
+// first batch request.
 #include "KivoCore/Assistant/BackendClient.h"
 #include "KivoCore/Files/CreationDates.h"
 #include "KivoCore/Files/FileIndex.h"
@@ -13,9 +14,13 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -25,7 +30,7 @@
 
 namespace {
 
-constexpr int folders = 1000;
+int folders = 1000;
 constexpr int filesPerFolder = 100;
 
 // Built once for all benchmarks: 1,000 folders of 100 empty files, names like a document folder's.
@@ -59,31 +64,51 @@ double childCpuMilliseconds() {
 
 kivo::Url root() { return kivo::Url::fileURL(tree().path().string(), true); }
 
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
 // Timed from creating the index until its scan is complete. Closing it is not indexing and is
 // left out: the library's watcher takes up to a tenth of a second to notice it should end, which
 // the app spends on a worker thread.
+// `rssGrowthMB` is what the process's resident set grew by while the index was made, the index
+// still alive: its own memory, the library's threads and code pages it touched first.
 void BM_InitialIndex(benchmark::State& state) {
     root();
+    double growth = 0;
     for (auto _ : state) {
+        ::malloc_trim(0);
+        const double before = residentMegabytes();
         const auto start = std::chrono::steady_clock::now();
         auto index = std::make_unique<kivo::FileIndex>(std::vector{root()}, std::vector<kivo::FileFolderAccess>{}, std::nullopt);
         index->waitForInitialScan();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(index->rootCount());
         state.PauseTiming();
+        growth = std::max(growth, residentMegabytes() - before);
         index.reset();
         state.ResumeTiming();
     }
+    state.counters["rssGrowthMB"] = growth;
+    state.counters["files"] = folders * filesPerFolder;
 }
 BENCHMARK(BM_InitialIndex)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime()->MeasureProcessCPUTime();
 
-// The CPU column counts only this process; fd's own CPU time is the "childCpuMs" counter.
+// The CPU column counts only this process; fd's own CPU time is the "childCpuMs" counter, and
+// "childMaxRssMB" the largest resident set of any child so far (fd's, as it runs after the shell).
 void BM_FdListing(benchmark::State& state) {
     const std::string command = "fdfind --type f . '" + tree().path().string() + "' > /dev/null";
     const double before = childCpuMilliseconds();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("fdfind failed (is fd-find installed?)");
     state.counters["childCpuMs"] = (childCpuMilliseconds() - before) / static_cast<double>(state.iterations());
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["childMaxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_FdListing)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -198,4 +223,25 @@ BENCHMARK(BM_RankUntilFirstBatch)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.starts_with("--files=")) {
+            const int files = std::atoi(argv[i] + std::strlen("--files="));
+            if (files < filesPerFolder) {
+                std::fprintf(stderr, "bench_files: --files needs a count of at least %d\n", filesPerFolder);
+                return 2;
+            }
+            folders = files / filesPerFolder;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

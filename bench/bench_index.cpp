@@ -1,7 +1,8 @@
 // The local search as it runs on every keystroke: one index of apps, menu-like titles,
 // scriptable-app capabilities and built-in actions, searched with the user's usage counts, at
 // several sizes. Arguments: --commands=N[,N...] (default 1000,5000,20000,100000) and
-// --capabilities=SHARE (default 0.6), then the usual benchmark flags.
+// --capabilities=SHARE (default 0.6), then the usual benchmark flags. Time is wall time; CPU is the
+// whole process's, so work handed to other threads would show there.
 #include "KivoCore/Commands/CommandIndex.h"
 #include "AllocationCounter.h"
 #include "CommandMix.h"
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,11 +56,18 @@ void search(benchmark::State& state, std::size_t count, double share, const char
     state.counters["allocs"] = static_cast<double>(made) / static_cast<double>(state.iterations());
 }
 
+// As the app builds it: the freshly read list is moved into the index. Copying the list and
+// freeing the previous index are not the build's work, so they stay outside the timing.
 void build(benchmark::State& state, std::size_t count, double share) {
     const std::vector<Command>& commands = fixture(count, share).commands;
+    std::optional<CommandIndex> index;
     for (auto _ : state) {
-        CommandIndex index(commands);
-        benchmark::DoNotOptimize(&index);
+        state.PauseTiming();
+        index.reset();
+        std::vector<Command> list = commands;
+        state.ResumeTiming();
+        index.emplace(std::move(list));
+        benchmark::DoNotOptimize(&*index);
     }
 }
 
@@ -71,10 +80,12 @@ int main(int argc, char** argv) {
         for (std::size_t q = 0; q < std::size(queries); ++q) {
             benchmark::RegisterBenchmark(("BM_Search" + size + "/query:" + std::to_string(q)).c_str(), search, count,
                                          mix.capabilityShare, queries[q])
-                ->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+                ->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)
+                ->MeasureProcessCPUTime()->UseRealTime();
         }
         benchmark::RegisterBenchmark(("BM_Build" + size).c_str(), build, count, mix.capabilityShare)
-            ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+            ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

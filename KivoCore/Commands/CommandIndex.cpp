@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace kivo {
@@ -73,6 +74,11 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
     probes_.reserve(commands_.size());
     choiceSets_.emplace_back();
     std::map<CapabilityTarget::ChoiceWords, std::uint32_t, std::less<>> setPositions;
+    // Thousands of capabilities share a few apps and choice lists, and breaking their names into
+    // words (case mapping, graphemes) was most of a build: each distinct one is read once.
+    std::unordered_map<std::string_view, std::uint32_t> appLengths;
+    std::unordered_map<std::string, std::uint32_t> choicesByNames;
+    std::string namesKey;
     titleText_.reserve(titleBytes);
     titleEnds_.reserve(commands_.size());
     for (const Command& command : commands_) {
@@ -85,12 +91,32 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
         if (const Capability* capability = capabilityOf(command)) {
             CapabilityEntry entry{};
             entry.term = static_cast<std::uint32_t>(terms_.add(capability->name()));
-            entry.appLength = static_cast<std::uint32_t>(FuzzyMatcher::prepare(capability->app().name).size());
-            if (CapabilityTarget::ChoiceWords words = CapabilityTarget::choiceWordsOf(*capability); !words.empty()) {
-                const auto [found, added] =
-                    setPositions.try_emplace(std::move(words), static_cast<std::uint32_t>(choiceSets_.size()));
-                if (added) choiceSets_.push_back(found->first);
-                entry.choices = found->second;
+            const std::string& app = capability->app().name;
+            auto length = appLengths.find(app);
+            if (length == appLengths.end())
+                length = appLengths.emplace(app, static_cast<std::uint32_t>(FuzzyMatcher::prepare(app).size())).first;
+            entry.appLength = length->second;
+            const auto* enumeration =
+                capability->value() ? capability->value()->getIf<Capability::Value::Enumeration>() : nullptr;
+            if (enumeration) {
+                // Length before each name, so that no two lists of names give one key.
+                namesKey.clear();
+                for (const auto& enumerator : enumeration->enumerators) {
+                    const auto size = static_cast<std::uint32_t>(enumerator.name.size());
+                    namesKey.append(reinterpret_cast<const char*>(&size), sizeof size).append(enumerator.name);
+                }
+                auto known = choicesByNames.find(namesKey);
+                if (known == choicesByNames.end()) {
+                    std::uint32_t position = 0;
+                    if (CapabilityTarget::ChoiceWords words = CapabilityTarget::choiceWordsOf(*capability); !words.empty()) {
+                        const auto [found, added] =
+                            setPositions.try_emplace(std::move(words), static_cast<std::uint32_t>(choiceSets_.size()));
+                        if (added) choiceSets_.push_back(found->first);
+                        position = found->second;
+                    }
+                    known = choicesByNames.emplace(namesKey, position).first;
+                }
+                entry.choices = known->second;
             }
             probe = {probe.bits | terms_.bits(entry.term), probe.starts | terms_.wordStartBits(entry.term),
                      static_cast<std::uint32_t>(capabilities_.size()), Role::capability, first};

@@ -159,6 +159,19 @@ TEST(ClipboardSearchIndex, TyposWithinOneEditFindTheWord) {
     for (const auto& [query, found] : rows) {
         EXPECT_EQ(index.search(query, ClipboardFilter::all, 10).size(), found ? 1u : 0u) << query;
     }
+
+    // Beyond ASCII the edit is by character, and terms longer than 40 characters take no edits.
+    const std::string forty = std::string(20, 'd') + "e" + std::string(19, 'f');
+    const std::string fortyOne = std::string(20, 'a') + "b" + std::string(20, 'c');
+    auto other = indexOf({{.id = 1, .title = "greeting", .text = "привет"},
+                          {.id = 2, .title = "long", .text = forty + " " + fortyOne}});
+    const std::pair<std::string, std::size_t> more[] = {
+        {"привот", 1}, {"пирвет", 1}, {"привеет", 1}, {"пробет", 0},
+        {std::string(20, 'd') + std::string(19, 'f'), 1}, {std::string(20, 'a') + std::string(20, 'c'), 0},
+    };
+    for (const auto& [query, found] : more) {
+        EXPECT_EQ(other.search(query, ClipboardFilter::all, 10).size(), found) << query;
+    }
 }
 
 TEST(ClipboardSearchIndex, AbbreviationFallbackFillsWhatWordsLeave) {

@@ -1,0 +1,57 @@
+#!/bin/bash
+# app_memory.sh: where the real kivo program's resident memory goes. Starts it with private HOME
+# and XDG folders (and, given a count, a generated clipboard history of that many entries), waits,
+# and prints the resident set from /proc/PID/smaps_rollup and from smaps grouped by mapping: the
+# heap, other anonymous memory (thread arenas, the script engine, buffers), LLVM (Mesa's software
+# rasteriser compiles shaders with it), the rest of Mesa, Qt, ICU, other libraries, fonts, shared
+# memory and the program itself. The clipboard reader, a child process, is printed on its own line.
+#
+#   KIVO_BUILD_DIR=build-bench bench/app_memory.sh [history-entries] [seconds]
+#
+# Needs $DISPLAY with a window manager (e.g. Xvfb and openbox); the history needs write_history,
+# built with the benchmarks (WRITE_HISTORY=path when the app comes from another build).
+set -euo pipefail
+entries=${1:-0}
+wait=${2:-3}
+build=${KIVO_BUILD_DIR:-build}
+kivo=$(realpath "$build/Kivo/kivo")
+[ -n "${DISPLAY:-}" ] || { echo "app_memory.sh: needs \$DISPLAY" >&2; exit 2; }
+
+home=$(mktemp -d)
+mkdir -m 700 "$home/run"
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+       XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run
+if [ "$entries" -gt 0 ]; then
+    "${WRITE_HISTORY:-$build/bench/write_history}" "$entries" "$XDG_DATA_HOME" >/dev/null
+fi
+"$kivo" >"$home/kivo.log" 2>&1 &
+app=$!
+trap 'kill $app 2>/dev/null; wait $app 2>/dev/null; rm -rf "$home"' EXIT
+sleep "$wait"
+
+echo "kivo, $entries history entries, ${wait} s after start; load $(cut -d' ' -f1-3 /proc/loadavg)"
+awk '/^(Rss|Pss|Anonymous|Private_Dirty|Shared_Clean):/ { printf "  %-14s %7.1f MB\n", $1, $2 / 1024 }' \
+    "/proc/$app/smaps_rollup"
+awk -v program="$kivo" '
+    /^[0-9a-f]+-[0-9a-f]+ / { path = $6; for (i = 7; i <= NF; ++i) path = path " " $i; next }
+    /^Rss:/ {
+        if (path == "[heap]") group = "heap";
+        else if (path == "") group = "anonymous";
+        else if (path ~ /^\[stack/) group = "stacks";
+        else if (path ~ /^\[/) group = "kernel";
+        else if (path ~ /libLLVM/) group = "LLVM";
+        else if (path ~ /\/dri\/|libgallium|libGL|libEGL|libglapi|libgbm|libdrm|swrast/) group = "Mesa";
+        else if (path ~ /libQt6|\/qt6\//) group = "Qt";
+        else if (path ~ /libicu/) group = "ICU";
+        else if (path ~ /\.(ttf|otf|pcf|pfb)(\.gz)?$|fonts/) group = "fonts";
+        else if (path ~ /memfd:|\/dev\/shm|SYSV/) group = "shared memory";
+        else if (path == program) group = "program";
+        else if (path ~ /\.so/) group = "other libraries";
+        else group = "other files";
+        rss[group] += $2
+    }
+    END { for (g in rss) printf "  %7.1f MB  %s\n", rss[g] / 1024, g }
+' "/proc/$app/smaps" | sort -rn
+reader=$(pgrep -P "$app" -f kivo-clipboard-reader | head -1 || true)
+[ -n "$reader" ] && awk '/^Rss:/ { printf "  reader Rss      %7.1f MB\n", $2 / 1024 }' "/proc/$reader/smaps_rollup"
+true
