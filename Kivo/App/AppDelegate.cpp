@@ -9,6 +9,7 @@
 #include "Kivo/Launcher/LauncherContent.h"
 #include "Kivo/Icons/IconAccentColor.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Preview/LazyPreviewWindow.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
 #include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
@@ -312,8 +313,9 @@ void AppDelegate::protectionChanged(bool protect) {
 }
 
 void AppDelegate::makePreview() {
-    previewWindow_ = services_.makePreviewWindow ? services_.makePreviewWindow()
-                                                 : std::make_unique<QuickPreviewWindow>();
+    previewWindow_ = services_.makePreviewWindow
+                         ? services_.makePreviewWindow()
+                         : std::make_unique<LazyPreviewWindow>([] { return std::make_unique<QuickPreviewWindow>(); });
     preview_ = std::make_unique<PreviewController>(PreviewController::Services{
         .panel = *panel_,
         .panelWindow = *panelWindow_,
