@@ -7,6 +7,7 @@
 #include "Kivo/ClipboardView/ClipboardImageProviders.h"
 #include "Kivo/Launcher/LauncherContent.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Preview/LazyPreviewWindow.h"
 #include "Kivo/Preview/QuickPreviewWindow.h"
 #include "Kivo/Shell/AssistantSetup.h"
 #include "Kivo/Settings/ExcludedAppDialog.h"
@@ -273,8 +274,9 @@ void AppDelegate::protectionChanged(bool protect) {
 }
 
 void AppDelegate::makePreview() {
-    previewWindow_ = services_.windows.makePreviewWindow ? services_.windows.makePreviewWindow()
-                                                 : std::make_unique<QuickPreviewWindow>();
+    previewWindow_ = services_.windows.makePreviewWindow
+                         ? services_.windows.makePreviewWindow()
+                         : std::make_unique<LazyPreviewWindow>([] { return std::make_unique<QuickPreviewWindow>(); });
     preview_ = std::make_unique<PreviewController>(PreviewController::Services{
         .panel = *panel_,
         .panelWindow = *panelWindow_,

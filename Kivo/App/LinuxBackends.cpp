@@ -298,6 +298,9 @@ std::optional<std::filesystem::path> LinuxBackends::ownExecutable() {
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     // A program replaced while running reads as "… (deleted)" and cannot be started again.
     if (error || !path.is_absolute() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    // Login starts the `kivo` command beside the app, the program users know and start themselves.
+    const auto command = path.parent_path() / "kivo";
+    if (std::filesystem::is_regular_file(command, error) && ::access(command.c_str(), X_OK) == 0) return command;
     return path;
 }
 

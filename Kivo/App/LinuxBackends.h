@@ -129,7 +129,8 @@ private:
     // Watches the folders of `systemSources` and the desktop entries, so that an opening of the
     // panel reads them again only after a change.
     FolderWatcher* commandFolders();
-    // The program this process runs, which launch at login starts; none when it cannot be named.
+    // The program launch at login starts: the `kivo` command beside this process's program, or
+    // that program itself; none when it cannot be named.
     static std::optional<std::filesystem::path> ownExecutable();
     LoginItemService& loginItems();
     std::vector<std::filesystem::path> applicationFolders() const;

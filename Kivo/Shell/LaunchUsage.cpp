@@ -1,6 +1,6 @@
 #include "Kivo/Shell/LaunchUsage.h"
 
-#include "Kivo/Shell/SingleInstance.h"
+#include "Kivo/Shell/InstanceRequest.h"
 
 #include <algorithm>
 #include <array>
@@ -41,17 +41,17 @@ LaunchUsage LaunchUsage::check(const std::vector<std::string>& arguments) {
         return {Verdict::misuse, argument};
     }
     // Refused here rather than by the running Kivo, which drops an oversized request unseen.
-    if (arguments.size() > 1 && SingleInstance::requestBytes({arguments.begin() + 1, arguments.end()}) >
-                                    SingleInstance::maximumRequestBytes)
+    if (arguments.size() > 1 && InstanceRequest::message({arguments.begin() + 1, arguments.end()}).size() >
+                                    InstanceRequest::maximumRequestBytes)
         return {Verdict::tooLong, {}};
     return {};
 }
 
 std::string LaunchUsage::tooLongText(const std::vector<std::string>& arguments) {
     const std::size_t size =
-        arguments.empty() ? 0 : SingleInstance::requestBytes({arguments.begin() + 1, arguments.end()});
+        arguments.empty() ? 0 : InstanceRequest::message({arguments.begin() + 1, arguments.end()}).size();
     return "kivo: the arguments take " + std::to_string(size) + " bytes, more than the " +
-           std::to_string(SingleInstance::maximumRequestBytes) + " Kivo accepts; shorten the query\n";
+           std::to_string(InstanceRequest::maximumRequestBytes) + " Kivo accepts; shorten the query\n";
 }
 
 std::string LaunchUsage::text(std::string_view program) {

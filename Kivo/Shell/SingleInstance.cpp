@@ -1,19 +1,13 @@
 #include "Kivo/Shell/SingleInstance.h"
 
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
+#include <QVariant>
 
-#include <cerrno>
-#include <cstring>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <cstdlib>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kivo {
 
@@ -49,71 +43,11 @@ std::vector<std::string> splitArguments(std::string_view rest) {
     return arguments;
 }
 
-// A folder of ours that nobody else can write to, created owner-only when missing. `privateOnly`
-// also refuses one that others may read or enter, and narrows our own folder to owner-only.
-bool ownedFolder(const std::filesystem::path& path, bool privateOnly) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
-    const mode_t forbidden = privateOnly ? 077 : 022;
-    if ((info.st_mode & forbidden) == 0) return true;
-    return privateOnly && ::chmod(path.c_str(), 0700) == 0;
-}
-
-// What a later launch sends: the request, then each argument behind a NUL byte.
-std::string requestFor(const std::vector<std::string>& arguments) {
-    std::string message(request);
-    for (const std::string& argument : arguments) {
-        message += '\0';
-        message += argument;
-    }
-    return message;
-}
-
-// Waits for `events` on `fd` until `deadline`; false on timeout or error.
-bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready > 0) return (entry.revents & events) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-}
-
 } // namespace
 
 bool SingleInstance::askRunningBeforeQt(const std::filesystem::path& runtimeFolder,
                                         const std::vector<std::string>& arguments) {
-    const std::filesystem::path folder = runtimeFolder / folderName;
-    if (!ownedFolder(runtimeFolder, false) || !ownedFolder(folder, true)) return false;
-    const std::string path = (folder / socketName).string();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
-    // Nobody listening (no Kivo, or a socket file left by one that ended) refuses at once.
-    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (!sent && (errno == EAGAIN || errno == EINPROGRESS) && waitFor(fd, POLLOUT, deadline)) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        sent = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-    }
-    const std::string message = requestFor(arguments);
-    for (std::size_t done = 0; sent && done < message.size();) {
-        const ssize_t written = ::send(fd, message.data() + done, message.size() - done, MSG_NOSIGNAL);
-        if (written > 0) done += static_cast<std::size_t>(written);
-        else if (written < 0 && errno == EINTR) continue;
-        else if (written < 0 && errno == EAGAIN) sent = waitFor(fd, POLLOUT, deadline);
-        else sent = false;
-    }
-    ::close(fd);
-    return sent;
+    return InstanceRequest::send(runtimeFolder, arguments);
 }
 
 SingleInstance::SingleInstance(std::filesystem::path runtimeFolder, QObject* parent)
@@ -123,12 +57,12 @@ SingleInstance::SingleInstance(std::filesystem::path runtimeFolder, QObject* par
 SingleInstance::~SingleInstance() = default;
 
 std::filesystem::path SingleInstance::runtimeFolder(const std::optional<std::string>& xdgRuntimeDir) {
-    if (xdgRuntimeDir && std::filesystem::path(*xdgRuntimeDir).is_absolute()) return *xdgRuntimeDir;
-    return std::filesystem::path(QDir::tempPath().toStdString()) / ("kivo-" + std::to_string(::geteuid()));
+    const char* tmpDir = std::getenv("TMPDIR");
+    return InstanceRequest::runtimeFolder(xdgRuntimeDir, tmpDir ? std::optional<std::string>(tmpDir) : std::nullopt);
 }
 
 std::size_t SingleInstance::requestBytes(const std::vector<std::string>& arguments) {
-    return requestFor(arguments).size();
+    return InstanceRequest::message(arguments).size();
 }
 
 std::filesystem::path SingleInstance::folder() const { return runtimeFolder_ / folderName; }
@@ -147,11 +81,11 @@ SingleInstance::Outcome SingleInstance::start(const std::vector<std::string>& ar
 }
 
 bool SingleInstance::makePrivateFolder() const {
-    return ownedFolder(runtimeFolder_, false) && ownedFolder(folder(), true);
+    return InstanceRequest::ownedFolder(runtimeFolder_, false) && InstanceRequest::ownedFolder(folder(), true);
 }
 
 bool SingleInstance::askRunning(const std::vector<std::string>& arguments) const {
-    const QByteArray message = QByteArray::fromStdString(requestFor(arguments));
+    const QByteArray message = QByteArray::fromStdString(InstanceRequest::message(arguments));
     QLocalSocket socket;
     socket.connectToServer(qtPath(socketPath()));
     const int timeout = static_cast<int>(answerTimeout.count());

@@ -3,6 +3,8 @@
 // owner-only folder of the user's runtime folder; a later launch finds it there, asks it to show
 // itself (or to act on the later launch's arguments) and ends. The listener takes no other
 // request. Main thread only.
+#include "Kivo/Shell/InstanceRequest.h"
+
 #include <QObject>
 #include <chrono>
 #include <filesystem>
@@ -25,17 +27,14 @@ public:
         unavailable,   // no private socket could be made; Kivo runs on without the guard
     };
 
-    // The whole request, sent once by a later launch; its end is the sender closing. A launch with
-    // arguments follows it with each argument behind a NUL byte.
-    static constexpr char showRequest[] = "show";
-    // A longer request is refused as a whole.
-    static constexpr std::size_t maximumRequestBytes = 16 * 1024;
+    // The request a later launch sends; see InstanceRequest.
+    static constexpr const auto& showRequest = InstanceRequest::showRequest;
+    static constexpr std::size_t maximumRequestBytes = InstanceRequest::maximumRequestBytes;
     // The size of the request that passes `arguments` (without the program path).
     static std::size_t requestBytes(const std::vector<std::string>& arguments);
-    static constexpr std::string_view folderName = "Kivo";
-    static constexpr std::string_view socketName = "instance.socket";
-    // How long a launch waits for the running Kivo, and a connection may take to send its request.
-    static constexpr std::chrono::milliseconds answerTimeout{2000};
+    static constexpr std::string_view folderName = InstanceRequest::folderName;
+    static constexpr std::string_view socketName = InstanceRequest::socketName;
+    static constexpr std::chrono::milliseconds answerTimeout = InstanceRequest::answerTimeout;
     // Connections held at once; more are closed on arrival, so a flood cannot use up descriptors.
     static constexpr int maximumConnections = 16;
     // Qt closes the listener, and removes its socket file, when a connection cannot be accepted

@@ -11,7 +11,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${output}")
 endif()
 
-foreach(file ${LIBDIR}/kivo/kivo ${LIBDIR}/kivo/kivo-clipboard-reader ${LIBDIR}/kivo/libfff_c.so
+foreach(file ${LIBDIR}/kivo/kivo ${LIBDIR}/kivo/kivo-app ${LIBDIR}/kivo/kivo-clipboard-reader ${LIBDIR}/kivo/libfff_c.so
              ${LIBDIR}/kivo/KivoAppIcon.svg ${LIBDIR}/kivo/KivoAppIcon.png
              share/icons/hicolor/scalable/apps/dev.mervato.kivo.svg share/icons/hicolor/256x256/apps/dev.mervato.kivo.png
              share/applications/dev.mervato.kivo.desktop)

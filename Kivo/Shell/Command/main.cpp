@@ -1,0 +1,40 @@
+// The `kivo` command that users and shortcuts run. A later launch goes to the running Kivo with
+// plain system calls, since loading Qt alone takes longer than a shortcut may; any other launch
+// becomes the app program beside this one, with the same arguments. No Qt is linked here.
+#include "Kivo/Shell/InstanceRequest.h"
+#include "Kivo/Shell/LaunchUsage.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* appProgramName = "kivo-app";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace kivo;
+
+    const std::vector<std::string> arguments(argv, argv + argc);
+    // Only a launch the app would pass on is sent; help, misuse and a test host are the app's to answer.
+    if (argc > 0 && !std::getenv("KIVO_TEST_HOST") && LaunchUsage::check(arguments).verdict == LaunchUsage::Verdict::launch &&
+        InstanceRequest::send(InstanceRequest::runtimeFolder(), {arguments.begin() + 1, arguments.end()}))
+        return 0;
+
+    // The link in bin/ resolves here, to the program folder.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path app = self.parent_path() / appProgramName;
+    // argv[0] stays as given: the usage text and the windows' class name are taken from it.
+    if (!error) ::execv(app.c_str(), argv);
+    std::fprintf(stderr, "kivo: cannot start %s: %s\n", app.c_str(), std::strerror(error ? error.value() : errno));
+    return 127;
+}

@@ -1,0 +1,115 @@
+#include "Kivo/Shell/InstanceRequest.h"
+#include "Kivo/Shell/SingleInstance.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kivo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+    int exitCode = -1;
+    std::string output;
+    std::string errors;
+};
+
+class KivoCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        runtime = fs::path(folder.path().toStdString()) / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        // A copy with no app program beside it fails loudly wherever it would start the app.
+        alone = fs::path(folder.path().toStdString()) / "alone" / "kivo";
+        fs::create_directories(alone.parent_path());
+        fs::copy_file(KIVO_COMMAND, alone);
+        first.onShowRequested = [this] { received.push_back({"(shown)"}); };
+        first.onArgumentsReceived = [this](std::vector<std::string> arguments) { received.push_back(std::move(arguments)); };
+    }
+
+    CommandRun run(const fs::path& program, const QStringList& arguments, bool testHost = false) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
+        environment.remove(QStringLiteral("KIVO_TEST_HOST"));
+        if (testHost) environment.insert(QStringLiteral("KIVO_TEST_HOST"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromStdString(program.string()), arguments);
+        // The running Kivo's socket is served by this thread, so its events run while the command works.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+    }
+
+    QTemporaryDir folder;
+    fs::path runtime;
+    fs::path alone;
+    SingleInstance first{fs::path(folder.path().toStdString()) / "runtime"};
+    std::vector<std::vector<std::string>> received;
+};
+
+TEST_F(KivoCommandTest, LaterLaunchReachesTheRunningKivoWithoutStartingTheApp) {
+    ASSERT_EQ(first.start(), SingleInstance::Outcome::listening);
+    const std::vector<std::pair<QStringList, std::vector<std::string>>> cases{
+        {{"--toggle"}, {"--toggle"}},
+        {{"--show", "--query", "-keep awake"}, {"--show", "--query", "-keep awake"}},
+        {{"--clipboard"}, {"--clipboard"}},
+        {{}, {"(shown)"}},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        received.clear();
+        const CommandRun result = run(alone, arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }));
+        EXPECT_EQ(received, std::vector<std::vector<std::string>>{expected});
+    }
+}
+
+TEST_F(KivoCommandTest, AnyOtherLaunchBecomesTheAppProgram) {
+    // Nobody runs: the app starts with the command's own arguments and program name.
+    const CommandRun help = run(KIVO_COMMAND, {"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.errors;
+    EXPECT_EQ(help.output.rfind(std::string("Usage: ") + KIVO_COMMAND + " ", 0), 0u) << help.output;
+
+    // Arguments a running Kivo would refuse, and a test host, are the app's to answer, never sent.
+    ASSERT_EQ(first.start(), SingleInstance::Outcome::listening);
+    const CommandRun misuse = run(KIVO_COMMAND, {"--toggle", "--bogus"});
+    EXPECT_EQ(misuse.exitCode, 2);
+    EXPECT_NE(misuse.errors.find("unknown argument '--bogus'"), std::string::npos) << misuse.errors;
+    const std::string longQuery(InstanceRequest::maximumRequestBytes, 'q');
+    EXPECT_EQ(run(KIVO_COMMAND, {"--show", "--query", QString::fromStdString(longQuery)}).exitCode, 2);
+    const CommandRun testHost = run(alone, {"--toggle"}, true);
+    EXPECT_EQ(testHost.exitCode, 127);
+    EXPECT_NE(testHost.errors.find("cannot start"), std::string::npos) << testHost.errors;
+    QTest::qWait(50);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST(InstanceRequestTest, RuntimeFolderIsTheSameForEverySpellingOfTheTemporaryFolder) {
+    const std::string own = "kivo-" + std::to_string(::geteuid());
+    const std::vector<std::tuple<std::optional<std::string>, std::optional<std::string>, fs::path>> cases{
+        {"/run/user/7", "/elsewhere", "/run/user/7"},
+        {"relative/runtime", std::nullopt, fs::path("/tmp") / own},
+        {std::nullopt, "", fs::path("/tmp") / own},
+        {std::nullopt, "/var//tmp/", fs::path("/var/tmp") / own},
+        {"", "/var/tmp", fs::path("/var/tmp") / own},
+    };
+    for (const auto& [xdg, tmp, expected] : cases) {
+        SCOPED_TRACE(xdg.value_or("(unset)") + " " + tmp.value_or("(unset)"));
+        EXPECT_EQ(InstanceRequest::runtimeFolder(xdg, tmp), expected);
+    }
+}
+
+} // namespace
+} // namespace kivo
