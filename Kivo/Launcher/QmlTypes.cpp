@@ -1,6 +1,7 @@
 #include "Kivo/Launcher/QmlTypes.h"
 
 #include "Aurora/AuroraTypes.h"
+#include "Kivo/ClipboardView/ClipboardViewValues.h"
 #include "Kivo/Design/DesignTokens.h"
 #include "Kivo/Launcher/QmlChrome.h"
 #include "Kivo/Launcher/ScopeState.h"
@@ -23,6 +24,7 @@ void registerQmlTypes() {
         const QString madeInCpp = QStringLiteral("made by the app");
         qmlRegisterUncreatableType<ScopeState>(uri, 1, 0, "ScopeState", madeInCpp);
         qmlRegisterUncreatableMetaObject(ScopeSegment::staticMetaObject, uri, 1, 0, "ScopeSegment", madeInCpp);
+        registerClipboardQmlTypes();
     });
 }
 
