@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMetaEnum>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -271,7 +272,8 @@ int renderClipboard(const ClipboardPicture& picture) {
             result = 1;
         } else {
             std::printf("%s: %d x %d, %s, %zu entries\n", qPrintable(picture.outPath), image.width(), image.height(),
-                        qPrintable(view.contentName()), model.entries().size());
+                        QMetaEnum::fromType<ClipboardFrameShows::Content>().valueToKey(int(view.shownContent())),
+                        model.entries().size());
         }
     }
     std::error_code ignored;

@@ -208,11 +208,11 @@ int renderQuickLook(const QString& imagePath, const QString& outPath) {
     model.start(std::nullopt, false, [&ready] { ready = true; });
     if (!waitFor([&] { return ready; })) return 1;
     model.open(ClipboardModel::Mode::browse, std::nullopt);
-    if (!waitFor([&] { return model.canQuickLook(); })) {
+    if (!waitFor([&] { return model.quickLook().canOpen(); })) {
         std::fputs("kivo-gallery: the history listed no image\n", stderr);
         return 1;
     }
-    model.toggleQuickLook();
+    model.quickLook().toggle();
     if (!waitFor([&] { return !shown.empty(); })) {
         std::fprintf(stderr, "kivo-gallery: Quick Look did not open: %s\n", model.status().value_or("").c_str());
         return 1;

@@ -4,17 +4,17 @@ namespace kivo {
 
 ClipboardImageProvider::ClipboardImageProvider(ClipboardModel& model) : QQuickImageProvider(QQuickImageProvider::Image) {
     copy(model);
-    QObject::connect(&model, &ClipboardModel::previewImageChanged, context_.get(), [this, &model] { copy(model); });
-    QObject::connect(&model, &ClipboardModel::thumbnailsChanged, context_.get(), [this, &model] { copy(model); });
+    QObject::connect(&model.preview(), &ClipboardModelPreview::imageChanged, context_.get(), [this, &model] { copy(model); });
+    QObject::connect(&model.preview(), &ClipboardModelPreview::thumbnailsChanged, context_.get(), [this, &model] { copy(model); });
 }
 
 ClipboardImageProvider::~ClipboardImageProvider() = default;
 
 void ClipboardImageProvider::copy(ClipboardModel& model) {
     QMap<QString, QImage> thumbnails;
-    for (const auto& [id, image] : model.thumbnails()) thumbnails.insert(QString::fromStdString(id.string()), image);
+    for (const auto& [id, image] : model.preview().thumbnails()) thumbnails.insert(QString::fromStdString(id.string()), image);
     std::lock_guard lock(mutex_);
-    preview_ = model.previewImage();
+    preview_ = model.preview().image();
     thumbnails_ = std::move(thumbnails);
 }
 

@@ -4,51 +4,58 @@
 #include "Kivo/Clipboard/ClipboardModel.h"
 
 #include "KivoClipboard/ClipboardError.h"
-#include "Platform/CancellationError.h"
-#include "Platform/Error.h"
 
 namespace kivo {
 
-ClipboardModel::ClipboardModel(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
+ClipboardModel::ClipboardModel(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), calls_(services_.storeThread, services_.main),
+      reading_({.store = calls_,
+                .executor = services_.executor,
+                .settings = services_.settings,
+                .recognize = services_.recognizeText,
+                .updateUsage = [this](std::function<void()> then) { updateUsage(std::move(then)); },
+                .refresh =
+                    [this] {
+                        // Only an open history shows the new text.
+                        if (isOpen_) refresh();
+                    }}),
+      quickLook_({.host = *this,
+                  .store = calls_,
+                  .executor = services_.executor,
+                  .fileExists = services_.fileExists,
+                  .temporaryRoot = services_.temporaryRoot,
+                  .changed = [this] { emit isQuickLookOpenChanged(); },
+                  .show = [this](const std::vector<Url>& urls) { onQuickLook(urls); },
+                  .hide = [this] { onCloseQuickLook(); }}),
+      transfer_({.host = *this,
+                 .store = calls_,
+                 .executor = services_.executor,
+                 .dragSource = *this,
+                 .fileExists = services_.fileExists,
+                 .temporaryRoot = services_.temporaryRoot,
+                 .chooseExportLocation = services_.chooseExportLocation,
+                 .performDrag = services_.performDrag,
+                 .dragReadTimeout = services_.dragReadTimeout,
+                 .protect = [this](bool protect) { onPresentationProtection(protect); }}),
+      preview_({.host = *this,
+                .store = calls_,
+                .executor = services_.executor,
+                .settings = services_.settings,
+                .quickLook = quickLook_}),
+      keys_(*this, services_.settings) {}
 
 ClipboardModel::~ClipboardModel() {
-    *alive_ = false;
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     searchTask_.cancel();
-    previewTask_.cancel();
-    quickLookTask_.cancel();
-    readerTask_.cancel();
     // The settings outlive the model; their callback must not reach it any more.
-    if (store_) services_.settings.setOnChange([] {});
-}
-
-std::optional<std::string> ClipboardModel::messageOf(std::exception_ptr error) {
-    if (!error) return std::nullopt;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return std::string(failure.what());
-    } catch (...) {
-        return std::string(ClipboardError::errorDescription(ClipboardError::Case::storage));
-    }
-}
-
-bool ClipboardModel::isCancellation(std::exception_ptr error) {
-    if (!error) return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    if (calls_.isOpen()) services_.settings.setOnChange([] {});
 }
 
 void ClipboardModel::setStatus(std::optional<std::string> status) { assign(status_, std::move(status), &ClipboardModel::statusChanged); }
 
 void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monitorsClipboard, std::function<void()> done) {
     if (!done) done = [] {};
-    if (store_ || isStarting_) return done();
+    if (calls_.isOpen() || isStarting_) return done();
     std::filesystem::path path;
     try {
         path = file ? *file : services_.defaultFile();
@@ -58,7 +65,7 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
         return done();
     }
     isStarting_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<bool> alive = calls_.alive();
     MainQueue& main = services_.main;
     auto openStore = services_.openStore;
     services_.storeThread.run(TaskPriority::utility, [this, alive, &main, openStore, path, monitorsClipboard,
@@ -79,13 +86,13 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
                 assign(startError_, status_, &ClipboardModel::startErrorChanged);
                 return done();
             }
-            store_ = opened;
+            calls_.setStore(opened);
             assign(startError_, std::optional<std::string>(), &ClipboardModel::startErrorChanged);
             prune([this, monitorsClipboard, done](Outcome<bool> pruned) {
                 // A failed prune is shown, and the history still starts.
                 if (pruned.error) setStatus(messageOf(pruned.error));
-                std::weak_ptr<bool> alive = alive_;
-                if (monitorsClipboard && services_.makeMonitor) monitor_ = services_.makeMonitor(store_);
+                std::weak_ptr<bool> alive = calls_.alive();
+                if (monitorsClipboard && services_.makeMonitor) monitor_ = services_.makeMonitor(calls_.store());
                 if (monitor_) {
                     monitor_->onChange = [this, alive] {
                         if (!alive.expired()) historyChanged();
@@ -101,7 +108,7 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
                 assign(isReady_, true, &ClipboardModel::isReadyChanged);
                 refresh();
                 updateUsage(done);
-                readImages();
+                reading_.start();
             });
         });
     });
@@ -110,7 +117,7 @@ void ClipboardModel::start(std::optional<std::filesystem::path> file, bool monit
 void ClipboardModel::historyChanged() {
     refresh();
     updateUsage();
-    readImages();
+    reading_.start();
 }
 
 void ClipboardModel::settingsChanged() {
@@ -121,7 +128,7 @@ void ClipboardModel::settingsChanged() {
         monitor_->start();
     }
     const std::uint64_t revision = ++settingsRevision_;
-    if (!store_) return;
+    if (!calls_.isOpen()) return;
     prune([this, revision](Outcome<bool> pruned) {
         // Only the latest of several quick changes speaks and refreshes.
         if (revision != settingsRevision_) return;
@@ -144,7 +151,7 @@ void ClipboardModel::prune(std::function<void(Outcome<bool>)> then) {
 
 void ClipboardModel::updateUsage(std::function<void()> done) {
     if (!done) done = [] {};
-    if (!store_) return done();
+    if (!calls_.isOpen()) return done();
     onStore<std::pair<std::size_t, std::int64_t>>(
         [](ClipboardHistoryStore& store, std::stop_token) { return std::pair(store.count(), store.byteCount()); },
         [this, done](Outcome<std::pair<std::size_t, std::int64_t>> figures) {
@@ -169,9 +176,8 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
     assign(focusedID_, std::optional<Uuid>(), &ClipboardModel::focusedIDChanged);
     assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
     setStatus(std::nullopt);
-    assign(previewText_, std::optional<std::string>(), &ClipboardModel::previewTextChanged);
-    removeDragFiles();
-    if (!previewImage_.isNull()) setPreviewImage(QImage());
+    preview_.clear();
+    transfer_.removeDragFiles();
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     copiedTimer_ = {};
@@ -184,37 +190,20 @@ void ClipboardModel::close() {
     isOpen_ = false;
     ++searchRevision_;
     searchTask_.cancel();
-    previewTask_.cancel();
-    ++previewGeneration_;
-    dropThumbnails();
-    closeQuickLook();
-    removeQuickLookFiles();
+    preview_.stop();
+    quickLook_.close();
+    quickLook_.removeFiles();
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     copiedTimer_ = {};
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
     assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
 }
 
-void ClipboardModel::dropThumbnails() {
-    if (thumbnails_.empty()) return;
-    thumbnails_.clear();
-    ++thumbnailRevision_;
-    emit thumbnailsChanged();
-}
-
 void ClipboardModel::stop() {
     if (monitor_) monitor_->stop();
-    // Ends the text-recognition pass; the image being read is left unread.
-    readerTask_.cancel();
-    ++readingPass_;
-    reading_ = false;
+    reading_.stop();
     close();
-    removeDragFiles();
-}
-
-void ClipboardModel::removeDragFiles() {
-    if (dragDirectory_) ClipboardQuickLook::removeDirectory(*dragDirectory_);
-    dragDirectory_.reset();
+    transfer_.removeDragFiles();
 }
 
 void ClipboardModel::setRenameTitle(std::string title) {

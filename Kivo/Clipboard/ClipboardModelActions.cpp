@@ -1,8 +1,7 @@
 // Which actions an entry offers, and carrying one out on the selected entries.
 #include "Kivo/Clipboard/ClipboardModel.h"
 
-#include "Kivo/Clipboard/ClipboardMediaFile.h"
-
+#include "Kivo/Clipboard/ClipboardKinds.h"
 #include <algorithm>
 #include <set>
 
@@ -13,12 +12,15 @@ std::vector<ClipboardAction> ClipboardModel::actions(const Uuid& id) const {
     const bool inSelection = std::find(selection_.begin(), selection_.end(), id) != selection_.end();
     const std::vector<Uuid> targets = inSelection ? selection_ : std::vector<Uuid>{id};
     std::set<ClipboardKind> kinds;
+    bool images = true;
     for (const auto& target : targets)
         if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == target; });
-            found != entries_.end())
+            found != entries_.end()) {
             kinds.insert(found->kind);
+            images = images && clipboardKindRow(found->kind).content == ClipboardKindRow::Content::image;
+        }
     const bool textual = std::all_of(kinds.begin(), kinds.end(), [](ClipboardKind kind) {
-        return kind == ClipboardKind::text || kind == ClipboardKind::link;
+        return clipboardKindRow(kind).isText();
     });
     const auto self = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == id; });
 
@@ -28,9 +30,9 @@ std::vector<ClipboardAction> ClipboardModel::actions(const Uuid& id) const {
         switch (action) {
         case ClipboardAction::pastePlain:
         case ClipboardAction::cleanText: keep = textual; break;
-        case ClipboardAction::preview: keep = self != entries_.end() && isMedia(*self); break;
+        case ClipboardAction::preview: keep = self != entries_.end() && ClipboardModelQuickLook::isMedia(*self); break;
         case ClipboardAction::rename: keep = targets.size() == 1; break;
-        case ClipboardAction::saveImage: keep = kinds == std::set<ClipboardKind>{ClipboardKind::image}; break;
+        case ClipboardAction::saveImage: keep = !kinds.empty() && images; break;
         default: break;
         }
         if (keep) offered.push_back(action);
@@ -51,27 +53,10 @@ void ClipboardModel::run(ClipboardAction action) {
         return;
     case ClipboardAction::selectAll: return selectAll();
     case ClipboardAction::remove: return deleteSelection();
-    case ClipboardAction::preview: return toggleQuickLook();
+    case ClipboardAction::preview: return quickLook_.toggle();
     case ClipboardAction::cleanText: return showCleanPreview();
-    case ClipboardAction::saveImage: return exportSelection();
+    case ClipboardAction::saveImage: return transfer_.exportSelection();
     }
-}
-
-bool ClipboardModel::isMedia(const ClipboardEntry& entry) {
-    if (entry.kind == ClipboardKind::image) return true;
-    if (entry.kind != ClipboardKind::file) return false;
-    bool any = false;
-    std::size_t start = 0;
-    while (start <= entry.text.size()) {
-        const std::size_t end = std::min(entry.text.find('\n', start), entry.text.size());
-        const std::string_view path(entry.text.data() + start, end - start);
-        if (!path.empty()) {
-            if (!ClipboardMediaFile::isMediaPath(path)) return false;
-            any = true;
-        }
-        start = end + 1;
-    }
-    return any;
 }
 
 bool ClipboardModel::leavesOutImages() const {
@@ -79,7 +64,7 @@ bool ClipboardModel::leavesOutImages() const {
     for (const auto& id : selection_)
         if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == id; });
             found != entries_.end())
-            (found->kind == ClipboardKind::image ? image : other) = true;
+            (clipboardKindRow(found->kind).content == ClipboardKindRow::Content::image ? image : other) = true;
     return image && other;
 }
 

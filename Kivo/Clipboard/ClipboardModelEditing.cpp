@@ -8,12 +8,12 @@
 
 namespace kivo {
 
-void ClipboardModel::perform(Body body) {
+void ClipboardModel::perform(Edit edit) {
     // Dropped, not queued: the user asks again once the first one is done.
-    if (isBusy_ || !store_) return;
+    if (isBusy_ || !calls_.isOpen()) return;
     assign(isBusy_, true, &ClipboardModel::isBusyChanged);
-    std::weak_ptr<bool> alive = alive_;
-    body(store_, [this, alive](std::exception_ptr error) {
+    std::weak_ptr<bool> alive = calls_.alive();
+    edit([this, alive](std::exception_ptr error) {
         if (alive.expired()) return;
         if (error) {
             setStatus(messageOf(error));
@@ -30,7 +30,7 @@ void ClipboardModel::pinSelection() {
     if (ids.empty()) return;
     const auto focused = focusedID_ ? std::find(ids.begin(), ids.end(), *focusedID_) : ids.end();
     const Uuid anchor = focused != ids.end() ? *focused : ids.front();
-    perform([this, ids, anchor](const Store&, Done done) {
+    perform([this, ids, anchor](Done done) {
         Clock& clock = services_.clock;
         onStore<bool>(
             [ids, anchor, &clock](ClipboardHistoryStore& store, std::stop_token) {
@@ -79,7 +79,7 @@ void ClipboardModel::cancelRename() {
 }
 
 void ClipboardModel::rename(const Uuid& id, std::string title) {
-    perform([this, id, title = std::move(title)](const Store&, Done done) {
+    perform([this, id, title = std::move(title)](Done done) {
         onStore<bool>(
             [id, title](ClipboardHistoryStore& store, std::stop_token) {
                 store.rename(id, title);
@@ -96,7 +96,7 @@ void ClipboardModel::deleteSelection() {
         if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == *focusedID_; });
             found != entries_.end())
             position = static_cast<std::size_t>(found - entries_.begin());
-    perform([this, ids, position](const Store&, Done done) {
+    perform([this, ids, position](Done done) {
         onStore<bool>(
             [ids](ClipboardHistoryStore& store, std::stop_token) {
                 store.deleteEntries(ids);
@@ -105,7 +105,7 @@ void ClipboardModel::deleteSelection() {
             [this, ids, position, done](Outcome<bool> outcome) {
                 if (outcome.error) return done(outcome.error);
                 assign(selection_, {}, &ClipboardModel::selectionChanged);
-                dropThumbnails();
+                preview_.dropThumbnails();
                 // The list as it stands now, which may have changed while the store worked.
                 std::vector<Uuid> remaining;
                 for (const auto& entry : entries_)
@@ -120,7 +120,7 @@ void ClipboardModel::deleteSelection() {
 }
 
 void ClipboardModel::clearHistory(bool includingPinned) {
-    perform([this, includingPinned](const Store&, Done done) {
+    perform([this, includingPinned](Done done) {
         // Before the clear, and also when it fails: what is on the clipboard now is not recorded again.
         if (monitor_) {
             monitor_->stop();
@@ -135,7 +135,7 @@ void ClipboardModel::clearHistory(bool includingPinned) {
             [this, done](Outcome<bool> outcome) {
                 if (outcome.error) return done(outcome.error);
                 assign(selection_, {}, &ClipboardModel::selectionChanged);
-                dropThumbnails();
+                preview_.dropThumbnails();
                 setStatus(std::string("Clipboard history cleared."));
                 done(nullptr);
             });

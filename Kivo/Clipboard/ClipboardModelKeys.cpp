@@ -1,6 +1,6 @@
-// The history's keys, as the launcher panel hands them over before its search field sees them:
-// what each key does, and whether it is consumed. Stored keys are the Mac's, so Command is Ctrl
-// on this keyboard, Control is Super and Option is Alt.
+// Stored keys are the Mac's, so Command is Ctrl on this keyboard, Control is Super and Option is Alt.
+#include "Kivo/Clipboard/ClipboardModelKeys.h"
+
 #include "Kivo/Clipboard/ClipboardModel.h"
 
 #include "Platform/KeyCodes.h"
@@ -20,21 +20,10 @@ constexpr std::array<int, 9> digitKeys{18, 19, 20, 21, 23, 22, 26, 28, 25};
 
 } // namespace
 
-void ClipboardModel::primary() { use(mode_ == Mode::paste, cleanPreview_ ? TextStyle::clean : TextStyle::original); }
-
-void ClipboardModel::useRow(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || isBusy_) return;
-    assign(selection_, {}, &ClipboardModel::selectionChanged);
-    rangeAnchor_.reset();
-    // No preview load: the row is used at once.
-    assign(focusedID_, std::optional<Uuid>(entries_[static_cast<std::size_t>(index)].id),
-           &ClipboardModel::focusedIDChanged);
-    setCleanPreview(std::nullopt);
-    primary();
-}
-
-bool ClipboardModel::handleKey(const KeyEvent& event) {
-    if (event.isModifierOnly || !event.keyCode || isRenaming_) return false;
+bool ClipboardModelKeys::handle(const KeyEvent& event) {
+    ClipboardModel& model = model_;
+    ClipboardModelQuickLook& quickLook = model.quickLook();
+    if (event.isModifierOnly || !event.keyCode || model.isRenaming()) return false;
     const int key = *event.keyCode;
     const int mods = event.modifiers;
     const bool plain = mods == 0;
@@ -43,65 +32,64 @@ bool ClipboardModel::handleKey(const KeyEvent& event) {
     if (key == KeyEvent::spaceKey) {
         if (plain) {
             // While a query is being typed, Space is a space.
-            if (!canPreviewWithSpace()) return false;
-            if (canQuickLook() || isQuickLookOpen_) toggleQuickLook();
+            if (!model.canPreviewWithSpace()) return false;
+            if (quickLook.canOpen() || quickLook.isOpen()) quickLook.toggle();
             return true;
         }
         if (mods == shiftKey || mods == controlKey) {
-            if (focusedID_) select(*focusedID_, true, false);
+            if (model.focusedID()) model.select(*model.focusedID(), true, false);
             return true;
         }
         return false;
     }
     if (key == KeyEvent::upArrowKey || key == KeyEvent::downArrowKey) {
         if (!plain && mods != shiftKey) return false;
-        move(key == KeyEvent::upArrowKey ? -1 : 1, mods == shiftKey);
+        model.move(key == KeyEvent::upArrowKey ? -1 : 1, mods == shiftKey);
         return true;
     }
     if (command) {
         switch (key) {
-        case cKey: run(ClipboardAction::copy); return true;
-        case rKey: run(ClipboardAction::rename); return true;
-        case KeyEvent::deleteKey: run(ClipboardAction::remove); return true;
-        case pKey: run(ClipboardAction::pin); return true;
-        case sKey: run(ClipboardAction::saveImage); return true;
-        case commaKey: onSettings(); return true;
+        case cKey: model.run(ClipboardAction::copy); return true;
+        case rKey: model.run(ClipboardAction::rename); return true;
+        case KeyEvent::deleteKey: model.run(ClipboardAction::remove); return true;
+        case pKey: model.run(ClipboardAction::pin); return true;
+        case sKey: model.run(ClipboardAction::saveImage); return true;
+        case commaKey: model.onSettings(); return true;
         default: break;
         }
         for (std::size_t digit = 0; digit < digitKeys.size(); ++digit)
             if (key == digitKeys[digit]) {
-                useRow(static_cast<int>(digit));
+                model.useRow(static_cast<int>(digit));
                 return true;
             }
         return false;
     }
     if (mods == (cmdKey | shiftKey)) {
-        if (key == cKey) run(ClipboardAction::cleanText);
-        else if (key == aKey) run(ClipboardAction::selectAll);
+        if (key == cKey) model.run(ClipboardAction::cleanText);
+        else if (key == aKey) model.run(ClipboardAction::selectAll);
         else return false;
         return true;
     }
     if (key == KeyEvent::tabKey && (plain || mods == shiftKey)) {
-        cycleFilter(plain ? 1 : -1);
+        model.cycleFilter(plain ? 1 : -1);
         return true;
     }
     if (event.isReturn()) {
         if (mods == shiftKey) {
-            run(ClipboardAction::pastePlain);
+            model.run(ClipboardAction::pastePlain);
             return true;
         }
         if (!plain) return false;
         // The onboarding state: Return turns recording on.
-        if (!services_.settings.isEnabled() && totalCount_ == 0) {
-            services_.settings.setEnabled(true);
+        if (!settings_.isEnabled() && model.totalCount() == 0) {
+            settings_.setEnabled(true);
             return true;
         }
-        if (!selectedIDs().empty() && !isBusy_) primary();
+        if (!model.selectedIDs().empty() && !model.isBusy()) model.primary();
         return true;
     }
-    if (key == KeyEvent::escapeKey && plain && isQuickLookOpen_) {
-        quickLookDidClose();
-        onCloseQuickLook();
+    if (key == KeyEvent::escapeKey && plain && quickLook.isOpen()) {
+        quickLook.toggle();
         return true;
     }
     return false;

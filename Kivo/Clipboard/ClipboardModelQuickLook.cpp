@@ -1,47 +1,72 @@
-// Quick Look for the focused image or file entry, shown in the launcher's preview window: files
-// are shown from where they are, images from a temporary copy written once per opening into a
-// private folder that goes away when the history closes.
-#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardModelQuickLook.h"
 
+#include "Kivo/Clipboard/ClipboardKinds.h"
+#include "Kivo/Clipboard/ClipboardMediaFile.h"
 #include "Kivo/Clipboard/ClipboardQuickLook.h"
 #include "KivoClipboard/ClipboardError.h"
 
 namespace kivo {
 
-bool ClipboardModel::canQuickLook() const {
-    const auto entry = focusedEntry();
+bool ClipboardModelQuickLook::isMedia(const ClipboardEntry& entry) {
+    const ClipboardKindRow::Content content = clipboardKindRow(entry.kind).content;
+    if (content == ClipboardKindRow::Content::image) return true;
+    if (content != ClipboardKindRow::Content::files) return false;
+    bool any = false;
+    std::size_t start = 0;
+    while (start <= entry.text.size()) {
+        const std::size_t end = std::min(entry.text.find('\n', start), entry.text.size());
+        const std::string_view path(entry.text.data() + start, end - start);
+        if (!path.empty()) {
+            if (!ClipboardMediaFile::isMediaPath(path)) return false;
+            any = true;
+        }
+        start = end + 1;
+    }
+    return any;
+}
+
+bool ClipboardModelQuickLook::canOpen() const {
+    const auto entry = services_.host.focusedEntry();
     return entry && isMedia(*entry);
 }
 
-void ClipboardModel::toggleQuickLook() {
-    if (isQuickLookOpen_) {
-        quickLookDidClose();
-        onCloseQuickLook();
+void ClipboardModelQuickLook::toggle() {
+    if (isOpen_) {
+        didClose();
+        services_.hide();
         return;
     }
-    if (!canQuickLook()) return;
-    assign(isQuickLookOpen_, true, &ClipboardModel::isQuickLookOpenChanged);
-    showQuickLook();
+    if (!canOpen()) return;
+    isOpen_ = true;
+    services_.changed();
+    show();
 }
 
-void ClipboardModel::quickLookDidClose() {
-    assign(isQuickLookOpen_, false, &ClipboardModel::isQuickLookOpenChanged);
-    quickLookTask_.cancel();
-    ++quickLookGeneration_;
+void ClipboardModelQuickLook::didClose() {
+    if (isOpen_) {
+        isOpen_ = false;
+        services_.changed();
+    }
+    task_.cancel();
+    ++generation_;
 }
 
-void ClipboardModel::closeQuickLook() {
-    const bool wasOpen = isQuickLookOpen_;
-    quickLookDidClose();
-    if (wasOpen) onCloseQuickLook();
+void ClipboardModelQuickLook::close() {
+    const bool wasOpen = isOpen_;
+    didClose();
+    if (wasOpen) services_.hide();
 }
 
-void ClipboardModel::showQuickLook() {
-    quickLookTask_.cancel();
-    const std::uint64_t generation = ++quickLookGeneration_;
-    const std::optional<ClipboardEntry> entry = focusedEntry();
-    if (!entry || !isMedia(*entry)) return closeQuickLook();
-    if (entry->kind == ClipboardKind::file) {
+void ClipboardModelQuickLook::followFocus() {
+    if (isOpen_) show();
+}
+
+void ClipboardModelQuickLook::show() {
+    task_.cancel();
+    const std::uint64_t generation = ++generation_;
+    const std::optional<ClipboardEntry> entry = services_.host.focusedEntry();
+    if (!entry || !isMedia(*entry)) return close();
+    if (clipboardKindRow(entry->kind).content == ClipboardKindRow::Content::files) {
         std::vector<Url> urls;
         bool present = true;
         std::size_t start = 0;
@@ -54,36 +79,36 @@ void ClipboardModel::showQuickLook() {
             }
             start = end + 1;
         }
-        if (present) return onQuickLook(urls);
-        setStatus(std::string(ClipboardError::errorDescription(ClipboardError::Case::unavailableFile)));
-        return closeQuickLook();
+        if (present) return services_.show(urls);
+        services_.host.setStatus(std::string(ClipboardError::errorDescription(ClipboardError::Case::unavailableFile)));
+        return close();
     }
-    if (auto written = quickLookFiles_.find(entry->id); written != quickLookFiles_.end())
-        return onQuickLook({written->second});
+    if (auto written = files_.find(entry->id); written != files_.end()) return services_.show({written->second});
     const Uuid id = entry->id;
-    quickLookImage(*entry, std::nullopt, [this, generation, id](std::optional<Url> url) {
+    writeImage(*entry, std::nullopt, [this, generation, id](std::optional<Url> url) {
         // Overtaken by another focus or closed meanwhile.
-        if (generation != quickLookGeneration_) return;
-        if (!url) return closeQuickLook();
-        if (isQuickLookOpen_ && focusedID_ == id) onQuickLook({*url});
+        if (generation != generation_) return;
+        if (!url) return close();
+        if (isOpen_ && services_.host.focusedID() == id) services_.show({*url});
     });
 }
 
-void ClipboardModel::quickLookImage(const ClipboardEntry& entry, std::optional<ClipboardPayload> payload,
-                                    std::function<void(std::optional<Url>)> reply) {
-    if (auto written = quickLookFiles_.find(entry.id); written != quickLookFiles_.end()) return reply(written->second);
-    if (!store_) return reply(std::nullopt);
-    if (!quickLookDirectory_) quickLookDirectory_ = ClipboardQuickLook::newDirectory(services_.temporaryRoot());
-    const std::filesystem::path directory = *quickLookDirectory_;
+void ClipboardModelQuickLook::writeImage(const ClipboardEntry& entry, std::optional<ClipboardPayload> payload,
+                                         std::function<void(std::optional<Url>)> reply) {
+    using Store = ClipboardModelStore;
+    if (auto written = files_.find(entry.id); written != files_.end()) return reply(written->second);
+    if (!services_.store.isOpen()) return reply(std::nullopt);
+    if (!directory_) directory_ = ClipboardQuickLook::newDirectory(services_.temporaryRoot());
+    const std::filesystem::path directory = *directory_;
 
     auto write = [this, entry, directory, reply](ClipboardPayload content) {
-        std::weak_ptr<bool> alive = alive_;
-        MainQueue& main = services_.main;
-        quickLookTask_ = services_.executor.run(
+        std::weak_ptr<bool> alive = services_.store.alive();
+        MainQueue& main = services_.store.main();
+        task_ = services_.executor.run(
             TaskPriority::userInitiated,
             [this, alive, &main, entry, directory, reply, content = std::move(content),
              fileExists = services_.fileExists](std::stop_token stop) {
-                auto outcome = std::make_shared<Outcome<Url>>();
+                auto outcome = std::make_shared<Store::Outcome<Url>>();
                 try {
                     outcome->value = ClipboardQuickLook::urls(entry, content, directory, stop, fileExists).front();
                 } catch (...) {
@@ -96,35 +121,35 @@ void ClipboardModel::quickLookImage(const ClipboardEntry& entry, std::optional<C
                         return;
                     }
                     if (outcome->error) {
-                        if (!isCancellation(outcome->error)) setStatus(messageOf(outcome->error));
+                        if (!Store::isCancellation(outcome->error)) services_.host.setStatus(Store::messageOf(outcome->error));
                         return reply(std::nullopt);
                     }
                     // The history closed (or opened again) while the file was written.
-                    if (!isOpen_ || quickLookDirectory_ != directory) {
+                    if (!services_.host.isOpen() || directory_ != directory) {
                         std::filesystem::remove(outcome->value->path(), ignored);
                         return reply(std::nullopt);
                     }
-                    quickLookFiles_.insert_or_assign(entry.id, *outcome->value);
+                    files_.insert_or_assign(entry.id, *outcome->value);
                     reply(*outcome->value);
                 });
             });
     };
     if (payload) return write(std::move(*payload));
     const Uuid id = entry.id;
-    onStore<ClipboardPayload>([id](ClipboardHistoryStore& store, std::stop_token) { return store.payload(id); },
-                              [this, write, reply](Outcome<ClipboardPayload> read) {
-                                  if (read.error) {
-                                      setStatus(messageOf(read.error));
-                                      return reply(std::nullopt);
-                                  }
-                                  write(std::move(*read.value));
-                              });
+    services_.store.run<ClipboardPayload>([id](ClipboardHistoryStore& store, std::stop_token) { return store.payload(id); },
+                                          [this, write, reply](Store::Outcome<ClipboardPayload> read) {
+                                              if (read.error) {
+                                                  services_.host.setStatus(Store::messageOf(read.error));
+                                                  return reply(std::nullopt);
+                                              }
+                                              write(std::move(*read.value));
+                                          });
 }
 
-void ClipboardModel::removeQuickLookFiles() {
-    quickLookFiles_.clear();
-    if (quickLookDirectory_) ClipboardQuickLook::removeDirectory(*quickLookDirectory_);
-    quickLookDirectory_.reset();
+void ClipboardModelQuickLook::removeFiles() {
+    files_.clear();
+    if (directory_) ClipboardQuickLook::removeDirectory(*directory_);
+    directory_.reset();
 }
 
 } // namespace kivo

@@ -1,7 +1,4 @@
-// The text-recognition pass: one stored image at a time, newest first, asking the store before
-// each which images are still unread, so copies made during a pass are read in it. It reports
-// nothing; a failure ends the pass, and the next copy or start begins a new one.
-#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardModelReading.h"
 
 namespace kivo {
 namespace {
@@ -13,19 +10,26 @@ struct UnreadImage {
 
 } // namespace
 
-void ClipboardModel::readImages() {
-    if (reading_ || !store_ || !services_.recognizeText) return;
+void ClipboardModelReading::start() {
+    if (reading_ || !services_.store.isOpen() || !services_.recognize) return;
     reading_ = true;
-    readNextImage(++readingPass_);
+    readNext(++pass_);
 }
 
-void ClipboardModel::finishReading(std::uint64_t pass) {
-    if (pass == readingPass_) reading_ = false;
+void ClipboardModelReading::stop() {
+    task_.cancel();
+    ++pass_;
+    reading_ = false;
 }
 
-void ClipboardModel::readNextImage(std::uint64_t pass) {
-    if (pass != readingPass_) return;
-    onStore<std::optional<UnreadImage>>(
+void ClipboardModelReading::finish(std::uint64_t pass) {
+    if (pass == pass_) reading_ = false;
+}
+
+void ClipboardModelReading::readNext(std::uint64_t pass) {
+    if (pass != pass_) return;
+    using Store = ClipboardModelStore;
+    services_.store.run<std::optional<UnreadImage>>(
         [](ClipboardHistoryStore& store, std::stop_token) -> std::optional<UnreadImage> {
             const std::vector<Uuid> unread = store.imagesWithoutText();
             if (unread.empty()) return std::nullopt;
@@ -39,38 +43,37 @@ void ClipboardModel::readNextImage(std::uint64_t pass) {
             }
             return next;
         },
-        [this, pass](Outcome<std::optional<UnreadImage>> next) {
-            if (pass != readingPass_) return;
-            if (next.error || !*next.value) return finishReading(pass);
-            std::weak_ptr<bool> alive = alive_;
-            MainQueue& main = services_.main;
-            readerTask_ = services_.executor.run(
+        [this, pass](Store::Outcome<std::optional<UnreadImage>> next) {
+            if (pass != pass_) return;
+            if (next.error || !*next.value) return finish(pass);
+            std::weak_ptr<bool> alive = services_.store.alive();
+            MainQueue& main = services_.store.main();
+            task_ = services_.executor.run(
                 TaskPriority::background,
-                [this, alive, &main, pass, recognize = services_.recognizeText,
+                [this, alive, &main, pass, recognize = services_.recognize,
                  next = std::move(**next.value)](std::stop_token stop) {
-                    auto text = std::make_shared<Outcome<std::string>>();
+                    auto text = std::make_shared<Store::Outcome<std::string>>();
                     try {
                         text->value = recognize(next.images, stop);
                     } catch (...) {
                         text->error = std::current_exception();
                     }
                     main.post([this, alive, pass, id = next.id, stop, text] {
-                        if (alive.expired() || pass != readingPass_) return;
-                        if (stop.stop_requested() || text->error) return finishReading(pass);
+                        if (alive.expired() || pass != pass_) return;
+                        if (stop.stop_requested() || text->error) return finish(pass);
                         const ClipboardLimits limits = services_.settings.limits();
-                        onStore<bool>(
+                        services_.store.run<bool>(
                             [id, limits, recognized = *text->value](ClipboardHistoryStore& store, std::stop_token) {
                                 store.setImageText(id, recognized, limits);
                                 return true;
                             },
-                            [this, pass](Outcome<bool> stored) {
-                                if (pass != readingPass_) return;
-                                if (stored.error) return finishReading(pass);
-                                updateUsage([this, pass] {
-                                    if (pass != readingPass_) return;
-                                    // Only an open history shows the new text.
-                                    if (isOpen_) refresh();
-                                    readNextImage(pass);
+                            [this, pass](Store::Outcome<bool> stored) {
+                                if (pass != pass_) return;
+                                if (stored.error) return finish(pass);
+                                services_.updateUsage([this, pass] {
+                                    if (pass != pass_) return;
+                                    services_.refresh();
+                                    readNext(pass);
                                 });
                             });
                     });

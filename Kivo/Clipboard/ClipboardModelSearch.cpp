@@ -22,11 +22,6 @@ void ClipboardModel::setFilter(ClipboardFilter filter) {
     refresh();
 }
 
-void ClipboardModel::setQmlFilter(int filter) {
-    if (filter < 0 || filter >= static_cast<int>(allClipboardFilters.size())) return;
-    setFilter(allClipboardFilters[static_cast<std::size_t>(filter)]);
-}
-
 void ClipboardModel::cycleFilter(int step) {
     const auto count = static_cast<int>(allClipboardFilters.size());
     const auto found = std::find(allClipboardFilters.begin(), allClipboardFilters.end(), filter_);
@@ -43,7 +38,7 @@ void ClipboardModel::loadMore() {
 }
 
 void ClipboardModel::refresh() {
-    if (!isOpen_ || !store_) return;
+    if (!isOpen_ || !calls_.isOpen()) return;
     searchTask_.cancel();
     const std::uint64_t generation = ++searchRevision_;
     assign(isSearching_, true, &ClipboardModel::isSearchingChanged);
@@ -77,7 +72,7 @@ void ClipboardModel::applySearch(std::uint64_t generation, Outcome<std::vector<C
     }
     assign(focusedID_, focus, &ClipboardModel::focusedIDChanged);
     assign(isSearching_, false, &ClipboardModel::isSearchingChanged);
-    loadPreview();
+    preview_.load();
 }
 
 } // namespace kivo

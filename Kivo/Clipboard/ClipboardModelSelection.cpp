@@ -51,7 +51,7 @@ void ClipboardModel::select(const Uuid& id, bool extending, bool range) {
                     chosen.push_back(entries_[i].id);
             assign(selection_, std::move(chosen), &ClipboardModel::selectionChanged);
             focus(id);
-            loadPreview();
+            preview_.load();
             return;
         }
     }
@@ -66,7 +66,7 @@ void ClipboardModel::select(const Uuid& id, bool extending, bool range) {
     assign(selection_, std::move(chosen), &ClipboardModel::selectionChanged);
     if (!range) rangeAnchor_.reset();
     focus(id);
-    loadPreview();
+    preview_.load();
 }
 
 void ClipboardModel::move(int step, bool extending) {
@@ -78,7 +78,7 @@ void ClipboardModel::move(int step, bool extending) {
     rangeAnchor_.reset();
     isNavigating_ = true;
     focus(entries_[next].id);
-    loadPreview();
+    preview_.load();
 }
 
 void ClipboardModel::selectAll() {
@@ -88,14 +88,14 @@ void ClipboardModel::selectAll() {
     assign(selection_, std::move(all), &ClipboardModel::selectionChanged);
     rangeAnchor_.reset();
     setCleanPreview(std::nullopt);
-    loadPreview();
+    preview_.load();
 }
 
 void ClipboardModel::clearSelection() {
     assign(selection_, {}, &ClipboardModel::selectionChanged);
     rangeAnchor_.reset();
     assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
-    loadPreview();
+    preview_.load();
 }
 
 } // namespace kivo

@@ -1,10 +1,8 @@
-// Entries leaving the history without the clipboard: dragged into another program as text, as a
-// PNG or as a file, the data read from the store only when the drop asks for it; and selected
-// images saved as PNG files where the user says.
-#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardModelTransfer.h"
 
 #include "Kivo/Clipboard/ClipboardDragData.h"
 #include "Kivo/Clipboard/ClipboardImageData.h"
+#include "Kivo/Clipboard/ClipboardKinds.h"
 #include "Kivo/Clipboard/ClipboardQuickLook.h"
 #include "KivoClipboard/ClipboardError.h"
 
@@ -13,10 +11,11 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <future>
 
 namespace kivo {
 namespace {
+
+using Store = ClipboardModelStore;
 
 constexpr std::string_view slowDropMessage = "This item took too long to load. Try dragging it again.";
 
@@ -47,49 +46,39 @@ QByteArray bytes(const Bytes& data) { return QByteArray(reinterpret_cast<const c
 } // namespace
 
 template <typename T>
-std::optional<T> ClipboardModel::loadForDrop(std::function<T(ClipboardHistoryStore&)> work) {
-    if (!store_) return std::nullopt;
-    auto promise = std::make_shared<std::promise<Outcome<T>>>();
-    std::future<Outcome<T>> future = promise->get_future();
-    services_.storeThread.run(TaskPriority::userInitiated, [store = store_, work = std::move(work), promise](std::stop_token) {
-        Outcome<T> outcome;
-        try {
-            outcome.value.emplace(work(*store));
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        promise->set_value(std::move(outcome));
-    });
+std::optional<T> ClipboardModelTransfer::loadForDrop(std::function<T(ClipboardHistoryStore&)> work) {
+    if (!services_.store.isOpen()) return std::nullopt;
     // The drop waits on the main thread, so never for long; a busy store means no data this time.
-    if (future.wait_for(services_.dragReadTimeout) != std::future_status::ready) {
-        setStatus(std::string(slowDropMessage));
+    auto outcome = services_.store.wait<T>(std::move(work), services_.dragReadTimeout);
+    if (!outcome) {
+        services_.host.setStatus(std::string(slowDropMessage));
         return std::nullopt;
     }
-    Outcome<T> outcome = future.get();
-    if (outcome.error) {
-        setStatus(messageOf(outcome.error));
+    if (outcome->error) {
+        services_.host.setStatus(Store::messageOf(outcome->error));
         return std::nullopt;
     }
-    return std::move(outcome.value);
+    return std::move(outcome->value);
 }
 
-std::unique_ptr<QMimeData> ClipboardModel::dragData(const Uuid& id) {
-    const auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == id; });
-    if (entry == entries_.end() || !store_) return nullptr;
+std::unique_ptr<QMimeData> ClipboardModelTransfer::dragData(const Uuid& id) {
+    const auto& entries = services_.host.entries();
+    const auto& selection = services_.host.selection();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; });
+    if (entry == entries.end() || !services_.store.isOpen()) return nullptr;
     // Several entries leave together only through Copy or Paste.
-    if (selection_.size() > 1 && std::find(selection_.begin(), selection_.end(), id) != selection_.end()) {
-        setStatus(std::string(ClipboardError::errorDescription(ClipboardError::Case::multipleItemsDrag)));
+    if (selection.size() > 1 && std::find(selection.begin(), selection.end(), id) != selection.end()) {
+        services_.host.setStatus(std::string(ClipboardError::errorDescription(ClipboardError::Case::multipleItemsDrag)));
         return nullptr;
     }
-    std::weak_ptr<bool> alive = alive_;
-    switch (entry->kind) {
-    case ClipboardKind::text:
-    case ClipboardKind::link: {
+    std::weak_ptr<bool> alive = services_.store.alive();
+    switch (clipboardKindRow(entry->kind).content) {
+    case ClipboardKindRow::Content::text: {
         auto data = std::make_unique<QMimeData>();
         data->setText(QString::fromStdString(entry->text));
         return data;
     }
-    case ClipboardKind::image: {
+    case ClipboardKindRow::Content::image: {
         // One PNG for both formats: file managers take a file, other programs the image itself.
         auto png = std::make_shared<std::optional<std::optional<Bytes>>>();
         return std::make_unique<ClipboardDragData>(
@@ -108,12 +97,12 @@ std::unique_ptr<QMimeData> ClipboardModel::dragData(const Uuid& id) {
                         std::string_view(reinterpret_cast<const char*>((**png)->data()), (**png)->size()));
                     return QByteArray::fromStdString(Url::fileURL(file.string()).string()) + "\r\n";
                 } catch (const std::exception& failure) {
-                    setStatus(std::string(failure.what()));
+                    services_.host.setStatus(std::string(failure.what()));
                     return std::nullopt;
                 }
             });
     }
-    case ClipboardKind::file:
+    case ClipboardKindRow::Content::files:
         return std::make_unique<ClipboardDragData>(QStringList{QStringLiteral("text/uri-list")},
                                                    [this, alive, id](const QString&) -> std::optional<QByteArray> {
             if (alive.expired()) return std::nullopt;
@@ -126,30 +115,35 @@ std::unique_ptr<QMimeData> ClipboardModel::dragData(const Uuid& id) {
     return nullptr;
 }
 
-void ClipboardModel::startDrag(const QString& id) {
+void ClipboardModelTransfer::startDrag(const QString& id) {
     const auto uuid = Uuid::parse(id.toStdString());
     if (!uuid) return;
     std::unique_ptr<QMimeData> data = dragData(*uuid);
     if (!data) return;
     if (services_.performDrag) return services_.performDrag(std::move(data));
     // Held open while the pointer is away: the panel neither hides nor takes keys meanwhile.
-    onPresentationProtection(true);
-    auto* drag = new QDrag(this);
+    services_.protect(true);
+    auto* drag = new QDrag(&services_.dragSource);
     drag->setMimeData(data.release());
     drag->exec(Qt::CopyAction);
     drag->deleteLater();
-    onPresentationProtection(false);
+    services_.protect(false);
 }
 
-void ClipboardModel::exportSelection() {
-    const std::vector<Uuid> ids = selectedIDs();
-    perform([this, ids](const Store&, Done done) {
-        onStore<std::vector<Bytes>>(
+void ClipboardModelTransfer::removeDragFiles() {
+    if (dragDirectory_) ClipboardQuickLook::removeDirectory(*dragDirectory_);
+    dragDirectory_.reset();
+}
+
+void ClipboardModelTransfer::exportSelection() {
+    const std::vector<Uuid> ids = services_.host.selectedIDs();
+    services_.host.perform([this, ids](ClipboardModelHost::Done done) {
+        services_.store.run<std::vector<Bytes>>(
             [ids](ClipboardHistoryStore& store, std::stop_token) {
                 std::vector<Bytes> images;
                 for (const auto& id : ids) {
                     const auto entry = store.entry(id);
-                    if (!entry || entry->kind != ClipboardKind::image) fail(ClipboardError::Case::invalidContent);
+                    if (!entry || clipboardKindRow(entry->kind).content != ClipboardKindRow::Content::image) fail(ClipboardError::Case::invalidContent);
                     for (const auto& item : store.payload(id).items) {
                         if (item.empty()) fail(ClipboardError::Case::invalidContent);
                         images.push_back(item.front().data);
@@ -157,13 +151,13 @@ void ClipboardModel::exportSelection() {
                 }
                 return images;
             },
-            [this, done](Outcome<std::vector<Bytes>> read) {
+            [this, done](Store::Outcome<std::vector<Bytes>> read) {
                 if (read.error) return done(read.error);
-                std::weak_ptr<bool> alive = alive_;
-                MainQueue& main = services_.main;
+                std::weak_ptr<bool> alive = services_.store.alive();
+                MainQueue& main = services_.store.main();
                 services_.executor.run(TaskPriority::userInitiated, [this, alive, &main, done,
                                                                      images = std::move(*read.value)](std::stop_token) {
-                    auto pngs = std::make_shared<Outcome<std::vector<Bytes>>>();
+                    auto pngs = std::make_shared<Store::Outcome<std::vector<Bytes>>>();
                     try {
                         std::vector<Bytes> converted;
                         for (const auto& image : images) {
@@ -180,38 +174,43 @@ void ClipboardModel::exportSelection() {
                     main.post([this, alive, done, pngs] {
                         if (alive.expired()) return;
                         if (pngs->error) return done(pngs->error);
-                        const bool single = pngs->value->size() == 1;
-                        onPresentationProtection(true);
-                        services_.chooseExportLocation(
-                            single ? ClipboardExport::Target::file : ClipboardExport::Target::folder,
-                            [this, alive, done, pngs, single](std::optional<std::filesystem::path> where) {
-                                if (alive.expired()) return;
-                                if (!where) {
-                                    onPresentationProtection(false);
-                                    return done(nullptr);
-                                }
-                                MainQueue& main = services_.main;
-                                services_.executor.run(TaskPriority::utility, [this, alive, &main, done, pngs, single,
-                                                                               where = *where](std::stop_token) {
-                                    std::exception_ptr error;
-                                    try {
-                                        if (single) ClipboardExport::write(where, pngs->value->front());
-                                        else ClipboardExport::writeAll(where, *pngs->value);
-                                    } catch (...) {
-                                        error = std::current_exception();
-                                    }
-                                    main.post([this, alive, done, error] {
-                                        if (alive.expired()) return;
-                                        if (!error) setStatus(std::string(ClipboardExport::savedStatus));
-                                        onPresentationProtection(false);
-                                        done(error);
-                                    });
-                                });
-                            });
+                        savePNGs(pngs, done);
                     });
                 });
             });
     });
+}
+
+void ClipboardModelTransfer::savePNGs(std::shared_ptr<Store::Outcome<std::vector<Bytes>>> pngs, ClipboardModelHost::Done done) {
+    const bool single = pngs->value->size() == 1;
+    std::weak_ptr<bool> alive = services_.store.alive();
+    services_.protect(true);
+    services_.chooseExportLocation(
+        single ? ClipboardExport::Target::file : ClipboardExport::Target::folder,
+        [this, alive, done, pngs, single](std::optional<std::filesystem::path> where) {
+            if (alive.expired()) return;
+            if (!where) {
+                services_.protect(false);
+                return done(nullptr);
+            }
+            MainQueue& main = services_.store.main();
+            services_.executor.run(TaskPriority::utility, [this, alive, &main, done, pngs, single,
+                                                           where = *where](std::stop_token) {
+                std::exception_ptr error;
+                try {
+                    if (single) ClipboardExport::write(where, pngs->value->front());
+                    else ClipboardExport::writeAll(where, *pngs->value);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                main.post([this, alive, done, error] {
+                    if (alive.expired()) return;
+                    if (!error) services_.host.setStatus(std::string(ClipboardExport::savedStatus));
+                    services_.protect(false);
+                    done(error);
+                });
+            });
+        });
 }
 
 } // namespace kivo

@@ -10,7 +10,7 @@ void ClipboardModel::composed(TextStyle style, std::vector<Uuid> ids,
                               std::function<void(Outcome<ClipboardPayload>)> then) {
     using Pairs = std::vector<std::pair<ClipboardKind, ClipboardPayload>>;
     const std::string separator = services_.settings.separator();
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<bool> alive = calls_.alive();
     Executor& executor = services_.executor;
     MainQueue& main = services_.main;
     const auto fileExists = services_.fileExists;
@@ -47,14 +47,27 @@ void ClipboardModel::composed(TextStyle style, std::vector<Uuid> ids,
         });
 }
 
+void ClipboardModel::primary() { use(mode_ == Mode::paste, cleanPreview_ ? TextStyle::clean : TextStyle::original); }
+
+void ClipboardModel::useRow(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || isBusy_) return;
+    assign(selection_, {}, &ClipboardModel::selectionChanged);
+    rangeAnchor_.reset();
+    // No preview load: the row is used at once.
+    assign(focusedID_, std::optional<Uuid>(entries_[static_cast<std::size_t>(index)].id),
+           &ClipboardModel::focusedIDChanged);
+    setCleanPreview(std::nullopt);
+    primary();
+}
+
 void ClipboardModel::use(bool paste, TextStyle style) {
     const std::vector<Uuid> ids = selectedIDs();
-    perform([this, ids, paste, style](const Store&, Done done) {
+    perform([this, ids, paste, style](Done done) {
         composed(style, ids, [this, ids, paste, done](Outcome<ClipboardPayload> payload) {
             if (payload.error) return done(payload.error);
             if (paste) {
                 onInteraction(true);
-                std::weak_ptr<bool> alive = alive_;
+                std::weak_ptr<bool> alive = calls_.alive();
                 onPaste(*payload.value, target_, [this, alive, done](std::optional<std::string> message) {
                     if (alive.expired()) return;
                     setStatus(std::move(message));
@@ -76,10 +89,28 @@ void ClipboardModel::use(bool paste, TextStyle style) {
     });
 }
 
+void ClipboardModel::setCleanPreview(std::optional<std::string> text) {
+    assign(cleanPreview_, std::move(text), &ClipboardModel::cleanPreviewChanged);
+}
+
+void ClipboardModel::dismissCleanPreview() { setCleanPreview(std::nullopt); }
+
+void ClipboardModel::showCleanPreview() {
+    const std::vector<Uuid> ids = selectedIDs();
+    perform([this, ids](Done done) {
+        composed(TextStyle::clean, ids, [this, done](Outcome<ClipboardPayload> payload) {
+            // A failure keeps the preview that was shown.
+            if (payload.error) return done(payload.error);
+            setCleanPreview(payload.value->plainText());
+            done(nullptr);
+        });
+    });
+}
+
 void ClipboardModel::showCopied(std::vector<Uuid> ids) {
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     assign(copiedIDs_, std::move(ids), &ClipboardModel::copiedIDsChanged);
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<bool> alive = calls_.alive();
     copiedTimer_ = services_.scheduler.schedule(Seconds(copiedMarkSeconds), [this, alive] {
         if (alive.expired()) return;
         copiedTimer_ = {};
@@ -88,7 +119,7 @@ void ClipboardModel::showCopied(std::vector<Uuid> ids) {
 }
 
 void ClipboardModel::launcherMatch(const std::string& query, std::function<void(std::optional<ClipboardEntry>)> reply) {
-    if (!store_) return reply(std::nullopt);
+    if (!calls_.isOpen()) return reply(std::nullopt);
     onStore<std::optional<ClipboardEntry>>(
         [query](ClipboardHistoryStore& store, std::stop_token stop) { return store.strongMatch(query, stop); },
         [reply](Outcome<std::optional<ClipboardEntry>> match) {
@@ -99,7 +130,7 @@ void ClipboardModel::launcherMatch(const std::string& query, std::function<void(
 }
 
 void ClipboardModel::use(const Uuid& id, bool paste, std::optional<RunningApplication> into, Reply reply) {
-    if (!store_) return reply(std::string("Clipboard history is not open yet."));
+    if (!calls_.isOpen()) return reply(std::string("Clipboard history is not open yet."));
     composed(TextStyle::original, {id},
              [this, paste, into = std::move(into), reply](Outcome<ClipboardPayload> payload) {
                  if (payload.error) return reply(messageOf(payload.error));

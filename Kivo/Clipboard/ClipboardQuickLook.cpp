@@ -1,5 +1,6 @@
 #include "Kivo/Clipboard/ClipboardQuickLook.h"
 
+#include "Kivo/Clipboard/ClipboardKinds.h"
 #include "KivoClipboard/ClipboardError.h"
 #include "Platform/CancellationError.h"
 #include "Platform/Error.h"
@@ -109,8 +110,8 @@ std::vector<Url> urls(const ClipboardEntry& entry, const ClipboardPayload& paylo
     std::string name;
     std::string_view content;
     std::string text;
-    switch (entry.kind) {
-    case ClipboardKind::image: {
+    switch (clipboardKindRow(entry.kind).content) {
+    case ClipboardKindRow::Content::image: {
         if (payload.items.empty() || payload.items.front().empty())
             throw ClipboardError(ClipboardError::Case::invalidContent);
         const auto& first = payload.items.front().front();
@@ -118,8 +119,7 @@ std::vector<Url> urls(const ClipboardEntry& entry, const ClipboardPayload& paylo
         content = view(first.data);
         break;
     }
-    case ClipboardKind::text:
-    case ClipboardKind::link: {
+    case ClipboardKindRow::Content::text: {
         auto plain = payload.plainText();
         if (!plain) throw ClipboardError(ClipboardError::Case::invalidContent);
         text = std::move(*plain);
@@ -127,7 +127,7 @@ std::vector<Url> urls(const ClipboardEntry& entry, const ClipboardPayload& paylo
         content = text;
         break;
     }
-    case ClipboardKind::file: {
+    case ClipboardKindRow::Content::files: {
         auto files = payload.fileURLs();
         if (!files) throw ClipboardError(ClipboardError::Case::invalidContent);
         for (const auto& url : *files)

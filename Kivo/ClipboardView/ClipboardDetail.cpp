@@ -1,5 +1,6 @@
 #include "Kivo/ClipboardView/ClipboardDetail.h"
 
+#include "Kivo/Clipboard/ClipboardKinds.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 
 #include <QLocale>
@@ -46,15 +47,7 @@ std::size_t ClipboardDetail::characterCount(const std::string& text) {
     return count;
 }
 
-std::string ClipboardDetail::typeName(ClipboardKind kind) {
-    switch (kind) {
-    case ClipboardKind::text: return "Text";
-    case ClipboardKind::link: return "Link";
-    case ClipboardKind::image: return "Image";
-    case ClipboardKind::file: return "File reference";
-    }
-    return {};
-}
+std::string ClipboardDetail::typeName(ClipboardKind kind) { return std::string(clipboardKindRow(kind).typeName); }
 
 std::string ClipboardDetail::lengthText(std::size_t characters, const Locale& locale) {
     return QLocale(QString::fromStdString(locale.identifier())).toString(qulonglong(characters)).toStdString() +
@@ -72,10 +65,13 @@ std::vector<ClipboardDetail::Fact> ClipboardDetail::facts(const ClipboardEntry& 
     std::vector<Fact> facts;
     facts.push_back({"Source", entry.sourceAppName.empty() ? "Unknown" : entry.sourceAppName, entry.sourceAppID});
     facts.push_back({"Type", typeName(entry.kind), {}});
-    if (entry.kind == ClipboardKind::text || entry.kind == ClipboardKind::link)
+    switch (clipboardKindRow(entry.kind).content) {
+    case ClipboardKindRow::Content::text:
         facts.push_back({"Length", lengthText(characterCount(entry.text), inputs.locale), {}});
-    else if (entry.kind == ClipboardKind::image)
-        facts.push_back({"Size", sizeText(entry.byteCount, inputs.locale), {}});
+        break;
+    case ClipboardKindRow::Content::image: facts.push_back({"Size", sizeText(entry.byteCount, inputs.locale), {}}); break;
+    case ClipboardKindRow::Content::files: break;
+    }
     facts.push_back(
         {"Copied", ClipboardView::copiedText(entry.copiedAt, inputs.now, inputs.calendar, inputs.locale), {}});
     if (entry.isToken() && !entry.isPinned && inputs.forgetsTokens)

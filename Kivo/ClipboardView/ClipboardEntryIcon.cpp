@@ -1,5 +1,7 @@
 #include "Kivo/ClipboardView/ClipboardEntryIcon.h"
 
+#include "Kivo/Clipboard/ClipboardKinds.h"
+
 namespace kivo {
 
 std::string ClipboardEntryIcon::firstPath(std::string_view text) {
@@ -13,33 +15,15 @@ std::string ClipboardEntryIcon::firstPath(std::string_view text) {
     return {};
 }
 
-std::string_view ClipboardEntryIcon::symbol(ClipboardKind kind) {
-    switch (kind) {
-    case ClipboardKind::text: return "text.alignleft";
-    case ClipboardKind::link: return "link";
-    case ClipboardKind::image: return "photo";
-    case ClipboardKind::file: return "doc";
-    }
-    return "text.alignleft";
-}
-
-std::string_view ClipboardEntryIcon::name(Look look) {
-    switch (look) {
-    case Look::thumbnailFit: return "thumbnailFit";
-    case Look::thumbnailFill: return "thumbnailFill";
-    case Look::file: return "file";
-    case Look::app: return "app";
-    case Look::symbol: return "symbol";
-    }
-    return "symbol";
-}
+std::string_view ClipboardEntryIcon::symbol(ClipboardKind kind) { return clipboardKindRow(kind).symbol; }
 
 ClipboardEntryIcon ClipboardEntryIcon::choose(const ClipboardEntry& entry, bool hasThumbnail, ClipboardIcons& icons) {
-    if (entry.kind == ClipboardKind::file) {
+    const ClipboardKindRow::Content content = clipboardKindRow(entry.kind).content;
+    if (content == ClipboardKindRow::Content::files) {
         if (hasThumbnail) return {Look::thumbnailFit, {}};
         return {Look::file, firstPath(entry.text)};
     }
-    if (entry.kind == ClipboardKind::image && hasThumbnail) return {Look::thumbnailFill, {}};
+    if (content == ClipboardKindRow::Content::image && hasThumbnail) return {Look::thumbnailFill, {}};
     if (icons.app(entry.sourceAppID)) return {Look::app, entry.sourceAppID};
     return {Look::symbol, std::string(symbol(entry.kind))};
 }

@@ -30,7 +30,6 @@ struct ClipboardEntryIcon {
     // The first non-empty line of a file entry's text: its first path.
     static std::string firstPath(std::string_view text);
     static std::string_view symbol(ClipboardKind kind);
-    static std::string_view name(Look look);
 
     friend bool operator==(const ClipboardEntryIcon&, const ClipboardEntryIcon&) = default;
 };

@@ -1,5 +1,7 @@
 #include "Kivo/ClipboardView/ClipboardFooter.h"
 
+#include "Kivo/Clipboard/ClipboardKinds.h"
+
 namespace kivo {
 
 std::string ClipboardFooter::primaryLabel(const State& state) {
@@ -21,7 +23,7 @@ std::vector<ClipboardFooter::Hint> ClipboardFooter::hints(const State& state) {
 
     const bool idle = !state.isBusy;
     std::vector<Hint> hints{{"\u21b5", primaryLabel(state), idle, Command::primary}};
-    if (*state.focusedKind == ClipboardKind::text || *state.focusedKind == ClipboardKind::link)
+    if (clipboardKindRow(*state.focusedKind).isText())
         hints.push_back({"\u21e7\u21b5", "Plain Text", idle, Command::pastePlain});
     if (state.canQuickLook) hints.push_back({"space", "Preview", true, Command::quickLook});
     hints.push_back({"\u21e7space", state.focusedIsSelected ? "Deselect" : "Select", idle, Command::select});

@@ -11,8 +11,8 @@ namespace kivo {
 void addClipboardImageProviders(QQmlEngine& engine, ClipboardModel& model, ClipboardIcons* icons) {
     if (icons)
         engine.addImageProvider(QString::fromLatin1(ClipboardIconImageProvider::name),
-                                new ClipboardIconImageProvider(*icons, [&model](const Uuid& id) { return model.thumbnail(id); }));
-    engine.addImageProvider(QString::fromLatin1(ClipboardModel::imageProviderName), new ClipboardImageProvider(model));
+                                new ClipboardIconImageProvider(*icons, [&model](const Uuid& id) { return model.preview().thumbnail(id); }));
+    engine.addImageProvider(QString::fromLatin1(ClipboardModelPreview::imageProviderName), new ClipboardImageProvider(model));
 }
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "Kivo/ClipboardView/ClipboardRows.h"
 
+#include "Kivo/Clipboard/ClipboardKinds.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Keys/KeyNames.h"
 #include "KivoCore/Files/FileFormat.h"
@@ -39,11 +40,11 @@ std::string ClipboardRows::title(const ClipboardEntry& entry, bool renaming, con
 }
 
 std::string ClipboardRows::origin(const ClipboardEntry& entry, const std::optional<std::string>& home) {
-    switch (entry.kind) {
-    case ClipboardKind::text:
-    case ClipboardKind::image: return {};
-    case ClipboardKind::link: return ClipboardView::host(entry).value_or("");
-    case ClipboardKind::file: {
+    const ClipboardKindRow row = clipboardKindRow(entry.kind);
+    switch (row.content) {
+    case ClipboardKindRow::Content::text: return row.isLink ? ClipboardView::host(entry).value_or("") : std::string();
+    case ClipboardKindRow::Content::image: return {};
+    case ClipboardKindRow::Content::files: {
         const std::vector<std::string> lines = nonEmptyLines(entry.text);
         if (lines.empty()) return {};
         std::string parent = std::filesystem::path(lines.front()).parent_path().string();

@@ -2,7 +2,6 @@
 
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 
-#include <QVariantMap>
 
 namespace kivo {
 
@@ -19,7 +18,7 @@ public:
     std::optional<Uuid> focusedID() const override { return model_.focusedID(); }
     void select(const Uuid& id, bool extending, bool range) override { model_.select(id, extending, range); }
     bool canPreviewWithSpace() const override { return model_.canPreviewWithSpace(); }
-    void toggleQuickLook() override { model_.toggleQuickLook(); }
+    void toggleQuickLook() override { model_.quickLook().toggle(); }
     bool hasCleanPreview() const override { return model_.cleanPreview().has_value(); }
     void dismissCleanPreview() override { model_.dismissCleanPreview(); }
     bool hasSelection() const override { return !model_.selection().empty(); }
@@ -61,6 +60,8 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
         connect(&model, signal, this, list);
     connect(&model, &ClipboardModel::filterChanged, this, [this] { switcher_.setFilter(services_.model.filter()); });
     connect(&model, &ClipboardModel::focusTokenChanged, this, [this] { emit focusRequested(); });
+    connect(&model, &ClipboardModel::isBusyChanged, this, &ClipboardView::isBusyChanged);
+    connect(&model, &ClipboardModel::isRenamingChanged, this, &ClipboardView::isRenamingChanged);
 
     connectList();
     const auto panes = [this] {
@@ -69,17 +70,18 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     };
     for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::selectionChanged,
                         &ClipboardModel::focusedIDChanged, &ClipboardModel::cleanPreviewChanged,
-                        &ClipboardModel::previewTextChanged, &ClipboardModel::previewFileURLsChanged,
                         &ClipboardModel::isRenamingChanged, &ClipboardModel::isQuickLookOpenChanged})
         connect(&model, signal, this, panes);
+    for (auto signal : {&ClipboardModelPreview::textChanged, &ClipboardModelPreview::fileURLsChanged})
+        connect(&model.preview(), signal, this, panes);
     // These reach only the footer; the detail pane, which may cut and count a long text, stays.
     for (auto signal : {&ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged, &ClipboardModel::copiedIDsChanged,
                         &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged})
         connect(&model, signal, this, &ClipboardView::footerChanged);
     // The image provider copies new pictures when they change, but it is connected after this
     // presenter; queued, the pane asks for a picture only once the provider holds it.
-    for (auto signal : {&ClipboardModel::previewImageChanged, &ClipboardModel::thumbnailsChanged})
-        connect(&model, signal, this, panes, Qt::QueuedConnection);
+    for (auto signal : {&ClipboardModelPreview::imageChanged, &ClipboardModelPreview::thumbnailsChanged})
+        connect(&model.preview(), signal, this, panes, Qt::QueuedConnection);
     connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, panes);
     connect(&services_.preferences, &ClipboardPreferences::forgetsTokensChanged, this, panes);
 }
@@ -106,24 +108,26 @@ bool ClipboardView::offersSettings() const {
     return content() == ClipboardFrame::Content::loading && services_.model.startError().has_value();
 }
 
-QString ClipboardView::contentName() const {
+ClipboardFrameShows::Content ClipboardView::shownContent() const {
+    using Shows = ClipboardFrameShows::Content;
     switch (content()) {
-    case ClipboardFrame::Content::loading: return QStringLiteral("loading");
-    case ClipboardFrame::Content::onboarding: return QStringLiteral("onboarding");
-    case ClipboardFrame::Content::emptyList: return QStringLiteral("emptyList");
-    case ClipboardFrame::Content::searching: return QStringLiteral("searching");
-    case ClipboardFrame::Content::history: return QStringLiteral("history");
+    case ClipboardFrame::Content::loading: return Shows::Loading;
+    case ClipboardFrame::Content::onboarding: return Shows::Onboarding;
+    case ClipboardFrame::Content::emptyList: return Shows::EmptyList;
+    case ClipboardFrame::Content::searching: return Shows::Searching;
+    case ClipboardFrame::Content::history: return Shows::History;
     }
-    return {};
+    return Shows::Loading;
 }
 
-QString ClipboardView::trailingName() const {
+ClipboardFrameShows::Trailing ClipboardView::shownTrailing() const {
+    using Shows = ClipboardFrameShows::Trailing;
     switch (trailing()) {
-    case ClipboardFrame::Trailing::renameBadge: return QStringLiteral("renameBadge");
-    case ClipboardFrame::Trailing::none: return QStringLiteral("none");
-    case ClipboardFrame::Trailing::filterSwitcher: return QStringLiteral("filterSwitcher");
+    case ClipboardFrame::Trailing::renameBadge: return Shows::RenameBadge;
+    case ClipboardFrame::Trailing::none: return Shows::NoTrailing;
+    case ClipboardFrame::Trailing::filterSwitcher: return Shows::FilterSwitcher;
     }
-    return {};
+    return Shows::NoTrailing;
 }
 
 QString ClipboardView::prompt() const { return text(ClipboardFrame::prompt(services_.model.isRenaming())); }

@@ -13,13 +13,13 @@
 #include "Kivo/ClipboardView/ClipboardListItems.h"
 #include "Kivo/ClipboardView/ClipboardPinSequencer.h"
 #include "Kivo/ClipboardView/ClipboardRows.h"
+#include "Kivo/ClipboardView/ClipboardViewValues.h"
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QStringList>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,10 +29,11 @@ namespace kivo {
 
 class ClipboardView final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* model READ modelObject CONSTANT)
-    Q_PROPERTY(QObject* switcher READ switcherObject CONSTANT)
-    Q_PROPERTY(QString content READ contentName NOTIFY stateChanged)
-    Q_PROPERTY(QString trailing READ trailingName NOTIFY stateChanged)
+    Q_PROPERTY(kivo::ClipboardFilterSwitcher* switcher READ switcherObject CONSTANT)
+    Q_PROPERTY(kivo::ClipboardFrameShows::Content content READ shownContent NOTIFY stateChanged)
+    Q_PROPERTY(kivo::ClipboardFrameShows::Trailing trailing READ shownTrailing NOTIFY stateChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(bool isRenaming READ isRenaming NOTIFY isRenamingChanged)
     Q_PROPERTY(QString prompt READ prompt NOTIFY stateChanged)
     Q_PROPERTY(QString fieldText READ fieldText WRITE setFieldText NOTIFY fieldTextChanged)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY stateChanged)
@@ -53,8 +54,8 @@ class ClipboardView final : public QObject {
     Q_PROPERTY(double listOpacity READ listOpacity NOTIFY listOpacityChanged)
     Q_PROPERTY(int listFadeMilliseconds READ listFadeMilliseconds NOTIFY listOpacityChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
-    Q_PROPERTY(QVariantMap detail READ detail NOTIFY detailChanged)
-    Q_PROPERTY(QVariantMap footer READ footer NOTIFY footerChanged)
+    Q_PROPERTY(kivo::ClipboardPane detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(kivo::ClipboardFooterBarState footer READ footer NOTIFY footerChanged)
 
 public:
     struct Services {
@@ -94,10 +95,11 @@ public:
     ClipboardFrame::EmptyState emptyState() const;
     ClipboardFilterSwitcher& switcher() { return switcher_; }
 
-    QObject* modelObject() const { return &services_.model; }
-    QObject* switcherObject() { return &switcher_; }
-    QString contentName() const;
-    QString trailingName() const;
+    ClipboardFilterSwitcher* switcherObject() { return &switcher_; }
+    ClipboardFrameShows::Content shownContent() const;
+    ClipboardFrameShows::Trailing shownTrailing() const;
+    bool isBusy() const { return services_.model.isBusy(); }
+    bool isRenaming() const { return services_.model.isRenaming(); }
     QString prompt() const;
     QString fieldText() const;
     void setFieldText(const QString& text);
@@ -139,7 +141,8 @@ public:
     Q_INVOKABLE QVariantList menuItems(const QString& id) const;
     Q_INVOKABLE void runMenuItem(const QString& id, int action);
     Q_INVOKABLE void dragRow(const QString& id);
-    Q_INVOKABLE QString rowBackground(bool focused, int order, bool hovered) const;
+    // A ClipboardRowLook::Background.
+    Q_INVOKABLE int rowBackground(bool focused, int order, bool hovered) const;
     Q_INVOKABLE QString badgeTooltip(int order) const;
     // The entries the list shows: the old order while a pin change fades out.
     const std::vector<ClipboardEntry>& shownEntries() const;
@@ -147,9 +150,9 @@ public:
     std::vector<ClipboardSection> shownSections() const;
 
     // The detail pane and the footer.
-    QVariantMap detail() const;
+    ClipboardPane detail() const;
     ClipboardFooter::State footerState() const;
-    QVariantMap footer() const;
+    ClipboardFooterBarState footer() const;
     Q_INVOKABLE void runHint(int command);
 
     // The last step of Escape: closes the panel.
@@ -166,7 +169,9 @@ signals:
     void reduceMotionChanged();
     void detailChanged();
     void footerChanged();
-    // Scroll the list: a list of {target, anchorsTop}, in order.
+    void isBusyChanged();
+    void isRenamingChanged();
+    // Scroll the list: ClipboardRevealStep values, in order.
     void revealRequested(const QVariantList& steps);
 
 private:

@@ -17,6 +17,18 @@ std::optional<Uuid> uuid(const QString& id) { return Uuid::parse(id.toStdString(
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
+ClipboardRowLook::Icon iconLook(ClipboardEntryIcon::Look look) {
+    using Icon = ClipboardRowLook::Icon;
+    switch (look) {
+    case ClipboardEntryIcon::Look::thumbnailFit: return Icon::ThumbnailFit;
+    case ClipboardEntryIcon::Look::thumbnailFill: return Icon::ThumbnailFill;
+    case ClipboardEntryIcon::Look::file: return Icon::FileIcon;
+    case ClipboardEntryIcon::Look::app: return Icon::AppIcon;
+    case ClipboardEntryIcon::Look::symbol: return Icon::SymbolIcon;
+    }
+    return Icon::SymbolIcon;
+}
+
 } // namespace
 
 void ClipboardView::connectList() {
@@ -27,7 +39,7 @@ void ClipboardView::connectList() {
                         &ClipboardModel::isRenamingChanged})
         connect(&model, signal, this, items);
     // Queued like the pane's pictures: the rows ask for a thumbnail once the provider has it.
-    connect(&model, &ClipboardModel::thumbnailsChanged, this, items, Qt::QueuedConnection);
+    connect(&model.preview(), &ClipboardModelPreview::thumbnailsChanged, this, items, Qt::QueuedConnection);
     // The rename text reaches only the focused row's title, but the rows are one list.
     connect(&model, &ClipboardModel::renameTitleChanged, this, [this, items] {
         if (services_.model.isRenaming()) items();
@@ -66,8 +78,9 @@ void ClipboardView::revealFocus(bool anchorsTop) {
     if (!focus) return;
     QVariantList steps;
     for (const auto& step : ClipboardRows::reveal(*focus, services_.model.entries(), shownSections(), anchorsTop))
-        steps.append(QVariantMap{{QStringLiteral("target"), qt(step.target)},
-                                 {QStringLiteral("anchorsTop"), step.anchorsTop}});
+        steps.append(QVariant::fromValue(ClipboardRevealStep{.target = qt(step.target),
+                                                             .toListTop = step.target == ClipboardRows::listTopID,
+                                                             .anchorsTop = step.anchorsTop}));
     emit revealRequested(steps);
 }
 
@@ -97,8 +110,10 @@ std::optional<int> ClipboardView::order(const Uuid& id) const {
 
 QList<ClipboardListItems::Field> ClipboardView::listFields() {
     QList<ClipboardListItems::Field> fields;
-    for (const char* key : {"type", "title", "subtitle", "selectLabel", "deselectLabel", "iconLook", "iconSource", "iconSymbol"})
+    for (const char* key : {"title", "subtitle", "selectLabel", "deselectLabel", "iconSource", "iconSymbol"})
         fields.append({key, QString::fromLatin1(key), QString()});
+    // A ClipboardRowLook::Item and a ClipboardRowLook::Icon; -1 is neither.
+    for (const char* key : {"type", "iconLook"}) fields.append({key, QString::fromLatin1(key), -1});
     for (const char* key : {"first", "renaming", "isPinned", "isCopied"}) fields.append({key, QString::fromLatin1(key), false});
     fields.append({"entryID", QStringLiteral("id"), QString()});
     return fields;
@@ -124,7 +139,7 @@ QVariantList ClipboardView::listItems() const {
     bool first = true;
     for (const ClipboardSection& section : shownSections()) {
         if (section.title)
-            items.append(QVariantMap{{QStringLiteral("type"), QStringLiteral("heading")},
+            items.append(QVariantMap{{QStringLiteral("type"), int(ClipboardRowLook::Item::Heading)},
                                      {QStringLiteral("id"), qt(section.id)},
                                      {QStringLiteral("title"), qt(*section.title)},
                                      {QStringLiteral("first"), first}});
@@ -134,7 +149,7 @@ QVariantList ClipboardView::listItems() const {
             const ClipboardEntryIcon icon =
                 ClipboardEntryIcon::choose(entry, services_.hasThumbnail(entry.id), services_.icons);
             items.append(QVariantMap{
-                {QStringLiteral("type"), QStringLiteral("row")},
+                {QStringLiteral("type"), int(ClipboardRowLook::Item::Row)},
                 {QStringLiteral("id"), qt(entry.id.string())},
                 {QStringLiteral("title"), qt(ClipboardRows::title(entry, renaming, model.renameTitle()))},
                 {QStringLiteral("subtitle"),
@@ -145,7 +160,7 @@ QVariantList ClipboardView::listItems() const {
                 {QStringLiteral("isCopied"), std::find(copied.begin(), copied.end(), entry.id) != copied.end()},
                 {QStringLiteral("selectLabel"), qt(ClipboardRows::badgeAccessibilityLabel(entry, std::nullopt))},
                 {QStringLiteral("deselectLabel"), qt(ClipboardRows::badgeAccessibilityLabel(entry, 0))},
-                {QStringLiteral("iconLook"), text(ClipboardEntryIcon::name(icon.look))},
+                {QStringLiteral("iconLook"), int(iconLook(icon.look))},
                 {QStringLiteral("iconSource"), ClipboardIconImageProvider::source(icon, entry.id)},
                 {QStringLiteral("iconSymbol"),
                  icon.look == ClipboardEntryIcon::Look::symbol ? qt(icon.key) : QString()},
@@ -229,16 +244,17 @@ void ClipboardView::runMenuItem(const QString& id, int action) {
     model.run(ClipboardAction(action));
 }
 
-void ClipboardView::dragRow(const QString& id) { services_.model.startDrag(id); }
+void ClipboardView::dragRow(const QString& id) { services_.model.transfer().startDrag(id); }
 
-QString ClipboardView::rowBackground(bool focused, int order, bool hovered) const {
+int ClipboardView::rowBackground(bool focused, int order, bool hovered) const {
+    using Look = ClipboardRowLook::Background;
     switch (ClipboardRows::background(focused, order >= 0 ? std::optional<int>(order) : std::nullopt, hovered)) {
-    case ClipboardRows::Background::focused: return QStringLiteral("focused");
-    case ClipboardRows::Background::selected: return QStringLiteral("selected");
-    case ClipboardRows::Background::hovered: return QStringLiteral("hovered");
-    case ClipboardRows::Background::none: return QStringLiteral("none");
+    case ClipboardRows::Background::focused: return int(Look::Focused);
+    case ClipboardRows::Background::selected: return int(Look::Selected);
+    case ClipboardRows::Background::hovered: return int(Look::Hovered);
+    case ClipboardRows::Background::none: return int(Look::NoBackground);
     }
-    return {};
+    return int(Look::NoBackground);
 }
 
 QString ClipboardView::badgeTooltip(int order) const {

@@ -1,6 +1,7 @@
 // The detail pane and the footer of the clipboard view, as values for QML.
 #include "Kivo/ClipboardView/ClipboardView.h"
 
+#include "Kivo/Clipboard/ClipboardKinds.h"
 #include "Kivo/ClipboardView/ClipboardDetail.h"
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/Keys/KeyHint.h"
@@ -21,81 +22,77 @@ QString fileIconSource(const std::string& path) {
     return ClipboardIconImageProvider::source({ClipboardEntryIcon::Look::file, path}, Uuid());
 }
 
-QString kindName(ClipboardKind kind) {
-    switch (kind) {
-    case ClipboardKind::text: return QStringLiteral("text");
-    case ClipboardKind::link: return QStringLiteral("link");
-    case ClipboardKind::image: return QStringLiteral("image");
-    case ClipboardKind::file: return QStringLiteral("file");
+ClipboardPane::Section section(ClipboardKindRow::Content content) {
+    switch (content) {
+    case ClipboardKindRow::Content::text: return ClipboardPane::Section::TextSection;
+    case ClipboardKindRow::Content::image: return ClipboardPane::Section::ImageSection;
+    case ClipboardKindRow::Content::files: return ClipboardPane::Section::FileSection;
     }
-    return {};
+    return ClipboardPane::Section::NoSection;
 }
 
 } // namespace
 
-QVariantMap ClipboardView::detail() const {
+ClipboardPane ClipboardView::detail() const {
     const ClipboardModel& model = services_.model;
     const std::optional<ClipboardEntry> focused = model.focusedEntry();
     const ClipboardDetail::Shows shows =
         ClipboardDetail::shows(model.cleanPreview().has_value(), focused.has_value(), !model.entries().empty());
-    QVariantMap pane;
+    ClipboardPane pane;
     switch (shows) {
-    case ClipboardDetail::Shows::nothing: pane[QStringLiteral("shows")] = QStringLiteral("nothing"); return pane;
+    case ClipboardDetail::Shows::nothing: return pane;
     case ClipboardDetail::Shows::placeholder:
-        pane[QStringLiteral("shows")] = QStringLiteral("placeholder");
-        pane[QStringLiteral("placeholder")] = text(ClipboardDetail::placeholder);
+        pane.shows = ClipboardPane::Shows::Placeholder;
+        pane.placeholder = text(ClipboardDetail::placeholder);
         return pane;
     case ClipboardDetail::Shows::cleanPreview:
-        pane[QStringLiteral("shows")] = QStringLiteral("cleanPreview");
-        pane[QStringLiteral("badge")] = text(ClipboardDetail::cleanTextBadge);
-        pane[QStringLiteral("note")] = text(ClipboardDetail::cleanTextNote);
-        pane[QStringLiteral("text")] = qt(ClipboardDetail::cut(*model.cleanPreview()));
+        pane.shows = ClipboardPane::Shows::CleanPreview;
+        pane.section = ClipboardPane::Section::TextSection;
+        pane.badge = text(ClipboardDetail::cleanTextBadge);
+        pane.note = text(ClipboardDetail::cleanTextNote);
+        pane.text = qt(ClipboardDetail::cut(*model.cleanPreview()));
         return pane;
     case ClipboardDetail::Shows::entry: break;
     }
 
     const ClipboardEntry& entry = *focused;
+    const ClipboardModelPreview& preview = model.preview();
     const std::size_t selected = model.selection().size();
-    pane[QStringLiteral("shows")] = QStringLiteral("entry");
-    pane[QStringLiteral("kind")] = kindName(entry.kind);
-    pane[QStringLiteral("summary")] = qt(ClipboardDetail::summary(selected, model.leavesOutImages()).value_or(""));
-    switch (entry.kind) {
-    case ClipboardKind::link:
-        pane[QStringLiteral("host")] = qt(host(entry).value_or(""));
-        [[fallthrough]];
-    case ClipboardKind::text:
-        pane[QStringLiteral("text")] = qt(ClipboardDetail::cut(model.previewText().value_or(entry.text)));
+    pane.shows = ClipboardPane::Shows::Entry;
+    const ClipboardKindRow kind = clipboardKindRow(entry.kind);
+    pane.section = section(kind.content);
+    pane.summary = qt(ClipboardDetail::summary(selected, model.leavesOutImages()).value_or(""));
+    switch (kind.content) {
+    case ClipboardKindRow::Content::text:
+        if (kind.isLink) pane.host = qt(host(entry).value_or(""));
+        pane.accentsText = kind.isLink;
+        pane.text = qt(ClipboardDetail::cut(preview.text().value_or(entry.text)));
         break;
-    case ClipboardKind::image: {
-        pane[QStringLiteral("imageSource")] = model.previewImageSource();
-        QStringList tiles;
+    case ClipboardKindRow::Content::image: {
+        pane.imageSource = preview.imageSource();
         if (selected >= 2)
             for (const Uuid& id : model.selection())
-                if (QString source = model.thumbnailSource(qt(id.string())); !source.isEmpty()) tiles << source;
-        pane[QStringLiteral("tiles")] = tiles;
-        pane[QStringLiteral("showsStrip")] = selected >= 2;
-        pane[QStringLiteral("stripNote")] = text(ClipboardDetail::imageStripNote);
+                if (QString source = preview.thumbnailSource(qt(id.string())); !source.isEmpty()) pane.tiles << source;
+        pane.showsStrip = selected >= 2;
+        pane.stripNote = text(ClipboardDetail::imageStripNote);
         const bool showsText = entry.imageText && !entry.imageText->empty() && selected < 2;
-        pane[QStringLiteral("imageTextHeading")] = text(ClipboardDetail::imageTextHeading);
-        pane[QStringLiteral("imageText")] = showsText ? qt(*entry.imageText) : QString();
+        pane.imageTextHeading = text(ClipboardDetail::imageTextHeading);
+        pane.imageText = showsText ? qt(*entry.imageText) : QString();
         break;
     }
-    case ClipboardKind::file: {
-        pane[QStringLiteral("imageSource")] = model.previewImageSource();
-        const auto& urls = model.previewFileURLs();
-        pane[QStringLiteral("fileIcon")] = fileIconSource(urls.empty() ? std::string() : QUrl(qt(urls.front().string())).toLocalFile().toStdString());
-        QVariantList files;
+    case ClipboardKindRow::Content::files: {
+        pane.imageSource = preview.imageSource();
+        const auto& urls = preview.fileURLs();
+        pane.fileIcon = fileIconSource(urls.empty() ? std::string() : QUrl(qt(urls.front().string())).toLocalFile().toStdString());
         for (const Url& url : urls) {
             const std::filesystem::path path = QUrl(qt(url.string())).toLocalFile().toStdString();
-            files.append(QVariantMap{
-                {QStringLiteral("name"), qt(path.filename().string())},
-                {QStringLiteral("folder"), qt(FileFormat::homeAbbreviated(path.parent_path().string(), services_.home))}});
+            pane.files.append(QVariant::fromValue(ClipboardPaneFile{
+                .name = qt(path.filename().string()),
+                .folder = qt(FileFormat::homeAbbreviated(path.parent_path().string(), services_.home))}));
         }
-        pane[QStringLiteral("files")] = files;
         break;
     }
     }
-    QVariantList facts;
     if (selected < 2) {
         const auto rows = ClipboardDetail::facts(entry, {.forgetsTokens = services_.preferences.forgetsTokens(),
                                                          .now = services_.now(),
@@ -105,12 +102,9 @@ QVariantMap ClipboardView::detail() const {
             QString icon;
             if (fact.label == "Source" && !fact.appID.empty() && services_.icons.app(fact.appID))
                 icon = ClipboardIconImageProvider::source({ClipboardEntryIcon::Look::app, fact.appID}, entry.id);
-            facts.append(QVariantMap{{QStringLiteral("label"), qt(fact.label)},
-                                     {QStringLiteral("value"), qt(fact.value)},
-                                     {QStringLiteral("icon"), icon}});
+            pane.facts.append(QVariant::fromValue(ClipboardPaneFact{.label = qt(fact.label), .value = qt(fact.value), .icon = icon}));
         }
     }
-    pane[QStringLiteral("facts")] = facts;
     return pane;
 }
 
@@ -129,24 +123,41 @@ ClipboardFooter::State ClipboardView::footerState() const {
             .copiedCount = model.copiedIDs().size(),
             .status = model.status(),
             .totalCount = model.totalCount(),
-            .canQuickLook = model.canQuickLook(),
+            .canQuickLook = model.quickLook().canOpen(),
             .isEnabled = services_.preferences.isEnabled()};
 }
 
-QVariantMap ClipboardView::footer() const {
+ClipboardFooterBarState ClipboardView::footer() const {
+    using Tone = ClipboardFooterBarState::Tone;
     const ClipboardFooter::State state = footerState();
     const QString count = QLocale(qt(services_.locale().identifier())).toString(qlonglong(state.totalCount));
     const ClipboardFooter::Status status = ClipboardFooter::status(state, count.toStdString());
-    static const char* const kinds[] = {"copied", "message", "paused", "selected", "none", "count"};
-    QVariantList hints;
+    ClipboardFooterBarState footer;
+    footer.statusText = qt(status.text);
+    switch (status.kind) {
+    case ClipboardFooter::StatusKind::copied:
+        footer.tone = Tone::Accent;
+        footer.symbol = QStringLiteral("checkmark.circle.fill");
+        break;
+    case ClipboardFooter::StatusKind::selected: footer.tone = Tone::Accent; break;
+    case ClipboardFooter::StatusKind::message:
+        footer.tone = Tone::Plain;
+        footer.symbol = QStringLiteral("info.circle");
+        break;
+    case ClipboardFooter::StatusKind::paused:
+        footer.tone = Tone::Paused;
+        footer.symbol = QStringLiteral("pause.circle.fill");
+        footer.opensSettings = true;
+        break;
+    case ClipboardFooter::StatusKind::count: footer.tone = Tone::Plain; break;
+    case ClipboardFooter::StatusKind::none: footer.tone = Tone::Hidden; break;
+    }
     for (const auto& hint : ClipboardFooter::hints(state))
-        hints.append(QVariantMap{{QStringLiteral("hint"), QVariant::fromValue(KeyHint(qt(hint.key), qt(hint.label), hint.isEnabled))},
-                                 {QStringLiteral("command"), int(hint.command)},
-                                 {QStringLiteral("isEnabled"), hint.isEnabled},
-                                 {QStringLiteral("isButton"), hint.isButton}});
-    return {{QStringLiteral("statusKind"), QString::fromLatin1(kinds[int(status.kind)])},
-            {QStringLiteral("statusText"), qt(status.text)},
-            {QStringLiteral("hints"), hints}};
+        footer.hints.append(QVariant::fromValue(ClipboardFooterHint{.hint = KeyHint(qt(hint.key), qt(hint.label), hint.isEnabled),
+                                                                    .command = int(hint.command),
+                                                                    .isEnabled = hint.isEnabled,
+                                                                    .isButton = hint.isButton}));
+    return footer;
 }
 
 void ClipboardView::runHint(int command) {
@@ -164,7 +175,7 @@ void ClipboardView::runHint(int command) {
         case C::primary: model.primary(); return;
         case C::dismissCleanPreview: model.dismissCleanPreview(); return;
         case C::pastePlain: model.run(ClipboardAction::pastePlain); return;
-        case C::quickLook: model.toggleQuickLook(); return;
+        case C::quickLook: model.quickLook().toggle(); return;
         case C::select:
             if (const auto& focus = model.focusedID()) model.select(*focus, true, false);
             return;

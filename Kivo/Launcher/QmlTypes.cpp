@@ -1,6 +1,7 @@
 #include "Kivo/Launcher/QmlTypes.h"
 
 #include "Aurora/AuroraTypes.h"
+#include "Kivo/ClipboardView/ClipboardViewValues.h"
 #include "Kivo/Design/DesignTokens.h"
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QmlChrome.h"
@@ -30,6 +31,7 @@ void registerQmlTypes() {
         qmlRegisterUncreatableType<ResultRowsModel>(uri, 1, 0, "ResultRowsModel", madeInCpp);
         qmlRegisterUncreatableType<LauncherViewState>(uri, 1, 0, "LauncherViewState", madeInCpp);
         qmlRegisterUncreatableMetaObject(ScopeSegment::staticMetaObject, uri, 1, 0, "ScopeSegment", madeInCpp);
+        registerClipboardQmlTypes();
     });
 }
 

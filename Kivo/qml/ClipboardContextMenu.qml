@@ -9,8 +9,7 @@ import Kivo
 Menu {
     id: root
 
-    // A ClipboardView presenter.
-    required property QtObject view
+    required property ClipboardPresenter view
     property color primaryColor: Design.primaryText
     property color secondaryColor: Design.secondaryText
     readonly property color accent: view.accent

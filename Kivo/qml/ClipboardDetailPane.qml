@@ -9,18 +9,18 @@ import Kivo
 Item {
     id: root
 
-    // A ClipboardView presenter.
-    required property QtObject view
+    required property ClipboardPresenter view
     property color primaryColor: "white"
     property color secondaryColor: "gray"
+    // A ClipboardPane, read once per change.
     readonly property var pane: view.detail
     readonly property color accent: view.accent
 
     Text {
         objectName: "detailPlaceholder"
-        visible: root.pane.shows === "placeholder"
+        visible: root.pane.shows === ClipboardPane.Placeholder
         anchors.centerIn: parent
-        text: root.pane.placeholder || ""
+        text: root.pane.placeholder
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: root.secondaryColor
@@ -28,7 +28,7 @@ Item {
 
     Column {
         id: container
-        visible: root.pane.shows === "cleanPreview" || root.pane.shows === "entry"
+        visible: root.pane.shows === ClipboardPane.CleanPreview || root.pane.shows === ClipboardPane.Entry
         x: 16
         y: 16
         width: parent.width - 32
@@ -37,7 +37,7 @@ Item {
 
         // The clean-text badge and its note.
         Row {
-            visible: root.pane.shows === "cleanPreview"
+            visible: root.pane.shows === ClipboardPane.CleanPreview
             spacing: 8
 
             Rectangle {
@@ -52,7 +52,7 @@ Item {
                     spacing: 4
                     ClipboardSymbol { anchors.verticalCenter: parent.verticalCenter; name: "wand.and.stars"; size: 11; color: root.accent }
                     Text {
-                        text: root.pane.badge || ""
+                        text: root.pane.badge
                         textFormat: Text.PlainText
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
@@ -63,7 +63,7 @@ Item {
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.pane.note || ""
+                text: root.pane.note
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: root.secondaryColor
@@ -72,8 +72,8 @@ Item {
 
         Text {
             objectName: "detailSummary"
-            visible: text.length > 0 && root.pane.shows === "entry"
-            text: root.pane.summary || ""
+            visible: text.length > 0
+            text: root.pane.summary
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.Medium
@@ -82,8 +82,8 @@ Item {
 
         Text {
             objectName: "detailHost"
-            visible: root.pane.shows === "entry" && root.pane.kind === "link" && text.length > 0
-            text: root.pane.host || ""
+            visible: text.length > 0
+            text: root.pane.host
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
@@ -93,7 +93,7 @@ Item {
         // Text, link and clean-text previews.
         ScrollView {
             id: textPreview
-            visible: root.pane.shows === "cleanPreview" || root.pane.kind === "text" || root.pane.kind === "link"
+            visible: root.pane.section === ClipboardPane.TextSection
             width: parent.width
             height: visible ? container.height - y - facts.height - (facts.visible ? 12 : 0) : 0
             contentWidth: availableWidth
@@ -102,20 +102,20 @@ Item {
             Text {
                 objectName: "detailText"
                 width: textPreview.availableWidth
-                text: textPreview.visible ? (root.pane.text || "") : ""
+                text: textPreview.visible ? root.pane.text : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAnywhere
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 19
                 font.pixelSize: 13
-                color: root.pane.kind === "link" && root.pane.shows === "entry" ? root.accent : root.primaryColor
+                color: root.pane.accentsText ? root.accent : root.primaryColor
                 opacity: 0.92
             }
         }
 
         // Images: the preview, the selection's tiles and the recognised text.
         Column {
-            visible: root.pane.shows === "entry" && root.pane.kind === "image"
+            visible: root.pane.section === ClipboardPane.ImageSection
             width: parent.width
             height: visible ? container.height - y - facts.height - (facts.visible ? 12 : 0) : 0
             spacing: 10
@@ -140,7 +140,7 @@ Item {
                                                 ? Math.min(1, parent.width / implicitWidth, parent.height / implicitHeight) : 1
                     width: implicitWidth * fit
                     height: implicitHeight * fit
-                    source: root.pane.kind === "image" && root.pane.imageSource ? root.pane.imageSource : ""
+                    source: root.pane.section === ClipboardPane.ImageSection ? root.pane.imageSource : ""
                     fillMode: Image.PreserveAspectFit
                     asynchronous: true
                     cache: false
@@ -168,7 +168,7 @@ Item {
 
             Column {
                 id: strip
-                visible: root.pane.showsStrip === true
+                visible: root.pane.showsStrip
                 width: parent.width
                 spacing: 6
 
@@ -178,7 +178,7 @@ Item {
                     orientation: ListView.Horizontal
                     spacing: 6
                     clip: true
-                    model: root.pane.tiles || []
+                    model: root.pane.tiles
                     delegate: Image {
                         required property string modelData
                         width: 44
@@ -200,7 +200,7 @@ Item {
                 }
 
                 Text {
-                    text: root.pane.stripNote || ""
+                    text: root.pane.stripNote
                     textFormat: Text.PlainText
                     font.pixelSize: 11
                     color: root.secondaryColor
@@ -209,12 +209,12 @@ Item {
 
             Column {
                 id: imageText
-                visible: (root.pane.imageText || "").length > 0
+                visible: root.pane.imageText.length > 0
                 width: parent.width
                 spacing: 3
 
                 Text {
-                    text: root.pane.imageTextHeading || ""
+                    text: root.pane.imageTextHeading
                     textFormat: Text.PlainText
                     font.pixelSize: 11
                     font.weight: Font.Medium
@@ -223,7 +223,7 @@ Item {
 
                 Text {
                     width: parent.width
-                    text: root.pane.imageText || ""
+                    text: root.pane.imageText
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 5
@@ -237,7 +237,7 @@ Item {
 
         // Files: the preview picture or the first file's icon, then one block per file.
         Column {
-            visible: root.pane.shows === "entry" && root.pane.kind === "file"
+            visible: root.pane.section === ClipboardPane.FileSection
             width: parent.width
             height: visible ? container.height - y - facts.height - (facts.visible ? 12 : 0) : 0
             spacing: 12
@@ -245,8 +245,9 @@ Item {
             Image {
                 id: fileImage
                 anchors.horizontalCenter: parent.horizontalCenter
-                readonly property bool hasPreview: root.pane.kind === "file" && !!root.pane.imageSource
-                source: root.pane.kind !== "file" ? "" : hasPreview ? root.pane.imageSource : root.pane.fileIcon
+                readonly property bool isFile: root.pane.section === ClipboardPane.FileSection
+                readonly property bool hasPreview: isFile && root.pane.imageSource.length > 0
+                source: !isFile ? "" : hasPreview ? root.pane.imageSource : root.pane.fileIcon
                 sourceSize: hasPreview ? undefined : Qt.size(72, 72)
                 height: hasPreview ? Math.min(150, implicitHeight) : 72
                 width: parent.width
@@ -264,7 +265,7 @@ Item {
                     spacing: 8
 
                     Repeater {
-                        model: root.pane.kind === "file" ? root.pane.files : []
+                        model: root.pane.files
                         delegate: Column {
                             required property var modelData
                             width: parent.width
@@ -301,7 +302,7 @@ Item {
         Column {
             id: facts
             objectName: "detailFacts"
-            visible: root.pane.shows === "entry" && (root.pane.facts || []).length > 0
+            visible: root.pane.facts.length > 0
             width: parent.width
             spacing: 7
 
@@ -312,7 +313,7 @@ Item {
             }
 
             Repeater {
-                model: root.pane.shows === "entry" ? root.pane.facts : []
+                model: root.pane.facts
                 delegate: Item {
                     required property var modelData
                     width: facts.width

@@ -9,8 +9,8 @@ import Kivo
 Item {
     id: root
 
-    // "thumbnailFit", "thumbnailFill", "file", "app" or "symbol".
-    property string look: "symbol"
+    // A ClipboardRowLook.Icon.
+    property int look: ClipboardRowLook.SymbolIcon
     property string source: ""
     property string symbol: ""
     property color accent: "white"
@@ -20,7 +20,7 @@ Item {
     Accessible.ignored: true
 
     Image {
-        visible: root.look === "thumbnailFit" || root.look === "file"
+        visible: root.look === ClipboardRowLook.ThumbnailFit || root.look === ClipboardRowLook.FileIcon
         anchors.fill: parent
         source: visible ? root.source : ""
         sourceSize: Qt.size(60, 60)
@@ -31,7 +31,7 @@ Item {
 
     // The rounded crop, with its mask, made only for a row that shows one.
     Loader {
-        active: root.look === "thumbnailFill"
+        active: root.look === ClipboardRowLook.ThumbnailFill
         anchors.fill: parent
         sourceComponent: Item {
             Image {
@@ -69,7 +69,7 @@ Item {
     }
 
     Image {
-        visible: root.look === "app"
+        visible: root.look === ClipboardRowLook.AppIcon
         anchors.centerIn: parent
         width: 20
         height: 20
@@ -80,7 +80,7 @@ Item {
     }
 
     Rectangle {
-        visible: root.look === "symbol"
+        visible: root.look === ClipboardRowLook.SymbolIcon
         anchors.centerIn: parent
         width: 20
         height: 20

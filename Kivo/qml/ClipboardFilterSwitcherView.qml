@@ -10,7 +10,7 @@ Item {
     id: root
 
     // A ClipboardFilterSwitcher.
-    required property QtObject switcher
+    required property ClipboardFilterSwitcher switcher
     property color accent: "white"
     property color highlight: "white"
     property color primaryColor: "white"

@@ -7,8 +7,8 @@ import Kivo
 Rectangle {
     id: root
 
-    // A ClipboardView presenter.
-    required property QtObject view
+    required property ClipboardPresenter view
+    // A ClipboardFooterBarState, read once per change.
     readonly property var footer: view.footer
     readonly property color accent: view.accent
 
@@ -43,18 +43,17 @@ Rectangle {
             objectName: "footerStatus"
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            readonly property string kind: root.footer.statusKind
-            readonly property color tint: kind === "copied" || kind === "selected" ? root.accent
-                                          : kind === "paused" ? Qt.rgba(1.0, 0.8, 0.4, 1) : Design.footerStatus
-            visible: kind !== "none"
+            readonly property int tone: root.footer.tone
+            readonly property color tint: tone === ClipboardFooterBarState.Accent ? root.accent
+                                          : tone === ClipboardFooterBarState.Paused ? Qt.rgba(1.0, 0.8, 0.4, 1) : Design.footerStatus
+            visible: tone !== ClipboardFooterBarState.Hidden
             opacity: visible ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
 
             ClipboardSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: name.length > 0
-                name: parent.kind === "copied" ? "checkmark.circle.fill" : parent.kind === "message" ? "info.circle"
-                      : parent.kind === "paused" ? "pause.circle.fill" : ""
+                name: root.footer.symbol
                 size: 13
                 color: parent.tint
             }
@@ -76,7 +75,7 @@ Rectangle {
             }
 
             TapHandler {
-                enabled: parent.kind === "paused"
+                enabled: root.footer.opensSettings
                 onTapped: root.view.openSettings()
             }
         }

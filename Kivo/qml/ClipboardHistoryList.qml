@@ -9,8 +9,7 @@ import Kivo
 ListView {
     id: root
 
-    // A ClipboardView presenter.
-    required property QtObject view
+    required property ClipboardPresenter view
     property color primaryColor: "white"
     property color secondaryColor: "gray"
     property bool reduceMotion: false
@@ -41,7 +40,7 @@ ListView {
 
     function reveal(steps) {
         for (const step of steps) {
-            if (step.target === "list-top") {
+            if (step.toListTop) {
                 root.positionViewAtBeginning()
                 // That stops at the first item; the top of the list includes its inset.
                 root.contentY = root.originY - root.topMargin
@@ -101,7 +100,7 @@ ListView {
         // The item's fields, each a role of its own, so a change of one field reaches only what
         // reads it and no row converts a whole map.
         required property int index
-        required property string type
+        required property int type
         required property string entryID
         required property string title
         required property string subtitle
@@ -111,14 +110,14 @@ ListView {
         required property bool isCopied
         required property string selectLabel
         required property string deselectLabel
-        required property string iconLook
+        required property int iconLook
         required property string iconSource
         required property string iconSymbol
-        readonly property bool isRow: type === "row"
+        readonly property bool isRow: type === ClipboardRowLook.Row
         readonly property bool focused: isRow && root.view.focusedID === entryID
         readonly property int order: isRow ? root.selection.indexOf(entryID) : -1
         readonly property bool hovered: isRow && root.hoveredID === entryID
-        readonly property string background: isRow ? root.view.rowBackground(focused, order, hovered) : "none"
+        readonly property int background: isRow ? root.view.rowBackground(focused, order, hovered) : ClipboardRowLook.NoBackground
 
         width: root.width - root.leftMargin - root.rightMargin
         height: isRow ? 50 : (first ? 22 : 30)
@@ -161,11 +160,11 @@ ListView {
         }
 
         Rectangle {
-            visible: item.background === "selected" || item.background === "hovered"
+            visible: item.background === ClipboardRowLook.Selected || item.background === ClipboardRowLook.Hovered
             width: parent.width - 8
             height: 50
             radius: 13
-            color: item.background === "selected" ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.09)
+            color: item.background === ClipboardRowLook.Selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.09)
                                                   : Qt.rgba(1, 1, 1, 0.04)
         }
 

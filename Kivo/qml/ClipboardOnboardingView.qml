@@ -8,8 +8,7 @@ import Kivo
 Item {
     id: root
 
-    // A ClipboardView presenter.
-    required property QtObject view
+    required property ClipboardPresenter view
     property color primaryColor: "white"
     property color secondaryColor: "gray"
 

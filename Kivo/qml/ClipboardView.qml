@@ -11,14 +11,12 @@ import Kivo
 Item {
     id: root
 
-    // A ClipboardView presenter.
-    required property QtObject view
+    required property ClipboardPresenter view
     property bool reduceMotion: false
 
     // The icon was pressed to move the window.
     signal windowDragRequested()
 
-    readonly property QtObject model: view.model
     readonly property color accent: view.accent
     readonly property color highlight: view.highlight
 
@@ -39,7 +37,7 @@ Item {
         target: root.view
         // After a turn of the event loop, so the field exists; a rename keeps its own focus.
         function onFocusRequested() {
-            Qt.callLater(() => { if (!root.model.isRenaming) root.focusField() })
+            Qt.callLater(() => { if (!root.view.isRenaming) root.focusField() })
         }
     }
 
@@ -145,14 +143,14 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                width: root.view.trailing === "renameBadge" ? badge.width
-                       : root.view.trailing === "filterSwitcher" ? switcher.implicitWidth : 0
+                width: root.view.trailing === ClipboardFrameShows.RenameBadge ? badge.width
+                       : root.view.trailing === ClipboardFrameShows.FilterSwitcher ? switcher.implicitWidth : 0
                 height: 32
 
                 Rectangle {
                     id: badge
                     objectName: "renameBadge"
-                    visible: root.view.trailing === "renameBadge"
+                    visible: root.view.trailing === ClipboardFrameShows.RenameBadge
                     anchors.verticalCenter: parent.verticalCenter
                     width: badgeLabel.implicitWidth + 22
                     height: 26
@@ -185,7 +183,7 @@ Item {
                 ClipboardFilterSwitcherView {
                     id: switcher
                     objectName: "filterSwitcher"
-                    visible: root.view.trailing === "filterSwitcher"
+                    visible: root.view.trailing === ClipboardFrameShows.FilterSwitcher
                     anchors.verticalCenter: parent.verticalCenter
                     switcher: root.view.switcher
                     accent: root.accent
@@ -199,7 +197,7 @@ Item {
 
         OvixProgressLineView {
             width: parent.width
-            isActive: root.model.isBusy
+            isActive: root.view.isBusy
             color: root.accent
             reduceMotion: root.reduceMotion
         }
@@ -213,7 +211,7 @@ Item {
 
             ClipboardEmptyStateView {
                 objectName: "emptyState"
-                visible: root.view.content === "loading" || root.view.content === "emptyList"
+                visible: root.view.content === ClipboardFrameShows.Loading || root.view.content === ClipboardFrameShows.EmptyList
                 anchors.fill: parent
                 symbol: root.view.emptySymbol
                 title: root.view.emptyTitle
@@ -224,7 +222,7 @@ Item {
 
             Loader {
                 anchors.fill: parent
-                active: root.view.content === "onboarding"
+                active: root.view.content === ClipboardFrameShows.Onboarding
                 sourceComponent: ClipboardOnboardingView {
                     view: root.view
                     primaryColor: root.primaryColor
@@ -233,7 +231,7 @@ Item {
             }
 
             Row {
-                visible: root.view.content === "history"
+                visible: root.view.content === ClipboardFrameShows.History
                 anchors.fill: parent
 
                 ClipboardHistoryList {

@@ -92,7 +92,7 @@ TEST(ClipboardDragX11, ATextEntryDraggedIntoAnotherProgramArrivesAsText) {
         pointer.release();
     });
     // Runs the drag until the button is released over the other program.
-    h.model->startDrag(QString::fromStdString(id.string()));
+    h.model->transfer().startDrag(QString::fromStdString(id.string()));
     hand.join();
     EXPECT_TRUE(dragging) << "the drag never started";
     EXPECT_TRUE(accepted) << "the other program never accepted the text";

@@ -64,12 +64,12 @@ TEST(ClipboardModelActions, MediaAreImagesAndFilesThatAreAllImagesPdfsAudioOrVid
         {"/a/song.mp3\n\n/a/clip.mov", true},
         {"/a/.png", false},
     };
-    for (const auto& [text, media] : files) EXPECT_EQ(ClipboardModel::isMedia(file(text)), media) << text;
+    for (const auto& [text, media] : files) EXPECT_EQ(ClipboardModelQuickLook::isMedia(file(text)), media) << text;
     auto image = file("");
     image.kind = ClipboardKind::image;
-    EXPECT_TRUE(ClipboardModel::isMedia(image));
+    EXPECT_TRUE(ClipboardModelQuickLook::isMedia(image));
     image.kind = ClipboardKind::link;
-    EXPECT_FALSE(ClipboardModel::isMedia(image));
+    EXPECT_FALSE(ClipboardModelQuickLook::isMedia(image));
 }
 
 TEST(ClipboardModelActions, RunRefusesWhileBusyRenamingOrWithNothingSelected) {

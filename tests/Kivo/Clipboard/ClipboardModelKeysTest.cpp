@@ -39,7 +39,7 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
         h.settle();
     };
     const auto quickLookOpen = [](bool open) {
-        return [open](ModelHarness& h) { EXPECT_EQ(h.model->isQuickLookOpen(), open); };
+        return [open](ModelHarness& h) { EXPECT_EQ(h.model->quickLook().isOpen(), open); };
     };
     const auto filterIs = [](ClipboardFilter filter) {
         return [filter](ModelHarness& h) { EXPECT_EQ(h.model->filter(), filter); };
@@ -142,11 +142,11 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
         {"escape closes Quick Look", Qt::Key_Escape, none, true,
          [&](ModelHarness& h) {
              image(h);
-             h.model->toggleQuickLook();
+             h.model->quickLook().toggle();
              h.settle();
          },
          [](ModelHarness& h) {
-             EXPECT_FALSE(h.model->isQuickLookOpen());
+             EXPECT_FALSE(h.model->quickLook().isOpen());
              EXPECT_EQ(h.quickLookClosed, 1);
          }},
         {"escape without Quick Look is the panel's", Qt::Key_Escape, none, false, nothing, nothing},

@@ -52,20 +52,20 @@ TEST(ClipboardModelPreview, OnlyTheLastFocusedImageIsShownAtMost1024Pixels) {
     h.model->move(-1, false);
     EXPECT_EQ(h.model->focusedID(), h.ids["small"]);
     h.settle();
-    EXPECT_EQ(h.model->previewImage().size(), QSize(300, 200));
-    const QString smallSource = h.model->previewImageSource();
+    EXPECT_EQ(h.model->preview().image().size(), QSize(300, 200));
+    const QString smallSource = h.model->preview().imageSource();
     h.model->move(1, false);
     h.settle();
-    EXPECT_EQ(h.model->previewImage().size(), QSize(1024, 512));
+    EXPECT_EQ(h.model->preview().image().size(), QSize(1024, 512));
     // A new picture, a new source, so QML never shows a cached one.
-    EXPECT_NE(h.model->previewImageSource(), smallSource);
+    EXPECT_NE(h.model->preview().imageSource(), smallSource);
     ClipboardImageProvider provider(*h.model);
     EXPECT_EQ(provider.requestImage("preview/1", nullptr, QSize(100, 100)).size(), QSize(100, 50));
-    EXPECT_EQ(h.model->previewText(), "wide");
+    EXPECT_EQ(h.model->preview().text(), "wide");
     // A text focus shows its text and no picture.
     h.model->move(-2, false);
-    EXPECT_EQ(h.model->previewText(), "words");
-    EXPECT_FALSE(h.model->hasPreviewImage());
+    EXPECT_EQ(h.model->preview().text(), "words");
+    EXPECT_TRUE(h.model->preview().image().isNull());
 }
 
 TEST(ClipboardModelPreview, AMultiSelectionShowsItsTextsJoinedWithTheSeparatorLeavingImagesOut) {
@@ -79,7 +79,7 @@ TEST(ClipboardModelPreview, AMultiSelectionShowsItsTextsJoinedWithTheSeparatorLe
     h.model->select(h.ids["picture"], true, false);
     h.model->select(h.ids["/tmp/a.txt\n/tmp/b.txt"], true, false);
     h.settle();
-    EXPECT_EQ(h.model->previewText(), "hello, /tmp/a.txt, /tmp/b.txt");
+    EXPECT_EQ(h.model->preview().text(), "hello, /tmp/a.txt, /tmp/b.txt");
 
     // Images alone have no text to join: the focused entry's stays.
     h.model->clearSelection();
@@ -89,7 +89,7 @@ TEST(ClipboardModelPreview, AMultiSelectionShowsItsTextsJoinedWithTheSeparatorLe
     h.model->select(h.ids["picture"], true, false);
     h.model->select(h.ids["other"], true, false);
     h.settle();
-    EXPECT_EQ(h.model->previewText(), "other");
+    EXPECT_EQ(h.model->preview().text(), "other");
 }
 
 TEST(ClipboardModelPreview, ThumbnailsAreDecodedOnceAndDroppedWithDeletions) {
@@ -98,19 +98,19 @@ TEST(ClipboardModelPreview, ThumbnailsAreDecodedOnceAndDroppedWithDeletions) {
     h.seedImage("without", 1, {imageBytes(10, 10, Qt::green)});
     h.seed({{"text", 2}});
     h.startOpen();
-    ASSERT_EQ(h.model->thumbnails().size(), 1u);
-    EXPECT_EQ(h.model->thumbnails().at(h.ids["with"]).size(), QSize(30, 20));
-    EXPECT_EQ(h.model->thumbnail(h.ids["with"]).value_or(QImage()).size(), QSize(30, 20));
-    EXPECT_EQ(h.model->thumbnail(h.ids["without"]), std::nullopt);
+    ASSERT_EQ(h.model->preview().thumbnails().size(), 1u);
+    EXPECT_EQ(h.model->preview().thumbnails().at(h.ids["with"]).size(), QSize(30, 20));
+    EXPECT_EQ(h.model->preview().thumbnail(h.ids["with"]).value_or(QImage()).size(), QSize(30, 20));
+    EXPECT_EQ(h.model->preview().thumbnail(h.ids["without"]), std::nullopt);
     // QML reaches them through the provider by the sources the model hands out.
     ClipboardImageProvider provider(*h.model);
     const QString with = QString::fromStdString(h.ids["with"].string());
-    const QString source = h.model->thumbnailSource(with);
+    const QString source = h.model->preview().thumbnailSource(with);
     ASSERT_TRUE(source.startsWith("image://kivoclipboard/"));
     QSize size;
     EXPECT_EQ(provider.requestImage(source.mid(QString("image://kivoclipboard/").size()), &size, {}).size(), QSize(30, 20));
     EXPECT_EQ(size, QSize(30, 20));
-    EXPECT_TRUE(h.model->thumbnailSource(QString::fromStdString(h.ids["without"].string())).isEmpty());
+    EXPECT_TRUE(h.model->preview().thumbnailSource(QString::fromStdString(h.ids["without"].string())).isEmpty());
     const auto reads = h.store->thumbnailReads.size();
     h.model->move(1, false);
     h.settle();
@@ -121,12 +121,12 @@ TEST(ClipboardModelPreview, ThumbnailsAreDecodedOnceAndDroppedWithDeletions) {
     h.model->run(ClipboardAction::remove);
     h.settle();
     // Emptied by the deletion, then refilled for what is still listed.
-    EXPECT_EQ(h.model->thumbnails().count(h.ids["with"]), 1u);
+    EXPECT_EQ(h.model->preview().thumbnails().count(h.ids["with"]), 1u);
     EXPECT_GT(h.store->thumbnailReads.size(), reads + 1);
 
     h.store->failures[FailingStore::Op::thumbnail] = ClipboardError::Case::storage;
     h.model->close();
-    EXPECT_TRUE(h.model->thumbnails().empty());
+    EXPECT_TRUE(h.model->preview().thumbnails().empty());
     h.model->open(ClipboardModel::Mode::paste, std::nullopt);
     h.settle();
     EXPECT_EQ(h.model->status(), std::string(ClipboardError::errorDescription(ClipboardError::Case::storage)));
@@ -189,13 +189,13 @@ TEST(ClipboardModelQuickLook, AnImageOpensFromItsWrittenFileWhichGoesAwayWithThe
     h.startOpen();
     QuickLookCalls calls(h);
     // The preview load wrote the focused image ahead of time.
-    ASSERT_TRUE(h.model->quickLookDirectory());
-    const auto directory = *h.model->quickLookDirectory();
+    ASSERT_TRUE(h.model->quickLook().directory());
+    const auto directory = *h.model->quickLook().directory();
     EXPECT_EQ(directory.parent_path(), h.runtime);
     EXPECT_EQ(modeOf(directory), 0700);
-    EXPECT_TRUE(h.model->canQuickLook());
-    h.model->toggleQuickLook();
-    EXPECT_TRUE(h.model->isQuickLookOpen());
+    EXPECT_TRUE(h.model->quickLook().canOpen());
+    h.model->quickLook().toggle();
+    EXPECT_TRUE(h.model->quickLook().isOpen());
     ASSERT_EQ(calls.shown.size(), 1u);
     EXPECT_EQ(std::filesystem::path(calls.shown[0].at(0).path()).filename(), "Clipboard image.png");
 
@@ -207,7 +207,7 @@ TEST(ClipboardModelQuickLook, AnImageOpensFromItsWrittenFileWhichGoesAwayWithThe
     EXPECT_EQ(imageOf(bytesOf(readFile(calls.shown.back().at(0).path()))).pixelColor(0, 0), QColor(Qt::red));
 
     h.model->close();
-    EXPECT_FALSE(h.model->isQuickLookOpen());
+    EXPECT_FALSE(h.model->quickLook().isOpen());
     EXPECT_EQ(calls.closed, 1);
     EXPECT_FALSE(std::filesystem::exists(directory));
 }
@@ -221,7 +221,7 @@ TEST(ClipboardModelQuickLook, AFileWrittenAfterTheHistoryClosedIsDeleted) {
     h.model->open(ClipboardModel::Mode::paste, std::nullopt);
     h.storeThread.runAll();
     h.main.drain();
-    h.model->toggleQuickLook();
+    h.model->quickLook().toggle();
     for (int i = 0; i < 3; ++i) {
         h.storeThread.runAll();
         h.main.drain();
@@ -249,23 +249,23 @@ TEST(ClipboardModelQuickLook, AMissingFileSaysSoAndClosesOnce) {
     h.startOpen();
     QuickLookCalls calls(h);
     // A text entry never opens Quick Look.
-    h.model->toggleQuickLook();
-    EXPECT_FALSE(h.model->isQuickLookOpen());
+    h.model->quickLook().toggle();
+    EXPECT_FALSE(h.model->quickLook().isOpen());
     h.model->move(1, false);
     h.settle();
-    h.model->toggleQuickLook();
+    h.model->quickLook().toggle();
     ASSERT_EQ(calls.shown.size(), 1u);
     EXPECT_EQ(calls.shown[0], std::vector<Url>{Url::fileURL(kept.string())});
     // Back to the text entry: Quick Look closes, once.
     h.model->move(-1, false);
-    EXPECT_FALSE(h.model->isQuickLookOpen());
+    EXPECT_FALSE(h.model->quickLook().isOpen());
     EXPECT_EQ(calls.closed, 1);
 
     std::filesystem::remove(kept);
     h.model->move(1, false);
-    h.model->toggleQuickLook();
+    h.model->quickLook().toggle();
     EXPECT_EQ(h.model->status(), std::string(ClipboardError::errorDescription(ClipboardError::Case::unavailableFile)));
-    EXPECT_FALSE(h.model->isQuickLookOpen());
+    EXPECT_FALSE(h.model->quickLook().isOpen());
     EXPECT_EQ(calls.closed, 2);
     EXPECT_EQ(calls.shown.size(), 1u);
 }

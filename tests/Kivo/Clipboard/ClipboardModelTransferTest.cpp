@@ -42,20 +42,20 @@ TEST(ClipboardModelDrag, TextLeavesAsTextWithoutTheStore) {
     ModelHarness h;
     h.startOpen({{"dragged words"}});
     h.store->failures[FailingStore::Op::payload] = ClipboardError::Case::storage;
-    const auto data = h.model->dragData(h.ids["dragged words"]);
+    const auto data = h.model->transfer().dragData(h.ids["dragged words"]);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->text(), "dragged words");
     EXPECT_EQ(h.model->status(), std::nullopt);
-    EXPECT_EQ(h.model->dragData(Uuid::random()), nullptr);
+    EXPECT_EQ(h.model->transfer().dragData(Uuid::random()), nullptr);
 }
 
 TEST(ClipboardModelDrag, ARowOfAMultipleSelectionIsNotDraggedAnyOtherRowIs) {
     ModelHarness h;
     h.startOpen({{"a"}, {"b", 1}, {"c", 2}, {"d", 3}});
     for (const auto* text : {"a", "b", "c"}) h.model->select(h.ids[text], true, false);
-    EXPECT_EQ(h.model->dragData(h.ids["b"]), nullptr);
+    EXPECT_EQ(h.model->transfer().dragData(h.ids["b"]), nullptr);
     EXPECT_EQ(h.model->status(), multipleMessage);
-    const auto other = h.model->dragData(h.ids["d"]);
+    const auto other = h.model->transfer().dragData(h.ids["d"]);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->text(), "d");
 }
@@ -67,7 +67,7 @@ TEST(ClipboardModelDrag, AnImageDropsAsAFullSizePngLoadedOnceWhenAsked) {
     h.seedImage("broken", 2, {bytesOf("no picture")});
     h.startOpen();
     StoreRunner runner(h);
-    const auto data = h.model->dragData(h.ids["photo"]);
+    const auto data = h.model->transfer().dragData(h.ids["photo"]);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), (QStringList{"image/png", "text/uri-list"}));
     const QImage dropped = imageOf(qtBytes(data->data("image/png")));
@@ -79,8 +79,8 @@ TEST(ClipboardModelDrag, AnImageDropsAsAFullSizePngLoadedOnceWhenAsked) {
     const std::filesystem::path file = urls[0].toLocalFile().toStdString();
     EXPECT_EQ(file.filename(), "Clipboard image.png");
     EXPECT_EQ(imageOf(bytesOf(readFile(file))).size(), QSize(1800, 1200));
-    ASSERT_TRUE(h.model->dragDirectory());
-    EXPECT_EQ(h.model->dragDirectory()->parent_path(), h.runtime);
+    ASSERT_TRUE(h.model->transfer().dragDirectory());
+    EXPECT_EQ(h.model->transfer().dragDirectory()->parent_path(), h.runtime);
     h.model->close();
     EXPECT_TRUE(std::filesystem::exists(file));
     h.model->open(ClipboardModel::Mode::paste, std::nullopt);
@@ -93,13 +93,13 @@ TEST(ClipboardModelDrag, AnImageDropsAsAFullSizePngLoadedOnceWhenAsked) {
     };
     for (const auto& c : std::vector<Case>{{"pair", multipleMessage}, {"broken", invalidMessage}}) {
         SCOPED_TRACE(c.title);
-        const auto refused = h.model->dragData(h.ids[c.title]);
+        const auto refused = h.model->transfer().dragData(h.ids[c.title]);
         ASSERT_TRUE(refused);
         EXPECT_TRUE(refused->data("image/png").isEmpty());
         EXPECT_EQ(h.model->status(), c.status);
     }
     // Deleted after the drag began: the store's own message.
-    const auto gone = h.model->dragData(h.ids["photo"]);
+    const auto gone = h.model->transfer().dragData(h.ids["photo"]);
     h.store->store.deleteEntries({h.ids["photo"]});
     EXPECT_TRUE(gone->data("image/png").isEmpty());
     EXPECT_EQ(h.model->status(), std::string(ClipboardError::errorDescription(ClipboardError::Case::missingItem)));
@@ -113,10 +113,10 @@ TEST(ClipboardModelDrag, AFileDropsAsItsUrlWhileItIsStillThere) {
     h.seed({{kept.string(), 0, false, ClipboardKind::file}, {moved.string(), 1, false, ClipboardKind::file}});
     h.startOpen();
     StoreRunner runner(h);
-    const auto data = h.model->dragData(h.ids[kept.string()]);
+    const auto data = h.model->transfer().dragData(h.ids[kept.string()]);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(kept.string()))});
-    const auto missing = h.model->dragData(h.ids[moved.string()]);
+    const auto missing = h.model->transfer().dragData(h.ids[moved.string()]);
     EXPECT_TRUE(missing->urls().isEmpty());
     EXPECT_EQ(h.model->status(), unavailableMessage);
 }
@@ -128,7 +128,7 @@ TEST(ClipboardModelDrag, ADropThatCannotWaitForTheStoreGetsNothing) {
     h.seedImage("photo", 0, {imageBytes(10, 10, Qt::red)});
     h.startOpen();
     // Nobody runs the store thread now.
-    const auto data = h.model->dragData(h.ids["photo"]);
+    const auto data = h.model->transfer().dragData(h.ids["photo"]);
     EXPECT_TRUE(data->data("image/png").isEmpty());
     EXPECT_EQ(h.model->status(), std::string("This item took too long to load. Try dragging it again."));
     h.settle();
@@ -185,7 +185,7 @@ TEST(ClipboardModelExport, SeveralImagesGoToAFolderNumberedInSelectionOrder) {
     h.startOpen();
     h.model->select(h.ids["one"], true, false);
     h.model->select(h.ids["two"], true, false);
-    h.model->exportSelection();
+    h.model->transfer().exportSelection();
     h.settle();
     ASSERT_EQ(h.exportTargets, std::vector<ClipboardExport::Target>{ClipboardExport::Target::folder});
     const auto folder = h.folder.path() / "out";
@@ -262,7 +262,7 @@ TEST(ClipboardModelExport, FailuresBeforeTheDialogCancelAndWriteErrors) {
         h.model->refresh();
         h.settle();
         h.store->failures.clear();
-        h.model->exportSelection();
+        h.model->transfer().exportSelection();
         h.settle();
         EXPECT_EQ(!h.exportTargets.empty(), c.dialog);
         if (h.pendingExport) h.pendingExport(h.pendingAnswer);

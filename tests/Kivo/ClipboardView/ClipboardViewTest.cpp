@@ -163,6 +163,54 @@ TEST_F(ClipboardViewTest, RenamingEditsTheTitleAndEscapeDropsIt) {
     EXPECT_EQ(view->prompt().toStdString(), "Search clipboard");
 }
 
+// Each kind's focused entry reaches the pane block of its content, a link with its host and in
+// the accent colour, and the facts for one entry; the clean text takes the text block.
+TEST_F(ClipboardViewTest, TheDetailPaneDrawsEachKindInItsBlock) {
+    using Section = ClipboardPane::Section;
+    struct Case {
+        const char* title;
+        ClipboardKind kind;
+        Section section;
+        bool accentsText;
+        QString host;
+    };
+    const Case cases[] = {
+        {"plain words", ClipboardKind::text, Section::TextSection, false, {}},
+        {"https://www.example.org/page", ClipboardKind::link, Section::TextSection, true, QStringLiteral("example.org")},
+        {"/tmp/report.pdf", ClipboardKind::file, Section::FileSection, false, {}},
+        {"a picture", ClipboardKind::image, Section::ImageSection, false, {}},
+    };
+    preferences.setEnabled(true);
+    make();
+    std::vector<Seed> seeds;
+    for (const Case& c : cases)
+        if (c.kind != ClipboardKind::image) seeds.push_back(Seed{.text = c.title, .kind = c.kind});
+    harness.seed(seeds);
+    harness.seedImage("a picture", 10, {Bytes{1, 2, 3}});
+    harness.startOpen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        harness.model->select(harness.ids[c.title], false, false);
+        harness.settle();
+        const ClipboardPane pane = view->detail();
+        EXPECT_EQ(pane.shows, ClipboardPane::Shows::Entry);
+        EXPECT_EQ(pane.section, c.section);
+        EXPECT_EQ(pane.accentsText, c.accentsText);
+        EXPECT_EQ(pane.host, c.host);
+        EXPECT_FALSE(pane.facts.isEmpty());
+        EXPECT_EQ(pane.facts.front().value<ClipboardPaneFact>().label, QStringLiteral("Source"));
+    }
+
+    harness.model->select(harness.ids["plain words"], false, false);
+    harness.model->showCleanPreview();
+    harness.settle();
+    const ClipboardPane clean = view->detail();
+    EXPECT_EQ(clean.shows, ClipboardPane::Shows::CleanPreview);
+    EXPECT_EQ(clean.section, Section::TextSection);
+    EXPECT_FALSE(clean.accentsText);
+    EXPECT_TRUE(clean.facts.isEmpty());
+}
+
 // Clipboard text is data: a title that looks like markup is drawn as the characters it holds.
 TEST_F(ClipboardViewTest, TheQmlFrameShowsMarkupInTitlesLiterally) {
     testing::QmlWarnings warnings;
@@ -232,7 +280,7 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     harness.model->move(1, false);
     harness.settle();
     ASSERT_TRUE(harness.model->focusedID());
-    ASSERT_EQ(view->property("footer").toMap().value(QStringLiteral("hints")).toList().size(), 6);
+    ASSERT_EQ(view->footer().hints.size(), 6);
     test::ClipboardViewWindow loaded;
     ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
     QQuickWindow& window = loaded.window;

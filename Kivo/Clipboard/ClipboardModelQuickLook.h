@@ -1,0 +1,69 @@
+#pragma once
+// Quick Look for the focused image or file entry, shown in the launcher's preview window: files
+// are shown from where they are, images from a temporary copy written once per opening into a
+// private folder that goes away when the history closes.
+#include "Kivo/Clipboard/ClipboardModelHost.h"
+#include "Kivo/Clipboard/ClipboardModelStore.h"
+#include "KivoClipboard/ClipboardPayload.h"
+#include "Platform/Url.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+class ClipboardModelQuickLook {
+public:
+    struct Services {
+        ClipboardModelHost& host;
+        ClipboardModelStore& store;
+        Executor& executor;
+        std::function<bool(const std::string& path)> fileExists;
+        std::function<std::filesystem::path()> temporaryRoot;
+        // Whether the window is open changed.
+        std::function<void()> changed;
+        // Shows these files in the preview window; closes the window.
+        std::function<void(const std::vector<Url>&)> show;
+        std::function<void()> hide;
+    };
+
+    explicit ClipboardModelQuickLook(Services services) : services_(std::move(services)) {}
+    ~ClipboardModelQuickLook() { task_.cancel(); }
+
+    // An image, or files that are all pictures, movies or sounds.
+    static bool isMedia(const ClipboardEntry& entry);
+
+    bool isOpen() const { return isOpen_; }
+    bool canOpen() const;
+    void toggle();
+    // The window closed by itself.
+    void didClose();
+    // Closes the window when it is open.
+    void close();
+    // An open window follows the focus.
+    void followFocus();
+    // The temporary file shown for an image entry; none when it could not be written. Given the
+    // payload, the store is not asked again.
+    void writeImage(const ClipboardEntry& entry, std::optional<ClipboardPayload> payload,
+                    std::function<void(std::optional<Url>)> reply);
+    // Deletes the temporary copies of this opening.
+    void removeFiles();
+    const std::optional<std::filesystem::path>& directory() const { return directory_; }
+
+private:
+    void show();
+
+    Services services_;
+    bool isOpen_ = false;
+    std::map<Uuid, Url> files_;
+    std::optional<std::filesystem::path> directory_;
+    std::uint64_t generation_ = 0;
+    TaskHandle task_;
+};
+
+} // namespace kivo
