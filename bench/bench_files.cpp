@@ -98,17 +98,24 @@ void BM_InitialIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_InitialIndex)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime()->MeasureProcessCPUTime();
 
-// The CPU column counts only this process; fd's own CPU time is the "childCpuMs" counter, and
-// "childMaxRssMB" the largest resident set of any child so far (fd's, as it runs after the shell).
+// The CPU column counts only this process; fd's own CPU time is the "childCpuMs" counter and its
+// largest resident set "fdMaxRssMB", as GNU time reports it (a child forked from this process
+// would count this process's pages as its own until it execs).
 void BM_FdListing(benchmark::State& state) {
-    const std::string command = "fdfind --type f . '" + tree().path().string() + "' > /dev/null";
+    const std::string report = tree().path().string() + ".fd-time";
+    const std::string command = "/usr/bin/time -f %M -o '" + report + "' fdfind --type f . '" +
+                                tree().path().string() + "' > /dev/null";
     const double before = childCpuMilliseconds();
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("fdfind failed (is fd-find installed?)");
+    double maxRss = 0;
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("fdfind failed (are fd-find and time installed?)");
+        double kilobytes = 0;
+        std::ifstream(report) >> kilobytes;
+        maxRss = std::max(maxRss, kilobytes / 1024.0);
+    }
+    std::filesystem::remove(report);
     state.counters["childCpuMs"] = (childCpuMilliseconds() - before) / static_cast<double>(state.iterations());
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["childMaxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["fdMaxRssMB"] = maxRss;
 }
 BENCHMARK(BM_FdListing)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
