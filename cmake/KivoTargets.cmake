@@ -77,12 +77,6 @@ function(kivo_test name)
   endif()
   # Test files spend most of their time on the same headers and templates: compiled in batches.
   kivo_unity(${name} BATCH 8 ALONE ${ARG_ALONE})
-  # What is left of the headers' parsing, once per program that has enough files to gain from it.
-  list(LENGTH sources count)
-  if(count GREATER 8)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <filesystem> <functional> <map>
-      <memory> <optional> <string> <vector>)
-  endif()
   kivo_runtime(${name})
   # Set here rather than by a script, so a bare ctest run gets them too: a runtime folder of
   # the build's own (never the desktop session's) and one OCR thread per test, since ctest
