@@ -8,6 +8,31 @@ function(kivo_warnings target)
   endif()
 endfunction()
 
+# The Qt headers most of the app's sources include, parsed once per target that takes them.
+set(KIVO_QT_PCH <QObject> <QPointer> <QString> <QStringList> <QVariantMap> <QUrl> <QTimer> <QColor> <QImage>
+  <QGuiApplication> <QQmlEngine> <QQuickItem>)
+function(kivo_qt_pch target)
+  target_precompile_headers(${target} PRIVATE ${KIVO_QT_PCH} ${ARGN})
+endfunction()
+
+# Compiles a target's sources in batches, each parsed as one file, except the sources named after
+# ALONE, whose file-local helpers share a name with another source's.
+function(kivo_unity target)
+  cmake_parse_arguments(ARG "" "BATCH" "ALONE" ${ARGN})
+  if(NOT KIVO_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+  if(ARG_ALONE)
+    set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  # Within a batch GCC takes every file but the first for a header, and warns of each type in an
+  # anonymous namespace that a type of outside linkage holds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # A library made of every source below its folder (Linux/ and Memory/ backends included),
 # except subfolders with a CMakeLists.txt of their own, which are targets of their own.
 function(kivo_library name)
@@ -32,9 +57,10 @@ function(kivo_runtime target)
     VERBATIM)
 endfunction()
 
-# One GoogleTest executable per library, made of every test source below its folder.
+# One GoogleTest executable per library, made of every test source below its folder. Sources
+# named after ALONE are compiled on their own (see kivo_unity).
 function(kivo_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -49,6 +75,8 @@ function(kivo_test name)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${name} PRIVATE -O1)
   endif()
+  # Test files spend most of their time on the same headers and templates: compiled in batches.
+  kivo_unity(${name} BATCH 8 ALONE ${ARG_ALONE})
   kivo_runtime(${name})
   # Set here rather than by a script, so a bare ctest run gets them too: a runtime folder of
   # the build's own (never the desktop session's) and one OCR thread per test, since ctest
