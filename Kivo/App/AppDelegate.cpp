@@ -65,6 +65,7 @@ AppDelegate::AppDelegate(Services services)
           .translateTool = services_.translateTool,
           .commandList = services_.commandList,
           .commandFolders = services_.commandFolders,
+          .watchFileFolder = services_.watchFileFolder,
           .makeAssistant =
               [this](const Logger& log) {
                   auto client = AssistantSetup::load(services_.bundle,

@@ -107,6 +107,8 @@ public:
         std::function<CommandIndex()> commandList;
         // The folders that list is read from, watched; none: it is read again at every opening.
         FolderWatcher* commandFolders = nullptr;
+        // Watches a Files scope folder for changes; none: an index is never scanned again.
+        FileIndex::WatchFolder watchFileFolder = {};
         // The panel's window; none makes the real one.
         std::function<std::unique_ptr<PanelWindow>(PanelContent)> makePanelWindow;
         // The file preview's window; none makes the real one.

@@ -60,6 +60,7 @@ AppModel::AppModel(Services services)
         .assistantClient = [this] { return assistant(); },
         .commandList = services_.commandList,
         .commandFolders = services_.commandFolders,
+        .watchFileFolder = services_.watchFileFolder,
         .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
         .runRow = [this](const ResultRow& row) { runner_.run(row); },
         .whyNotRunning = [this](const ResultRow& row) { return runner_.whyNotRunning(row); },

@@ -66,6 +66,8 @@ public:
         std::function<CommandIndex()> commandList;
         // The folders that list is read from, watched; none: it is read again at every opening.
         FolderWatcher* commandFolders = nullptr;
+        // Watches a Files scope folder for changes; none: an index is never scanned again.
+        FileIndex::WatchFolder watchFileFolder = {};
         // Makes the assistant client, logging to the assistant's log; none: there is no assistant.
         std::function<std::shared_ptr<const AssistantClient>(const Logger& log)> makeAssistant;
         UsageSignals* telemetry = nullptr;

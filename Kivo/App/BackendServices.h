@@ -32,6 +32,7 @@ struct BackendServices {
     ToolTranslator::Desktop desktop = {};
     std::function<CommandIndex()> commandList = {};
     FolderWatcher* commandFolders = nullptr;
+    FileIndex::WatchFolder watchFileFolder = {};
     Accessibility* otherApps = nullptr;
     std::string systemSettingsID{SettingsReader::systemSettingsID};
 

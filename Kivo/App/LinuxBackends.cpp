@@ -243,6 +243,10 @@ BackendServices LinuxBackends::backends() {
         .desktop = toolDesktop_,
         .commandList = [this] { return CommandIndex::system(commandSources()); },
         .commandFolders = commandFolders(),
+        .watchFileFolder = [](const std::string& path) -> std::unique_ptr<FolderWatcher> {
+            return std::make_unique<InotifyFolderWatcher>(std::vector<std::filesystem::path>{path},
+                                                          InotifyFolderWatcher::Depth::everyLevel);
+        },
         .otherApps = desktop_ ? &desktop_->otherApps : nullptr,
         .systemSettingsID = settingsProgramID(),
     };

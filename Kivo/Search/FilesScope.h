@@ -82,7 +82,8 @@ private:
     };
     static Prepared build(const std::vector<std::string>& paths, const std::map<std::string, Bytes>& bookmarks,
                           std::map<std::string, std::string> failures, const FileFolderAccess::Environment& environment,
-                          std::shared_ptr<CreationDates> dates, std::stop_token stop);
+                          std::shared_ptr<CreationDates> dates, const FileIndex::WatchFolder& watchFolder,
+                          std::stop_token stop);
     void apply(Prepared prepared, Uuid generation);
     void searchNames(std::stop_token stop, std::string text, std::vector<LocalHit> folderHits);
     void route(std::string text, std::vector<LocalHit> folderHits, std::vector<LocalHit> nameHits);
