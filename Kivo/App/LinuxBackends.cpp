@@ -331,7 +331,9 @@ void LinuxBackends::openClipboardHistory() {
         .defaults = *defaults,
         .board = *clipboardBoard,
         .monitor = ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
-                                              [this] { return workspace().frontmostApplication(); }, {}},
+                                              [this] { return workspace().frontmostApplication(); }, {},
+                                              // The reader reports every change, so nothing polls.
+                                              clipboardBoard->changeNotices()},
         .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
         .home = userFolders.home(),
         .recognizer = textRecognizer.get(),
