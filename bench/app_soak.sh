@@ -49,13 +49,14 @@ done
 sleep 1
 echo "rss after $switches switches: $(rss) MB"
 for i in $(seq "$cycles"); do
-    xdotool key Escape
+    # The first Escape clears the typed letters, the second hides the panel.
+    xdotool key Escape Escape
     sleep 0.1
     if [ $((i % 10)) -eq 0 ]; then "$kivo" --clipboard; else "$kivo" --toggle; fi
     sleep 0.2
     xdotool type --delay 10 "ab"
 done
-xdotool key Escape
+xdotool key Escape Escape
 sleep 2
 last=$(rss)
 echo "rss after $cycles show/hide cycles: $last MB (growth since the first 50 switches: $(awk -v a="$last" -v b="$first" 'BEGIN { printf "%.1f", a - b }') MB)"

@@ -25,7 +25,8 @@ struct FffCreateOptions {
     const char* history_db_path;   // null: no query history is written
     bool enable_mmap_cache;
     bool enable_content_indexing;
-    bool watch;                    // keep the index current while the instance lives
+    bool watch;                    // keep the index current while the instance lives (its watcher
+                                   // wakes about 40 times a second even when nothing changes)
     bool ai_mode;
     const char* log_file_path;
     const char* log_level;
@@ -78,6 +79,9 @@ struct FffMixedItem {
 FffResult* fff_create_instance_with(const FffCreateOptions* options);
 void fff_destroy(void* instance);
 FffResult* fff_wait_for_scan(void* instance, uint64_t timeout_ms);
+// Starts a new scan in the background; searches answer from the previous one until it ends.
+FffResult* fff_scan_files(void* instance);
+bool fff_is_scanning(void* instance);
 FffResult* fff_search_mixed(void* instance, const char* query, const char* current_file, uint32_t max_threads,
                             uint32_t page_index, uint32_t page_size, int32_t combo_boost_multiplier,
                             uint32_t min_combo_count);

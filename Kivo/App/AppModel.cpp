@@ -61,6 +61,7 @@ AppModel::AppModel(Services services)
         .assistantClient = [this] { return assistant(); },
         .commandList = services_.sources.commandList,
         .commandFolders = services_.sources.commandFolders,
+        .watchFileFolder = services_.sources.watchFileFolder,
         .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
         .runRow = [this](const ResultRow& row) { runner_.run(row); },
         .whyNotRunning = [this](const ResultRow& row) { return runner_.whyNotRunning(row); },

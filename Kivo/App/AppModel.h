@@ -78,6 +78,8 @@ public:
             std::function<CommandIndex()> commandList = {};
             // The folders that list is read from, watched; none: it is read again at every opening.
             FolderWatcher* commandFolders = nullptr;
+            // Watches a Files scope folder for changes; none: an index is never scanned again.
+            FileIndex::WatchFolder watchFileFolder = {};
             // Reads other apps' menus for the Menus scope; none: menus are not read.
             Accessibility* otherApps = nullptr;
         };

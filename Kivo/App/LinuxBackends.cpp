@@ -242,6 +242,10 @@ Backends LinuxBackends::backends() {
             {
                 .commandList = [this] { return CommandIndex::system(commandSources()); },
                 .commandFolders = commandFolders(),
+                .watchFileFolder = [](const std::string& path) -> std::unique_ptr<FolderWatcher> {
+                    return std::make_unique<InotifyFolderWatcher>(std::vector<std::filesystem::path>{path},
+                                                                  InotifyFolderWatcher::Depth::everyLevel);
+                },
                 .otherApps = desktop_ ? &desktop_->otherApps : nullptr,
             },
         .systemSettingsID = settingsProgramID(),
@@ -339,7 +343,9 @@ void LinuxBackends::openClipboardHistory() {
         .defaults = *defaults,
         .board = *clipboardBoard,
         .monitor = ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
-                                              [this] { return workspace().frontmostApplication(); }, {}},
+                                              [this] { return workspace().frontmostApplication(); }, {},
+                                              // The reader reports every change, so nothing polls.
+                                              clipboardBoard->changeNotices()},
         .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
         .home = userFolders.home(),
         .recognizer = textRecognizer.get(),

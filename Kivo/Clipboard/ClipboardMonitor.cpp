@@ -3,6 +3,8 @@
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 #include "Platform/CancellationError.h"
 
+#include <utility>
+
 namespace kivo {
 
 struct ClipboardMonitor::Pass {
@@ -45,7 +47,25 @@ void ClipboardMonitor::start() {
     running_ = true;
     const auto task = ++task_;
     std::weak_ptr<ClipboardMonitor*> self = self_;
+    if (services_.changeNotices)
+        unsubscribe_ = services_.changeNotices([self] {
+            if (auto monitor = self.lock(); monitor && *monitor) (*monitor)->noticed();
+        });
+    waiting_ = true;
     wait_ = services_.scheduler.schedule(Seconds(0), [self, task] {
+        if (auto monitor = self.lock(); monitor && *monitor) (*monitor)->runPass(task);
+    });
+}
+
+void ClipboardMonitor::noticed() {
+    if (!running_) return;
+    if (!waiting_) {
+        noticed_ = true;
+        return;
+    }
+    services_.scheduler.cancel(wait_);
+    std::weak_ptr<ClipboardMonitor*> self = self_;
+    wait_ = services_.scheduler.schedule(Seconds(0), [self, task = task_] {
         if (auto monitor = self.lock(); monitor && *monitor) (*monitor)->runPass(task);
     });
 }
@@ -55,7 +75,10 @@ void ClipboardMonitor::stop() {
         services_.scheduler.cancel(wait_);
         work_.cancel();
     }
+    if (auto unsubscribe = std::exchange(unsubscribe_, nullptr)) unsubscribe();
     running_ = false;
+    waiting_ = false;
+    noticed_ = false;
     ++task_;
     ++revision_;
 }
@@ -82,6 +105,7 @@ void ClipboardMonitor::offMain(std::shared_ptr<Pass> pass, std::function<void(st
 
 void ClipboardMonitor::runPass(std::uint64_t task) {
     if (!running_ || task != task_) return;
+    waiting_ = false;
     auto pass = std::make_shared<Pass>();
     pass->task = task;
     const auto now = services_.clock.now();
@@ -158,7 +182,11 @@ void ClipboardMonitor::capture(std::shared_ptr<Pass> pass) {
 
 void ClipboardMonitor::finish(std::shared_ptr<Pass> pass) {
     if (!isCurrent(*pass)) return;
-    const double wait = preferences_.isEnabled() ? recordingInterval : idleInterval;
+    // With notices only the pruning needs a timer.
+    const double wait = services_.changeNotices ? (std::exchange(noticed_, false) ? 0 : prunePeriod)
+                        : preferences_.isEnabled() ? recordingInterval
+                                                   : idleInterval;
+    waiting_ = true;
     std::weak_ptr<ClipboardMonitor*> self = self_;
     const auto task = pass->task;
     wait_ = services_.scheduler.schedule(Seconds(wait), [self, task] {

@@ -1,8 +1,9 @@
 #pragma once
-// Records what the user copies in any app: polls the clipboard's change count (every 0.25 s while
-// recording is on, every 5 s while it is off), classifies a new change, prepares the entry off
-// the main thread and saves it; prunes the history every ten minutes. Passes never overlap, and a
-// capture that a stop() overtook is dropped. Main thread only.
+// Records what the user copies in any app: looks at the clipboard's change count (every 0.25 s while
+// recording is on, every 5 s while it is off, or only when the clipboard says it changed where it
+// can), classifies a new change, prepares the entry off the main thread and saves it; prunes the
+// history every ten minutes. Passes never overlap, and a capture that a stop() overtook is
+// dropped. Main thread only.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Clipboard/ClipboardPreparation.h"
@@ -43,6 +44,9 @@ public:
         // The app in front when a change is seen; none when nothing is.
         std::function<std::optional<RunningApplication>()> frontmostApplication;
         ClipboardPreparation::Tagging tagging;
+        // Calls the given function on the main thread whenever the change count may have moved,
+        // until the function it returns is called; none: the count is polled.
+        std::function<std::function<void()>(std::function<void()>)> changeNotices = {};
     };
 
     // Takes the clipboard's current count as seen: what is on it now is never recorded. All must
@@ -54,7 +58,7 @@ public:
     ClipboardMonitor& operator=(const ClipboardMonitor&) = delete;
 
     void start();
-    // Ends the polling and drops a capture in flight.
+    // Ends the polling (or the notices) and drops a capture in flight.
     void stop();
     bool isRunning() const { return running_; }
 
@@ -80,6 +84,7 @@ private:
     void afterPrune(std::shared_ptr<Pass> pass);
     void capture(std::shared_ptr<Pass> pass);
     void finish(std::shared_ptr<Pass> pass);
+    void noticed();
     bool isCurrent(const Pass& pass) const;
     // Runs blocking work on the utility pool and hands its outcome back on the main thread.
     void offMain(std::shared_ptr<Pass> pass, std::function<void(std::stop_token)> work,
@@ -92,6 +97,9 @@ private:
     bool running_ = false;
     std::uint64_t task_ = 0;  // identifies the polling loop; a stopped loop's passes end quietly
     Scheduler::Token wait_;
+    bool waiting_ = false;  // between passes, with the next one scheduled
+    bool noticed_ = false;  // a notice came during a pass: the next pass follows at once
+    std::function<void()> unsubscribe_;
     TaskHandle work_;
     std::int64_t revision_ = 0;
     Clock::TimePoint lastPruned_;

@@ -74,9 +74,10 @@ void FilesScope::prepare() {
             TaskPriority::userInitiated,
             [self, &main, generation = generation_, paths = preferences.fileSearchPaths(),
              bookmarks = preferences.fileSearchBookmarks(), failures = failures_,
-             environment = preferences.folderEnvironment(), dates = creationDates_](std::stop_token stop) {
+             environment = preferences.folderEnvironment(), dates = creationDates_,
+             watch = services_.watchFolder](std::stop_token stop) {
                 auto prepared =
-                    std::make_shared<Prepared>(build(paths, bookmarks, failures, environment, dates, stop));
+                    std::make_shared<Prepared>(build(paths, bookmarks, failures, environment, dates, watch, stop));
                 if (stop.stop_requested()) return;
                 main.post([self, prepared, generation, stop] {
                     if (!self) return;
@@ -87,6 +88,9 @@ void FilesScope::prepare() {
             });
         return;
     }
+    // What changed in the folders while nobody looked is scanned again before the first search.
+    if (services_.watchFolder)
+        services_.executor.run(TaskPriority::utility, [index = index_](std::stop_token) { index->catchUp(); });
     ranker_.reset();
     offReason_ = SearchSource::noClientReason;
     if (!host_.assistant()) return;
@@ -99,7 +103,8 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
                                        const std::map<std::string, Bytes>& bookmarks,
                                        std::map<std::string, std::string> failures,
                                        const FileFolderAccess::Environment& environment,
-                                       std::shared_ptr<CreationDates> dates, std::stop_token stop) {
+                                       std::shared_ptr<CreationDates> dates,
+                                       const FileIndex::WatchFolder& watchFolder, std::stop_token stop) {
     Prepared prepared{nullptr, std::move(failures), {}};
     std::vector<FileFolderAccess> opened;
     std::map<std::string, std::string> storedPathOf;
@@ -124,7 +129,8 @@ FilesScope::Prepared FilesScope::build(const std::vector<std::string>& paths,
 
     std::vector<Url> folders;
     for (const auto& access : opened) folders.push_back(access.url());
-    auto index = std::make_shared<FileIndex>(folders, std::move(opened), environment.homeFolder, std::move(dates));
+    auto index = std::make_shared<FileIndex>(folders, std::move(opened), environment.homeFolder, std::move(dates),
+                                             watchFolder);
     for (const auto& [path, message] : index->failedFolders()) {
         const auto stored = storedPathOf.find(path);
         prepared.failures[stored == storedPathOf.end() ? path : stored->second] = message;

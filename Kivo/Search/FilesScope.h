@@ -71,6 +71,7 @@ public:
         RankerMaker fileRanker;  // none: file names stay local
         std::function<std::optional<QIcon>()> fileManagerIcon;  // none: the system accent
         std::function<std::optional<QColor>(const QIcon&)> accentColor;
+        FileIndex::WatchFolder watchFolder;  // none: an index is never scanned again
     };
 
     FilesScope(SearchHost& host, Services services, QObject* parent = nullptr);
@@ -119,7 +120,8 @@ private:
     };
     static Prepared build(const std::vector<std::string>& paths, const std::map<std::string, Bytes>& bookmarks,
                           std::map<std::string, std::string> failures, const FileFolderAccess::Environment& environment,
-                          std::shared_ptr<CreationDates> dates, std::stop_token stop);
+                          std::shared_ptr<CreationDates> dates, const FileIndex::WatchFolder& watchFolder,
+                          std::stop_token stop);
     void apply(Prepared prepared, Uuid generation);
     void searchNames(std::stop_token stop, std::string text, std::vector<LocalHit> folderHits);
     void route(std::string text, std::vector<LocalHit> folderHits, std::vector<LocalHit> nameHits);

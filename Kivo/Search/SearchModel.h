@@ -89,6 +89,9 @@ public:
         // Tells whether the folders the list is read from changed; none: the list is read again at
         // every opening of the panel.
         FolderWatcher* commandFolders = nullptr;
+        // Watches a Files scope folder and every folder below it; none: an index is never
+        // scanned again.
+        FileIndex::WatchFolder watchFileFolder = {};
         // Whether a menu item shows the user's data. Default: every item does, so that without
         // rules no menu item reaches the assistant while "hideMenuData" is on.
         std::function<bool(const Command&)> isMenuData;

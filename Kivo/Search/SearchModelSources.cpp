@@ -60,6 +60,7 @@ SearchModel::SearchModel(Services services, QObject* parent)
                                                     .fileRanker = services_.fileRanker,
                                                     .fileManagerIcon = services_.fileManagerIcon,
                                                     .accentColor = services_.accentColor,
+                                                    .watchFolder = services_.watchFileFolder,
                                                 });
     requests_ = std::make_unique<AssistantRequests>(host, AssistantRequests::Services{
                                                               .executor = services_.executor,

@@ -38,8 +38,9 @@ public:
     // Connections held at once; more are closed on arrival, so a flood cannot use up descriptors.
     static constexpr int maximumConnections = 16;
     // Qt closes the listener, and removes its socket file, when a connection cannot be accepted
-    // (descriptors run out); this often it is checked and opened again.
-    static constexpr std::chrono::milliseconds relistenInterval{1000};
+    // (descriptors run out) and says nothing; this often it is checked and opened again, seldom
+    // enough that a resting Kivo does not wake for it.
+    static constexpr std::chrono::milliseconds relistenInterval{10000};
 
     // `runtimeFolder` is the user's runtime folder ($XDG_RUNTIME_DIR); see runtimeFolder().
     explicit SingleInstance(std::filesystem::path runtimeFolder, QObject* parent = nullptr);

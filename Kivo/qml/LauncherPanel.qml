@@ -86,7 +86,10 @@ Item {
             id: clipboard
             objectName: "clipboard"
             anchors.fill: parent
-            active: root.showsClipboard && root.clipboardView !== null
+            // Kept loaded once opened, as the launcher is: a new view at every opening would build
+            // its shader effects again, and the scene graph keeps the programs of each rebuilt one.
+            active: root.clipboardView !== null && (root.showsClipboard || item !== null)
+            visible: root.showsClipboard
             layer.enabled: active
             layer.effect: OpacityMask { maskSource: surfaceShape }
             sourceComponent: ClipboardView {

@@ -23,11 +23,12 @@ constexpr std::array<std::string_view, 19> packageExtensions{
     "fcpbundle", "logicx",   "band",      "xcodeproj",     "xcworkspace",  "xcassets",  "playground",
     "sketch", "rtfd",        "pages",     "numbers",       "key"};
 
-// The library's options record, version 2 (the newest the pinned library reads): the folder and
-// a watcher that keeps the index current; no databases, cache, content index or log. Its
-// follow_symlinks stays off: this version lists no link either way, and following links to
-// folders can loop its watcher. It honours ignore files everywhere and has no option to narrow
-// that to git work trees.
+// The library's options record, version 2 (the newest the pinned library reads): the folder
+// only; no databases, cache, content index, log or watcher. Its watcher keeps the index current
+// but wakes about 40 times a second for as long as it lives, so our own watcher, which sleeps
+// until something changes, tells when to scan again. Its follow_symlinks stays off: this version
+// lists no link either way. It honours ignore files everywhere and has no option to narrow that
+// to git work trees.
 constexpr std::uint32_t optionsVersion = 2;
 
 bool isPackage(std::string_view piece) {
@@ -55,22 +56,24 @@ bool namesExistingFile(const std::string& rootPath, std::string_view path) {
 Url FileIndex::rootFolderURL(const Url& url) { return Url::fileURL(url.path(), true).standardized(); }
 
 FileIndex::FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access,
-                     std::optional<std::string> homeFolder, std::shared_ptr<CreationDates> creationDates)
+                     std::optional<std::string> homeFolder, std::shared_ptr<CreationDates> creationDates,
+                     const WatchFolder& watchFolder)
     : homeFolder_(std::move(homeFolder)),
       creationDates_(creationDates ? std::move(creationDates) : std::make_shared<CreationDates>()) {
     for (const Url& folder : folders) {
         const std::string path = folder.path();
+        // Watching from before the first scan: a change during it is caught up at the first search.
+        std::unique_ptr<FolderWatcher> changes = watchFolder ? watchFolder(path) : nullptr;
         FffCreateOptions options{};
         options.version = optionsVersion;
         options.base_path = path.c_str();
-        options.watch = true;
         fff::Result result(fff_create_instance_with(&options));
         if (!result) {
             failedFolders_[path] = std::string(creationFailed);
         } else if (!result->success || !result->handle) {
             failedFolders_[path] = result->error ? std::string(result->error) : std::string(creationFailed);
         } else {
-            roots_.push_back({folder, result->handle, rootFolderURL(folder).path()});
+            roots_.push_back({folder, result->handle, rootFolderURL(folder).path(), std::move(changes)});
         }
     }
     for (const Root& root : roots_) rootCommands_.emplace_back(FileEntry::folder(rootFolderURL(root.url)), homeFolder_);
@@ -115,6 +118,16 @@ void FileIndex::waitForInitialScan(std::stop_token stop) {
             sleeper.wait_until(lock, stop, started + interval, [] { return false; });
             if (stop.stop_requested()) return;
         }
+    }
+}
+
+void FileIndex::catchUp() {
+    std::lock_guard lock(catchUpMutex_);
+    for (const Root& root : roots_) {
+        // Changes that come while a scan runs wait in the watcher for the next call, since the
+        // scan may already have passed them.
+        if (!root.changes || fff_is_scanning(root.handle) || !root.changes->takeChanges()) continue;
+        fff::Result started(fff_scan_files(root.handle));
     }
 }
 
@@ -205,6 +218,7 @@ std::vector<FileEntry> FileIndex::rootEntries(std::string_view query) const {
 }
 
 std::vector<FileEntry> FileIndex::search(std::string_view query, std::uint32_t limit) {
+    catchUp();
     std::lock_guard lock(mutex_);
     return mixedSearch(query, limit);
 }
@@ -229,6 +243,7 @@ std::vector<FileEntry> FileIndex::mixedSearch(std::string_view query, std::uint3
 
 std::vector<FileEntry> FileIndex::directorySearch(std::string_view query, int limit) {
     if (limit < 1) return {};
+    catchUp();
     std::lock_guard lock(mutex_);
     const std::string text(query);
     std::vector<std::vector<FileEntry>> lists{rootEntries(query)};

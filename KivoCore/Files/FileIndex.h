@@ -10,9 +10,11 @@
 #include "KivoCore/Files/FileEntry.h"
 #include "KivoCore/Files/FileFolderAccess.h"
 #include "KivoCore/Files/FileNamePattern.h"
+#include "Platform/FolderWatcher.h"
 #include "Platform/Url.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,8 @@ public:
     };
 
     static constexpr std::string_view creationFailed = "The file index could not be created.";
+    // Watches a search folder and every folder below it.
+    using WatchFolder = std::function<std::unique_ptr<FolderWatcher>(const std::string& path)>;
     // Below these no search lists anything.
     static constexpr int fuzzyLimit = 50;
     static constexpr std::uint32_t pageSize = 4096;
@@ -47,9 +51,11 @@ public:
     // Creates one library instance per folder; failures are collected, never thrown. Access
     // objects of folders that have no instance are dropped here. The home folder is shown as
     // "~" in the rows' folders; none shows every folder in full. The newest-files listing keeps
-    // the files' creation dates in `creationDates` (a fresh one when none is given).
+    // the files' creation dates in `creationDates` (a fresh one when none is given). Each
+    // folder's watcher from `watchFolder` tells when its index is scanned again; none: never.
     FileIndex(const std::vector<Url>& folders, std::vector<FileFolderAccess> access,
-              std::optional<std::string> homeFolder, std::shared_ptr<CreationDates> creationDates = nullptr);
+              std::optional<std::string> homeFolder, std::shared_ptr<CreationDates> creationDates = nullptr,
+              const WatchFolder& watchFolder = {});
     // Ends the warming of creation dates, then destroys the instances, in root order, before
     // the access objects go.
     ~FileIndex();
@@ -64,6 +70,11 @@ public:
 
     // Returns once every folder's first scan is complete or has failed, or when `stop` is requested.
     void waitForInitialScan(std::stop_token stop = {});
+    // Starts a new scan, in the background, of each folder whose watcher saw a change and that
+    // is not being scanned already; searches meanwhile answer from the previous scan. The
+    // searches call it themselves, so a change is caught up when the index is next used rather
+    // than watched for while nobody looks. May wait for a folder walk: not for the main thread.
+    void catchUp();
     // Reads the creation date of every indexed file into memory once the scans are complete, so
     // that the first newest-files listing finds them there; returns when done or on `stop`.
     void warmCreationDates(std::stop_token stop = {});
@@ -116,6 +127,7 @@ private:
         Url url;       // as given
         void* handle;  // the library instance
         std::string path;  // of the standardized folder URL, which every entry's URL starts with
+        std::unique_ptr<FolderWatcher> changes;  // none: the folder is never scanned again
     };
 
     std::vector<FileEntry> rootEntries(std::string_view query) const;
@@ -150,6 +162,7 @@ private:
 
     // Recursive: the name searches are built on the raw searches, which lock too.
     mutable std::recursive_mutex mutex_;
+    std::mutex catchUpMutex_;  // one look at the watchers at a time
     std::vector<FileFolderAccess> folderAccess_;  // declared first: outlives the instances
     std::vector<Root> roots_;
     std::vector<Command> rootCommands_;

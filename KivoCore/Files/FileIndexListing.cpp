@@ -153,6 +153,7 @@ std::vector<FileEntry> FileIndex::files(const std::vector<CandidateGroup>& all, 
     for (const auto& group : all)
         if (group.limit > 0 && !group.extensions.empty()) groups.push_back(group);
     if (groups.empty()) return {};
+    catchUp();
 
     // Each extension by its lower case, and the group it belongs to: the first that asks for it.
     std::unordered_map<std::string, std::size_t> extensionOf;

@@ -87,6 +87,7 @@ std::vector<FileNamePattern> FileIndex::nameForms(std::string_view query) {
 
 std::vector<FileEntry> FileIndex::nameEntries(std::string_view query, int limit, std::uint32_t onePassCap) {
     if (limit <= 0) return {};
+    catchUp();
     std::lock_guard lock(mutex_);
     const auto cap = static_cast<std::uint32_t>(limit);
     std::vector<FileEntry> found;
@@ -133,6 +134,7 @@ std::vector<FileEntry> FileIndex::nameEntries(std::string_view query, int limit,
 
 std::vector<LocalHit> FileIndex::filenameHits(std::string_view query, int limit, bool overlapped) {
     if (limit <= 0) return {};
+    catchUp();
     std::lock_guard lock(mutex_);
     const int wider = std::max(limit, fuzzyLimit);
 

@@ -24,8 +24,8 @@ bool isFolder(const std::filesystem::path& path) {
 
 } // namespace
 
-InotifyFolderWatcher::InotifyFolderWatcher(std::vector<std::filesystem::path> folders)
-    : folders_(std::move(folders)), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+InotifyFolderWatcher::InotifyFolderWatcher(std::vector<std::filesystem::path> folders, Depth depth)
+    : folders_(std::move(folders)), depth_(depth), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     arm();
 }
 
@@ -35,7 +35,25 @@ InotifyFolderWatcher::~InotifyFolderWatcher() {
 
 void InotifyFolderWatcher::watch(const std::filesystem::path& folder) {
     const int wd = inotify_add_watch(fd_, folder.c_str(), contentEvents);
-    if (wd >= 0) watches_[wd].everything = true;
+    if (wd < 0) {
+        if (errno == ENOSPC || errno == ENOMEM) blind_ = true;
+        return;
+    }
+    Watch& watch = watches_[wd];
+    watch.everything = true;
+    // A folder moved within the tree keeps its watch; the walk of its new place renames it.
+    if (depth_ == Depth::everyLevel) watch.folder = folder;
+}
+
+void InotifyFolderWatcher::watchTree(const std::filesystem::path& folder) {
+    watch(folder);
+    std::error_code error;
+    using std::filesystem::directory_options;
+    std::filesystem::recursive_directory_iterator it(folder, directory_options::skip_permission_denied, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (it->symlink_status(kind).type() == std::filesystem::file_type::directory) watch(it->path());
+    }
 }
 
 void InotifyFolderWatcher::awaitIn(const std::filesystem::path& parent, std::string name) {
@@ -48,6 +66,10 @@ void InotifyFolderWatcher::awaitIn(const std::filesystem::path& parent, std::str
 void InotifyFolderWatcher::arm() {
     if (fd_ < 0) return;
     for (const auto& folder : folders_) {
+        if (isFolder(folder) && depth_ == Depth::everyLevel) {
+            watchTree(folder);
+            continue;
+        }
         if (isFolder(folder)) {
             watch(folder);
             std::error_code error;
@@ -66,10 +88,18 @@ void InotifyFolderWatcher::arm() {
     }
 }
 
+bool InotifyFolderWatcher::isWatchedFolder(const std::filesystem::path& folder) const {
+    return depth_ == Depth::oneLevel || std::find(folders_.begin(), folders_.end(), folder) != folders_.end();
+}
+
 bool InotifyFolderWatcher::takeChanges() {
     std::lock_guard lock(mutex_);
     if (fd_ < 0) return true;
     bool changed = false;
+    // Every level: the folders that came, to be watched; a full walk only when the kernel
+    // dropped events or a watched folder itself came or went.
+    std::vector<std::filesystem::path> cameBelow;
+    bool rearm = depth_ == Depth::oneLevel;
     alignas(inotify_event) std::array<char, 16384> buffer;
     for (;;) {
         const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
@@ -84,19 +114,35 @@ bool InotifyFolderWatcher::takeChanges() {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED)) {
                 changed = true;
-                if (event->mask & IN_IGNORED) watches_.erase(event->wd);
+                if (event->mask & IN_Q_OVERFLOW) rearm = true;
+                if (event->mask & IN_IGNORED) {
+                    const auto gone = watches_.find(event->wd);
+                    if (gone != watches_.end() && isWatchedFolder(gone->second.folder)) rearm = true;
+                    watches_.erase(event->wd);
+                }
                 continue;
             }
             const auto found = watches_.find(event->wd);
             if (found == watches_.end()) continue;
             const Watch& watch = found->second;
-            if (watch.everything ||
-                (event->len > 0 && std::find(watch.awaited.begin(), watch.awaited.end(), event->name) != watch.awaited.end()))
+            if (watch.everything) {
                 changed = true;
+                if (depth_ == Depth::everyLevel && event->len > 0 && (event->mask & IN_ISDIR) &&
+                    (event->mask & (IN_CREATE | IN_MOVED_TO)))
+                    cameBelow.push_back(watch.folder / event->name);
+            } else if (event->len > 0 &&
+                       std::find(watch.awaited.begin(), watch.awaited.end(), event->name) != watch.awaited.end()) {
+                changed = true;
+                rearm = true;
+            }
         }
     }
-    if (changed) arm();
-    return changed;
+    if (changed && rearm) {
+        arm();
+    } else {
+        for (const auto& folder : cameBelow) watchTree(folder);
+    }
+    return changed || blind_;
 }
 
 } // namespace kivo

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -239,20 +240,37 @@ TEST_F(ClipboardX11Test, AnOutsideCopyIsRecordedByTheMonitor) {
     QtScheduler scheduler;
     QtMainQueue mainQueue;
     ThreadPoolExecutor executor;
-    TextSink sink;
-    ClipboardMonitor monitor(*board, preferences, sink,
-                             {scheduler, clock, executor, mainQueue, [] { return std::optional<RunningApplication>(); }, {}});
-    monitor.start();
+    // Polling, and the reader's notices as the app takes them.
+    for (const bool notices : {false, true}) {
+        TextSink sink;
+        ClipboardMonitor monitor(*board, preferences, sink,
+                                 {scheduler, clock, executor, mainQueue, [] { return std::optional<RunningApplication>(); },
+                                  {}, notices ? board->changeNotices() : nullptr});
+        monitor.start();
 
-    QElapsedTimer sinceCopy;
-    Peer peer({"own-text", "recorded from outside"});
-    ASSERT_TRUE(peer.line("ready"));
-    sinceCopy.start();
-    ASSERT_TRUE(waitUntil([&] { return !sink.texts().empty(); }));
-    // How soon is a figure for the benchmarks; a loaded machine may take far longer.
-    RecordProperty("recordedAfterMs", static_cast<int>(sinceCopy.elapsed()));
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"recorded from outside"}));
-    monitor.stop();
+        const QString copied = notices ? QStringLiteral("recorded on notice") : QStringLiteral("recorded from outside");
+        QElapsedTimer sinceCopy;
+        Peer peer({"own-text", copied});
+        ASSERT_TRUE(peer.line("ready"));
+        sinceCopy.start();
+        ASSERT_TRUE(waitUntil([&] { return !sink.texts().empty(); })) << "notices: " << notices;
+        // How soon is a figure for the benchmarks; a loaded machine may take far longer.
+        RecordProperty(notices ? "recordedOnNoticeAfterMs" : "recordedAfterMs", static_cast<int>(sinceCopy.elapsed()));
+        EXPECT_EQ(sink.texts(), (std::vector<std::string>{copied.toStdString()}));
+        monitor.stop();
+    }
+}
+
+// The app holds the reader's standard input; when the app goes, even without a word, so does the reader.
+TEST_F(ClipboardX11Test, TheReaderEndsWhenTheAppsEndOfItsInputCloses) {
+    QProcess reader;
+    reader.start(QStringLiteral(KIVO_CLIPBOARD_READER), {});
+    ASSERT_TRUE(reader.waitForStarted(5000));
+    ASSERT_TRUE(reader.waitForReadyRead(5000)) << "the reader never reported";
+    EXPECT_FALSE(reader.waitForFinished(500)) << "a reader at rest keeps running";
+    reader.closeWriteChannel();
+    EXPECT_TRUE(reader.waitForFinished(5000));
+    EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
 }
 
 } // namespace

@@ -73,3 +73,34 @@ TEST(InotifyFolderWatcher, AwaitsAMissingFolderAndIgnoresItsSiblings) {
     fs::create_directory(apps);
     EXPECT_TRUE(watcher.takeChanges());
 }
+
+TEST(InotifyFolderWatcher, EveryLevelSeesChangesAtAnyDepthButNotBeyondLinks) {
+    TempFolder temp;
+    const fs::path docs = temp.path() / "Docs";
+    fs::create_directories(docs / "a" / "b" / "c");
+    fs::create_directories(temp.path() / "elsewhere");
+    fs::create_directory_symlink(temp.path() / "elsewhere", docs / "link");
+    InotifyFolderWatcher watcher({docs}, InotifyFolderWatcher::Depth::everyLevel);
+    EXPECT_FALSE(watcher.takeChanges());
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"entry three levels down", [&] { write(docs / "a" / "b" / "c" / "deep.txt"); }},
+        {"new folders, several levels at once", [&] { fs::create_directories(docs / "new" / "x" / "y"); }},
+        {"entry in the deepest new folder", [&] { write(docs / "new" / "x" / "y" / "f.txt"); }},
+        {"folder moved below another", [&] { fs::rename(docs / "new", docs / "a" / "moved"); }},
+        {"entry in the moved folder", [&] { write(docs / "a" / "moved" / "x" / "g.txt"); }},
+        {"removed tree", [&] { fs::remove_all(docs / "a" / "b"); }},
+        {"entry beside the removed tree", [&] { write(docs / "a" / "h.txt"); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_TRUE(watcher.takeChanges()) << step.name;
+        EXPECT_FALSE(watcher.takeChanges()) << step.name << ", looked at twice";
+    }
+    write(temp.path() / "elsewhere" / "outside.txt");
+    EXPECT_FALSE(watcher.takeChanges()) << "a link to a folder is not followed";
+}

@@ -34,24 +34,19 @@ ClipboardReader::ClipboardReader(int output, xcb_connection_t* connection) : out
     }
     pending_.setSingleShot(true);
     connect(&pending_, &QTimer::timeout, this, [this] { read(); });
-    alive_.setInterval(aliveEveryMs);
-    connect(&alive_, &QTimer::timeout, this, [this] {
-        ClipboardReaderFrame frame;
-        frame.kind = ClipboardReaderFrame::Kind::alive;
-        frame.serial = serial_;
-        send(frame);
-    });
 }
 
 void ClipboardReader::start(bool readCurrent) {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard) changed();
     });
-    alive_.start();
     if (readCurrent) {
         read();  // what is there now, so the app knows the content it starts from
     } else {
         lastOwner_ = ownerWindow();  // so that a later re-check does not take it for new
+        ClipboardReaderFrame up;
+        up.kind = ClipboardReaderFrame::Kind::alive;
+        send(up);
     }
 }
 
@@ -65,6 +60,10 @@ void ClipboardReader::read() {
     if (reading_) return;
     reading_ = true;
     sinceRead_.start();
+    ClipboardReaderFrame starting;
+    starting.kind = ClipboardReaderFrame::Kind::reading;
+    starting.serial = serial_;
+    send(starting);
     QElapsedTimer elapsed;
     elapsed.start();
 

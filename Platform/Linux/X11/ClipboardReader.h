@@ -19,7 +19,6 @@ class ClipboardReader final : public QObject {
 public:
     static constexpr int readDeadlineMs = 5000;
     static constexpr int minimumGapMs = 100;  // one owner gets at most ten reads a second
-    static constexpr int aliveEveryMs = 1000;
 
     // Writes frames to the file descriptor; reads through the application's X connection.
     ClipboardReader(int output, xcb_connection_t* connection);
@@ -47,7 +46,6 @@ private:
     xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
     std::uint64_t serial_ = 0;
     QTimer pending_;
-    QTimer alive_;
     QElapsedTimer sinceRead_;
     xcb_window_t lastOwner_ = XCB_WINDOW_NONE;
     bool reading_ = false;

@@ -80,7 +80,7 @@ std::optional<ClipboardReaderFrame> ClipboardReaderFrame::take(Bytes& buffer) {
     Reader reader{buffer, 8, 8 + std::size_t{size}};
     ClipboardReaderFrame frame;
     const std::uint32_t kind = reader.u32();
-    if (kind != 1 && kind != 2) throw std::runtime_error("unknown clipboard frame");
+    if (kind < 1 || kind > 3) throw std::runtime_error("unknown clipboard frame");
     frame.kind = static_cast<Kind>(kind);
     frame.serial = reader.u64();
     frame.ownerPid = static_cast<std::int32_t>(reader.u32());

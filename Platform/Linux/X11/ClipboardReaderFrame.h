@@ -1,6 +1,6 @@
 #pragma once
 // What the clipboard reader process tells the app: each clipboard change with the owner it came
-// from and the formats it read, or a sign of life. Frames are length-prefixed on the reader's
+// from and the formats it read, that it starts a read, or that it is up with nothing to read. Frames are length-prefixed on the reader's
 // standard output; decoding refuses anything malformed or oversized rather than guessing.
 #include "Platform/Bytes.h"
 
@@ -13,7 +13,9 @@
 namespace kivo {
 
 struct ClipboardReaderFrame {
-    enum class Kind : std::uint32_t { change = 1, alive = 2 };
+    // A read may hang on its owner: the app gives each `reading` a time limit, which the change
+    // that follows ends. Between reads the reader says nothing, so neither side wakes at rest.
+    enum class Kind : std::uint32_t { change = 1, alive = 2, reading = 3 };
     struct Format {
         std::string mimeType;
         Bytes data;

@@ -39,9 +39,11 @@ PasteboardSource sourceOf(const ClipboardReaderFrame& frame) {
 
 X11Pasteboard::X11Pasteboard(QString readerPath, QObject* parent, int quietLimitMs)
     : QObject(parent), readerPath_(std::move(readerPath)) {
-    watchdog_.setInterval(std::min(1000, quietLimitMs));
-    connect(&watchdog_, &QTimer::timeout, this, [this, quietLimitMs] {
-        if (reader_ && reader_->state() == QProcess::Running && sinceFrame_.isValid() && sinceFrame_.elapsed() > quietLimitMs) {
+    // Armed only while the reader starts or reads, so nothing ticks while the clipboard rests.
+    watchdog_.setSingleShot(true);
+    watchdog_.setInterval(quietLimitMs);
+    connect(&watchdog_, &QTimer::timeout, this, [this] {
+        if (reader_ && reader_->state() == QProcess::Running) {
             wentQuiet_ = true;
             reader_->kill();  // hung on an owner; finished() starts a new one
         }
@@ -63,8 +65,14 @@ QString X11Pasteboard::defaultReaderPath() {
 
 void X11Pasteboard::start() {
     if (reader_) return;
-    watchdog_.start();
     launch();
+}
+
+std::function<std::function<void()>(std::function<void()>)> X11Pasteboard::changeNotices() {
+    return [this](std::function<void()> notice) {
+        const auto connection = connect(this, &X11Pasteboard::changed, this, std::move(notice));
+        return std::function<void()>([connection] { QObject::disconnect(connection); });
+    };
 }
 
 void X11Pasteboard::launch() {
@@ -82,7 +90,7 @@ void X11Pasteboard::launch() {
     connect(reader_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart && !stopping_) QTimer::singleShot(restartDelayMs * 5, this, &X11Pasteboard::launch);
     });
-    sinceFrame_.start();
+    watchdog_.start();  // until its first report
     QStringList arguments;
     if (std::exchange(wentQuiet_, false)) arguments << QString::fromLatin1(skipCurrentArgument);
     reader_->start(readerPath_, arguments);
@@ -93,7 +101,8 @@ void X11Pasteboard::readOutput() {
     buffer_.insert(buffer_.end(), chunk.begin(), chunk.end());
     try {
         while (auto frame = ClipboardReaderFrame::take(buffer_)) {
-            sinceFrame_.start();
+            if (frame->kind == ClipboardReaderFrame::Kind::reading) watchdog_.start();
+            else watchdog_.stop();
             if (frame->kind == ClipboardReaderFrame::Kind::change) handle(std::move(*frame));
         }
     } catch (const std::exception&) {

@@ -5,7 +5,6 @@
 #include "Platform/Linux/X11/ClipboardReaderFrame.h"
 #include "Platform/Pasteboard.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -18,7 +17,9 @@ namespace kivo {
 class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
-    static constexpr int defaultQuietLimitMs = 10000;  // longer than a read may take, with room to spare
+    // How long the reader may take to start or to finish a read: longer than a read may take,
+    // with room to spare.
+    static constexpr int defaultQuietLimitMs = 10000;
     static constexpr int restartDelayMs = 1000;
     // Given to a reader that replaces one that went quiet: the copy that held the old one up is
     // not read again, or a copy too slow to read would be read, and the reader replaced, forever.
@@ -30,6 +31,8 @@ public:
     static QString defaultReaderPath();
 
     void start();
+    // changed() in the form the clipboard monitor takes its change notices.
+    std::function<std::function<void()>(std::function<void()>)> changeNotices();
 
     std::int64_t changeCount() const override { return changeCount_; }
     std::optional<std::vector<PasteboardItem>> items() const override;
@@ -59,7 +62,6 @@ private:
     QProcess* reader_ = nullptr;
     Bytes buffer_;
     QTimer watchdog_;
-    QElapsedTimer sinceFrame_;
     bool stopping_ = false;
     bool wentQuiet_ = false;
     bool hasContent_ = false;

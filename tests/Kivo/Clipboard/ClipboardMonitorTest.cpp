@@ -253,4 +253,58 @@ TEST_F(MonitorTest, TheClipboardOwnerIsTheSourceAndAnExcludedOwnerIsSkipped) {
     EXPECT_EQ(apps, (std::vector<std::string>{"gedit/Text Editor", "/Unknown app"}));
 }
 
+TEST_F(MonitorTest, WithChangeNoticesItLooksOnlyWhenToldAndOtherwiseWakesOnlyToPrune) {
+    std::function<void()> notify;
+    int subscriptions = 0;
+    monitor = std::make_unique<ClipboardMonitor>(
+        board, preferences, sink,
+        ClipboardMonitor::Services{scheduler, clock, executor, mainQueue, [] { return std::optional<RunningApplication>(); },
+                                   {},
+                                   [&](std::function<void()> notice) {
+                                       notify = std::move(notice);
+                                       ++subscriptions;
+                                       return std::function<void()>([&] { notify = nullptr; });
+                                   }});
+    monitor->start();
+    advance(1);
+    ASSERT_TRUE(notify);
+    board.copy({text("unannounced")});
+    advance(60);
+    EXPECT_TRUE(sink.saved.empty()) << "nothing polls";
+    notify();
+    advance(0);
+    EXPECT_EQ(sink.saved, (std::vector<std::string>{"unannounced"}));
+
+    // A notice during a pass brings the next pass at once, after it: passes still never overlap.
+    board.copy({text("slow")});
+    notify();
+    scheduler.runDue();
+    ASSERT_EQ(executor.pendingCount(), 1u) << "preparing";
+    board.copy({text("meanwhile")});
+    notify();
+    EXPECT_EQ(executor.pendingCount(), 1u);
+    advance(0);
+    EXPECT_EQ(sink.saved, (std::vector<std::string>{"unannounced", "slow", "meanwhile"}));
+
+    // While recording is off a notice only takes the copy as seen.
+    preferences.setEnabled(false);
+    board.copy({text("while off")});
+    notify();
+    advance(0);
+    preferences.setEnabled(true);
+    notify();
+    advance(0);
+    EXPECT_EQ(sink.saved.size(), 3u);
+
+    EXPECT_EQ(sink.prunes, 0);
+    advance(ClipboardMonitor::prunePeriod);
+    EXPECT_EQ(sink.prunes, 1) << "the one timer left";
+    monitor->stop();
+    EXPECT_FALSE(notify) << "stop ends the notices";
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    monitor->start();
+    EXPECT_EQ(subscriptions, 2);
+    monitor.reset();  // before the notices it holds go
+}
+
 } // namespace

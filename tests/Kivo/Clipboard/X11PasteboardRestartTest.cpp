@@ -42,4 +42,43 @@ TEST(X11PasteboardRestart, OnlyAReaderThatWentQuietIsToldToSkipTheCurrentCopy) {
     EXPECT_EQ(starts[2], std::string("start ") + X11Pasteboard::skipCurrentArgument);
 }
 
+// Readers that speak the protocol: one reports that it is up and then rests, one starts a read
+// that never ends. Only the second is replaced; the first is never woken or polled.
+TEST(X11PasteboardRestart, AReaderAtRestIsLeftAloneAndOneStuckInAReadIsReplaced) {
+    test::TempFolder folder;
+    const auto writeFrames = [&](const char* name, std::vector<ClipboardReaderFrame::Kind> kinds) {
+        std::string bytes;
+        for (const auto kind : kinds) {
+            ClipboardReaderFrame frame;
+            frame.kind = kind;
+            const Bytes encoded = frame.encoded();
+            bytes.append(encoded.begin(), encoded.end());
+        }
+        return folder.write(name, bytes);
+    };
+    struct Case {
+        const char* name;
+        std::vector<ClipboardReaderFrame::Kind> frames;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"up, then resting", {ClipboardReaderFrame::Kind::alive}, false},
+        {"a read, done, then resting", {ClipboardReaderFrame::Kind::reading, ClipboardReaderFrame::Kind::change}, false},
+        {"a read that never ends", {ClipboardReaderFrame::Kind::change, ClipboardReaderFrame::Kind::reading}, true},
+    };
+    for (const Case& one : cases) {
+        const auto frames = writeFrames("frames", one.frames);
+        const auto started = folder / "started";
+        std::filesystem::remove(started);
+        const auto reader = folder.write("reader", "#!/bin/sh\necho \"start $*\" >> '" + started.string() + "'\ncat '" +
+                                                       frames.string() + "'\nexec sleep 60\n");
+        std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
+
+        X11Pasteboard board(QString::fromStdString(reader.string()), nullptr, 500);
+        board.start();
+        const bool restarted = QTest::qWaitFor([&] { return lines(test::readFile(started)).size() >= 2; }, 3000);
+        EXPECT_EQ(restarted, one.replaced) << one.name << ": " << test::readFile(started);
+    }
+}
+
 } // namespace

@@ -202,6 +202,7 @@ protected:
             .assistantClient = [this] { return std::shared_ptr<const AssistantClient>(client); },
             .commandList = [this] { return CommandIndex(macCommands); },
             .commandFolders = commandFolders,
+            .watchFileFolder = {},
             .isMenuData = isMenuData,
             .runRow = [this](const ResultRow& row) { runner.rows.push_back(row); },
             .whyNotRunning = whyNotRunning,

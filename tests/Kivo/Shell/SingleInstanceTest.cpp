@@ -305,7 +305,9 @@ TEST_F(SingleInstanceTest, GuardComesBackAfterDescriptorsRanOut) {
     for (int fd : clients) ::close(fd);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(first.socketPath()); }));
+    // Looked for every relistenInterval.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(first.socketPath()); },
+                                static_cast<int>(SingleInstance::relistenInterval.count()) + 5000));
     SingleInstance later(runtime());
     EXPECT_EQ(later.start(), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));

@@ -1,13 +1,17 @@
 // The index over the real file-index library, on temp trees.
 #include "KivoCore/Files/FileIndex.h"
+#include "Platform/Memory/MemoryFolderWatcher.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <thread>
 
 namespace kivo {
 namespace {
@@ -229,6 +233,34 @@ TEST(FileIndexRoots, ASearchFolderNamedLikeTheQueryComesFirst) {
     ASSERT_GE(hits.size(), 3u);
     EXPECT_EQ(hits[0].command.id(), "folder." + (temp / "Taxes").string());
     EXPECT_EQ(hits[1].score, 1000);
+}
+
+TEST(FileIndexCatchUp, AFolderIsScannedAgainOnlyOnceItsWatcherSawAChange) {
+    TempFolder temp;
+    temp.write("Docs/first.txt", "x");
+    std::map<std::string, MemoryFolderWatcher*> watchers;
+    FileIndex index({folderURL(temp / "Docs")}, {}, std::nullopt, nullptr, [&](const std::string& path) {
+        auto watcher = std::make_unique<MemoryFolderWatcher>();
+        watchers[path] = watcher.get();
+        return watcher;
+    });
+    index.waitForInitialScan();
+    ASSERT_EQ(watchers.size(), 1u);
+    ASSERT_TRUE(watchers.contains((temp / "Docs").string()));
+
+    temp.write("Docs/second.txt", "y");
+    index.catchUp();
+    index.waitForInitialScan();  // also waits for a scan that should not have started
+    EXPECT_THAT(index.filenameHits("second.txt", 4), IsEmpty()) << "nothing was seen to change";
+
+    watchers.begin()->second->change();
+    // The search starts the scan and answers from the old one meanwhile; a later search sees the file.
+    std::vector<LocalHit> hits;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((hits = index.filenameHits("second.txt", 4)).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_THAT(titles(hits), ElementsAre("second.txt"));
+    EXPECT_FALSE(watchers.begin()->second->takeChanges()) << "the change was taken by the scan";
 }
 
 TEST(FileIndexListing, PagesThroughEveryFileOfTheExtensions) {
