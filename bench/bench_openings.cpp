@@ -52,7 +52,7 @@ void BM_PanelOpenings(benchmark::State& state) {
     const std::size_t before = launcher.scans;
     for (auto _ : state) launcher.open();
     state.counters["scans"] = static_cast<double>(launcher.scans - before);
-    state.counters["commands"] = static_cast<double>(launcher.app->search().commandCount());
+    state.counters["commands"] = static_cast<double>(launcher.app->search().commands().commandCount());
 }
 
 // An app installed before each opening: that opening reads the list again, once.
@@ -71,7 +71,7 @@ void BM_OpeningAfterInstall(benchmark::State& state) {
     }
     state.counters["scans_per_opening"] =
         static_cast<double>(launcher.scans - before) / static_cast<double>(state.iterations());
-    state.counters["commands"] = static_cast<double>(launcher.app->search().commandCount());
+    state.counters["commands"] = static_cast<double>(launcher.app->search().commands().commandCount());
 }
 
 } // namespace

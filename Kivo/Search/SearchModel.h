@@ -12,6 +12,7 @@
 #include "Kivo/Guide/SettingsGuide.h"
 #include "Kivo/Search/AssistantRequests.h"
 #include "Kivo/Search/ClipboardRow.h"
+#include "Kivo/Search/CommandsScope.h"
 #include "Kivo/Search/FilesScope.h"
 #include "Kivo/Search/MenuState.h"
 #include "Kivo/Search/MenusScope.h"
@@ -64,7 +65,7 @@ public:
     using Scope = KivoPreferences::Scope;
     using OvixState = kivo::OvixState;
     using MenuState = kivo::MenuState;
-    using CommandListBuilder = std::function<CommandIndex()>;
+    using CommandListBuilder = CommandsScope::ListBuilder;
     using Source = SearchSource;
 
     // Everything the model works with; the referenced services must outlive it. Empty functions
@@ -163,7 +164,6 @@ public:
     Clock::Duration localTime() const { return localTime_; }
     const OvixState& ovix() const { return ovix_; }
     bool isWaitingForAnswer() const { return ovix_.getIf<OvixState::Waiting>() != nullptr; }
-    qint64 commandCount() const { return commandCount_; }
     qint64 focusToken() const { return focusToken_; }
     Scope scope() const override { return scope_; }
     std::optional<Scope> fileShortcutPreviousScope() const { return scopes_->fileShortcutPreviousScope(); }
@@ -179,6 +179,8 @@ public:
     const std::vector<LocalHit>& localHits() const override { return local_; }
 
     // The scopes' own state and operations.
+    CommandsScope& commands() { return *commands_; }
+    const CommandsScope& commands() const { return *commands_; }
     MenusScope& menus() { return *menus_; }
     const MenusScope& menus() const { return *menus_; }
     FilesScope& files() { return *files_; }
@@ -187,10 +189,6 @@ public:
     // Loads the assistant client and the command list, then runs the query again; `done` runs on
     // the main thread once that is over.
     void reload(std::function<void()> done = {});
-    // Rebuilds the Mac source from `build`, run off the main thread; only the newest build is
-    // installed. `done` runs on the main thread once the build is installed or dropped.
-    void refreshCommands(CommandListBuilder build, std::function<void()> done = {});
-    void refreshCommands();
     // A source for `index`: the assistant is shown every command, except that menu items with the
     // user's data stay out of the Menus scope's ranker while "hideMenuData" is on.
     Source makeSource(const OvixQuestions::Scope& scope, std::shared_ptr<const CommandIndex> index) const override;
@@ -237,7 +235,6 @@ signals:
     void selectionChanged();
     void localTimeChanged();
     void ovixChanged();
-    void commandCountChanged();
     void focusTokenChanged();
     void scopeChanged();
     void fileShortcutPreviousScopeChanged();
@@ -293,9 +290,7 @@ private:
     // The ranking counts matched to the current scope's index, matched again only when the index
     // or the counts changed: at 100,000 commands that takes longer than the search itself.
     const CommandIndex::Usage& rankingUsage() const;
-    void installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index);
     void finishReload();
-    void warmUp(std::shared_ptr<const SemanticRanker> ranker);
     void menusRead(bool unreadable);
 
     std::vector<ResultRow> merged(const std::optional<SemanticResult>& answer, bool isStale) const;
@@ -319,10 +314,8 @@ private:
     bool copiedFilePath_ = false;
     Clock::Duration localTime_{};
     OvixState ovix_;
-    qint64 commandCount_ = 0;
     qint64 focusToken_ = 0;
     Scope scope_ = Scope::menus;
-    Source mac_;
     struct UsageMatch {
         std::shared_ptr<const CommandIndex> index;
         const UsageCounts* counts = nullptr;
@@ -330,14 +323,13 @@ private:
         CommandIndex::Usage usage;
     };
     mutable UsageMatch usageMatch_;
-    TaskHandle iconTask_;
-    std::int64_t commandIndexRevision_ = 0;
     std::vector<LocalHit> local_;
     ParsedQuery parsed_;
     AnswerCache answers_;
     std::shared_ptr<const AssistantClient> backend_;
     bool userMovedSelection_ = false;
     // After the services they read through.
+    std::unique_ptr<CommandsScope> commands_;
     std::unique_ptr<MenusScope> menus_;
     std::unique_ptr<FilesScope> files_;
     std::unique_ptr<AssistantRequests> requests_;

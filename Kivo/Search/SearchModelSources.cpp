@@ -1,5 +1,5 @@
-// Building the search model and its parts, and the sources it searches: the System scope's
-// command list, rebuilt off the main thread, and the assistant's ranker over each list.
+// Building the search model and its parts, the source of the scope on screen, the assistant's
+// ranker over each list, and what an opening, a closing and a reload do.
 #include "Kivo/Search/SearchModel.h"
 
 #include <QPointer>
@@ -8,19 +8,10 @@
 
 namespace kivo {
 
-namespace {
-
-constexpr std::string_view loadingCommands = "loading the commands";
-
-std::shared_ptr<const CommandIndex> emptyIndex() { return std::make_shared<const CommandIndex>(); }
-
-} // namespace
-
 SearchModel::SearchModel(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
-      ovix_(OvixState::off(std::string(loadingCommands))),
-      mac_{emptyIndex(), nullptr, std::string(loadingCommands)} {
+      ovix_(OvixState::off(std::string(SearchSource::loadingCommands))) {
     if (!services_.resolverContext)
         services_.resolverContext = [&clock = services_.clock] {
             return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), std::nullopt};
@@ -38,6 +29,12 @@ SearchModel::SearchModel(Services services, QObject* parent)
     if (!services_.grantAccessibility) services_.grantAccessibility = [](auto) {};
 
     SearchHost& host = *this;
+    commands_ = std::make_unique<CommandsScope>(host, CommandsScope::Services{
+                                                          .executor = services_.executor,
+                                                          .main = services_.main,
+                                                          .commandList = services_.commandList,
+                                                          .preloadIcons = services_.preloadIcons,
+                                                      });
     menus_ = std::make_unique<MenusScope>(host, MenusScope::Services{
                                                     .preferences = services_.preferences,
                                                     .executor = services_.executor,
@@ -93,7 +90,7 @@ UsageSignals::Feature SearchModel::feature(Scope scope) {
     return UsageSignals::Feature::macActions;
 }
 
-const SearchModel::Source& SearchModel::source() const { return scope_ == Scope::menus ? menus_->source() : mac_; }
+const SearchModel::Source& SearchModel::source() const { return scope_ == Scope::menus ? menus_->source() : commands_->source(); }
 
 OvixQuestions::Scope SearchModel::requestScope() const {
     switch (scope_) {
@@ -132,39 +129,10 @@ SearchModel::Source SearchModel::makeSource(const OvixQuestions::Scope& scope,
     }
 }
 
-void SearchModel::refreshCommands() { refreshCommands(services_.commandList); }
-
-void SearchModel::refreshCommands(CommandListBuilder build, std::function<void()> done) {
-    const std::int64_t generation = ++commandIndexRevision_;
-    QPointer<SearchModel> self(this);
-    MainQueue& main = services_.main;
-    services_.executor.run(TaskPriority::userInitiated, [build = std::move(build), done = std::move(done), self,
-                                                         generation, &main](std::stop_token) {
-        auto index = std::make_shared<const CommandIndex>(build());
-        main.post([self, generation, index = std::move(index), done] {
-            if (!self) return;
-            self->installCommands(generation, index);
-            if (done) done();
-        });
-    });
-}
-
-void SearchModel::installCommands(std::int64_t generation, std::shared_ptr<const CommandIndex> index) {
-    // Two builds may overlap; only the one started last may install its list.
-    if (generation != commandIndexRevision_) return;
-    std::vector<Command> commands = index->commands();
-    assign(commandCount_, static_cast<qint64>(commands.size()), &SearchModel::commandCountChanged);
-    answers_.removeAll();
-    mac_ = makeSource(OvixQuestions::Scope::commands(), std::move(index));
-    if (scope_ == Scope::commands) setQuery(query_);
-    iconTask_.cancel();
-    if (services_.preloadIcons) iconTask_ = services_.preloadIcons(std::move(commands));
-}
-
 void SearchModel::reload(std::function<void()> done) {
     backend_ = services_.assistantClient();
     QPointer<SearchModel> self(this);
-    refreshCommands(services_.commandList, [self, done = std::move(done)] {
+    commands_->refresh(services_.commandList, [self, done = std::move(done)] {
         if (!self) return;
         self->finishReload();
         if (done) done();
@@ -174,13 +142,8 @@ void SearchModel::reload(std::function<void()> done) {
 void SearchModel::finishReload() {
     // A new client and the current "hideMenuData" apply to the menus already read.
     menus_->refreshSource();
-    if (mac_.ranker) warmUp(mac_.ranker);
+    commands_->warmUp();
     setQuery(query_);
-}
-
-void SearchModel::warmUp(std::shared_ptr<const SemanticRanker> ranker) {
-    services_.executor.run(TaskPriority::utility,
-                           [ranker = std::move(ranker)](std::stop_token stop) { ranker->warmUp(stop); });
 }
 
 void SearchModel::menusRead(bool unreadable) {
@@ -201,14 +164,14 @@ void SearchModel::setScope(Scope scope) {
 void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp) {
     // Apps installed since the last opening appear once this finishes; the opening does not wait.
     // Without a change in their folders the list stays as it is.
-    if (!services_.commandFolders || services_.commandFolders->takeChanges()) refreshCommands();
+    if (!services_.commandFolders || services_.commandFolders->takeChanges()) commands_->refresh();
     assign(focusToken_, focusToken_ + 1, &SearchModel::focusTokenChanged);
     answers_.removeAll();
     menus_->read(frontApp);
     scopes_->panelDidOpen(frontApp);
     setQuery("");
     // The ranker of the last finished refresh, not of the one just started.
-    if (mac_.ranker) warmUp(mac_.ranker);
+    commands_->warmUp();
 }
 
 void SearchModel::panelDidClose() {

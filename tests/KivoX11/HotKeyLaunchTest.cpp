@@ -101,7 +101,7 @@ protected:
         };
         delegate = std::make_unique<AppDelegate>(std::move(services));
         delegate->applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->commandCount() == 1; }, test::patienceMilliseconds));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->model()->commands().commandCount() == 1; }, test::patienceMilliseconds));
     }
 
     void TearDown() override {

@@ -244,7 +244,7 @@ TEST_F(AppDelegateTest, TheLaunchQueryIsTypedOnlyOnceTheCommandsHaveLoaded) {
     EXPECT_EQ(model->focusToken(), 1) << "the launcher opened";
 
     settle();
-    EXPECT_EQ(model->commandCount(), 4);
+    EXPECT_EQ(model->commands().commandCount(), 4);
     EXPECT_EQ(model->query(), "safari");
     ASSERT_EQ(delegate->rows()->count(), 1);
     EXPECT_EQ(delegate->rows()->shownRows().front().command.title(), "Safari");
@@ -271,7 +271,7 @@ TEST_F(AppDelegateTest, LoadingTheAssistantsKeyIsReportedAndAKeyThatWasRefusedIs
 TEST_F(AppDelegateTest, WithoutShowTheCommandsLoadButNothingIsTyped) {
     auto delegate = launch({"kivo", "--query", "safari"});
     settle();
-    EXPECT_EQ(delegate->model()->commandCount(), 4);
+    EXPECT_EQ(delegate->model()->commands().commandCount(), 4);
     EXPECT_EQ(delegate->model()->query(), "");
     EXPECT_EQ(delegate->model()->focusToken(), 0);
 }

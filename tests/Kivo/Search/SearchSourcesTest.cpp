@@ -21,7 +21,7 @@ TEST_F(SearchModelTest, ANewModelSaysItIsLoadingUntilItsFirstQueryAfterTheFirstR
 
     model->reload();
     settle();
-    EXPECT_EQ(model->commandCount(), static_cast<qint64>(macCommands.size()));
+    EXPECT_EQ(model->commands().commandCount(), static_cast<qint64>(macCommands.size()));
     EXPECT_EQ(model->ovix().text(), SearchModel::noClientReason);
 }
 
@@ -29,20 +29,20 @@ TEST_F(SearchModelTest, AnOpeningReadsTheCommandsAgainOnlyAfterTheirFoldersChang
     MemoryFolderWatcher folders;
     commandFolders = &folders;
     openInMac();
-    const qint64 loaded = model->commandCount();
+    const qint64 loaded = model->commands().commandCount();
     macCommands.push_back(app("Newly Installed"));
     for (int opening = 0; opening < 3; ++opening) {
         model->panelDidClose();
         model->panelDidOpen(std::nullopt);
         settle();
     }
-    EXPECT_EQ(model->commandCount(), loaded);
+    EXPECT_EQ(model->commands().commandCount(), loaded);
 
     folders.change();
     model->panelDidClose();
     model->panelDidOpen(std::nullopt);
     settle();
-    EXPECT_EQ(model->commandCount(), loaded + 1);
+    EXPECT_EQ(model->commands().commandCount(), loaded + 1);
     model->setQuery("newly");
     ASSERT_FALSE(shownIDs().empty());
     EXPECT_EQ(shownIDs().front(), "app.Newly Installed");
@@ -50,19 +50,19 @@ TEST_F(SearchModelTest, AnOpeningReadsTheCommandsAgainOnlyAfterTheirFoldersChang
 
 TEST_F(SearchModelTest, OnlyTheNewestOfOverlappingCommandBuildsIsInstalled) {
     make();
-    QSignalSpy counts(model.get(), &SearchModel::commandCountChanged);
+    QSignalSpy counts(&model->commands(), &CommandsScope::commandCountChanged);
     // The older build is still working when the newer one finishes, so it reports last.
-    model->refreshCommands([&] {
+    model->commands().refresh([&] {
         executor.runNext();
         return indexOf({app("Old")});
     });
-    model->refreshCommands([&] { return indexOf({app("New"), app("Newer")}); });
+    model->commands().refresh([&] { return indexOf({app("New"), app("Newer")}); });
     EXPECT_EQ(executor.nextPriority(), TaskPriority::userInitiated);
     executor.runNext();
     EXPECT_EQ(main.pendingCount(), 2u);
     settle();
 
-    EXPECT_EQ(model->commandCount(), 2);
+    EXPECT_EQ(model->commands().commandCount(), 2);
     EXPECT_EQ(counts.count(), 1);
     ASSERT_EQ(icons.preloads.size(), 1u);
     EXPECT_EQ(icons.preloads[0].commands.front().title(), "New");
@@ -95,16 +95,16 @@ TEST_F(SearchModelTest, ARefreshRunsTheQueryAgainOnlyInTheMacScope) {
     openInMac();
     model->setQuery("saf");
     ASSERT_EQ(shownIDs().front(), "app.Safari");
-    model->refreshCommands([] { return indexOf({app("Safe Mode"), app("Safari")}); });
+    model->commands().refresh([] { return indexOf({app("Safe Mode"), app("Safari")}); });
     settle();
     EXPECT_EQ(shownIDs(), (std::vector<std::string>{"app.Safari", "app.Safe Mode"}));
 
     model->selectScope(Scope::menus);
     QSignalSpy rowsSpy(model.get(), &SearchModel::rowsChanged);
-    model->refreshCommands([] { return indexOf({app("Safari")}); });
+    model->commands().refresh([] { return indexOf({app("Safari")}); });
     settle();
     EXPECT_EQ(rowsSpy.count(), 0);
-    EXPECT_EQ(model->commandCount(), 1);
+    EXPECT_EQ(model->commands().commandCount(), 1);
 }
 
 TEST_F(SearchModelTest, WithoutAClientEverySourceIsOffWithTheNoClientReason) {
@@ -220,10 +220,10 @@ TEST_F(SearchModelTest, ReloadReportsWhenItIsDoneEvenWhenALaterBuildWins) {
     make();
     bool done = false;
     model->reload([&] { done = true; });
-    model->refreshCommands([] { return indexOf({app("Only")}); });
+    model->commands().refresh([] { return indexOf({app("Only")}); });
     settle();
     EXPECT_TRUE(done);
-    EXPECT_EQ(model->commandCount(), 1);
+    EXPECT_EQ(model->commands().commandCount(), 1);
 }
 
 TEST_F(SearchModelTest, OpeningWithoutAFrontAppAsksForTheScopeWithoutOne) {
