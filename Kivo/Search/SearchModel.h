@@ -1,8 +1,8 @@
 #pragma once
 // The model behind the launcher panel, and its query pipeline: turns the typed query into rows
 // from the scope's source, the assistant's answers and the clipboard, and keeps the user's
-// selection on the row they chose. The Menus and Files scopes, the assistant's questions, the
-// clipboard row and the scope switching are parts it owns, each with its own state; they reach
+// selection on the row they chose. The System, Menus and Files scopes, the assistant's questions,
+// the clipboard row and the scope switching are parts it owns, each with its own state; they reach
 // the pipeline only through SearchHost. One per process, on the main thread; the views read its
 // properties and call its operations, the shell sets its callbacks and tells it when the panel
 // opens and closes.
