@@ -100,6 +100,7 @@ struct Installation {
             {url("CoreServices/System Events.app")},
             (root / "Home").string(),
             nullptr,
+            nullptr,
         };
     }
 };
