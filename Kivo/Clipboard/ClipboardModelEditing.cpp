@@ -28,7 +28,8 @@ void ClipboardModel::perform(Edit edit) {
 void ClipboardModel::pinSelection() {
     const std::vector<Uuid> ids = selectedIDs();
     if (ids.empty()) return;
-    const auto focused = focusedID_ ? std::find(ids.begin(), ids.end(), *focusedID_) : ids.end();
+    const auto& focusedID = selecting_.focusedID();
+    const auto focused = focusedID ? std::find(ids.begin(), ids.end(), *focusedID) : ids.end();
     const Uuid anchor = focused != ids.end() ? *focused : ids.front();
     perform([this, ids, anchor](Done done) {
         Clock& clock = services_.clock;
@@ -61,7 +62,7 @@ void ClipboardModel::beginRename() {
     const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.id == ids[0]; });
     if (found == entries_.end()) return;
     renameID_ = ids[0];
-    assign(focusedID_, std::optional<Uuid>(ids[0]), &ClipboardModel::focusedIDChanged);
+    selecting_.setFocus(ids[0]);
     setRenameTitle(found->title);
     assign(isRenaming_, true, &ClipboardModel::isRenamingChanged);
 }
@@ -92,8 +93,8 @@ void ClipboardModel::rename(const Uuid& id, std::string title) {
 void ClipboardModel::deleteSelection() {
     const std::vector<Uuid> ids = selectedIDs();
     std::size_t position = 0;
-    if (focusedID_)
-        if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == *focusedID_; });
+    if (const auto& focusedID = selecting_.focusedID())
+        if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == *focusedID; });
             found != entries_.end())
             position = static_cast<std::size_t>(found - entries_.begin());
     perform([this, ids, position](Done done) {
@@ -104,16 +105,15 @@ void ClipboardModel::deleteSelection() {
             },
             [this, ids, position, done](Outcome<bool> outcome) {
                 if (outcome.error) return done(outcome.error);
-                assign(selection_, {}, &ClipboardModel::selectionChanged);
+                selecting_.clear();
                 preview_.dropThumbnails();
                 // The list as it stands now, which may have changed while the store worked.
                 std::vector<Uuid> remaining;
                 for (const auto& entry : entries_)
                     if (std::find(ids.begin(), ids.end(), entry.id) == ids.end()) remaining.push_back(entry.id);
-                assign(focusedID_,
-                       remaining.empty() ? std::optional<Uuid>()
-                                         : std::optional<Uuid>(remaining[std::min(position, remaining.size() - 1)]),
-                       &ClipboardModel::focusedIDChanged);
+                selecting_.setFocus(remaining.empty()
+                                        ? std::optional<Uuid>()
+                                        : std::optional<Uuid>(remaining[std::min(position, remaining.size() - 1)]));
                 done(nullptr);
             });
     });
@@ -134,7 +134,7 @@ void ClipboardModel::clearHistory(bool includingPinned) {
             },
             [this, done](Outcome<bool> outcome) {
                 if (outcome.error) return done(outcome.error);
-                assign(selection_, {}, &ClipboardModel::selectionChanged);
+                selecting_.clear();
                 preview_.dropThumbnails();
                 setStatus(std::string("Clipboard history cleared."));
                 done(nullptr);
