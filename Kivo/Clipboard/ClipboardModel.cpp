@@ -46,7 +46,12 @@ ClipboardModel::ClipboardModel(Services services, QObject* parent)
                 .executor = services_.executor,
                 .settings = services_.settings,
                 .quickLook = quickLook_}),
-      keys_(*this, services_.settings) {}
+      keys_(*this, services_.settings),
+      renaming_({.host = *this,
+                 .store = calls_,
+                 .focus = [this](const Uuid& id) { selecting_.setFocus(id); },
+                 .renamingChanged = [this] { emit isRenamingChanged(); },
+                 .titleChanged = [this] { emit renameTitleChanged(); }}) {}
 
 ClipboardModel::~ClipboardModel() {
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
@@ -197,7 +202,7 @@ void ClipboardModel::close() {
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     copiedTimer_ = {};
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
-    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
+    renaming_.end();
 }
 
 void ClipboardModel::stop() {
@@ -207,14 +212,10 @@ void ClipboardModel::stop() {
     transfer_.removeDragFiles();
 }
 
-void ClipboardModel::setRenameTitle(std::string title) {
-    assign(renameTitle_, std::move(title), &ClipboardModel::renameTitleChanged);
-}
-
 // A click or a key move also ends renaming, drops the clean text of the old focus and loads the
 // preview of the new one.
 void ClipboardModel::select(const Uuid& id, bool extending, bool range) {
-    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
+    renaming_.end();
     selecting_.select(id, extending, range);
     setCleanPreview(std::nullopt);
     preview_.load();

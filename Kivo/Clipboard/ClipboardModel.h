@@ -4,7 +4,7 @@
 // lives on the main thread and never waits for the store: every store call runs on the store's
 // own worker thread and comes back as a queued call, which generation counters drop when a newer
 // search, opening or settings change has overtaken it. The preview, Quick Look, drags and
-// exports, the text-recognition pass and the keys are parts of their own, which reach the
+// exports, the text-recognition pass, the keys and renaming are parts of their own, which reach the
 // history only through ClipboardModelHost; the selection is one too, seeing only the list.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
@@ -15,6 +15,7 @@
 #include "Kivo/Clipboard/ClipboardModelPreview.h"
 #include "Kivo/Clipboard/ClipboardModelQuickLook.h"
 #include "Kivo/Clipboard/ClipboardModelReading.h"
+#include "Kivo/Clipboard/ClipboardModelRename.h"
 #include "Kivo/Clipboard/ClipboardModelSelection.h"
 #include "Kivo/Clipboard/ClipboardModelServices.h"
 #include "Kivo/Clipboard/ClipboardModelStore.h"
@@ -129,10 +130,10 @@ public:
 
     // Editing.
     void pinSelection();
-    void beginRename();
-    void commitRename();
+    void beginRename() { renaming_.begin(); }
+    void commitRename() { renaming_.commit(); }
     // Ends renaming and keeps the old title.
-    void cancelRename();
+    void cancelRename() { renaming_.cancel(); }
     void deleteSelection();
     void clearHistory(bool includingPinned);
 
@@ -162,9 +163,9 @@ public:
     qint64 storedBytes() const { return storedBytes_; }
     const std::optional<std::string>& cleanPreview() const { return cleanPreview_; }
     const std::vector<Uuid>& copiedIDs() const { return copiedIDs_; }
-    bool isRenaming() const { return isRenaming_; }
-    const std::string& renameTitle() const { return renameTitle_; }
-    void setRenameTitle(std::string title);
+    bool isRenaming() const { return renaming_.isRenaming(); }
+    const std::string& renameTitle() const { return renaming_.title(); }
+    void setRenameTitle(std::string title) { renaming_.setTitle(std::move(title)); }
     const std::optional<std::string>& status() const { return status_; }
     // Why the store did not open; kept after openings clear the status, none once it opened.
     const std::optional<std::string>& startError() const { return startError_; }
@@ -250,7 +251,6 @@ private:
     void composed(TextStyle style, std::vector<Uuid> ids,
                   std::function<void(Outcome<ClipboardPayload>)> then);
     void showCopied(std::vector<Uuid> ids);
-    void rename(const Uuid& id, std::string title);
     void setStatus(std::optional<std::string> status) override;
     void setCleanPreview(std::optional<std::string> text);
 
@@ -273,9 +273,6 @@ private:
     qint64 storedBytes_ = 0;
     std::optional<std::string> cleanPreview_;
     std::vector<Uuid> copiedIDs_;
-    bool isRenaming_ = false;
-    std::string renameTitle_;
-    std::optional<Uuid> renameID_;
     std::optional<std::string> status_;
     std::optional<std::string> startError_;
     std::string query_;
@@ -299,6 +296,7 @@ private:
     ClipboardModelTransfer transfer_;
     ClipboardModelPreview preview_;
     ClipboardModelKeys keys_;
+    ClipboardModelRename renaming_;
 };
 
 } // namespace kivo

@@ -42,7 +42,7 @@ std::vector<ClipboardAction> ClipboardModel::actions(const Uuid& id) const {
 }
 
 void ClipboardModel::run(ClipboardAction action) {
-    if (isBusy_ || isRenaming_ || selectedIDs().empty()) return;
+    if (isBusy_ || renaming_.isRenaming() || selectedIDs().empty()) return;
     const TextStyle style = cleanPreview_ ? TextStyle::clean : TextStyle::original;
     switch (action) {
     case ClipboardAction::paste: return use(true, style);

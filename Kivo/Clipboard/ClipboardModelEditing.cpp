@@ -1,4 +1,4 @@
-// Store edits, one at a time: pin, rename, delete and clear, through the busy-guarded runner that
+// Store edits, one at a time: pin, delete and clear (renaming is a part of its own), through the busy-guarded runner that
 // refreshes the list and the figures after each success.
 #include "Kivo/Clipboard/ClipboardModel.h"
 
@@ -53,40 +53,6 @@ void ClipboardModel::pinSelection() {
                 if (!outcome.error) pinChangePending_ = anchor;
                 done(outcome.error);
             });
-    });
-}
-
-void ClipboardModel::beginRename() {
-    const std::vector<Uuid> ids = selectedIDs();
-    if (ids.size() != 1) return;
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.id == ids[0]; });
-    if (found == entries_.end()) return;
-    renameID_ = ids[0];
-    selecting_.setFocus(ids[0]);
-    setRenameTitle(found->title);
-    assign(isRenaming_, true, &ClipboardModel::isRenamingChanged);
-}
-
-void ClipboardModel::commitRename() {
-    if (!isRenaming_) return;
-    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
-    if (renameID_) rename(*renameID_, renameTitle_);
-    renameID_.reset();
-}
-
-void ClipboardModel::cancelRename() {
-    renameID_.reset();
-    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
-}
-
-void ClipboardModel::rename(const Uuid& id, std::string title) {
-    perform([this, id, title = std::move(title)](Done done) {
-        onStore<bool>(
-            [id, title](ClipboardHistoryStore& store, std::stop_token) {
-                store.rename(id, title);
-                return true;
-            },
-            [done](Outcome<bool> outcome) { done(outcome.error); });
     });
 }
 
