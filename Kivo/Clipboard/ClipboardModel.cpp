@@ -8,7 +8,11 @@
 namespace kivo {
 
 ClipboardModel::ClipboardModel(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), calls_(services_.storeThread, services_.main),
+    : QObject(parent), services_(std::move(services)),
+      selecting_({.entries = entries_,
+                  .selectionChanged = [this] { emit selectionChanged(); },
+                  .focusChanged = [this] { emit focusedIDChanged(); }}),
+      calls_(services_.storeThread, services_.main),
       reading_({.store = calls_,
                 .executor = services_.executor,
                 .settings = services_.settings,
@@ -42,7 +46,12 @@ ClipboardModel::ClipboardModel(Services services, QObject* parent)
                 .executor = services_.executor,
                 .settings = services_.settings,
                 .quickLook = quickLook_}),
-      keys_(*this, services_.settings) {}
+      keys_(*this, services_.settings),
+      renaming_({.host = *this,
+                 .store = calls_,
+                 .focus = [this](const Uuid& id) { selecting_.setFocus(id); },
+                 .renamingChanged = [this] { emit isRenamingChanged(); },
+                 .titleChanged = [this] { emit renameTitleChanged(); }}) {}
 
 ClipboardModel::~ClipboardModel() {
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
@@ -172,8 +181,7 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
     setQuery("");
     setFilter(ClipboardFilter::all);
     limit_ = pageSize;
-    assign(selection_, {}, &ClipboardModel::selectionChanged);
-    assign(focusedID_, std::optional<Uuid>(), &ClipboardModel::focusedIDChanged);
+    selecting_.reset();
     assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
     setStatus(std::nullopt);
     preview_.clear();
@@ -181,8 +189,6 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     copiedTimer_ = {};
-    rangeAnchor_.reset();
-    isNavigating_ = false;
     refresh();
 }
 
@@ -196,7 +202,7 @@ void ClipboardModel::close() {
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
     copiedTimer_ = {};
     assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
-    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
+    renaming_.end();
 }
 
 void ClipboardModel::stop() {
@@ -206,8 +212,35 @@ void ClipboardModel::stop() {
     transfer_.removeDragFiles();
 }
 
-void ClipboardModel::setRenameTitle(std::string title) {
-    assign(renameTitle_, std::move(title), &ClipboardModel::renameTitleChanged);
+// A click or a key move also ends renaming, drops the clean text of the old focus and loads the
+// preview of the new one.
+void ClipboardModel::select(const Uuid& id, bool extending, bool range) {
+    renaming_.end();
+    selecting_.select(id, extending, range);
+    setCleanPreview(std::nullopt);
+    preview_.load();
+}
+
+void ClipboardModel::move(int step, bool extending) {
+    const auto next = selecting_.neighbour(step);
+    if (!next) return;
+    if (extending) return select(*next, false, true);
+    selecting_.moveFocus(*next);
+    setCleanPreview(std::nullopt);
+    preview_.load();
+}
+
+void ClipboardModel::selectAll() {
+    selecting_.selectAll();
+    setCleanPreview(std::nullopt);
+    preview_.load();
+}
+
+void ClipboardModel::clearSelection() {
+    selecting_.clear();
+    selecting_.endRange();
+    setCleanPreview(std::nullopt);
+    preview_.load();
 }
 
 } // namespace kivo

@@ -4,8 +4,8 @@
 // lives on the main thread and never waits for the store: every store call runs on the store's
 // own worker thread and comes back as a queued call, which generation counters drop when a newer
 // search, opening or settings change has overtaken it. The preview, Quick Look, drags and
-// exports, the text-recognition pass and the keys are parts of their own, which reach the
-// history only through ClipboardModelHost.
+// exports, the text-recognition pass, the keys and renaming are parts of their own, which reach the
+// history only through ClipboardModelHost; the selection is one too, seeing only the list.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Clipboard/ClipboardAction.h"
@@ -15,6 +15,8 @@
 #include "Kivo/Clipboard/ClipboardModelPreview.h"
 #include "Kivo/Clipboard/ClipboardModelQuickLook.h"
 #include "Kivo/Clipboard/ClipboardModelReading.h"
+#include "Kivo/Clipboard/ClipboardModelRename.h"
+#include "Kivo/Clipboard/ClipboardModelSelection.h"
 #include "Kivo/Clipboard/ClipboardModelServices.h"
 #include "Kivo/Clipboard/ClipboardModelStore.h"
 #include "Kivo/Clipboard/ClipboardModelTransfer.h"
@@ -123,15 +125,15 @@ public:
     void move(int step, bool extending);
     void selectAll();
     void clearSelection();
-    std::vector<Uuid> selectedIDs() const override;
-    std::optional<ClipboardEntry> focusedEntry() const override;
+    std::vector<Uuid> selectedIDs() const override { return selecting_.selectedIDs(); }
+    std::optional<ClipboardEntry> focusedEntry() const override { return selecting_.focusedEntry(); }
 
     // Editing.
     void pinSelection();
-    void beginRename();
-    void commitRename();
+    void beginRename() { renaming_.begin(); }
+    void commitRename() { renaming_.commit(); }
     // Ends renaming and keeps the old title.
-    void cancelRename();
+    void cancelRename() { renaming_.cancel(); }
     void deleteSelection();
     void clearHistory(bool includingPinned);
 
@@ -148,8 +150,8 @@ public:
 
     // State read by views, the shell and the settings window.
     const std::vector<ClipboardEntry>& entries() const override { return entries_; }
-    const std::vector<Uuid>& selection() const override { return selection_; }
-    const std::optional<Uuid>& focusedID() const override { return focusedID_; }
+    const std::vector<Uuid>& selection() const override { return selecting_.ids(); }
+    const std::optional<Uuid>& focusedID() const override { return selecting_.focusedID(); }
     int pinRevision() const { return pinRevision_; }
     Mode mode() const { return mode_; }
     bool pastes() const { return mode_ == Mode::paste; }
@@ -161,9 +163,9 @@ public:
     qint64 storedBytes() const { return storedBytes_; }
     const std::optional<std::string>& cleanPreview() const { return cleanPreview_; }
     const std::vector<Uuid>& copiedIDs() const { return copiedIDs_; }
-    bool isRenaming() const { return isRenaming_; }
-    const std::string& renameTitle() const { return renameTitle_; }
-    void setRenameTitle(std::string title);
+    bool isRenaming() const { return renaming_.isRenaming(); }
+    const std::string& renameTitle() const { return renaming_.title(); }
+    void setRenameTitle(std::string title) { renaming_.setTitle(std::move(title)); }
     const std::optional<std::string>& status() const { return status_; }
     // Why the store did not open; kept after openings clear the status, none once it opened.
     const std::optional<std::string>& startError() const { return startError_; }
@@ -190,7 +192,7 @@ public:
     bool handleKey(const KeyEvent& event) { return keys_.handle(event); }
     void primary();
     void useRow(int index);
-    bool canPreviewWithSpace() const { return query_.empty() || isNavigating_ || quickLook_.isOpen(); }
+    bool canPreviewWithSpace() const { return query_.empty() || selecting_.isNavigating() || quickLook_.isOpen(); }
 
     // Callbacks the shell fills in. onPaste answers none on success, else the message to show.
     std::function<void(const ClipboardPayload&, const std::optional<RunningApplication>&, Reply)> onPaste =
@@ -249,8 +251,6 @@ private:
     void composed(TextStyle style, std::vector<Uuid> ids,
                   std::function<void(Outcome<ClipboardPayload>)> then);
     void showCopied(std::vector<Uuid> ids);
-    void rename(const Uuid& id, std::string title);
-    void focus(std::optional<Uuid> id);
     void setStatus(std::optional<std::string> status) override;
     void setCleanPreview(std::optional<std::string> text);
 
@@ -263,8 +263,6 @@ private:
 
     Services services_;
     std::vector<ClipboardEntry> entries_;
-    std::vector<Uuid> selection_;
-    std::optional<Uuid> focusedID_;
     int pinRevision_ = 0;
     Mode mode_ = Mode::browse;
     int focusToken_ = 0;
@@ -275,9 +273,6 @@ private:
     qint64 storedBytes_ = 0;
     std::optional<std::string> cleanPreview_;
     std::vector<Uuid> copiedIDs_;
-    bool isRenaming_ = false;
-    std::string renameTitle_;
-    std::optional<Uuid> renameID_;
     std::optional<std::string> status_;
     std::optional<std::string> startError_;
     std::string query_;
@@ -289,12 +284,11 @@ private:
     std::size_t limit_ = pageSize;
     TaskHandle searchTask_;
     Scheduler::Token copiedTimer_;
-    bool isNavigating_ = false;
-    std::optional<Uuid> rangeAnchor_;
-    std::vector<Uuid> selectionBeforeRange_;
     std::uint64_t searchRevision_ = 0;
     std::uint64_t settingsRevision_ = 0;
     std::optional<Uuid> pinChangePending_;
+    // Before the parts, which read it through the host.
+    ClipboardModelSelection selecting_;
     // Before the parts, which run their store calls through it.
     ClipboardModelStore calls_;
     ClipboardModelReading reading_;
@@ -302,6 +296,7 @@ private:
     ClipboardModelTransfer transfer_;
     ClipboardModelPreview preview_;
     ClipboardModelKeys keys_;
+    ClipboardModelRename renaming_;
 };
 
 } // namespace kivo

@@ -9,8 +9,9 @@ namespace kivo {
 
 std::vector<ClipboardAction> ClipboardModel::actions(const Uuid& id) const {
     // A row inside the multi-selection speaks for all of it; any other row for itself alone.
-    const bool inSelection = std::find(selection_.begin(), selection_.end(), id) != selection_.end();
-    const std::vector<Uuid> targets = inSelection ? selection_ : std::vector<Uuid>{id};
+    const auto& chosen = selecting_.ids();
+    const bool inSelection = std::find(chosen.begin(), chosen.end(), id) != chosen.end();
+    const std::vector<Uuid> targets = inSelection ? chosen : std::vector<Uuid>{id};
     std::set<ClipboardKind> kinds;
     bool images = true;
     for (const auto& target : targets)
@@ -41,7 +42,7 @@ std::vector<ClipboardAction> ClipboardModel::actions(const Uuid& id) const {
 }
 
 void ClipboardModel::run(ClipboardAction action) {
-    if (isBusy_ || isRenaming_ || selectedIDs().empty()) return;
+    if (isBusy_ || renaming_.isRenaming() || selectedIDs().empty()) return;
     const TextStyle style = cleanPreview_ ? TextStyle::clean : TextStyle::original;
     switch (action) {
     case ClipboardAction::paste: return use(true, style);
@@ -49,7 +50,7 @@ void ClipboardModel::run(ClipboardAction action) {
     case ClipboardAction::copy: return use(false, style);
     case ClipboardAction::pin: return pinSelection();
     case ClipboardAction::rename:
-        if (selection_.size() <= 1) beginRename();
+        if (selecting_.ids().size() <= 1) beginRename();
         return;
     case ClipboardAction::selectAll: return selectAll();
     case ClipboardAction::remove: return deleteSelection();
@@ -61,7 +62,7 @@ void ClipboardModel::run(ClipboardAction action) {
 
 bool ClipboardModel::leavesOutImages() const {
     bool image = false, other = false;
-    for (const auto& id : selection_)
+    for (const auto& id : selecting_.ids())
         if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == id; });
             found != entries_.end())
             (clipboardKindRow(found->kind).content == ClipboardKindRow::Content::image ? image : other) = true;

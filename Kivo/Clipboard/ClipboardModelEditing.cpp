@@ -1,4 +1,4 @@
-// Store edits, one at a time: pin, rename, delete and clear, through the busy-guarded runner that
+// Store edits, one at a time: pin, delete and clear (renaming is a part of its own), through the busy-guarded runner that
 // refreshes the list and the figures after each success.
 #include "Kivo/Clipboard/ClipboardModel.h"
 
@@ -28,7 +28,8 @@ void ClipboardModel::perform(Edit edit) {
 void ClipboardModel::pinSelection() {
     const std::vector<Uuid> ids = selectedIDs();
     if (ids.empty()) return;
-    const auto focused = focusedID_ ? std::find(ids.begin(), ids.end(), *focusedID_) : ids.end();
+    const auto& focusedID = selecting_.focusedID();
+    const auto focused = focusedID ? std::find(ids.begin(), ids.end(), *focusedID) : ids.end();
     const Uuid anchor = focused != ids.end() ? *focused : ids.front();
     perform([this, ids, anchor](Done done) {
         Clock& clock = services_.clock;
@@ -55,45 +56,11 @@ void ClipboardModel::pinSelection() {
     });
 }
 
-void ClipboardModel::beginRename() {
-    const std::vector<Uuid> ids = selectedIDs();
-    if (ids.size() != 1) return;
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.id == ids[0]; });
-    if (found == entries_.end()) return;
-    renameID_ = ids[0];
-    assign(focusedID_, std::optional<Uuid>(ids[0]), &ClipboardModel::focusedIDChanged);
-    setRenameTitle(found->title);
-    assign(isRenaming_, true, &ClipboardModel::isRenamingChanged);
-}
-
-void ClipboardModel::commitRename() {
-    if (!isRenaming_) return;
-    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
-    if (renameID_) rename(*renameID_, renameTitle_);
-    renameID_.reset();
-}
-
-void ClipboardModel::cancelRename() {
-    renameID_.reset();
-    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
-}
-
-void ClipboardModel::rename(const Uuid& id, std::string title) {
-    perform([this, id, title = std::move(title)](Done done) {
-        onStore<bool>(
-            [id, title](ClipboardHistoryStore& store, std::stop_token) {
-                store.rename(id, title);
-                return true;
-            },
-            [done](Outcome<bool> outcome) { done(outcome.error); });
-    });
-}
-
 void ClipboardModel::deleteSelection() {
     const std::vector<Uuid> ids = selectedIDs();
     std::size_t position = 0;
-    if (focusedID_)
-        if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == *focusedID_; });
+    if (const auto& focusedID = selecting_.focusedID())
+        if (auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == *focusedID; });
             found != entries_.end())
             position = static_cast<std::size_t>(found - entries_.begin());
     perform([this, ids, position](Done done) {
@@ -104,16 +71,15 @@ void ClipboardModel::deleteSelection() {
             },
             [this, ids, position, done](Outcome<bool> outcome) {
                 if (outcome.error) return done(outcome.error);
-                assign(selection_, {}, &ClipboardModel::selectionChanged);
+                selecting_.clear();
                 preview_.dropThumbnails();
                 // The list as it stands now, which may have changed while the store worked.
                 std::vector<Uuid> remaining;
                 for (const auto& entry : entries_)
                     if (std::find(ids.begin(), ids.end(), entry.id) == ids.end()) remaining.push_back(entry.id);
-                assign(focusedID_,
-                       remaining.empty() ? std::optional<Uuid>()
-                                         : std::optional<Uuid>(remaining[std::min(position, remaining.size() - 1)]),
-                       &ClipboardModel::focusedIDChanged);
+                selecting_.setFocus(remaining.empty()
+                                        ? std::optional<Uuid>()
+                                        : std::optional<Uuid>(remaining[std::min(position, remaining.size() - 1)]));
                 done(nullptr);
             });
     });
@@ -134,7 +100,7 @@ void ClipboardModel::clearHistory(bool includingPinned) {
             },
             [this, done](Outcome<bool> outcome) {
                 if (outcome.error) return done(outcome.error);
-                assign(selection_, {}, &ClipboardModel::selectionChanged);
+                selecting_.clear();
                 preview_.dropThumbnails();
                 setStatus(std::string("Clipboard history cleared."));
                 done(nullptr);

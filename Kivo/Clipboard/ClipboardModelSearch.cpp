@@ -9,8 +9,8 @@ namespace kivo {
 void ClipboardModel::setQuery(std::string query) {
     assign(query_, std::move(query), &ClipboardModel::queryChanged);
     // The side effects run on every assignment, also of the same text.
-    isNavigating_ = false;
-    rangeAnchor_.reset();
+    selecting_.stopNavigating();
+    selecting_.endRange();
     assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
     if (!query_.empty()) onSearch();
     refresh();
@@ -18,7 +18,7 @@ void ClipboardModel::setQuery(std::string query) {
 
 void ClipboardModel::setFilter(ClipboardFilter filter) {
     assign(filter_, filter, &ClipboardModel::filterChanged);
-    rangeAnchor_.reset();
+    selecting_.endRange();
     refresh();
 }
 
@@ -62,7 +62,7 @@ void ClipboardModel::applySearch(std::uint64_t generation, Outcome<std::vector<C
     const auto listed = [this](const Uuid& id) {
         return std::any_of(entries_.begin(), entries_.end(), [&](const ClipboardEntry& entry) { return entry.id == id; });
     };
-    std::optional<Uuid> focus = focusedID_;
+    std::optional<Uuid> focus = selecting_.focusedID();
     if (!focus || !listed(*focus)) focus = entries_.empty() ? std::nullopt : std::optional<Uuid>(entries_.front().id);
     if (pinChangePending_) {
         if (listed(*pinChangePending_)) focus = pinChangePending_;
@@ -70,7 +70,7 @@ void ClipboardModel::applySearch(std::uint64_t generation, Outcome<std::vector<C
         ++pinRevision_;
         emit pinRevisionChanged();
     }
-    assign(focusedID_, focus, &ClipboardModel::focusedIDChanged);
+    selecting_.setFocus(focus);
     assign(isSearching_, false, &ClipboardModel::isSearchingChanged);
     preview_.load();
 }

@@ -1,13 +1,11 @@
-// Focus and the numbered multi-selection: clicks, Command toggles, Shift ranges from an anchor,
-// arrow moves and select all. Works on the listed entries only; never touches the store.
-#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardModelSelection.h"
 
 #include <algorithm>
 
 namespace kivo {
 namespace {
 
-std::optional<std::size_t> indexOf(const std::vector<ClipboardEntry>& entries, const Uuid& id) {
+std::optional<std::size_t> listedRow(const std::vector<ClipboardEntry>& entries, const Uuid& id) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i].id == id) return i;
     return std::nullopt;
@@ -15,87 +13,93 @@ std::optional<std::size_t> indexOf(const std::vector<ClipboardEntry>& entries, c
 
 } // namespace
 
-std::vector<Uuid> ClipboardModel::selectedIDs() const {
-    if (!selection_.empty()) return selection_;
+std::vector<Uuid> ClipboardModelSelection::selectedIDs() const {
+    if (!ids_.empty()) return ids_;
     if (focusedID_) return {*focusedID_};
     return {};
 }
 
-std::optional<ClipboardEntry> ClipboardModel::focusedEntry() const {
+std::optional<ClipboardEntry> ClipboardModelSelection::focusedEntry() const {
     if (!focusedID_) return std::nullopt;
-    if (auto index = indexOf(entries_, *focusedID_)) return entries_[*index];
+    if (auto row = listedRow(services_.entries, *focusedID_)) return services_.entries[*row];
     return std::nullopt;
 }
 
-void ClipboardModel::focus(std::optional<Uuid> id) {
-    assign(focusedID_, std::move(id), &ClipboardModel::focusedIDChanged);
-    // The clean-text preview belongs to one focus.
-    assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
+void ClipboardModelSelection::setIDs(std::vector<Uuid> ids) {
+    if (ids_ == ids) return;
+    ids_ = std::move(ids);
+    services_.selectionChanged();
 }
 
-void ClipboardModel::select(const Uuid& id, bool extending, bool range) {
-    assign(isRenaming_, false, &ClipboardModel::isRenamingChanged);
+void ClipboardModelSelection::setFocus(std::optional<Uuid> id) {
+    if (focusedID_ == id) return;
+    focusedID_ = std::move(id);
+    services_.focusChanged();
+}
+
+void ClipboardModelSelection::select(const Uuid& id, bool extending, bool range) {
+    const auto& entries = services_.entries;
     isNavigating_ = true;
     if (range) {
         if (!rangeAnchor_) {
             rangeAnchor_ = focusedID_;
-            selectionBeforeRange_ = selection_;
+            beforeRange_ = ids_;
         }
-        const auto a = rangeAnchor_ ? indexOf(entries_, *rangeAnchor_) : std::nullopt;
-        const auto b = indexOf(entries_, id);
+        const auto a = rangeAnchor_ ? listedRow(entries, *rangeAnchor_) : std::nullopt;
+        const auto b = listedRow(entries, id);
         if (a && b) {
             // Every Shift-click rebuilds the range from what was chosen before the first one.
-            std::vector<Uuid> chosen = selectionBeforeRange_;
+            std::vector<Uuid> chosen = beforeRange_;
             for (std::size_t i = std::min(*a, *b); i <= std::max(*a, *b); ++i)
-                if (std::find(chosen.begin(), chosen.end(), entries_[i].id) == chosen.end())
-                    chosen.push_back(entries_[i].id);
-            assign(selection_, std::move(chosen), &ClipboardModel::selectionChanged);
-            focus(id);
-            preview_.load();
+                if (std::find(chosen.begin(), chosen.end(), entries[i].id) == chosen.end())
+                    chosen.push_back(entries[i].id);
+            setIDs(std::move(chosen));
+            setFocus(id);
             return;
         }
     }
     std::vector<Uuid> chosen;
     if (extending) {
-        chosen = selection_;
+        chosen = ids_;
         if (auto found = std::find(chosen.begin(), chosen.end(), id); found != chosen.end())
             chosen.erase(found);
         else
             chosen.push_back(id);
     }
-    assign(selection_, std::move(chosen), &ClipboardModel::selectionChanged);
+    setIDs(std::move(chosen));
     if (!range) rangeAnchor_.reset();
-    focus(id);
-    preview_.load();
+    setFocus(id);
 }
 
-void ClipboardModel::move(int step, bool extending) {
-    if (entries_.empty()) return;
-    const auto current = focusedID_ ? indexOf(entries_, *focusedID_).value_or(0) : std::size_t{0};
-    const auto last = static_cast<long long>(entries_.size()) - 1;
-    const auto next = static_cast<std::size_t>(std::clamp(static_cast<long long>(current) + step, 0LL, last));
-    if (extending) return select(entries_[next].id, false, true);
+std::optional<Uuid> ClipboardModelSelection::neighbour(int step) const {
+    const auto& entries = services_.entries;
+    if (entries.empty()) return std::nullopt;
+    const auto current = focusedID_ ? listedRow(entries, *focusedID_).value_or(0) : std::size_t{0};
+    const auto last = static_cast<long long>(entries.size()) - 1;
+    return entries[static_cast<std::size_t>(std::clamp(static_cast<long long>(current) + step, 0LL, last))].id;
+}
+
+void ClipboardModelSelection::moveFocus(const Uuid& id) {
     rangeAnchor_.reset();
     isNavigating_ = true;
-    focus(entries_[next].id);
-    preview_.load();
+    setFocus(id);
 }
 
-void ClipboardModel::selectAll() {
+void ClipboardModelSelection::selectAll() {
     std::vector<Uuid> all;
-    all.reserve(entries_.size());
-    for (const auto& entry : entries_) all.push_back(entry.id);
-    assign(selection_, std::move(all), &ClipboardModel::selectionChanged);
+    all.reserve(services_.entries.size());
+    for (const auto& entry : services_.entries) all.push_back(entry.id);
+    setIDs(std::move(all));
     rangeAnchor_.reset();
-    setCleanPreview(std::nullopt);
-    preview_.load();
 }
 
-void ClipboardModel::clearSelection() {
-    assign(selection_, {}, &ClipboardModel::selectionChanged);
+void ClipboardModelSelection::clear() { setIDs({}); }
+
+void ClipboardModelSelection::reset() {
+    setIDs({});
+    setFocus(std::nullopt);
     rangeAnchor_.reset();
-    assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
-    preview_.load();
+    isNavigating_ = false;
 }
 
 } // namespace kivo

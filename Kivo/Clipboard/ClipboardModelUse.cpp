@@ -51,11 +51,10 @@ void ClipboardModel::primary() { use(mode_ == Mode::paste, cleanPreview_ ? TextS
 
 void ClipboardModel::useRow(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || isBusy_) return;
-    assign(selection_, {}, &ClipboardModel::selectionChanged);
-    rangeAnchor_.reset();
+    selecting_.clear();
+    selecting_.endRange();
     // No preview load: the row is used at once.
-    assign(focusedID_, std::optional<Uuid>(entries_[static_cast<std::size_t>(index)].id),
-           &ClipboardModel::focusedIDChanged);
+    selecting_.setFocus(entries_[static_cast<std::size_t>(index)].id);
     setCleanPreview(std::nullopt);
     primary();
 }

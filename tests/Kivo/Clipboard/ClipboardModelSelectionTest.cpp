@@ -1,5 +1,7 @@
 #include "ClipboardModelHarness.h"
 
+#include "Kivo/Clipboard/ClipboardModelSelection.h"
+
 namespace kivo::test {
 namespace {
 
@@ -82,6 +84,88 @@ TEST_F(Selection, MovingInAnEmptyListDoesNothingAndNoFocusCountsAsTheFirstRow) {
     h.settle();
     h.model->move(1, false);
     EXPECT_EQ(h.model->focusedID(), std::nullopt);
+}
+
+// The selection part on its own, over a plain list it does not own: what it reports, and that
+// it follows the list as the owner changes it.
+ClipboardEntry listedEntry(std::uint8_t n) {
+    ClipboardEntry entry;
+    entry.id = Uuid(std::array<std::uint8_t, 16>{n});
+    entry.title = "e" + std::to_string(n);
+    return entry;
+}
+
+class SelectionPart : public ::testing::Test {
+protected:
+    SelectionPart() {
+        for (std::uint8_t n = 1; n <= 4; ++n) list.push_back(listedEntry(n));
+    }
+    Uuid id(std::uint8_t n) const { return listedEntry(n).id; }
+
+    std::vector<ClipboardEntry> list;
+    int selectionReports = 0;
+    int focusReports = 0;
+    ClipboardModelSelection part{{.entries = list,
+                                  .selectionChanged = [this] { ++selectionReports; },
+                                  .focusChanged = [this] { ++focusReports; }}};
+};
+
+TEST_F(SelectionPart, ReportsOnlyRealChanges) {
+    part.select(id(2), false, false);
+    part.select(id(2), false, false);
+    EXPECT_EQ(focusReports, 1);
+    // A plain click leaves the multi-selection empty, so there was nothing to report.
+    EXPECT_EQ(selectionReports, 0);
+    EXPECT_EQ(part.selectedIDs(), std::vector<Uuid>{id(2)});
+
+    part.select(id(4), false, true);
+    EXPECT_EQ(part.ids(), (std::vector<Uuid>{id(2), id(3), id(4)}));
+    EXPECT_EQ(selectionReports, 1);
+    EXPECT_EQ(focusReports, 2);
+
+    part.reset();
+    EXPECT_TRUE(part.ids().empty());
+    EXPECT_FALSE(part.focusedID());
+    EXPECT_FALSE(part.isNavigating());
+    EXPECT_EQ(selectionReports, 2);
+    EXPECT_EQ(focusReports, 3);
+    part.reset();
+    EXPECT_EQ(selectionReports, 2);
+    EXPECT_EQ(focusReports, 3);
+}
+
+TEST_F(SelectionPart, FollowsTheOwnersList) {
+    part.select(id(3), false, false);
+    ASSERT_TRUE(part.focusedEntry());
+    EXPECT_EQ(part.focusedEntry()->title, "e3");
+
+    // The owner's new search no longer lists the focus: it has no entry, and moves count from the top.
+    list.erase(list.begin() + 2);
+    EXPECT_FALSE(part.focusedEntry());
+    EXPECT_EQ(part.neighbour(1), id(2));
+    EXPECT_EQ(part.neighbour(10), id(4));
+
+    part.selectAll();
+    EXPECT_EQ(part.ids(), (std::vector<Uuid>{id(1), id(2), id(4)}));
+
+    list.clear();
+    EXPECT_FALSE(part.neighbour(1));
+}
+
+TEST_F(SelectionPart, ClearingKeepsTheRangeAnchorUntilTheRangeEnds) {
+    part.select(id(1), false, false);
+    part.select(id(2), false, true);
+    part.clear();
+    EXPECT_TRUE(part.ids().empty());
+    // The anchor stays at e1: the next Shift-click still reaches back to it.
+    part.select(id(3), false, true);
+    EXPECT_EQ(part.ids(), (std::vector<Uuid>{id(1), id(2), id(3)}));
+
+    // Once the range ends, the next one starts from the focus.
+    part.clear();
+    part.endRange();
+    part.select(id(4), false, true);
+    EXPECT_EQ(part.ids(), (std::vector<Uuid>{id(3), id(4)}));
 }
 
 } // namespace
