@@ -9,18 +9,11 @@
 # Needs $DISPLAY with a window manager (e.g. Xvfb and openbox) and xdotool.
 set -euo pipefail
 seconds=${1:-20}
-build=${KIVO_BUILD_DIR:-build}
-kivo=$(realpath "$build/Kivo/kivo")
-[ -n "${DISPLAY:-}" ] || { echo "app_idle.sh: needs \$DISPLAY" >&2; exit 2; }
+. "$(dirname "$0")/private_kivo.sh"
+private_home app_idle.sh
 command -v xdotool >/dev/null || { echo "app_idle.sh: needs xdotool" >&2; exit 2; }
 
-home=$(mktemp -d)
-mkdir -m 700 "$home/run"
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-       XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run
-"$kivo" >"$home/kivo.log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null; wait $app 2>/dev/null; rm -rf "$home"' EXIT
+start_kivo
 sleep 6
 "$kivo" --toggle; sleep 2; xdotool key Escape; sleep 2
 "$kivo" --clipboard; sleep 2; xdotool key Escape; sleep 5

@@ -13,20 +13,14 @@
 set -euo pipefail
 entries=${1:-0}
 wait=${2:-3}
+. "$(dirname "$0")/private_kivo.sh"
+private_home app_memory.sh
 build=${KIVO_BUILD_DIR:-build}
-kivo=$(realpath "$build/Kivo/kivo")
-[ -n "${DISPLAY:-}" ] || { echo "app_memory.sh: needs \$DISPLAY" >&2; exit 2; }
 
-home=$(mktemp -d)
-mkdir -m 700 "$home/run"
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-       XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run
 if [ "$entries" -gt 0 ]; then
     "${WRITE_HISTORY:-$build/bench/write_history}" "$entries" "$XDG_DATA_HOME" >/dev/null
 fi
-"$kivo" >"$home/kivo.log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null; wait $app 2>/dev/null; rm -rf "$home"' EXIT
+start_kivo
 sleep "$wait"
 
 echo "kivo, $entries history entries, ${wait} s after start; load $(cut -d' ' -f1-3 /proc/loadavg)"

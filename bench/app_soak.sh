@@ -13,18 +13,11 @@ set -euo pipefail
 switches=${1:-500}
 cycles=${2:-200}
 idle=${3:-60}
-build=${KIVO_BUILD_DIR:-build}
-kivo=$(realpath "$build/Kivo/kivo")
-[ -n "${DISPLAY:-}" ] || { echo "app_soak.sh: needs \$DISPLAY" >&2; exit 2; }
+. "$(dirname "$0")/private_kivo.sh"
+private_home app_soak.sh
 command -v xdotool >/dev/null || { echo "app_soak.sh: needs xdotool" >&2; exit 2; }
 
-home=$(mktemp -d)
-mkdir -m 700 "$home/run"
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-       XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run
-"$kivo" >"$home/kivo.log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null; wait $app 2>/dev/null; rm -rf "$home"' EXIT
+start_kivo
 sleep 3
 
 rss() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$app/status"; }
