@@ -226,8 +226,8 @@ void FilesScope::foldersChanged() {
 
 void FilesScope::release(std::shared_ptr<FileIndex> index) {
     if (!index) return;
-    // Closing the library's instances waits for their watchers (up to a tenth of a second each),
-    // then the folders' access goes: neither belongs on the main thread.
+    // Closing the library's instances frees their file lists and stops our folder watchers, then
+    // the folders' access goes: none of it belongs on the main thread.
     services_.executor.run(TaskPriority::utility, [index = std::move(index)](std::stop_token) mutable {
         index.reset();
     });
