@@ -1,7 +1,7 @@
 #include "Kivo/ClipboardView/ClipboardDetail.h"
 
 #include "Kivo/Clipboard/ClipboardKinds.h"
-#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/ClipboardView/ClipboardEntryTexts.h"
 
 #include <QLocale>
 #include <QString>
@@ -73,7 +73,7 @@ std::vector<ClipboardDetail::Fact> ClipboardDetail::facts(const ClipboardEntry& 
     case ClipboardKindRow::Content::files: break;
     }
     facts.push_back(
-        {"Copied", ClipboardView::copiedText(entry.copiedAt, inputs.now, inputs.calendar, inputs.locale), {}});
+        {"Copied", ClipboardEntryTexts::copiedText(entry.copiedAt, inputs.now, inputs.calendar, inputs.locale), {}});
     if (entry.isToken() && !entry.isPinned && inputs.forgetsTokens)
         facts.push_back({"Removed", std::string(tokenRemoval), {}});
     return facts;

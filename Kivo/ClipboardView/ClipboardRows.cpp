@@ -1,7 +1,7 @@
 #include "Kivo/ClipboardView/ClipboardRows.h"
 
 #include "Kivo/Clipboard/ClipboardKinds.h"
-#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/ClipboardView/ClipboardEntryTexts.h"
 #include "Kivo/Keys/KeyNames.h"
 #include "KivoCore/Files/FileFormat.h"
 
@@ -42,7 +42,7 @@ std::string ClipboardRows::title(const ClipboardEntry& entry, bool renaming, con
 std::string ClipboardRows::origin(const ClipboardEntry& entry, const std::optional<std::string>& home) {
     const ClipboardKindRow row = clipboardKindRow(entry.kind);
     switch (row.content) {
-    case ClipboardKindRow::Content::text: return row.isLink ? ClipboardView::host(entry).value_or("") : std::string();
+    case ClipboardKindRow::Content::text: return row.isLink ? ClipboardEntryTexts::host(entry).value_or("") : std::string();
     case ClipboardKindRow::Content::image: return {};
     case ClipboardKindRow::Content::files: {
         const std::vector<std::string> lines = nonEmptyLines(entry.text);

@@ -1,7 +1,5 @@
 #include "Kivo/ClipboardView/ClipboardView.h"
 
-#include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
-
 
 namespace kivo {
 
@@ -33,8 +31,7 @@ private:
 };
 
 ClipboardView::ClipboardView(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), pinSequencer_(pinEffects()),
-      keyTarget_(std::move(services_.keyTarget)) {
+    : QObject(parent), services_(std::move(services)), keyTarget_(std::move(services_.keyTarget)) {
     if (!keyTarget_) keyTarget_ = std::make_unique<ModelTarget>(services_.model, [this] { onClose(); });
     ClipboardModel& model = services_.model;
     switcher_.setFilter(model.filter());
@@ -45,7 +42,6 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
 
     const auto state = [this] { emit stateChanged(); };
     const auto field = [this] { emit fieldTextChanged(); };
-    const auto list = [this] { emit sectionsChanged(); };
     for (auto signal : {&ClipboardModel::isReadyChanged, &ClipboardModel::totalCountChanged,
                         &ClipboardModel::entriesChanged, &ClipboardModel::isSearchingChanged,
                         &ClipboardModel::isRenamingChanged, &ClipboardModel::statusChanged,
@@ -56,34 +52,14 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::renameTitleChanged,
                         &ClipboardModel::isRenamingChanged})
         connect(&model, signal, this, field);
-    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged})
-        connect(&model, signal, this, list);
     connect(&model, &ClipboardModel::filterChanged, this, [this] { switcher_.setFilter(services_.model.filter()); });
     connect(&model, &ClipboardModel::focusTokenChanged, this, [this] { emit focusRequested(); });
     connect(&model, &ClipboardModel::isBusyChanged, this, &ClipboardView::isBusyChanged);
     connect(&model, &ClipboardModel::isRenamingChanged, this, &ClipboardView::isRenamingChanged);
 
-    connectList();
-    const auto panes = [this] {
-        emit detailChanged();
-        emit footerChanged();
-    };
-    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::selectionChanged,
-                        &ClipboardModel::focusedIDChanged, &ClipboardModel::cleanPreviewChanged,
-                        &ClipboardModel::isRenamingChanged, &ClipboardModel::isQuickLookOpenChanged})
-        connect(&model, signal, this, panes);
-    for (auto signal : {&ClipboardModelPreview::textChanged, &ClipboardModelPreview::fileURLsChanged})
-        connect(&model.preview(), signal, this, panes);
-    // These reach only the footer; the detail pane, which may cut and count a long text, stays.
-    for (auto signal : {&ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged, &ClipboardModel::copiedIDsChanged,
-                        &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged})
-        connect(&model, signal, this, &ClipboardView::footerChanged);
-    // The image provider copies new pictures when they change, but it is connected after this
-    // presenter; queued, the pane asks for a picture only once the provider holds it.
-    for (auto signal : {&ClipboardModelPreview::imageChanged, &ClipboardModelPreview::thumbnailsChanged})
-        connect(&model.preview(), signal, this, panes, Qt::QueuedConnection);
-    connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, panes);
-    connect(&services_.preferences, &ClipboardPreferences::forgetsTokensChanged, this, panes);
+    list_ = std::make_unique<ClipboardViewList>(services_, this);
+    connect(list_.get(), &ClipboardViewList::focusRequested, this, &ClipboardView::focusRequested);
+    panes_ = std::make_unique<ClipboardViewPanes>(services_, this);
 }
 
 ClipboardView::~ClipboardView() = default;
@@ -130,7 +106,10 @@ ClipboardFrameShows::Trailing ClipboardView::shownTrailing() const {
     return Shows::NoTrailing;
 }
 
-QString ClipboardView::prompt() const { return text(ClipboardFrame::prompt(services_.model.isRenaming())); }
+QString ClipboardView::prompt() const {
+    const std::string_view prompt = ClipboardFrame::prompt(services_.model.isRenaming());
+    return QString::fromUtf8(prompt.data(), qsizetype(prompt.size()));
+}
 
 QString ClipboardView::fieldText() const {
     const ClipboardModel& model = services_.model;

@@ -1,8 +1,9 @@
-// The history list of the clipboard view: its items, clicks, badges, menus, paging, reveals and
-// the pin-change fade.
-#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/ClipboardView/ClipboardViewList.h"
 
+#include "Kivo/ClipboardView/ClipboardEntryIcon.h"
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
+#include "Kivo/ClipboardView/ClipboardRows.h"
+#include "Kivo/ClipboardView/ClipboardViewValues.h"
 
 #include <QTimer>
 
@@ -16,6 +17,8 @@ namespace {
 std::optional<Uuid> uuid(const QString& id) { return Uuid::parse(id.toStdString()); }
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+QString listText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 ClipboardRowLook::Icon iconLook(ClipboardEntryIcon::Look look) {
     using Icon = ClipboardRowLook::Icon;
@@ -31,10 +34,13 @@ ClipboardRowLook::Icon iconLook(ClipboardEntryIcon::Look look) {
 
 } // namespace
 
-void ClipboardView::connectList() {
+ClipboardViewList::ClipboardViewList(const ClipboardViewServices& services, QObject* parent)
+    : QObject(parent), services_(services), pinSequencer_(pinEffects()) {
     ClipboardModel& model = services_.model;
     lastEntries_ = model.entries();
-    const auto items = [this] { refreshList(); };
+    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged})
+        connect(&model, signal, this, &ClipboardViewList::sectionsChanged);
+    const auto items = [this] { refresh(); };
     for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::copiedIDsChanged,
                         &ClipboardModel::isRenamingChanged})
         connect(&model, signal, this, items);
@@ -48,32 +54,32 @@ void ClipboardView::connectList() {
         const ClipboardModel& model = services_.model;
         std::vector<ClipboardEntry> old = std::exchange(lastEntries_, model.entries());
         pinSequencer_.entriesChanged(old, model.pinRevision(), reduceMotion_);
-        refreshList();
+        refresh();
     });
     for (auto signal : {&ClipboardModel::focusedIDChanged, &ClipboardModel::selectionChanged})
         connect(&model, signal, this, [this] { emit focusChanged(); });
     connect(&model, &ClipboardModel::focusedIDChanged, this, [this] {
         if (pinSequencer_.isCaughtUp(services_.model.pinRevision())) revealFocus(false);
     });
-    refreshList();
+    refresh();
 }
 
-ClipboardPinSequencer::Effects ClipboardView::pinEffects() {
+ClipboardPinSequencer::Effects ClipboardViewList::pinEffects() {
     return {.fade =
                 [this](double opacity, double seconds, int revision) {
-                    listFadeMilliseconds_ = int(seconds * 1000);
-                    emit listOpacityChanged();
+                    fadeMilliseconds_ = int(seconds * 1000);
+                    emit opacityChanged();
                     // The fade is the view's; its end is timed here so a hidden list cannot stall.
                     if (opacity == 0)
-                        QTimer::singleShot(listFadeMilliseconds_, this,
+                        QTimer::singleShot(fadeMilliseconds_, this,
                                            [this, revision] { pinSequencer_.fadeOutEnded(revision); });
                 },
             .defer = [this](std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); },
             .revealFocusAtTop = [this] { revealFocus(true); },
-            .snapshotChanged = [this] { refreshList(); }};
+            .snapshotChanged = [this] { refresh(); }};
 }
 
-void ClipboardView::revealFocus(bool anchorsTop) {
+void ClipboardViewList::revealFocus(bool anchorsTop) {
     const auto& focus = services_.model.focusedID();
     if (!focus) return;
     QVariantList steps;
@@ -84,31 +90,31 @@ void ClipboardView::revealFocus(bool anchorsTop) {
     emit revealRequested(steps);
 }
 
-void ClipboardView::setReduceMotion(bool reduce) {
+void ClipboardViewList::setReduceMotion(bool reduce) {
     if (reduceMotion_ == reduce) return;
     reduceMotion_ = reduce;
     emit reduceMotionChanged();
 }
 
-const std::vector<ClipboardEntry>& ClipboardView::shownEntries() const {
+const std::vector<ClipboardEntry>& ClipboardViewList::shownEntries() const {
     return pinSequencer_.snapshot() ? *pinSequencer_.snapshot() : services_.model.entries();
 }
 
-std::vector<ClipboardSection> ClipboardView::shownSections() const {
+std::vector<ClipboardSection> ClipboardViewList::shownSections() const {
     const ClipboardModel& model = services_.model;
     if (!model.query().empty())
         return {ClipboardSection{std::string(ClipboardSection::resultsID), std::nullopt, shownEntries()}};
     return ClipboardSection::history(shownEntries(), services_.now(), services_.calendar(), services_.locale());
 }
 
-std::optional<int> ClipboardView::order(const Uuid& id) const {
+std::optional<int> ClipboardViewList::order(const Uuid& id) const {
     const auto& selection = services_.model.selection();
     const auto found = std::find(selection.begin(), selection.end(), id);
     if (found == selection.end()) return std::nullopt;
     return int(found - selection.begin());
 }
 
-QList<ClipboardListItems::Field> ClipboardView::listFields() {
+QList<ClipboardListItems::Field> ClipboardViewList::fields() {
     QList<ClipboardListItems::Field> fields;
     for (const char* key : {"title", "subtitle", "selectLabel", "deselectLabel", "iconSource", "iconSymbol"})
         fields.append({key, QString::fromLatin1(key), QString()});
@@ -119,7 +125,7 @@ QList<ClipboardListItems::Field> ClipboardView::listFields() {
     return fields;
 }
 
-QVariantList ClipboardView::listItems() const {
+QVariantList ClipboardViewList::items() const {
     const ClipboardModel& model = services_.model;
     const auto now = services_.now();
     const Calendar calendar = services_.calendar();
@@ -153,7 +159,7 @@ QVariantList ClipboardView::listItems() const {
                 {QStringLiteral("id"), qt(entry.id.string())},
                 {QStringLiteral("title"), qt(ClipboardRows::title(entry, renaming, model.renameTitle()))},
                 {QStringLiteral("subtitle"),
-                 renaming ? text(ClipboardRows::renamingText)
+                 renaming ? listText(ClipboardRows::renamingText)
                           : qt(ClipboardRows::subtitle(entry, dayTitle(entry), services_.home))},
                 {QStringLiteral("renaming"), renaming},
                 {QStringLiteral("isPinned"), entry.isPinned},
@@ -170,23 +176,23 @@ QVariantList ClipboardView::listItems() const {
     return items;
 }
 
-QString ClipboardView::focusedIDText() const {
+QString ClipboardViewList::focusedIDText() const {
     const auto& focus = services_.model.focusedID();
     return focus ? qt(focus->string()) : QString();
 }
 
-QStringList ClipboardView::selectionIDs() const {
+QStringList ClipboardViewList::selectionIDs() const {
     QStringList ids;
     for (const Uuid& id : services_.model.selection()) ids << qt(id.string());
     return ids;
 }
 
-int ClipboardView::itemIndex(const QString& target) const {
-    if (target == text(ClipboardRows::listTopID)) return 0;
-    return listModel_.indexOf(target);
+int ClipboardViewList::itemIndex(const QString& target) const {
+    if (target == listText(ClipboardRows::listTopID)) return 0;
+    return model_.indexOf(target);
 }
 
-void ClipboardView::clickRow(const QString& id, int clickCount, int modifiers) {
+void ClipboardViewList::clickRow(const QString& id, int clickCount, int modifiers) {
     const auto entry = uuid(id);
     if (!entry) return;
     const auto flags = Qt::KeyboardModifiers(modifiers);
@@ -206,18 +212,18 @@ void ClipboardView::clickRow(const QString& id, int clickCount, int modifiers) {
     if (click.focusesField) emit focusRequested();
 }
 
-void ClipboardView::toggleRow(const QString& id) {
+void ClipboardViewList::toggleRow(const QString& id) {
     if (const auto entry = uuid(id)) services_.model.select(*entry, true, false);
     emit focusRequested();
 }
 
-void ClipboardView::rowShown(const QString& id) {
+void ClipboardViewList::rowShown(const QString& id) {
     const auto entry = uuid(id);
     const ClipboardModel& model = services_.model;
     if (entry && ClipboardRows::loadsMore(*entry, model.entries(), model.limit())) services_.model.loadMore();
 }
 
-QVariantList ClipboardView::menuItems(const QString& id) const {
+QVariantList ClipboardViewList::menuItems(const QString& id) const {
     const auto entry = uuid(id);
     const ClipboardModel& model = services_.model;
     if (!entry) return {};
@@ -236,7 +242,7 @@ QVariantList ClipboardView::menuItems(const QString& id) const {
     return items;
 }
 
-void ClipboardView::runMenuItem(const QString& id, int action) {
+void ClipboardViewList::runMenuItem(const QString& id, int action) {
     const auto entry = uuid(id);
     if (!entry || action < 0 || action >= int(allClipboardActions.size())) return;
     ClipboardModel& model = services_.model;
@@ -244,9 +250,9 @@ void ClipboardView::runMenuItem(const QString& id, int action) {
     model.run(ClipboardAction(action));
 }
 
-void ClipboardView::dragRow(const QString& id) { services_.model.transfer().startDrag(id); }
+void ClipboardViewList::dragRow(const QString& id) { services_.model.transfer().startDrag(id); }
 
-int ClipboardView::rowBackground(bool focused, int order, bool hovered) const {
+int ClipboardViewList::rowBackground(bool focused, int order, bool hovered) const {
     using Look = ClipboardRowLook::Background;
     switch (ClipboardRows::background(focused, order >= 0 ? std::optional<int>(order) : std::nullopt, hovered)) {
     case ClipboardRows::Background::focused: return int(Look::Focused);
@@ -257,7 +263,7 @@ int ClipboardView::rowBackground(bool focused, int order, bool hovered) const {
     return int(Look::NoBackground);
 }
 
-QString ClipboardView::badgeTooltip(int order) const {
+QString ClipboardViewList::badgeTooltip(int order) const {
     return qt(ClipboardRows::badgeTooltip(order >= 0 ? std::optional<int>(order) : std::nullopt));
 }
 

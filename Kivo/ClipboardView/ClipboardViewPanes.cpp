@@ -1,8 +1,9 @@
-// The detail pane and the footer of the clipboard view, as values for QML.
-#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/ClipboardView/ClipboardViewPanes.h"
 
 #include "Kivo/Clipboard/ClipboardKinds.h"
 #include "Kivo/ClipboardView/ClipboardDetail.h"
+#include "Kivo/ClipboardView/ClipboardEntryIcon.h"
+#include "Kivo/ClipboardView/ClipboardEntryTexts.h"
 #include "Kivo/ClipboardView/ClipboardIconImageProvider.h"
 #include "Kivo/Keys/KeyHint.h"
 #include "KivoCore/Files/FileFormat.h"
@@ -31,9 +32,36 @@ ClipboardPane::Section section(ClipboardKindRow::Content content) {
     return ClipboardPane::Section::NoSection;
 }
 
+QString qtView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
 } // namespace
 
-ClipboardPane ClipboardView::detail() const {
+ClipboardViewPanes::ClipboardViewPanes(const ClipboardViewServices& services, QObject* parent)
+    : QObject(parent), services_(services) {
+    ClipboardModel& model = services_.model;
+    const auto panes = [this] {
+        emit detailChanged();
+        emit footerChanged();
+    };
+    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::selectionChanged,
+                        &ClipboardModel::focusedIDChanged, &ClipboardModel::cleanPreviewChanged,
+                        &ClipboardModel::isRenamingChanged, &ClipboardModel::isQuickLookOpenChanged})
+        connect(&model, signal, this, panes);
+    for (auto signal : {&ClipboardModelPreview::textChanged, &ClipboardModelPreview::fileURLsChanged})
+        connect(&model.preview(), signal, this, panes);
+    // These reach only the footer; the detail pane, which may cut and count a long text, stays.
+    for (auto signal : {&ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged, &ClipboardModel::copiedIDsChanged,
+                        &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged})
+        connect(&model, signal, this, &ClipboardViewPanes::footerChanged);
+    // The image provider copies new pictures when they change, but it is connected after this
+    // presenter; queued, the pane asks for a picture only once the provider holds it.
+    for (auto signal : {&ClipboardModelPreview::imageChanged, &ClipboardModelPreview::thumbnailsChanged})
+        connect(&model.preview(), signal, this, panes, Qt::QueuedConnection);
+    connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, panes);
+    connect(&services_.preferences, &ClipboardPreferences::forgetsTokensChanged, this, panes);
+}
+
+ClipboardPane ClipboardViewPanes::detail() const {
     const ClipboardModel& model = services_.model;
     const std::optional<ClipboardEntry> focused = model.focusedEntry();
     const ClipboardDetail::Shows shows =
@@ -43,13 +71,13 @@ ClipboardPane ClipboardView::detail() const {
     case ClipboardDetail::Shows::nothing: return pane;
     case ClipboardDetail::Shows::placeholder:
         pane.shows = ClipboardPane::Shows::Placeholder;
-        pane.placeholder = text(ClipboardDetail::placeholder);
+        pane.placeholder = qtView(ClipboardDetail::placeholder);
         return pane;
     case ClipboardDetail::Shows::cleanPreview:
         pane.shows = ClipboardPane::Shows::CleanPreview;
         pane.section = ClipboardPane::Section::TextSection;
-        pane.badge = text(ClipboardDetail::cleanTextBadge);
-        pane.note = text(ClipboardDetail::cleanTextNote);
+        pane.badge = qtView(ClipboardDetail::cleanTextBadge);
+        pane.note = qtView(ClipboardDetail::cleanTextNote);
         pane.text = qt(ClipboardDetail::cut(*model.cleanPreview()));
         return pane;
     case ClipboardDetail::Shows::entry: break;
@@ -64,7 +92,7 @@ ClipboardPane ClipboardView::detail() const {
     pane.summary = qt(ClipboardDetail::summary(selected, model.leavesOutImages()).value_or(""));
     switch (kind.content) {
     case ClipboardKindRow::Content::text:
-        if (kind.isLink) pane.host = qt(host(entry).value_or(""));
+        if (kind.isLink) pane.host = qt(ClipboardEntryTexts::host(entry).value_or(""));
         pane.accentsText = kind.isLink;
         pane.text = qt(ClipboardDetail::cut(preview.text().value_or(entry.text)));
         break;
@@ -74,9 +102,9 @@ ClipboardPane ClipboardView::detail() const {
             for (const Uuid& id : model.selection())
                 if (QString source = preview.thumbnailSource(qt(id.string())); !source.isEmpty()) pane.tiles << source;
         pane.showsStrip = selected >= 2;
-        pane.stripNote = text(ClipboardDetail::imageStripNote);
+        pane.stripNote = qtView(ClipboardDetail::imageStripNote);
         const bool showsText = entry.imageText && !entry.imageText->empty() && selected < 2;
-        pane.imageTextHeading = text(ClipboardDetail::imageTextHeading);
+        pane.imageTextHeading = qtView(ClipboardDetail::imageTextHeading);
         pane.imageText = showsText ? qt(*entry.imageText) : QString();
         break;
     }
@@ -108,7 +136,7 @@ ClipboardPane ClipboardView::detail() const {
     return pane;
 }
 
-ClipboardFooter::State ClipboardView::footerState() const {
+ClipboardFooter::State ClipboardViewPanes::footerState() const {
     const ClipboardModel& model = services_.model;
     const std::optional<ClipboardEntry> focused = model.focusedEntry();
     const auto& selection = model.selection();
@@ -127,7 +155,7 @@ ClipboardFooter::State ClipboardView::footerState() const {
             .isEnabled = services_.preferences.isEnabled()};
 }
 
-ClipboardFooterBarState ClipboardView::footer() const {
+ClipboardFooterBarState ClipboardViewPanes::footer() const {
     using Tone = ClipboardFooterBarState::Tone;
     const ClipboardFooter::State state = footerState();
     const QString count = QLocale(qt(services_.locale().identifier())).toString(qlonglong(state.totalCount));
@@ -160,7 +188,7 @@ ClipboardFooterBarState ClipboardView::footer() const {
     return footer;
 }
 
-void ClipboardView::runHint(int command) {
+void ClipboardViewPanes::runHint(int command) {
     ClipboardModel& model = services_.model;
     const ClipboardFooter::State state = footerState();
     using C = ClipboardFooter::Command;

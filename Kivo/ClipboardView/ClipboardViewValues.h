@@ -4,12 +4,35 @@
 // quietly reading as false. Enum keys are capitalised: QML reaches no others.
 #include "Kivo/Keys/KeyHint.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 namespace kivo {
+
+// The history's fixed colours and the onboarding's texts.
+class ClipboardViewLook {
+    Q_GADGET
+    Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
+    Q_PROPERTY(QColor highlight MEMBER highlight CONSTANT)
+    Q_PROPERTY(QString onboardingTitle MEMBER onboardingTitle CONSTANT)
+    Q_PROPERTY(QString onboardingText MEMBER onboardingText CONSTANT)
+    Q_PROPERTY(QString turnOnTitle MEMBER turnOnTitle CONSTANT)
+    Q_PROPERTY(QString settingsTitle MEMBER settingsTitle CONSTANT)
+
+public:
+    ClipboardViewLook();
+
+    // sRGB, opacity 1.
+    QColor accent;
+    QColor highlight;
+    QString onboardingTitle;
+    QString onboardingText;
+    QString turnOnTitle;
+    QString settingsTitle;
+};
 
 // Which block the history's content area shows, and the header's trailing item.
 class ClipboardFrameShows {

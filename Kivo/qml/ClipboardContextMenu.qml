@@ -12,7 +12,7 @@ Menu {
     required property ClipboardPresenter view
     property color primaryColor: Design.primaryText
     property color secondaryColor: Design.secondaryText
-    readonly property color accent: view.accent
+    readonly property color accent: view.look.accent
     readonly property color destructive: "#ff6b6b"
 
     property string entryID: ""
@@ -25,7 +25,7 @@ Menu {
         root.entryID = entryID
         let widest = 0
         let height = root.topPadding + root.bottomPadding
-        for (const item of root.view.menuItems(entryID)) {
+        for (const item of root.view.list.menuItems(entryID)) {
             if (item.hasDivider) {
                 const line = divider.createObject(null)
                 height += line.implicitHeight
@@ -102,7 +102,7 @@ Menu {
             arrow: null
             Accessible.name: item.title
 
-            onTriggered: root.view.runMenuItem(root.entryID, item.action)
+            onTriggered: root.view.list.runMenuItem(root.entryID, item.action)
 
             contentItem: Item {
                 implicitWidth: symbol.width + entry.spacing + title.implicitWidth + 24 + shortcut.implicitWidth

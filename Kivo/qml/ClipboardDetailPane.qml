@@ -13,8 +13,8 @@ Item {
     property color primaryColor: "white"
     property color secondaryColor: "gray"
     // A ClipboardPane, read once per change.
-    readonly property var pane: view.detail
-    readonly property color accent: view.accent
+    readonly property var pane: view.panes.detail
+    readonly property color accent: view.look.accent
 
     Text {
         objectName: "detailPlaceholder"

@@ -9,8 +9,8 @@ Rectangle {
 
     required property ClipboardPresenter view
     // A ClipboardFooterBarState, read once per change.
-    readonly property var footer: view.footer
-    readonly property color accent: view.accent
+    readonly property var footer: view.panes.footer
+    readonly property color accent: view.look.accent
 
     height: 40
     color: Qt.rgba(0, 0, 0, 0.07)
@@ -122,7 +122,7 @@ Rectangle {
 
                 TapHandler {
                     enabled: modelData.isButton && modelData.isEnabled
-                    onTapped: root.view.runHint(modelData.command)
+                    onTapped: root.view.panes.runHint(modelData.command)
                 }
             }
         }

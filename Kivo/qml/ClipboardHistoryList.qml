@@ -18,9 +18,9 @@ ListView {
 
     property string hoveredID: ""
     // The selection's ids in order, converted once per change rather than by every row.
-    readonly property var selection: view.selectionIDs
-    readonly property color accent: view.accent
-    readonly property color highlight: view.highlight
+    readonly property var selection: view.list.selectionIDs
+    readonly property color accent: view.look.accent
+    readonly property color highlight: view.look.highlight
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
@@ -29,12 +29,12 @@ ListView {
     bottomMargin: 9.5
     leftMargin: 10
     rightMargin: 10
-    model: view.listModel
+    model: view.list.model
     reuseItems: true
-    opacity: view.listOpacity
+    opacity: view.list.opacity
     Behavior on opacity {
-        enabled: root.view.listFadeMilliseconds > 0
-        NumberAnimation { duration: root.view.listFadeMilliseconds; easing.type: Easing.OutQuad }
+        enabled: root.view.list.fadeMilliseconds > 0
+        NumberAnimation { duration: root.view.list.fadeMilliseconds; easing.type: Easing.OutQuad }
     }
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
@@ -46,14 +46,14 @@ ListView {
                 root.contentY = root.originY - root.topMargin
                 continue
             }
-            const index = root.view.itemIndex(step.target)
+            const index = root.view.list.itemIndex(step.target)
             if (index < 0) continue
             root.positionViewAtIndex(index, step.anchorsTop ? ListView.Beginning : ListView.Contain)
         }
     }
 
     Connections {
-        target: root.view
+        target: root.view.list
         function onRevealRequested(steps) { root.reveal(steps) }
     }
 
@@ -114,10 +114,10 @@ ListView {
         required property string iconSource
         required property string iconSymbol
         readonly property bool isRow: type === ClipboardRowLook.Row
-        readonly property bool focused: isRow && root.view.focusedID === entryID
+        readonly property bool focused: isRow && root.view.list.focusedID === entryID
         readonly property int order: isRow ? root.selection.indexOf(entryID) : -1
         readonly property bool hovered: isRow && root.hoveredID === entryID
-        readonly property int background: isRow ? root.view.rowBackground(focused, order, hovered) : ClipboardRowLook.NoBackground
+        readonly property int background: isRow ? root.view.list.rowBackground(focused, order, hovered) : ClipboardRowLook.NoBackground
 
         width: root.width - root.leftMargin - root.rightMargin
         height: isRow ? 50 : (first ? 22 : 30)
@@ -125,11 +125,11 @@ ListView {
         onFocusedChanged: if (focused) focusHighlight.row = item
         Component.onCompleted: {
             if (focused) focusHighlight.row = item
-            if (isRow) root.view.rowShown(entryID)
+            if (isRow) root.view.list.rowShown(entryID)
         }
         ListView.onReused: {
             if (focused) focusHighlight.row = item
-            if (isRow) root.view.rowShown(entryID)
+            if (isRow) root.view.list.rowShown(entryID)
         }
         ListView.onPooled: if (focusHighlight.row === item) focusHighlight.row = null
 
@@ -184,14 +184,14 @@ ListView {
                 if (!pressed || dragging || !(mouse.buttons & Qt.LeftButton)) return
                 if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 8) return
                 dragging = true
-                root.view.dragRow(item.entryID)
+                root.view.list.dragRow(item.entryID)
             }
             onClicked: (mouse) => {
                 if (mouse.button === Qt.RightButton) root.openMenu(item.entryID, body, mouse.x, mouse.y)
-                else if (!dragging) root.view.clickRow(item.entryID, 1, mouse.modifiers)
+                else if (!dragging) root.view.list.clickRow(item.entryID, 1, mouse.modifiers)
             }
             onDoubleClicked: (mouse) => {
-                if (mouse.button === Qt.LeftButton) root.view.clickRow(item.entryID, 2, mouse.modifiers)
+                if (mouse.button === Qt.LeftButton) root.view.list.clickRow(item.entryID, 2, mouse.modifiers)
             }
 
             Row {
@@ -307,12 +307,12 @@ ListView {
 
             HoverHandler { id: badgeHover }
             ToolTip.visible: badgeHover.hovered && badge.shown
-            ToolTip.text: root.view.badgeTooltip(item.order)
+            ToolTip.text: root.view.list.badgeTooltip(item.order)
             Accessible.role: Accessible.Button
             Accessible.name: item.order >= 0 ? item.deselectLabel : item.selectLabel
 
             TapHandler {
-                onTapped: root.view.toggleRow(item.entryID)
+                onTapped: root.view.list.toggleRow(item.entryID)
             }
         }
     }

@@ -12,8 +12,8 @@ Item {
     property color primaryColor: "white"
     property color secondaryColor: "gray"
 
-    readonly property color accent: view.accent
-    readonly property color highlight: view.highlight
+    readonly property color accent: view.look.accent
+    readonly property color highlight: view.look.highlight
 
     Column {
         anchors.centerIn: parent
@@ -61,7 +61,7 @@ Item {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: root.view.onboardingTitle
+            text: root.view.look.onboardingTitle
             textFormat: Text.PlainText
             font.pixelSize: 20
             font.weight: Font.DemiBold
@@ -71,7 +71,7 @@ Item {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: root.view.onboardingText
+            text: root.view.look.onboardingText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
@@ -90,7 +90,7 @@ Item {
                 width: turnOnLabel.implicitWidth + 16 + 6
                 height: 34
                 Accessible.role: Accessible.Button
-                Accessible.name: root.view.turnOnTitle
+                Accessible.name: root.view.look.turnOnTitle
 
                 Rectangle {
                     id: turnOnShape
@@ -135,7 +135,7 @@ Item {
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: root.view.turnOnTitle
+                        text: root.view.look.turnOnTitle
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
@@ -159,7 +159,7 @@ Item {
             id: settings
             objectName: "settingsButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.view.settingsTitle
+            text: root.view.look.settingsTitle
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: root.secondaryColor

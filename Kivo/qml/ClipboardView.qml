@@ -17,8 +17,8 @@ Item {
     // The icon was pressed to move the window.
     signal windowDragRequested()
 
-    readonly property color accent: view.accent
-    readonly property color highlight: view.highlight
+    readonly property color accent: view.look.accent
+    readonly property color highlight: view.look.highlight
 
     // The panel's surface is dark whatever the desktop's palette.
     readonly property color primaryColor: Design.primaryText
@@ -31,7 +31,7 @@ Item {
     }
 
     Component.onCompleted: Qt.callLater(root.focusField)
-    Binding { target: root.view; property: "reduceMotion"; value: root.reduceMotion }
+    Binding { target: root.view.list; property: "reduceMotion"; value: root.reduceMotion }
 
     Connections {
         target: root.view
@@ -275,7 +275,7 @@ Item {
                 visible: root.view.offersSettings
                 x: 18
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.view.settingsTitle
+                text: root.view.look.settingsTitle
                 textFormat: Text.PlainText
                 font: Design.footerFont
                 color: Design.footerText

@@ -89,7 +89,7 @@ protected:
 
     // The shown delegate of the focused row, by its id; pooled delegates are hidden.
     QQuickItem* focusedRow() const {
-        const QString id = view->focusedIDText();
+        const QString id = view->list()->focusedIDText();
         auto* content = list->property("contentItem").value<QQuickItem*>();
         for (QQuickItem* item : content->childItems()) {
             if (!item->isVisible()) continue;

@@ -114,15 +114,15 @@ TEST_F(ClipboardViewTest, ListsDaySectionsOrOneResultsSectionWhileSearching) {
     harness.startOpen({Seed{.text = "older", .seconds = 0}, Seed{.text = "pinned", .seconds = 10, .pinned = true},
                        Seed{.text = "newer", .seconds = 99'000}});
     std::vector<std::string> titles;
-    for (const ClipboardSection& section : view->shownSections()) titles.push_back(section.title.value_or("-"));
+    for (const ClipboardSection& section : view->list()->shownSections()) titles.push_back(section.title.value_or("-"));
     // 16 November 2023, and the copies of the 14th, a Tuesday.
     EXPECT_EQ(titles, (std::vector<std::string>{"Pinned", "Today", "Tuesday"}));
 
-    QSignalSpy sections(view.get(), &ClipboardView::sectionsChanged);
+    QSignalSpy sections(view->list(), &ClipboardViewList::sectionsChanged);
     view->setFieldText(QStringLiteral("e"));
     harness.settle();
     EXPECT_GT(sections.count(), 0);
-    const auto results = view->shownSections();
+    const auto results = view->list()->shownSections();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].id, "results");
     EXPECT_FALSE(results[0].title);
@@ -192,7 +192,7 @@ TEST_F(ClipboardViewTest, TheDetailPaneDrawsEachKindInItsBlock) {
         SCOPED_TRACE(c.title);
         harness.model->select(harness.ids[c.title], false, false);
         harness.settle();
-        const ClipboardPane pane = view->detail();
+        const ClipboardPane pane = view->panes()->detail();
         EXPECT_EQ(pane.shows, ClipboardPane::Shows::Entry);
         EXPECT_EQ(pane.section, c.section);
         EXPECT_EQ(pane.accentsText, c.accentsText);
@@ -204,7 +204,7 @@ TEST_F(ClipboardViewTest, TheDetailPaneDrawsEachKindInItsBlock) {
     harness.model->select(harness.ids["plain words"], false, false);
     harness.model->showCleanPreview();
     harness.settle();
-    const ClipboardPane clean = view->detail();
+    const ClipboardPane clean = view->panes()->detail();
     EXPECT_EQ(clean.shows, ClipboardPane::Shows::CleanPreview);
     EXPECT_EQ(clean.section, Section::TextSection);
     EXPECT_FALSE(clean.accentsText);
@@ -280,7 +280,7 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     harness.model->move(1, false);
     harness.settle();
     ASSERT_TRUE(harness.model->focusedID());
-    ASSERT_EQ(view->footer().hints.size(), 6);
+    ASSERT_EQ(view->panes()->footer().hints.size(), 6);
     test::ClipboardViewWindow loaded;
     ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
     QQuickWindow& window = loaded.window;
@@ -315,7 +315,7 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
                               Q_ARG(QVariant, QString::fromStdString(harness.model->focusedID()->string())),
                               // No point: beside the focused row.
                               Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
-    const QVariantList listed = view->menuItems(QString::fromStdString(harness.model->focusedID()->string()));
+    const QVariantList listed = view->list()->menuItems(QString::fromStdString(harness.model->focusedID()->string()));
     ASSERT_FALSE(listed.isEmpty());
     QTest::qWait(100);
     std::vector<QQuickItem*> menuItems;

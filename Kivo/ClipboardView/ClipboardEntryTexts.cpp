@@ -1,19 +1,18 @@
-// The two small texts the history shows for an entry: when it was copied, and where a link goes.
-#include "Kivo/ClipboardView/ClipboardView.h"
+#include "Kivo/ClipboardView/ClipboardEntryTexts.h"
 
 #include "Platform/Url.h"
 
 namespace kivo {
 
-std::string ClipboardView::copiedText(ClipboardEntry::Date date, ClipboardEntry::Date now, const Calendar& calendar,
-                                      const Locale& locale) {
+std::string ClipboardEntryTexts::copiedText(ClipboardEntry::Date date, ClipboardEntry::Date now,
+                                            const Calendar& calendar, const Locale& locale) {
     const std::optional<int> days = calendar.daysBetween(date, now);
     if (days == 0) return "Today, " + calendar.shortTimeText(date, locale);
     if (days == 1) return "Yesterday, " + calendar.shortTimeText(date, locale);
     return calendar.dateTimeText(date, locale);
 }
 
-std::optional<std::string> ClipboardView::host(const ClipboardEntry& entry) {
+std::optional<std::string> ClipboardEntryTexts::host(const ClipboardEntry& entry) {
     const std::optional<Url> url = Url::parse(entry.text);
     if (!url) return std::nullopt;
     std::string host = url->encodedHost();
