@@ -296,7 +296,7 @@ void AppDelegate::makePreview() {
     QObject::connect(viewState_.get(), &LauncherViewState::previewFileChanged, this, [self] {
         if (self) self->preview_->updatePreview(self->viewState_->previewFile());
     });
-    viewState_->onClosePreview = [self] { return self && self->preview_->closePreview(true); };
+    viewState_->actions().onClosePreview = [self] { return self && self->preview_->closePreview(true); };
     panel_->onFileReturn = [self] {
         if (!self || self->content() != Content::launcher) return false;
         const std::optional<Url>& file = self->viewState_->previewFile();
@@ -338,23 +338,23 @@ void AppDelegate::makeLauncherModels() {
         std::make_unique<LauncherViewState>(core_.search(), core_.preferences(), services_.model.base.mainQueue);
 
     QPointer<AppDelegate> self(this);
-    viewState_->onRun = [self](const ResultRow& row, bool alternate) {
+    viewState_->actions().onRun = [self](const ResultRow& row, bool alternate) {
         if (self) self->core_.search().run(row, alternate);
     };
-    viewState_->onClose = [self] {
+    viewState_->actions().onClose = [self] {
         if (self) self->hide();
     };
-    viewState_->onChooseFileFolders = [self] {
+    viewState_->actions().onChooseFileFolders = [self] {
         if (self) self->core_.search().files().chooseFolders(std::nullopt);
     };
-    viewState_->onReviewFileAccess = [self] {
+    viewState_->actions().onReviewFileAccess = [self] {
         if (self) self->reviewFileAccess();
     };
     // The folder picker and the indexing hold the panel open, as the history's dialogs do.
     core_.search().files().onAccessChange = [self](bool protect) {
         if (self) self->protectionChanged(protect);
     };
-    viewState_->onPrepareFiles = [self] {
+    viewState_->actions().onPrepareFiles = [self] {
         if (self) self->core_.search().files().prepare();
     };
     viewState_->canSearchFilesWithOvix = [self] {
@@ -383,7 +383,7 @@ void AppDelegate::wireMenus() {
         const SearchModel& search = self->core_.search();
         self->scopeState_->setAppColors(search.menus().menuAppColor(), search.files().filesAppColor());
     });
-    viewState_->onOpenMenuSettings = [self] {
+    viewState_->actions().onOpenMenuSettings = [self] {
         if (self) self->core_.search().menus().openMenuSettings();
     };
     core_.preferences().addObserver([self](KivoPreferences::Key key) {
@@ -438,7 +438,7 @@ void AppDelegate::makePanelController() {
             .restoreSearchFocus =
                 [panel = panel_.get(), viewState = viewState_.get()] {
                     panel->restoreSearchFocus();
-                    viewState->restoreSearchFocus();
+                    viewState->actions().restoreSearchFocus();
                 },
             .clipboard = services_.clipboard.model,
             .contentChanged =

@@ -30,7 +30,8 @@ QString caseName(Kind kind) {
 
 LauncherViewState::LauncherViewState(SearchModel& model, KivoPreferences& preferences, MainQueue& main,
                                      QObject* parent)
-    : QObject(parent), model_(model), preferences_(preferences), main_(main) {
+    : QObject(parent), model_(model), preferences_(preferences), main_(main),
+      actions_(model, preferences, [this] { return inputs(); }, this) {
     for (const auto signal :
          {&SearchModel::queryChanged, &SearchModel::rowsChanged, &SearchModel::selectionChanged,
           &SearchModel::ovixChanged, &SearchModel::focusTokenChanged, &SearchModel::scopeChanged,
@@ -130,94 +131,10 @@ void LauncherViewState::refresh() {
     if (state_.previewFile != old.previewFile) emit previewFileChanged();
 }
 
-bool LauncherViewState::keyPressed(const KeyEvent& event) { return HeaderKeyHandler(*this).keyPressed(event); }
-
-bool LauncherViewState::keyPressed(int key, int modifiers, const QString& text, bool isAutoRepeat) {
-    return keyPressed(KeyEvent::fromQt(key, Qt::KeyboardModifiers(modifiers), text, isAutoRepeat));
-}
-
-void LauncherViewState::submit() { HeaderKeyHandler(*this).submit(); }
-
-void LauncherViewState::runFeedback(Kind kind) {
-    switch (kind) {
-    case Kind::permission:
-        // The system's prompt and settings come up in front, so the launcher gets out of the way first.
-        onClose();
-        onOpenMenuSettings();
-        break;
-    case Kind::fileSetup: onChooseFileFolders(); break;
-    case Kind::fileAccess: onReviewFileAccess(); break;
-    case Kind::fileSearch:
-        preferences_.setSearchFilesWithOvix(true);
-        onPrepareFiles();
-        model_.setQuery(model_.query());
-        emit searchFocusRequested();
-        break;
-    case Kind::noMatches:
-        model_.toggleScope();
-        emit searchFocusRequested();
-        break;
-    }
-}
-
-void LauncherViewState::feedbackEscape() {
-    emit searchFocusRequested();
-    if (!model_.query().empty())
-        model_.setQuery("");
-    else
-        onClose();
-}
-
-void LauncherViewState::clickRow(qint64 index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= shownRowCount()) return;
-    const ResultRow row = model_.rows()[static_cast<std::size_t>(index)];
-    onRun(row, row.command.kind() == Command::Kind::folder);
-}
-
-QString LauncherViewState::qmlSelectedKind() const {
-    return state_.selectedKind ? QString::fromUtf8(rawValue(*state_.selectedKind)) : QString();
-}
-
 QVariantList LauncherViewState::qmlHints() const {
     QVariantList hints;
     for (const KeyHint& hint : state_.footer.hints) hints.append(QVariant::fromValue(hint));
     return hints;
 }
-
-QString LauncherViewState::qmlPreviewFile() const {
-    return state_.previewFile ? QString::fromStdString(state_.previewFile->string()) : QString();
-}
-
-bool LauncherViewState::queryIsEmpty() const { return model_.query().empty(); }
-
-std::size_t LauncherViewState::shownRowCount() const { return inputs().shownRowCount(); }
-
-Scope LauncherViewState::scope() const { return model_.scope(); }
-
-std::optional<Kind> LauncherViewState::feedback() const { return LauncherFeedback::launcherFeedback(inputs()); }
-
-void LauncherViewState::moveSelection(int step) { model_.moveSelection(step); }
-
-void LauncherViewState::runSelected(bool alternate) {
-    const std::vector<ResultRow> rows = model_.rows();
-    if (const ResultRow* row = rowAt(rows, model_.selection())) onRun(*row, alternate);
-}
-
-void LauncherViewState::runShownRow(std::size_t index, bool alternate) {
-    const std::vector<ResultRow> rows = model_.rows();
-    if (index < shownRowCount()) onRun(rows[index], alternate);
-}
-
-void LauncherViewState::toggleScope() { model_.toggleScope(); }
-
-bool LauncherViewState::enterFilesShortcut() { return model_.enterFilesShortcut(); }
-
-void LauncherViewState::clearQuery() { model_.setQuery(""); }
-
-bool LauncherViewState::closePreview() { return onClosePreview(); }
-
-void LauncherViewState::close() { onClose(); }
-
-void LauncherViewState::focusFeedback() { emit feedbackFocusRequested(); }
 
 } // namespace kivo

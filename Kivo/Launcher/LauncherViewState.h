@@ -1,14 +1,15 @@
 #pragma once
 // Every decision the launcher view shows, computed from the search model: the content height,
-// the banner or status message, the selected row's kind, the footer and the header's texts, and
-// the keys of the search field. It follows the model's and the preferences' changes and tells
-// the view only what changed. Main thread only.
+// the banner or status message, the selected row's kind, the footer and the header's texts. It
+// follows the model's and the preferences' changes and tells the view only what changed; what the
+// user does in the view is its part `actions`. Main thread only.
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Launcher/FeedbackBanner.h"
-#include "Kivo/Launcher/HeaderKeyHandler.h"
+#include "Kivo/Launcher/LauncherActions.h"
 #include "Kivo/Launcher/LauncherFeedback.h"
 #include "Kivo/Launcher/LauncherFooter.h"
 #include "Kivo/Launcher/LauncherHeader.h"
+#include "Kivo/Launcher/LauncherTexts.h"
 #include "KivoCore/Commands/ResultRow.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "Platform/Url.h"
@@ -23,45 +24,32 @@ namespace kivo {
 
 class SearchModel;
 
-class LauncherViewState : public QObject, private HeaderKeyTarget {
+class LauncherViewState : public QObject {
     Q_OBJECT
+    Q_PROPERTY(kivo::LauncherActions* actions READ actionsObject CONSTANT)
+    Q_PROPERTY(kivo::LauncherTexts texts READ texts CONSTANT)
     Q_PROPERTY(double height READ height NOTIFY heightChanged)
     Q_PROPERTY(bool hasFeedback READ hasFeedback NOTIFY feedbackChanged)
     Q_PROPERTY(kivo::FeedbackBanner banner READ banner NOTIFY feedbackChanged)
     Q_PROPERTY(QString bannerIdentity READ bannerIdentity NOTIFY feedbackChanged)
     Q_PROPERTY(QString message READ qmlMessage NOTIFY messageChanged)
-    Q_PROPERTY(QString selectedKind READ qmlSelectedKind NOTIFY selectedKindChanged)
     Q_PROPERTY(QVariantList hints READ qmlHints NOTIFY footerChanged)
     Q_PROPERTY(QString footerError READ qmlFooterError NOTIFY footerChanged)
     Q_PROPERTY(bool showsReviewAccess READ showsReviewAccess NOTIFY footerChanged)
     Q_PROPERTY(QString prompt READ prompt NOTIFY headerChanged)
     Q_PROPERTY(QString searchAccessibilityLabel READ searchAccessibilityLabel NOTIFY headerChanged)
-    Q_PROPERTY(bool showsFileResults READ showsFileResults NOTIFY showsFileResultsChanged)
-    Q_PROPERTY(QString previewFile READ qmlPreviewFile NOTIFY previewFileChanged)
     // A new opening, until the view has drawn it: the view shows its state at once, unanimated.
     Q_PROPERTY(bool freshOpening READ freshOpening NOTIFY freshOpeningChanged)
-    // The fixed texts of the footer and the header.
-    Q_PROPERTY(QString reviewAccessLabel READ reviewAccessLabel CONSTANT)
-    Q_PROPERTY(QString reviewAccessHelp READ reviewAccessHelp CONSTANT)
-    Q_PROPERTY(QString fileShortcutMarker READ fileShortcutMarker CONSTANT)
-    Q_PROPERTY(QString fileShortcutLabel READ fileShortcutLabel CONSTANT)
-    Q_PROPERTY(QString scopeSwitcherLabel READ scopeSwitcherLabel CONSTANT)
 
 public:
     // The model, the preferences and the queue must outlive the state.
     LauncherViewState(SearchModel& model, KivoPreferences& preferences, MainQueue& main, QObject* parent = nullptr);
     ~LauncherViewState() override;
 
-    // Callback slots the shell sets once; they start inert.
-    std::function<void()> onClose = [] {};
-    // True when a preview was open and is now closed.
-    std::function<bool()> onClosePreview = [] { return false; };
-    // Runs a row; `alternate` opens a file or folder row instead of revealing it.
-    std::function<void(const ResultRow&, bool alternate)> onRun = [](const ResultRow&, bool) {};
-    std::function<void()> onOpenMenuSettings = [] {};
-    std::function<void()> onChooseFileFolders = [] {};
-    std::function<void()> onReviewFileAccess = [] {};
-    std::function<void()> onPrepareFiles = [] {};
+    LauncherActions& actions() { return actions_; }
+    LauncherActions* actionsObject() { return &actions_; }
+    static LauncherTexts texts() { return {}; }
+
     // Whether a file index and an assistant client both exist. Call refresh() when that changes.
     std::function<bool()> canSearchFilesWithOvix = [] { return false; };
 
@@ -89,25 +77,6 @@ public:
     // The view has drawn a frame on screen: what changes from now on may animate.
     Q_INVOKABLE void frameShown();
 
-    static QString reviewAccessLabel() { return QString::fromUtf8(LauncherFooter::reviewAccessLabel); }
-    static QString reviewAccessHelp() { return QString::fromUtf8(LauncherFooter::reviewAccessHelp); }
-    static QString fileShortcutMarker() { return QString::fromUtf8(LauncherHeader::temporaryFileSearchMarker); }
-    static QString fileShortcutLabel() { return QString::fromUtf8(LauncherHeader::temporaryFileSearchLabel); }
-    static QString scopeSwitcherLabel() { return QString::fromUtf8(LauncherHeader::scopeSwitcherLabel); }
-
-    // A key press in the search field; true when consumed.
-    bool keyPressed(const KeyEvent& event);
-    Q_INVOKABLE bool keyPressed(int key, int modifiers, const QString& text, bool isAutoRepeat);
-    // Return in the field.
-    Q_INVOKABLE void submit();
-    Q_INVOKABLE void runFeedback(kivo::FeedbackBanner::Kind kind) override;
-    // Escape while the banner's button has focus.
-    Q_INVOKABLE void feedbackEscape();
-    // A click on the shown row at `index`: folders open, files show in the file manager.
-    Q_INVOKABLE void clickRow(qint64 index);
-    Q_INVOKABLE void reviewFileAccess() { onReviewFileAccess(); }
-    // Gives the search field the keyboard focus back.
-    void restoreSearchFocus() { emit searchFocusRequested(); }
     // Brings every value up to date at once, announcing what changed.
     void refresh();
 
@@ -121,9 +90,6 @@ signals:
     void showsFileResultsChanged();
     void previewFileChanged();
     void freshOpeningChanged();
-    // The view moves keyboard focus to the search field, or to the banner's button.
-    void searchFocusRequested();
-    void feedbackFocusRequested();
 
 private:
     struct State {
@@ -145,25 +111,8 @@ private:
     State compute() const;
 
     QString qmlMessage() const { return state_.message.value_or(QString()); }
-    QString qmlSelectedKind() const;
     QVariantList qmlHints() const;
     QString qmlFooterError() const { return state_.footer.error.value_or(QString()); }
-    QString qmlPreviewFile() const;
-
-    // The search field's keys act through these.
-    bool queryIsEmpty() const override;
-    std::size_t shownRowCount() const override;
-    KivoPreferences::Scope scope() const override;
-    std::optional<FeedbackBanner::Kind> feedback() const override;
-    void moveSelection(int step) override;
-    void runSelected(bool alternate) override;
-    void runShownRow(std::size_t index, bool alternate) override;
-    void toggleScope() override;
-    bool enterFilesShortcut() override;
-    void clearQuery() override;
-    bool closePreview() override;
-    void close() override;
-    void focusFeedback() override;
 
     SearchModel& model_;
     KivoPreferences& preferences_;
@@ -172,6 +121,7 @@ private:
     bool refreshScheduled_ = false;
     bool freshOpening_ = true;
     State state_;
+    LauncherActions actions_;
 };
 
 } // namespace kivo

@@ -30,6 +30,7 @@ void registerQmlTypes() {
         qmlRegisterUncreatableType<SearchModel>(uri, 1, 0, "SearchModel", madeInCpp);
         qmlRegisterUncreatableType<ResultRowsModel>(uri, 1, 0, "ResultRowsModel", madeInCpp);
         qmlRegisterUncreatableType<LauncherViewState>(uri, 1, 0, "LauncherViewState", madeInCpp);
+        qmlRegisterUncreatableType<LauncherActions>(uri, 1, 0, "LauncherActions", madeInCpp);
         qmlRegisterUncreatableMetaObject(ScopeSegment::staticMetaObject, uri, 1, 0, "ScopeSegment", madeInCpp);
         registerClipboardQmlTypes();
     });

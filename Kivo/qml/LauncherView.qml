@@ -50,7 +50,7 @@ Item {
     }
 
     Connections {
-        target: view.viewState
+        target: view.viewState.actions
         function onSearchFocusRequested() { header.focusField() }
         function onFeedbackFocusRequested() {
             if (bannerRepeater.count > 0)
@@ -93,12 +93,12 @@ Item {
             height: implicitHeight
             model: view.model
             scopeState: view.scopeState
-            keyHandler: view.viewState
+            keyHandler: view.viewState.actions
             prompt: view.viewState ? view.viewState.prompt : ""
             accessibleName: view.viewState ? view.viewState.searchAccessibilityLabel : ""
-            fileShortcutMarker: view.viewState.fileShortcutMarker
-            fileShortcutLabel: view.viewState.fileShortcutLabel
-            switcherLabel: view.viewState.scopeSwitcherLabel
+            fileShortcutMarker: view.viewState.texts.fileShortcutMarker
+            fileShortcutLabel: view.viewState.texts.fileShortcutLabel
+            switcherLabel: view.viewState.texts.scopeSwitcherLabel
             accent: view.accent
             primaryColor: view.primaryColor
             animates: view.animates
@@ -141,8 +141,8 @@ Item {
                             banner: view.viewState.banner
                             accent: view.accent
                             reduceMotion: view.reduceMotion
-                            onActionTriggered: view.viewState.runFeedback(view.viewState.banner.kind)
-                            button.Keys.onEscapePressed: view.viewState.feedbackEscape()
+                            onActionTriggered: view.viewState.actions.runFeedback(view.viewState.banner.kind)
+                            button.Keys.onEscapePressed: view.viewState.actions.feedbackEscape()
                         }
                     }
                 }
@@ -172,7 +172,7 @@ Item {
                     secondaryColor: view.secondaryColor
                     drags: view.drags
                     widestCopiedText: view.rows.widestCopiedText
-                    onActivated: (index) => { if (view.viewState) view.viewState.clickRow(index) }
+                    onActivated: (index) => { if (view.viewState) view.viewState.actions.clickRow(index) }
                 }
 
                 footer: Text {
@@ -222,10 +222,10 @@ Item {
             hints: view.viewState ? view.viewState.hints : []
             errorText: view.viewState ? view.viewState.footerError : ""
             showsReviewAccess: view.viewState ? view.viewState.showsReviewAccess : false
-            reviewAccessLabel: view.viewState.reviewAccessLabel
-            reviewAccessHelp: view.viewState.reviewAccessHelp
+            reviewAccessLabel: view.viewState.texts.reviewAccessLabel
+            reviewAccessHelp: view.viewState.texts.reviewAccessHelp
             reduceMotion: view.reduceMotion
-            onReviewAccess: if (view.viewState) view.viewState.reviewFileAccess()
+            onReviewAccess: if (view.viewState) view.viewState.actions.reviewFileAccess()
         }
     }
 }

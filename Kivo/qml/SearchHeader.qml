@@ -13,7 +13,7 @@ Item {
     required property ScopeState scopeState
     // Consumes a key press by answering true from keyPressed(key, modifiers, text, isAutoRepeat);
     // none: every key reaches the field.
-    property QtObject keyHandler: null
+    property LauncherActions keyHandler: null
     property string prompt: ""
     property string accessibleName: ""
     // The mark and the name of the temporary file search, and the scope switcher's name.

@@ -296,7 +296,7 @@ TEST_F(AppDelegateTest, ClosingTheLauncherFromItsViewHidesThePanel) {
     auto delegate = launch({"kivo", "--show"});
     settle();
     ASSERT_TRUE(delegate->panel()->isPresented());
-    delegate->viewState()->onClose();
+    delegate->viewState()->actions().onClose();
     EXPECT_FALSE(delegate->panel()->isPresented());
 }
 
@@ -449,7 +449,7 @@ TEST_F(AppDelegateTest, ReturnOnTheKeepAwakeRowStartsTheKeepAwakeToolAndHidesThe
     ASSERT_GE(delegate->rows()->count(), 1);
     EXPECT_EQ(delegate->rows()->shownRows().front().command.title(), "Keep Awake");
 
-    delegate->viewState()->submit();
+    delegate->viewState()->actions().submit();
     settle();
     const auto launches = launcher.launches();
     ASSERT_EQ(launches.size(), 1u);
@@ -535,7 +535,7 @@ TEST_F(AppDelegateTest, AKeepAwakePeriodStartedInTheLauncherOffersItsStopRowAndR
     settle();
     ASSERT_FALSE(delegate->rows()->shownRows().empty());
     EXPECT_EQ(delegate->rows()->shownRows().front().detail().find("replaces"), std::string::npos);
-    delegate->viewState()->submit();
+    delegate->viewState()->actions().submit();
     settle();
     ASSERT_TRUE(delegate->keepAwake()->until());
 
@@ -566,7 +566,7 @@ TEST_F(AppDelegateTest, SwitchingTheShownContentClosesThePreviewAndRestoresTheSe
     ASSERT_TRUE(window->keyPressed(returnKey, field));
     settle();
     ASSERT_TRUE(delegate->preview()->isOpen());
-    QSignalSpy focusRequests(delegate->viewState(), &LauncherViewState::searchFocusRequested);
+    QSignalSpy focusRequests(&delegate->viewState()->actions(), &LauncherActions::searchFocusRequested);
     const int keysBefore = window->keyCount;
 
     delegate->showClipboard();
@@ -918,7 +918,7 @@ TEST_F(AppDelegateTest, ReviewAccessHidesTheLauncherAndOpensTheSettingsOnTheSear
     auto delegate = launch({"kivo", "--show"});
     settle();
 
-    delegate->viewState()->runFeedback(FeedbackBanner::Kind::fileAccess);
+    delegate->viewState()->actions().runFeedback(FeedbackBanner::Kind::fileAccess);
     EXPECT_FALSE(delegate->panel()->isPresented());
     ASSERT_EQ(companionWindows, 1);
     EXPECT_TRUE(companionHost->visible);

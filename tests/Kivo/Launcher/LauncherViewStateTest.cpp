@@ -29,14 +29,14 @@ protected:
 
     LauncherViewState& makeState() {
         state = std::make_unique<LauncherViewState>(*model, preferences, main);
-        state->onClose = [this] { calls.push_back("close"); };
-        state->onRun = [this](const ResultRow& row, bool alternate) {
+        state->actions().onClose = [this] { calls.push_back("close"); };
+        state->actions().onRun = [this](const ResultRow& row, bool alternate) {
             calls.push_back("run " + row.id() + (alternate ? " alternate" : ""));
         };
-        state->onOpenMenuSettings = [this] { calls.push_back("openMenuSettings"); };
-        state->onChooseFileFolders = [this] { calls.push_back("chooseFileFolders"); };
-        state->onReviewFileAccess = [this] { calls.push_back("reviewFileAccess"); };
-        state->onPrepareFiles = [this] { calls.push_back("prepareFiles"); };
+        state->actions().onOpenMenuSettings = [this] { calls.push_back("openMenuSettings"); };
+        state->actions().onChooseFileFolders = [this] { calls.push_back("chooseFileFolders"); };
+        state->actions().onReviewFileAccess = [this] { calls.push_back("reviewFileAccess"); };
+        state->actions().onPrepareFiles = [this] { calls.push_back("prepareFiles"); };
         return *state;
     }
 
@@ -46,7 +46,7 @@ protected:
     }
 
     bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        return state->keyPressed(KeyEvent::fromQt(key, modifiers, text, false));
+        return state->actions().keyPressed(KeyEvent::fromQt(key, modifiers, text, false));
     }
 
     QString primaryHint() const { return state->footer().hints.empty() ? QString() : state->footer().hints[0].label; }
@@ -150,7 +150,7 @@ TEST_F(LauncherViewStateTest, TurningOnFileSearchRunsTheQueryAgainAndRefocuses) 
     query("report");
     ASSERT_EQ(state->feedbackKind(), Kind::fileSearch);
     QSignalSpy rows(model.get(), &SearchModel::rowsChanged);
-    QSignalSpy focus(state.get(), &LauncherViewState::searchFocusRequested);
+    QSignalSpy focus(&state->actions(), &LauncherActions::searchFocusRequested);
 
     EXPECT_TRUE(press(Qt::Key_Return));
     settle();
@@ -166,15 +166,15 @@ TEST_F(LauncherViewStateTest, TurningOnFileSearchRunsTheQueryAgainAndRefocuses) 
 TEST_F(LauncherViewStateTest, BannerActions) {
     openInMac();
     makeState();
-    QSignalSpy focus(state.get(), &LauncherViewState::searchFocusRequested);
-    state->runFeedback(Kind::permission);
-    state->runFeedback(Kind::fileSetup);
-    state->runFeedback(Kind::fileAccess);
+    QSignalSpy focus(&state->actions(), &LauncherActions::searchFocusRequested);
+    state->actions().runFeedback(Kind::permission);
+    state->actions().runFeedback(Kind::fileSetup);
+    state->actions().runFeedback(Kind::fileAccess);
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "openMenuSettings", "chooseFileFolders", "reviewFileAccess"}));
     EXPECT_EQ(focus.count(), 0);
 
     query("zzzz");
-    state->runFeedback(Kind::noMatches);
+    state->actions().runFeedback(Kind::noMatches);
     EXPECT_EQ(model->scope(), Scope::files);
     EXPECT_EQ(model->query(), "");
     EXPECT_EQ(focus.count(), 1);
@@ -184,11 +184,11 @@ TEST_F(LauncherViewStateTest, TheBannersEscapeClearsTheQueryThenCloses) {
     openInMac();
     makeState();
     query("zzzz");
-    QSignalSpy focus(state.get(), &LauncherViewState::searchFocusRequested);
-    state->feedbackEscape();
+    QSignalSpy focus(&state->actions(), &LauncherActions::searchFocusRequested);
+    state->actions().feedbackEscape();
     EXPECT_EQ(model->query(), "");
     EXPECT_TRUE(calls.empty());
-    state->feedbackEscape();
+    state->actions().feedbackEscape();
     EXPECT_EQ(calls, std::vector<std::string>{"close"});
     EXPECT_EQ(focus.count(), 2);
 }
@@ -206,7 +206,7 @@ TEST_F(LauncherViewStateTest, TheFieldsKeysDriveTheModel) {
     EXPECT_EQ(calls, (std::vector<std::string>{"run app.Maps alternate", "run app.Messages"}));
 
     bool previewOpen = true;
-    state->onClosePreview = [&] { return std::exchange(previewOpen, false); };
+    state->actions().onClosePreview = [&] { return std::exchange(previewOpen, false); };
     EXPECT_TRUE(press(Qt::Key_Escape));
     EXPECT_EQ(model->query(), "ma");
     EXPECT_TRUE(press(Qt::Key_Escape));
@@ -214,7 +214,7 @@ TEST_F(LauncherViewStateTest, TheFieldsKeysDriveTheModel) {
     EXPECT_TRUE(press(Qt::Key_Escape));
     EXPECT_EQ(calls.back(), "close");
 
-    EXPECT_TRUE(state->keyPressed(Qt::Key_Space, Qt::NoModifier, " ", false));
+    EXPECT_TRUE(state->actions().keyPressed(Qt::Key_Space, Qt::NoModifier, " ", false));
     EXPECT_EQ(model->scope(), Scope::files);
     EXPECT_EQ(model->fileShortcutPreviousScope(), Scope::commands);
     EXPECT_TRUE(press(Qt::Key_Tab));
@@ -226,7 +226,7 @@ TEST_F(LauncherViewStateTest, DownMovesFocusToTheBannersButton) {
     openInMac();
     makeState();
     query("zzzz");
-    QSignalSpy focus(state.get(), &LauncherViewState::feedbackFocusRequested);
+    QSignalSpy focus(&state->actions(), &LauncherActions::feedbackFocusRequested);
     EXPECT_TRUE(press(Qt::Key_Down));
     EXPECT_EQ(focus.count(), 1);
     EXPECT_TRUE(press(Qt::Key_Return));
@@ -255,9 +255,9 @@ TEST_F(LauncherViewStateTest, TheSelectionDecidesTheFooterAndThePreview) {
     EXPECT_GE(kind.count(), 1);
     EXPECT_GE(preview.count(), 1);
 
-    state->clickRow(0);
-    state->clickRow(1);
-    state->clickRow(2);
+    state->actions().clickRow(0);
+    state->actions().clickRow(1);
+    state->actions().clickRow(2);
     const std::vector<std::string> clicks{"run file./tmp/Report.pdf", "run file./tmp/Reports alternate"};
     const std::vector<std::string> expected = fileFirst ? clicks : std::vector<std::string>{clicks[1], clicks[0]};
     EXPECT_EQ(calls, expected);
@@ -298,8 +298,10 @@ TEST_F(LauncherViewStateTest, TheViewReadsItThroughTheMetaObject) {
     ASSERT_FALSE(hints.empty());
     EXPECT_EQ(hints.back().value<KeyHint>().label, "Clear");
 
+    auto* actions = state->property("actions").value<QObject*>();
+    ASSERT_EQ(actions, &state->actions());
     bool consumed = false;
-    ASSERT_TRUE(QMetaObject::invokeMethod(state.get(), "keyPressed", Q_RETURN_ARG(bool, consumed),
+    ASSERT_TRUE(QMetaObject::invokeMethod(actions, "keyPressed", Q_RETURN_ARG(bool, consumed),
                                           Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0), Q_ARG(QString, QString()),
                                           Q_ARG(bool, false)));
     EXPECT_TRUE(consumed);
