@@ -122,11 +122,7 @@ void CompanionView::makePage() {
     if (page_ && isShown_) windowEvent(CompanionWindowEvent::pageAppeared);
 }
 
-double CompanionView::dividerY() {
-    return titleBarInset + CompanionPicker::trackHeight(CompanionPicker::switcherHeight) + switcherGap;
-}
-
-double CompanionView::aboutMinimumHeight(double height) { return std::max(0.0, height - aboutHeightReserve); }
+double CompanionView::aboutMinimumHeight(double height) { return std::max(0.0, height - CompanionLayout::aboutHeightReserve); }
 
 QString CompanionView::switcherTitle() const {
     return QString::fromUtf8(switcherTitleText.data(), static_cast<qsizetype>(switcherTitleText.size()));
@@ -177,8 +173,5 @@ QString CompanionView::placeholderText() const {
     return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) +
            QStringLiteral(" settings are not available in this version yet.");
 }
-
-double CompanionView::switcherHeight() const { return CompanionPicker::switcherHeight; }
-double CompanionView::switcherPadding() const { return CompanionPicker::switcherPadding; }
 
 } // namespace kivo

@@ -7,6 +7,7 @@
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Settings/ClipboardSettingsPage.h"
+#include "Kivo/Settings/CompanionLayout.h"
 #include "Kivo/Settings/CompanionNavigation.h"
 #include "Kivo/Settings/CompanionSection.h"
 #include "Kivo/Settings/CompanionWindowEvent.h"
@@ -44,13 +45,7 @@ class CompanionView final : public QObject {
     Q_PROPERTY(double fadeTopOpacity READ fadeTopOpacity NOTIFY isScrolledChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
     Q_PROPERTY(bool reduceTransparency READ reduceTransparency CONSTANT)
-    Q_PROPERTY(double topInset READ topInset CONSTANT)
-    Q_PROPERTY(double switcherBottomPadding READ switcherBottomPadding CONSTANT)
-    Q_PROPERTY(double switcherHeight READ switcherHeight CONSTANT)
-    Q_PROPERTY(double switcherPadding READ switcherPadding CONSTANT)
-    Q_PROPERTY(double pageHorizontalPadding READ pageHorizontalPadding CONSTANT)
-    Q_PROPERTY(double pageVerticalPadding READ pageVerticalPadding CONSTANT)
-    Q_PROPERTY(double fadeHeight READ fadeHeight CONSTANT)
+    Q_PROPERTY(kivo::CompanionLayout layout READ layout CONSTANT)
 
 public:
     // What fills the page area. Capitalised, as QML reaches no other enum keys.
@@ -94,17 +89,6 @@ public:
         std::optional<std::string> home;
     };
 
-    // The window's content, a fixed size, and the layout down to the page area. The desktop
-    // draws the title bar above the content, so the content needs no room for one.
-    static constexpr double contentWidth = 760;
-    static constexpr double contentHeight = 520;
-    static constexpr double titleBarInset = 16;
-    static constexpr double switcherGap = 12;
-    static constexpr double pagePaddingX = 32;
-    static constexpr double pagePaddingY = 30;
-    static constexpr double fadeLength = 18;
-    // The About page centres in the visible page area, less this.
-    static constexpr double aboutHeightReserve = 60;
     static constexpr std::string_view switcherTitleText = "Settings sections";
 
     CompanionView(Services services, Callbacks callbacks, CompanionNavigation* navigation, QObject* parent = nullptr);
@@ -125,8 +109,6 @@ public:
     void setShown(bool shown);
     bool isShown() const { return isShown_; }
 
-    // Where the divider under the switcher lies, from the top of the content.
-    static double dividerY();
     // The About page's minimum height in a page area of `height`.
     Q_INVOKABLE static double aboutMinimumHeight(double height);
 
@@ -143,13 +125,7 @@ public:
     double fadeTopOpacity() const { return isScrolled_ ? 0 : 1; }
     bool reduceMotion() const { return services_.accessibility.reduceMotion(); }
     bool reduceTransparency() const { return services_.accessibility.reduceTransparency(); }
-    double topInset() const { return titleBarInset; }
-    double switcherBottomPadding() const { return switcherGap; }
-    double switcherHeight() const;
-    double switcherPadding() const;
-    double pageHorizontalPadding() const { return pagePaddingX; }
-    double pageVerticalPadding() const { return pagePaddingY; }
-    double fadeHeight() const { return fadeLength; }
+    static CompanionLayout layout() { return {}; }
 
 signals:
     void selectionChanged();

@@ -69,7 +69,7 @@ QuickCompanionWindow::QuickCompanionWindow(CompanionView& view, std::function<QI
                     Qt::WindowMinimizeButtonHint);
     view_->setTitle(QString::fromUtf8(CompanionWindow::title.data(), static_cast<qsizetype>(CompanionWindow::title.size())));
     // The size is fixed: equal minimum and maximum tell the window manager it cannot be resized.
-    const QSize size(static_cast<int>(CompanionView::contentWidth), static_cast<int>(CompanionView::contentHeight));
+    const QSize size(static_cast<int>(CompanionLayout::contentWidth), static_cast<int>(CompanionLayout::contentHeight));
     view_->setMinimumSize(size);
     view_->setMaximumSize(size);
     view_->resize(size);

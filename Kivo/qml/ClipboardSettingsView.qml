@@ -123,13 +123,13 @@ CompanionGroupBox {
                         text: modelData.name
                         textFormat: Text.PlainText
                         font.pixelSize: Companion.pageFontSize
-                        color: Companion.rowTitleColor
+                        color: Companion.row.titleColor
                     }
                     Text {
                         text: modelData.id
                         textFormat: Text.PlainText
                         font.pixelSize: 11
-                        color: Companion.rowDetailColor
+                        color: Companion.row.detailColor
                     }
                 }
                 Text {
@@ -151,7 +151,7 @@ CompanionGroupBox {
             text: "Content marked confidential or temporary is ignored. Content and queries never go to AI or analytics."
             wrapMode: Text.Wrap
             font.pixelSize: 11
-            color: Companion.rowDetailColor
+            color: Companion.row.detailColor
             bottomPadding: 16
         }
         Separator {}
@@ -184,7 +184,7 @@ CompanionGroupBox {
                     Text {
                         text: qsTr("Include pinned items")
                         font.pixelSize: Companion.pageFontSize
-                        color: Companion.rowTitleColor
+                        color: Companion.row.titleColor
                     }
                     TapHandler { onTapped: root.page.includePinned = !root.page.includePinned }
                 }
@@ -206,7 +206,7 @@ CompanionGroupBox {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Companion.pageFontSize
-            color: Companion.rowDetailColor
+            color: Companion.row.detailColor
         }
     }
 }

@@ -16,7 +16,7 @@ Item {
     signal clicked()
 
     implicitWidth: Companion.buttonWidth(fixedWidth, label.implicitWidth)
-    implicitHeight: Companion.buttonHeight
+    implicitHeight: Companion.button.height
     opacity: look.opacity
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -34,9 +34,9 @@ Item {
         border.width: 1
         layer.enabled: root.prominent
         layer.effect: DropShadow {
-            radius: Companion.buttonShadowRadius * 2
+            radius: Companion.button.shadowRadius * 2
             samples: 7
-            verticalOffset: Companion.buttonShadowOffsetY
+            verticalOffset: Companion.button.shadowOffsetY
             color: root.look.shadow
             transparentBorder: true
         }
@@ -47,7 +47,7 @@ Item {
         anchors.centerIn: parent
         text: root.text
         textFormat: Text.PlainText
-        font.pixelSize: Companion.buttonFontSize
+        font.pixelSize: Companion.button.fontSize
         font.weight: Font.Medium
         color: root.look.text
         wrapMode: Text.NoWrap

@@ -13,8 +13,8 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: Companion.groupCornerRadius
-        color: Companion.groupFill
+        radius: Companion.group.cornerRadius
+        color: Companion.group.fill
         antialiasing: true
     }
 
@@ -26,10 +26,10 @@ Item {
     Rectangle {
         objectName: "groupEdge"
         anchors.fill: parent
-        radius: Companion.groupCornerRadius
+        radius: Companion.group.cornerRadius
         color: "transparent"
-        border.color: Companion.groupBorder
-        border.width: Companion.groupBorderWidth
+        border.color: Companion.group.border
+        border.width: Companion.group.borderWidth
         antialiasing: true
     }
 }

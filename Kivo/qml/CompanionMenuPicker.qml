@@ -28,7 +28,7 @@ ComboBox {
         rightPadding: 22
         text: root.displayText
         font: root.font
-        color: Companion.rowTitleColor
+        color: Companion.row.titleColor
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -36,7 +36,7 @@ ComboBox {
         x: root.width - width - 8
         anchors.verticalCenter: parent.verticalCenter
         text: "⌄"
-        color: Companion.rowDetailColor
+        color: Companion.row.detailColor
         font.pixelSize: 11
     }
 }

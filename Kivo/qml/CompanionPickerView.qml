@@ -18,16 +18,16 @@ Item {
     readonly property int duration: Companion.pickerDuration(reduceMotion)
     signal picked(int index)
 
-    implicitWidth: segments.implicitWidth + 2 * Companion.pickerPadding
-    implicitHeight: segmentHeight + 2 * Companion.pickerPadding
+    implicitWidth: segments.implicitWidth + 2 * Companion.picker.padding
+    implicitHeight: segmentHeight + 2 * Companion.picker.padding
     Accessible.role: Accessible.Grouping
     Accessible.name: title
 
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Companion.pickerTrackFill
-        border.color: Companion.pickerTrackBorder
+        color: Companion.picker.trackFill
+        border.color: Companion.picker.trackBorder
         border.width: 1
         antialiasing: true
     }
@@ -41,7 +41,7 @@ Item {
 
         visible: target !== null
         x: target ? segments.x + target.x : 0
-        y: Companion.pickerPadding
+        y: Companion.picker.padding
         width: target ? target.width : 0
         height: root.segmentHeight
 
@@ -50,7 +50,7 @@ Item {
             NumberAnimation {
                 duration: root.duration
                 easing.type: Easing.Bezier
-                easing.bezierCurve: Companion.pickerCurve
+                easing.bezierCurve: Companion.picker.curve
             }
         }
         Behavior on width {
@@ -58,7 +58,7 @@ Item {
             NumberAnimation {
                 duration: root.duration
                 easing.type: Easing.Bezier
-                easing.bezierCurve: Companion.pickerCurve
+                easing.bezierCurve: Companion.picker.curve
             }
         }
 
@@ -70,14 +70,14 @@ Item {
                 GradientStop { position: 0; color: Companion.pickerLitFillTop(root.reduceTransparency) }
                 GradientStop { position: 1; color: Companion.pickerLitFillBottom(root.reduceTransparency) }
             }
-            border.color: Companion.pickerLitBorder
+            border.color: Companion.picker.litBorder
             border.width: 1
             layer.enabled: true
             layer.effect: DropShadow {
-                radius: Companion.pickerLitShadowRadius * 2
+                radius: Companion.picker.litShadowRadius * 2
                 samples: 9
                 verticalOffset: 1
-                color: Companion.pickerLitShadow
+                color: Companion.picker.litShadow
                 transparentBorder: true
             }
         }
@@ -85,9 +85,9 @@ Item {
 
     Row {
         id: segments
-        x: Companion.pickerPadding
-        y: Companion.pickerPadding
-        spacing: Companion.pickerSpacing
+        x: Companion.picker.padding
+        y: Companion.picker.padding
+        spacing: Companion.picker.spacing
 
         Repeater {
             id: repeater
@@ -111,7 +111,7 @@ Item {
                     anchors.centerIn: parent
                     text: segment.modelData
                     textFormat: Text.PlainText
-                    font.pixelSize: Companion.pickerFontSize
+                    font.pixelSize: Companion.picker.fontSize
                     font.weight: Font.Medium
                     color: Companion.pickerText(segment.isLit)
                     Behavior on color {
@@ -119,7 +119,7 @@ Item {
                         ColorAnimation {
                             duration: root.duration
                             easing.type: Easing.Bezier
-                            easing.bezierCurve: Companion.pickerCurve
+                            easing.bezierCurve: Companion.picker.curve
                         }
                     }
                 }

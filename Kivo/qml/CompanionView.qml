@@ -20,14 +20,14 @@ Item {
     RadialGradient {
         objectName: "glow"
         width: parent.width
-        height: Companion.glowHeight
+        height: Companion.glow.height
         verticalOffset: -height / 2
-        horizontalRadius: width * Companion.glowEndRadius
-        verticalRadius: height * Companion.glowEndRadius
+        horizontalRadius: width * Companion.glow.endRadius
+        verticalRadius: height * Companion.glow.endRadius
         enabled: false
         gradient: Gradient {
-            GradientStop { position: 0; color: Companion.glowCentre }
-            GradientStop { position: 0.5; color: Companion.glowMiddle }
+            GradientStop { position: 0; color: Companion.glow.centre }
+            GradientStop { position: 0.5; color: Companion.glow.middle }
             GradientStop { position: 1; color: "transparent" }
         }
     }
@@ -41,7 +41,7 @@ Item {
     Column {
         anchors.fill: parent
 
-        Item { width: 1; height: root.view.topInset }
+        Item { width: 1; height: root.view.layout.topInset }
 
         CompanionPickerView {
             objectName: "switcher"
@@ -49,14 +49,14 @@ Item {
             title: root.view.switcherTitle
             labels: root.view.switcherLabels
             litIndex: root.view.switcherIndex
-            horizontalPadding: root.view.switcherPadding
-            segmentHeight: root.view.switcherHeight
+            horizontalPadding: root.view.layout.switcherPadding
+            segmentHeight: root.view.layout.switcherHeight
             reduceMotion: root.view.reduceMotion
             reduceTransparency: root.view.reduceTransparency
             onPicked: (index) => root.view.pick(index)
         }
 
-        Item { width: 1; height: root.view.switcherBottomPadding }
+        Item { width: 1; height: root.view.layout.switcherBottomPadding }
 
         Rectangle {
             objectName: "divider"
@@ -87,14 +87,14 @@ Item {
 
                         Rectangle {
                             width: parent.width
-                            height: root.view.fadeHeight
+                            height: root.view.layout.fadeHeight
                             gradient: Gradient {
                                 GradientStop { position: 0; color: Qt.rgba(0, 0, 0, root.view.fadeTopOpacity) }
                                 GradientStop { position: 1; color: "black" }
                             }
                         }
                         Rectangle {
-                            y: root.view.fadeHeight
+                            y: root.view.layout.fadeHeight
                             width: parent.width
                             height: parent.height - y
                             color: "black"
@@ -121,7 +121,7 @@ Item {
                         width: pageArea.width
                         height: pageArea.height
                         contentWidth: width
-                        contentHeight: pageColumn.height + 2 * root.view.pageVerticalPadding
+                        contentHeight: pageColumn.height + 2 * root.view.layout.pageVerticalPadding
                         boundsBehavior: Flickable.StopAtBounds
                         clip: true
                         onContentYChanged: root.view.setScrolled(contentY > 0)
@@ -132,9 +132,9 @@ Item {
 
                         Column {
                             id: pageColumn
-                            x: root.view.pageHorizontalPadding
-                            y: root.view.pageVerticalPadding
-                            width: scroller.width - 2 * root.view.pageHorizontalPadding
+                            x: root.view.layout.pageHorizontalPadding
+                            y: root.view.layout.pageVerticalPadding
+                            width: scroller.width - 2 * root.view.layout.pageHorizontalPadding
 
                             Loader {
                                 id: pageLoader

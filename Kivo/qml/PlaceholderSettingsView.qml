@@ -21,7 +21,7 @@ CompanionGroupBox {
             text: root.text
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: Companion.rowDetailColor
+            color: Companion.row.detailColor
         }
     }
 }

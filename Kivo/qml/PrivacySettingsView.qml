@@ -58,7 +58,7 @@ CompanionGroupBox {
                 text: "Previous folders are saved but not searched. Choose folders again to enable access."
                 wrapMode: Text.Wrap
                 font.pixelSize: Companion.pageFontSize
-                color: Companion.rowDetailColor
+                color: Companion.row.detailColor
                 bottomPadding: 12
             }
             Text {
@@ -83,7 +83,7 @@ CompanionGroupBox {
                     verticalAlignment: Text.AlignVCenter
                     text: "No folders selected"
                     font.pixelSize: Companion.pageFontSize
-                    color: Companion.rowDetailColor
+                    color: Companion.row.detailColor
                 }
             }
             Item {
@@ -135,7 +135,7 @@ CompanionGroupBox {
                                 size: 14
                                 width: 18
                                 height: 18
-                                color: Companion.rowDetailColor
+                                color: Companion.row.detailColor
                                 Accessible.ignored: true
                             }
                             Text {
@@ -145,14 +145,14 @@ CompanionGroupBox {
                                 text: chip.modelData.name
                                 elide: Text.ElideMiddle
                                 font.pixelSize: Companion.pageFontSize
-                                color: Companion.rowTitleColor
+                                color: Companion.row.titleColor
                             }
                             Item {
                                 width: 18
                                 height: 18
                                 Accessible.role: Accessible.Button
                                 Accessible.name: chip.modelData.removeLabel
-                                SymbolIcon { anchors.centerIn: parent; name: "xmark"; size: 10; color: Companion.rowTitleColor }
+                                SymbolIcon { anchors.centerIn: parent; name: "xmark"; size: 10; color: Companion.row.titleColor }
                                 TapHandler { onTapped: root.page.removeFolder(chip.modelData.path) }
                             }
                         }
@@ -171,14 +171,14 @@ CompanionGroupBox {
                         text: modelData.name
                         font.pixelSize: Companion.pageFontSize
                         font.weight: Font.Medium
-                        color: Companion.rowTitleColor
+                        color: Companion.row.titleColor
                     }
                     Text {
                         width: parent.width
                         text: modelData.text
                         wrapMode: Text.Wrap
                         font.pixelSize: Companion.pageFontSize
-                        color: Companion.rowDetailColor
+                        color: Companion.row.detailColor
                     }
                     Row {
                         spacing: 8

@@ -9,15 +9,15 @@ Item {
     required property var row
     default property alias control: controlHolder.data
 
-    implicitHeight: Math.max(Companion.rowMinimumHeight, body.implicitHeight + 2 * Companion.rowVerticalPadding)
+    implicitHeight: Math.max(Companion.row.minimumHeight, body.implicitHeight + 2 * Companion.row.verticalPadding)
     width: parent ? parent.width : implicitWidth
 
     Column {
         id: body
-        x: Companion.rowHorizontalPadding
-        width: root.width - 2 * Companion.rowHorizontalPadding
-        y: root.row.anchorControlToTop ? Companion.rowVerticalPadding : (root.height - implicitHeight) / 2
-        spacing: Companion.rowCaptionSpacing
+        x: Companion.row.horizontalPadding
+        width: root.width - 2 * Companion.row.horizontalPadding
+        y: root.row.anchorControlToTop ? Companion.row.verticalPadding : (root.height - implicitHeight) / 2
+        spacing: Companion.row.captionSpacing
 
         Item {
             id: line
@@ -28,16 +28,16 @@ Item {
                 id: titleBlock
                 objectName: "titleBlock"
                 y: root.row.anchorControlToTop ? root.row.titleTopPadding : (line.height - implicitHeight) / 2
-                width: line.width - controlFrame.width - Companion.rowLineSpacing
-                spacing: Companion.rowTitleSpacing
+                width: line.width - controlFrame.width - Companion.row.lineSpacing
+                spacing: Companion.row.titleSpacing
 
                 Text {
                     width: parent.width
                     text: root.row.title
                     textFormat: Text.PlainText
-                    font.pixelSize: Companion.rowTitleFontSize
+                    font.pixelSize: Companion.row.titleFontSize
                     font.weight: Font.Medium
-                    color: Companion.rowTitleColor
+                    color: Companion.row.titleColor
                     elide: Text.ElideRight
                 }
                 Text {
@@ -46,8 +46,8 @@ Item {
                     width: parent.width
                     text: root.row.detail
                     textFormat: Text.PlainText
-                    font.pixelSize: Companion.rowDetailFontSize
-                    color: Companion.rowDetailColor
+                    font.pixelSize: Companion.row.detailFontSize
+                    color: Companion.row.detailColor
                     wrapMode: Text.Wrap
                 }
             }
@@ -74,8 +74,8 @@ Item {
             width: parent.width
             text: root.row.caption
             textFormat: Text.PlainText
-            font.pixelSize: Companion.rowCaptionFontSize
-            color: Companion.rowDetailColor
+            font.pixelSize: Companion.row.captionFontSize
+            color: Companion.row.detailColor
             wrapMode: Text.Wrap
         }
     }

@@ -205,7 +205,7 @@ TEST_F(CompanionWindowTest, PreferenceWatchersFireOnChangesOnly) {
 }
 
 TEST_F(CompanionWindowTest, TheDividerSitsUnderTheSwitcherAndAboutCentresInThePageArea) {
-    EXPECT_EQ(CompanionView::dividerY(), 16 + 36 + 12);
+    EXPECT_EQ(CompanionLayout::dividerY(), 16 + 36 + 12);
     EXPECT_EQ(CompanionView::aboutMinimumHeight(400), 340);
     EXPECT_EQ(CompanionView::aboutMinimumHeight(40), 0);
 }

@@ -67,7 +67,7 @@ TEST_F(QuickCompanionWindowTest, LaysOutTheSwitcherAboveTheDividerAndLightsTheCh
     showWindow();
     QQuickItem* divider = find("divider");
     ASSERT_NE(divider, nullptr);
-    EXPECT_EQ(divider->mapToScene(QPointF()).y(), CompanionView::dividerY());
+    EXPECT_EQ(divider->mapToScene(QPointF()).y(), CompanionLayout::dividerY());
     EXPECT_EQ(divider->width(), 760);
 
     QQuickItem* switcher = find("switcher");
