@@ -135,6 +135,7 @@ Rectangle {
 
             Text {
                 id: time
+                objectName: "time"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.preview.playback.timeLabel
                 textFormat: Text.PlainText

@@ -129,6 +129,14 @@ TEST(QuickPreviewWindow, PlaysASoundOrAFilmOnlyWhileItIsShown) {
     EXPECT_TRUE(shows("audio"));
     EXPECT_TRUE(shows("playback"));
     EXPECT_FALSE(shows("video"));
+    // The controls read the player: a view that cannot reach it shows "Play" and no time.
+    auto* playPause = root->findChild<QQuickItem*>(QStringLiteral("playPause"));
+    ASSERT_TRUE(playPause);
+    EXPECT_EQ(playPause->property("text").toString(),
+              window.playback()->playing() ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    auto* time = root->findChild<QQuickItem*>(QStringLiteral("time"));
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->property("text").toString(), window.playback()->timeLabel());
     window.display(text);
     EXPECT_TRUE(window.playback()->source().isEmpty()) << "the next item stops the sound";
     EXPECT_FALSE(shows("playback"));
