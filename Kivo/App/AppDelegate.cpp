@@ -17,11 +17,9 @@
 #include "Kivo/Shell/WelcomeFlag.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <cstdio>
 
 namespace kivo {
 
@@ -48,6 +46,7 @@ AppDelegate::AppDelegate(Services services)
       telemetry_(telemetryFor(services_)),
       icons_(std::make_unique<IconCache>(services_.desktop.iconProvider, services_.model.base.mainQueue)),
       core_(modelServices()),
+      launchQuery_([this](std::string query) { core_.search().setQuery(std::move(query)); }),
       welcome_({services_.model.base.scheduler, services_.desktop.accessibility, services_.desktop.screens,
                 services_.windows.makeWelcomeWindow ? services_.windows.makeWelcomeWindow
                                                     : [] { return std::unique_ptr<WelcomeWindow>(
@@ -93,13 +92,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (self && self->statusItem_)
-                self->statusItem_->refreshVersionTitle(AppBuildInfo::fromBundle(self->services_.shell.bundle));
+            if (StatusItem* item = self && self->shell_ ? self->shell_->statusItem() : nullptr)
+                item->refreshVersionTitle(AppBuildInfo::fromBundle(self->services_.shell.bundle));
         },
         Qt::QueuedConnection);
 
     makeLauncherModels();
-    makeClipboardView();
     panelWindow_ = services_.windows.makePanelWindow ? services_.windows.makePanelWindow(launcherContent())
                                                      : std::make_unique<QuickPanelWindow>(launcherContent());
     panel_ = std::make_unique<LauncherPanel>(LauncherPanel::Services{
@@ -109,111 +107,60 @@ void AppDelegate::applicationDidFinishLaunching() {
     makeDrags();
     makePanelController();
     wirePanel();
-    registerShortcuts();
+    makeShell();
     wireClipboard();
-    makeUpdater();
-    // After the updater: the menu offers the update check only when there is one.
-    installStatusItem();
+    shell_->startUpdater();
+    shell_->installStatusItem();
 
     activeApps_->start();
     core_.search().reload([self] {
-        if (!self) return;
-        self->commandsLoaded_ = true;
-        if (auto query = std::exchange(self->pendingQuery_, std::nullopt)) self->core_.search().setQuery(std::move(*query));
+        if (self) self->launchQuery_.commandsLoaded();
     });
 
     openingAction_ = OpeningAction::choose(welcomeDue, *launchArguments_);
     open(*openingAction_);
 }
 
-void AppDelegate::registerShortcuts() {
-    hotKeys_ = std::make_unique<HotKeys>(services_.shortcuts.hotKeyCenter);
-    QPointer<AppDelegate> self(this);
-    shortcuts_ = std::make_unique<ShortcutController>(core_.preferences(), ShortcutController::KeyPath::launcherShortcut,
-                                                      *hotKeys_, services_.shortcuts.keyboardLayout);
-    shortcuts_->action = [self] {
-        if (self) self->toggle();
-    };
-    shortcuts_->onChange = [self] {
-        if (self && self->statusItem_) self->statusItem_->setShortcutLabel(self->shortcuts_->label());
-    };
-    shortcuts_->restore();
-    clipboardShortcuts_ = std::make_unique<ShortcutController>(
-        core_.preferences(), ShortcutController::KeyPath::clipboardShortcut, *hotKeys_,
-        services_.shortcuts.keyboardLayout);
-    clipboardShortcuts_->action = [self] {
-        if (self) self->showClipboard();
-    };
-    clipboardShortcuts_->restore();
-    // A stolen hot key fails silently otherwise; the settings window keeps the error as well.
-    for (const ShortcutController* controller : {shortcuts_.get(), clipboardShortcuts_.get()})
-        if (const auto notice = controller->registrationNotice()) {
-            if (services_.shortcuts.printNotice)
-                services_.shortcuts.printNotice(*notice);
-            else
-                std::fprintf(stderr, "%s\n", notice->c_str());
-        }
-}
-
-void AppDelegate::makeUpdater() {
+void AppDelegate::makeShell() {
     const AppModel::Services::Base& base = services_.model.base;
-    updater_ = Updater::fromBundle(services_.shell.bundle, services_.shell.http,
-                                   {base.executor, base.mainQueue, base.scheduler});
-    if (!updater_) return;
     QPointer<AppDelegate> self(this);
-    updater_->onNotice = [self](const Updater::Notice& notice) {
-        if (self) self->tell(notice);
-    };
-    updater_->start();
-}
-
-void AppDelegate::tell(const Updater::Notice& notice) {
-    const QString title = QString::fromStdString(notice.title);
-    QString message = QString::fromStdString(notice.message);
-    if (notice.link) message += QStringLiteral("\n\n") + QString::fromStdString(notice.link->string());
-    if (notice.userInitiated) {
-        // Not modal: a nested event loop here would stall the panel and the hot keys behind it.
-        auto* box = new QMessageBox(notice.kind == Updater::Notice::Kind::failed ? QMessageBox::Warning
-                                                                                 : QMessageBox::Information,
-                                    title, message);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        // While the updater's dialog is up Kivo is a regular app, as with the settings window.
-        activation_.updateWillShow();
-        QPointer<AppDelegate> self(this);
-        connect(box, &QMessageBox::finished, this, [self] {
-            if (self) self->activation_.updateDidEnd();
+    shell_ = std::make_unique<AppShell>(
+        AppShell::Services{
+            .preferences = core_.preferences(),
+            .hotKeyCenter = services_.shortcuts.hotKeyCenter,
+            .keyboardLayout = services_.shortcuts.keyboardLayout,
+            .printNotice = services_.shortcuts.printNotice,
+            .bundle = services_.shell.bundle,
+            .http = services_.shell.http,
+            .updates = {base.executor, base.mainQueue, base.scheduler},
+            .trayAvailable = services_.desktop.trayAvailable,
+            .activation = activation_,
+            .log = core_.log(),
+        },
+        AppShell::Actions{
+            .toggle =
+                [self] {
+                    if (self) self->toggle();
+                },
+            .showClipboard =
+                [self] {
+                    if (self) self->showClipboard();
+                },
+            // Unlike the hot key, the menu never hides a panel that is already shown.
+            .showLauncher =
+                [self] {
+                    if (self) self->show(Content::launcher);
+                },
+            .showSettings =
+                [self] {
+                    if (self) self->showSettings();
+                },
         });
-        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-        box->show();
-        return;
-    }
-    if (QSystemTrayIcon* tray = statusItem_ ? statusItem_->trayIcon() : nullptr) {
-        tray->showMessage(title, message);
-        return;
-    }
-    core_.log().run.notice("%{public}s: %{public}s", notice.title, message.toStdString());
-}
-
-void AppDelegate::installStatusItem() {
-    statusItem_ = std::make_unique<StatusItem>(services_.shell.bundle, shortcuts_->label(), updater_ != nullptr,
-                                               services_.desktop.trayAvailable);
-    QPointer<AppDelegate> self(this);
-    // Unlike the hot key, the menu never hides a panel that is already shown.
-    statusItem_->onShowLauncher = [self] {
-        if (self) self->show(Content::launcher);
-    };
-    statusItem_->onSettings = [self] {
-        if (self) self->showSettings();
-    };
-    statusItem_->onCheckForUpdates = [self] {
-        if (self && self->updater_) self->updater_->checkForUpdates();
-    };
-    statusItem_->onQuit = [] { QCoreApplication::quit(); };
 }
 
 void AppDelegate::wirePanel() {
     QPointer<AppDelegate> self(this);
-    panel_->onQuit = [] { QCoreApplication::quit(); };
+    panel_->keys().onQuit = [] { QCoreApplication::quit(); };
     panel_->onPresent = [self] {
         if (self) self->telemetry_->launcherOpened();
     };
@@ -226,25 +173,25 @@ void AppDelegate::wirePanel() {
         if (self) self->hide();
     };
     // A file row copies the file; any other row leaves Command-C to the clipboard row.
-    panel_->onCopySelectedFile = [self] {
+    panel_->keys().onCopySelectedFile = [self] {
         if (!self || self->content() != Content::launcher) return false;
         return self->core_.search().copySelectedFile(false) || self->core_.search().copySelectedClipboardItem();
     };
-    panel_->onCopySelectedFilePath = [self] {
+    panel_->keys().onCopySelectedFilePath = [self] {
         return self && self->content() == Content::launcher && self->core_.search().copySelectedFile(true);
     };
-    panel_->onEmptyFieldBackspace = [self] {
+    panel_->keys().onEmptyFieldBackspace = [self] {
         return self && self->content() == Content::launcher && self->core_.search().leaveFilesShortcut();
     };
-    panel_->onPreviewMove = [self](int delta) {
+    panel_->keys().onPreviewMove = [self](int delta) {
         if (self) self->core_.search().moveSelection(delta);
     };
-    panel_->onPreviewRun = [self](bool alternate) {
+    panel_->keys().onPreviewRun = [self](bool alternate) {
         if (self) self->core_.search().runSelected(alternate);
     };
     // Alt+Return on a file or folder row shows it in the file manager.
-    panel_->onShowFileInFinder = [self] {
-        if (!self || self->content() != Content::launcher || !self->viewState_->previewFile()) return false;
+    panel_->keys().onShowFileInFinder = [self] {
+        if (!self || self->content() != Content::launcher || !self->models_->viewState().previewFile()) return false;
         self->core_.search().runSelected(false);
         return true;
     };
@@ -256,9 +203,9 @@ void AppDelegate::wirePanel() {
     };
     // File rows coming on screen take the keyboard focus from the search field, and give it back
     // when they go; typing into the results hands it back as well (the panel's key routing).
-    QObject::connect(viewState_.get(), &LauncherViewState::showsFileResultsChanged, this, [self] {
+    QObject::connect(&models_->viewState(), &LauncherViewState::showsFileResultsChanged, this, [self] {
         if (!self) return;
-        if (!self->viewState_->showsFileResults())
+        if (!self->models_->viewState().showsFileResults())
             self->panel_->restoreSearchFocus();
         else if (self->content() == Content::launcher && self->panel_->isPresented())
             self->panel_->focusFileResults();
@@ -288,21 +235,21 @@ void AppDelegate::makePreview() {
         .limits = {},
     });
     LauncherPanel* panel = panel_.get();
-    preview_->handleFileCopyShortcut = [panel](const QKeyEvent& event) { return panel->handleFileCopyShortcut(event); };
-    preview_->handleClipboardKey = [panel](const QKeyEvent& event) { return panel->handleClipboardKey(event); };
+    preview_->handleFileCopyShortcut = [panel](const QKeyEvent& event) { return panel->keys().handleFileCopyShortcut(event); };
+    preview_->handleClipboardKey = [panel](const QKeyEvent& event) { return panel->keys().handleClipboardKey(event); };
     preview_->checkFocusAfterTransition = [panel] { panel->resignKeyWindow(); };
 
     QPointer<AppDelegate> self(this);
-    QObject::connect(viewState_.get(), &LauncherViewState::previewFileChanged, this, [self] {
-        if (self) self->preview_->updatePreview(self->viewState_->previewFile());
+    QObject::connect(&models_->viewState(), &LauncherViewState::previewFileChanged, this, [self] {
+        if (self) self->preview_->updatePreview(self->models_->viewState().previewFile());
     });
-    viewState_->actions().onClosePreview = [self] { return self && self->preview_->closePreview(true); };
-    panel_->onFileReturn = [self] {
+    models_->viewState().actions().onClosePreview = [self] { return self && self->preview_->closePreview(true); };
+    panel_->keys().onFileReturn = [self] {
         if (!self || self->content() != Content::launcher) return false;
-        const std::optional<Url>& file = self->viewState_->previewFile();
+        const std::optional<Url>& file = self->models_->viewState().previewFile();
         if (!file) return false;
         // A folder has nothing to preview: Return opens it.
-        if (self->viewState_->selectedKind() == Command::Kind::folder) {
+        if (self->models_->viewState().selectedKind() == Command::Kind::folder) {
             self->core_.search().runSelected(true);
             return true;
         }
@@ -330,35 +277,29 @@ void AppDelegate::makeDrags() {
 }
 
 void AppDelegate::makeLauncherModels() {
-    rows_ = std::make_unique<ResultRowsModel>(core_.search(), core_.preferences());
-    scopeState_ = std::make_unique<ScopeState>(
-        core_.search(), ScopeState::Services{.hasAppIcon = [icons = icons_.get()] { return icons->menuIcon().has_value(); },
-                                      .systemAccent = {}});
-    viewState_ =
-        std::make_unique<LauncherViewState>(core_.search(), core_.preferences(), services_.model.base.mainQueue);
+    const auto home = services_.model.base.userFolders.home();
+    models_ = std::make_unique<LauncherModels>(LauncherModels::Services{
+        .core = core_,
+        .icons = *icons_,
+        .iconProvider = services_.desktop.iconProvider,
+        .mainQueue = services_.model.base.mainQueue,
+        .clock = services_.model.base.clock,
+        .clipboard = services_.clipboard.model,
+        .clipboardPreferences = services_.clipboard.preferences,
+        .home = home ? std::optional(home->string()) : std::nullopt,
+    });
 
     QPointer<AppDelegate> self(this);
-    viewState_->actions().onRun = [self](const ResultRow& row, bool alternate) {
-        if (self) self->core_.search().run(row, alternate);
-    };
-    viewState_->actions().onClose = [self] {
+    LauncherViewState& viewState = models_->viewState();
+    viewState.actions().onClose = [self] {
         if (self) self->hide();
     };
-    viewState_->actions().onChooseFileFolders = [self] {
-        if (self) self->core_.search().files().chooseFolders(std::nullopt);
-    };
-    viewState_->actions().onReviewFileAccess = [self] {
+    viewState.actions().onReviewFileAccess = [self] {
         if (self) self->reviewFileAccess();
     };
     // The folder picker and the indexing hold the panel open, as the history's dialogs do.
     core_.search().files().onAccessChange = [self](bool protect) {
         if (self) self->protectionChanged(protect);
-    };
-    viewState_->actions().onPrepareFiles = [self] {
-        if (self) self->core_.search().files().prepare();
-    };
-    viewState_->canSearchFilesWithOvix = [self] {
-        return self && self->core_.assistant() && self->core_.search().files().index();
     };
     core_.search().onRun = [self] {
         if (self) self->hide();
@@ -366,32 +307,6 @@ void AppDelegate::makeLauncherModels() {
     core_.search().onRunFailed = [self] {
         if (self) self->show(Content::launcher);
     };
-    wireMenus();
-}
-
-void AppDelegate::wireMenus() {
-    QPointer<AppDelegate> self(this);
-    SearchModel& model = core_.search();
-    QObject::connect(&model.menus(), &MenusScope::menuAppChanged, this, [self] {
-        if (!self) return;
-        const SearchModel& search = self->core_.search();
-        self->icons_->setMenuIcon(search.menus().menuAppIcon());
-        self->scopeState_->setAppColors(search.menus().menuAppColor(), search.files().filesAppColor());
-    });
-    QObject::connect(&model.files(), &FilesScope::filesAppColorChanged, this, [self] {
-        if (!self) return;
-        const SearchModel& search = self->core_.search();
-        self->scopeState_->setAppColors(search.menus().menuAppColor(), search.files().filesAppColor());
-    });
-    viewState_->actions().onOpenMenuSettings = [self] {
-        if (self) self->core_.search().menus().openMenuSettings();
-    };
-    core_.preferences().addObserver([self](KivoPreferences::Key key) {
-        if (!self) return;
-        if (key == KivoPreferences::Key::hideMenuData) self->core_.search().menus().menuReadingChanged();
-        if (key == KivoPreferences::Key::prefetchMenus && !self->core_.preferences().prefetchMenus())
-            self->core_.search().menus().cancelMenuPrefetch();
-    });
     // The last other app in front is the launcher's target when Kivo itself is in front.
     activeApps_ = std::make_unique<ActiveAppWatcher>(services_.model.reach.workspace, services_.model.base.scheduler,
                                                      services_.model.reach.ownPid,
@@ -401,24 +316,10 @@ void AppDelegate::wireMenus() {
         if (self->panelController_) self->panelController_->appActivated(app);
         self->core_.search().menus().prefetchMenus(app);
     };
-}
-
-void AppDelegate::makeClipboardView() {
-    if (!services_.clipboard.model || !services_.clipboard.preferences) return;
-    clipboardIcons_ = std::make_unique<ClipboardIcons>(services_.desktop.iconProvider);
-    const auto home = services_.model.base.userFolders.home();
-    clipboardView_ = std::make_unique<ClipboardView>(ClipboardView::Services{
-        .model = *services_.clipboard.model,
-        .preferences = *services_.clipboard.preferences,
-        .icons = *clipboardIcons_,
-        .now = [&clock = services_.model.base.clock] { return clock.wallNow(); },
-        .hasThumbnail = [clipboard = services_.clipboard.model](const Uuid& id) { return clipboard->hasThumbnail(id); },
-        .home = home ? std::optional(home->string()) : std::nullopt,
-    });
-    QPointer<AppDelegate> self(this);
-    clipboardView_->onClose = [self] {
-        if (self) self->hide();
-    };
+    if (ClipboardView* clipboardView = models_->clipboardView())
+        clipboardView->onClose = [self] {
+            if (self) self->hide();
+        };
 }
 
 void AppDelegate::makePanelController() {
@@ -436,7 +337,7 @@ void AppDelegate::makePanelController() {
             .updateBackgroundDragging = [drags = drags_.get()] { drags->updateBackgroundDragging(); },
             .closePreview = [preview = preview_.get()](bool restoreFocus) { return preview->closePreview(restoreFocus); },
             .restoreSearchFocus =
-                [panel = panel_.get(), viewState = viewState_.get()] {
+                [panel = panel_.get(), viewState = &models_->viewState()] {
                     panel->restoreSearchFocus();
                     viewState->actions().restoreSearchFocus();
                 },
@@ -493,11 +394,11 @@ void AppDelegate::wireClipboard() {
     clipboard->onPresentationProtection = [self](bool protect) {
         if (self) self->protectionChanged(protect);
     };
-    panel_->onClipboardKey = [self](const QKeyEvent& event) {
+    panel_->keys().onClipboardKey = [self](const QKeyEvent& event) {
         if (!self || !self->services_.clipboard.model || self->content() != Content::clipboard) return false;
         return self->services_.clipboard.model->handleKey(KeyEvent::fromQt(event));
     };
-    panel_->onCopySelectedClipboard = [self] {
+    panel_->keys().onCopySelectedClipboard = [self] {
         if (!self || !self->services_.clipboard.model || self->content() != Content::clipboard) return false;
         self->services_.clipboard.model->run(ClipboardAction::copy);
         return true;
@@ -528,12 +429,10 @@ const std::optional<RunningApplication>& AppDelegate::launcherApp() const {
 
 PanelContent AppDelegate::launcherContent() {
     QPointer<AppDelegate> self(this);
-    QVariantMap properties = LauncherContent::properties(core_.search(), *rows_, *scopeState_, *viewState_);
-    properties.insert(QStringLiteral("clipboardView"), QVariant::fromValue(static_cast<QObject*>(clipboardView_.get())));
     return PanelContent{
-        .properties = std::move(properties),
+        .properties = models_->properties(),
         .prepareEngine =
-            [icons = icons_.get(), rows = rows_.get(), clipboardIcons = clipboardIcons_.get(),
+            [icons = icons_.get(), rows = &models_->rows(), clipboardIcons = models_->clipboardIcons(),
              clipboard = services_.clipboard.model](QQmlEngine& engine) {
                 LauncherContent::addIconProvider(engine, *icons, *rows);
                 // The clipboard's icons are made only along with a clipboard.
@@ -553,14 +452,6 @@ PanelContent AppDelegate::launcherContent() {
     };
 }
 
-void AppDelegate::typeWhenLoaded(std::string query) {
-    if (commandsLoaded_) {
-        core_.search().setQuery(std::move(query));
-        return;
-    }
-    pendingQuery_ = std::move(query);
-}
-
 void AppDelegate::open(const OpeningAction& action) {
     switch (action.kind) {
     case OpeningAction::Kind::nothing:
@@ -576,7 +467,7 @@ void AppDelegate::open(const OpeningAction& action) {
     }
     case OpeningAction::Kind::launcher:
         show(Content::launcher);
-        if (action.query) typeWhenLoaded(*action.query);
+        if (action.query) launchQuery_.type(*action.query);
         return;
     case OpeningAction::Kind::clipboard:
         showClipboard();
@@ -603,9 +494,9 @@ CompanionWindow& AppDelegate::companion() {
     // The preferences observer answers both changes, whoever makes them.
     callbacks.prefetchChanged = [] {};
     callbacks.menuReadingChanged = [] {};
-    if (updater_)
+    if (shell_ && shell_->updater())
         callbacks.checkForUpdates = [self] {
-            if (self && self->updater_) self->updater_->checkForUpdates();
+            if (self && self->shell_ && self->shell_->updater()) self->shell_->updater()->checkForUpdates();
         };
     IconProvider& icons = services_.desktop.iconProvider;
     const auto home = services_.model.base.userFolders.home();
@@ -617,8 +508,8 @@ CompanionWindow& AppDelegate::companion() {
     companion_ = std::make_unique<CompanionWindow>(
         CompanionView::Services{
             .preferences = core_.preferences(),
-            .shortcuts = shortcuts_.get(),
-            .clipboardShortcuts = clipboardShortcuts_.get(),
+            .shortcuts = shell_ ? &shell_->shortcuts() : nullptr,
+            .clipboardShortcuts = shell_ ? &shell_->clipboardShortcuts() : nullptr,
             .fileSearch = &core_.search(),
             .workspace = services_.model.reach.workspace,
             .bundle = services_.shell.bundle,

@@ -7,17 +7,16 @@
 // one for the life of the process.
 #include "Platform/FolderWatcher.h"
 #include "Kivo/App/AppModel.h"
+#include "Kivo/App/AppShell.h"
+#include "Kivo/App/LaunchQuery.h"
+#include "Kivo/App/LauncherModels.h"
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
 #include "Kivo/Clipboard/ClipboardPreferences.h"
-#include "Kivo/ClipboardView/ClipboardIcons.h"
-#include "Kivo/ClipboardView/ClipboardView.h"
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Kivo/Icons/IconCache.h"
 #include "Kivo/Launcher/DragSource.h"
-#include "Kivo/Launcher/LauncherViewState.h"
-#include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Panel/PanelContent.h"
 #include "Kivo/Panel/PanelWindow.h"
@@ -29,21 +28,16 @@
 #include "Kivo/Runner/Log.h"
 #include "Kivo/Runner/ProcessStarter.h"
 #include "Kivo/Runner/ToolTranslator.h"
-#include "Kivo/Search/ResultRowsModel.h"
 #include "Kivo/Search/SearchModel.h"
 #include "Kivo/Settings/AppActivation.h"
 #include "Kivo/Settings/ClipboardSettingsPage.h"
 #include "Kivo/Settings/CompanionWindow.h"
 #include "Kivo/Settings/RecordedActivationPolicy.h"
 #include "Kivo/Shell/ActiveAppWatcher.h"
-#include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/LaunchArguments.h"
 #include "Kivo/Shell/OpeningAction.h"
 #include "Kivo/Shell/PanelController.h"
-#include "Kivo/Shell/ShortcutController.h"
-#include "Kivo/Shell/StatusItem.h"
 #include "Kivo/Shell/TestHostGuard.h"
-#include "Kivo/Shell/Updater.h"
 #include "Kivo/Shell/WelcomeGlow.h"
 #include "KivoCore/Accessibility/SettingsReader.h"
 #include "KivoCore/AppleEvents/AppleEventSender.h"
@@ -162,36 +156,21 @@ public:
     // What the panel shows.
     using Content = PanelController::Content;
 
-    static constexpr double emptyLauncherHeight = PanelController::emptyLauncherHeight;
-    static constexpr double clipboardHeight = PanelController::clipboardHeight;
-
     explicit AppDelegate(Services services);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
 
-    KivoPreferences& preferences() { return core_.preferences(); }
-    const Log& log() const { return core_.log(); }
     AppModel& core() { return core_; }
     // None under a test host, and before the launch.
     LauncherPanel* panel() const { return panel_.get(); }
     SearchModel* model() { return panel_ ? &core_.search() : nullptr; }
-    ResultRowsModel* rows() const { return rows_.get(); }
-    LauncherViewState* viewState() const { return viewState_.get(); }
-    ScopeState* scopeState() const { return scopeState_.get(); }
+    LauncherModels* models() const { return models_.get(); }
     PreviewController* preview() const { return preview_.get(); }
-    DragSource* drags() const { return drags_.get(); }
     bool isGuardingTestHost() const { return guard_ != nullptr; }
-    KeepAwake* keepAwake() { return &core_.keepAwake(); }
-    CommandRunner* runner() { return &core_.runner(); }
-    ShortcutController* shortcuts() const { return shortcuts_.get(); }
-    ShortcutController* clipboardShortcuts() const { return clipboardShortcuts_.get(); }
-    // None when the bundle names no update feed.
-    Updater* updater() const { return updater_.get(); }
-    StatusItem* statusItem() const { return statusItem_.get(); }
+    AppShell* shell() const { return shell_.get(); }
     TelemetryService* telemetry() const { return telemetry_.get(); }
     Content content() const { return panelController_ ? panelController_->content() : Content::launcher; }
-    WelcomeGlow& welcome() { return welcome_; }
     // The app in front when the panel last opened from hidden: where pastes go.
     const std::optional<RunningApplication>& launcherApp() const;
     PanelController* panelController() const { return panelController_.get(); }
@@ -227,23 +206,16 @@ private:
     AppModel::Services modelServices();
     void open(const OpeningAction& action);
     void makeLauncherModels();
-    void makeClipboardView();
     void wireClipboard();
-    void wireMenus();
-    void registerShortcuts();
+    void makeShell();
     void wirePanel();
     void makePreview();
     void makeDrags();
-    void makeUpdater();
-    void installStatusItem();
-    void tell(const Updater::Notice& notice);
     void makePanelController();
     PanelContent launcherContent();
     // A picker or dialog of the search model or the history starts (true) or ends holding the
     // panel open; at the end a shown panel takes the keyboard back.
     void protectionChanged(bool protect);
-    // Types the launch's query once the command list has loaded.
-    void typeWhenLoaded(std::string query);
 
     Services services_;
     TestHostGuard* guard_ = nullptr;
@@ -253,20 +225,11 @@ private:
     std::unique_ptr<TelemetryService> telemetry_;
     std::unique_ptr<IconCache> icons_;
     AppModel core_;
-    std::unique_ptr<ResultRowsModel> rows_;
-    std::unique_ptr<ScopeState> scopeState_;
-    std::unique_ptr<LauncherViewState> viewState_;
-    std::unique_ptr<ClipboardIcons> clipboardIcons_;
-    std::unique_ptr<ClipboardView> clipboardView_;
-    bool commandsLoaded_ = false;
-    std::optional<std::string> pendingQuery_;
-    std::unique_ptr<HotKeys> hotKeys_;
-    std::unique_ptr<ShortcutController> shortcuts_;
-    std::unique_ptr<ShortcutController> clipboardShortcuts_;
-    std::unique_ptr<Updater> updater_;
-    std::unique_ptr<StatusItem> statusItem_;
+    std::unique_ptr<LauncherModels> models_;
+    LaunchQuery launchQuery_;
+    std::unique_ptr<AppShell> shell_;
     // The launcher's content height as its view reported it before there was a controller.
-    double launcherHeight_ = emptyLauncherHeight;
+    double launcherHeight_ = PanelController::emptyLauncherHeight;
     WelcomeGlow welcome_;
     std::unique_ptr<ActiveAppWatcher> activeApps_;
     // The models above outlive the window, whose QML reads them until it is gone.

@@ -111,16 +111,4 @@ ClipboardLimits ClipboardPreferences::limits() const {
     return limits;
 }
 
-QVariantMap ClipboardPreferences::excludedAppsMap() const {
-    QVariantMap map;
-    for (const auto& [id, name] : excludedApps_) map.insert(QString::fromStdString(id), QString::fromStdString(name));
-    return map;
-}
-
-void ClipboardPreferences::setExcludedAppsMap(const QVariantMap& value) {
-    AppMap apps;
-    for (auto it = value.begin(); it != value.end(); ++it) apps.emplace(it.key().toStdString(), it.value().toString().toStdString());
-    setExcludedApps(std::move(apps));
-}
-
 } // namespace kivo

@@ -6,8 +6,6 @@
 #include "Platform/UserDefaults.h"
 
 #include <QObject>
-#include <QString>
-#include <QVariantMap>
 
 #include <cstdint>
 #include <functional>
@@ -18,14 +16,11 @@ namespace kivo {
 
 class ClipboardPreferences final : public QObject {
     Q_OBJECT
+    // The switches the Clipboard page binds to; its pickers and the excluded apps go through the page.
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
     Q_PROPERTY(bool saveText READ saveText WRITE setSaveText NOTIFY saveTextChanged)
     Q_PROPERTY(bool saveImages READ saveImages WRITE setSaveImages NOTIFY saveImagesChanged)
     Q_PROPERTY(bool saveFiles READ saveFiles WRITE setSaveFiles NOTIFY saveFilesChanged)
-    Q_PROPERTY(qint64 retentionDays READ retentionDays WRITE setRetentionDays NOTIFY retentionDaysChanged)
-    Q_PROPERTY(qint64 storageMB READ storageMB WRITE setStorageMB NOTIFY storageMBChanged)
-    Q_PROPERTY(QVariantMap excludedApps READ excludedAppsMap WRITE setExcludedAppsMap NOTIFY excludedAppsChanged)
-    Q_PROPERTY(QString separator READ separatorText WRITE setSeparatorText NOTIFY separatorChanged)
     Q_PROPERTY(bool forgetsTokens READ forgetsTokens WRITE setForgetsTokens NOTIFY forgetsTokensChanged)
 
 public:
@@ -70,11 +65,6 @@ public:
 
     // Called after every write of a setting. Assigning it calls nothing.
     std::function<void()> onChange = [] {};
-
-    QVariantMap excludedAppsMap() const;
-    void setExcludedAppsMap(const QVariantMap& value);
-    QString separatorText() const { return QString::fromStdString(separator_); }
-    void setSeparatorText(const QString& value) { setSeparator(value.toStdString()); }
 
 signals:
     void isEnabledChanged();

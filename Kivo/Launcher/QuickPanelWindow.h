@@ -25,11 +25,8 @@ class QuickPanelWindow final : public QObject, public PanelWindow {
     // Vertical offset of the content from its resting place in points, y up.
     Q_PROPERTY(double contentOffset READ contentOffset NOTIFY appearanceChanged)
     Q_PROPERTY(double margin READ margin CONSTANT)
-    // The surface drawn inside the margin.
-    Q_PROPERTY(double cornerRadius READ cornerRadius CONSTANT)
-    Q_PROPERTY(double borderWidth READ borderWidth CONSTANT)
-    Q_PROPERTY(QColor borderTop READ borderTop CONSTANT)
-    Q_PROPERTY(QColor borderBottom READ borderBottom CONSTANT)
+    // The surface drawn inside the margin: its corners and rim.
+    Q_PROPERTY(kivo::PanelSurface surface READ surface CONSTANT)
     // A compositor blends the window with the desktop. Without one the window is cut to the
     // surface's outline and the surface drawn opaque, so no black margin or shadow shows.
     Q_PROPERTY(bool composited READ composited NOTIFY compositedChanged)
@@ -50,10 +47,7 @@ public:
     double contentOpacity() const { return appearance_.opacity; }
     double contentOffset() const { return appearance_.offset; }
     double margin() const;
-    double cornerRadius() const { return PanelSurface::panelCornerRadius; }
-    double borderWidth() const { return PanelSurface::borderWidth; }
-    QColor borderTop() const { return PanelSurface::borderTop(); }
-    QColor borderBottom() const { return PanelSurface::borderBottom(); }
+    PanelSurface surface() const { return PanelSurface(); }
     bool composited() const { return composited_; }
     bool reduceMotion() const { return content_.accessibility && content_.accessibility->reduceMotion(); }
 

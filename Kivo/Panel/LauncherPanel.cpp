@@ -13,79 +13,22 @@ namespace kivo {
 LauncherPanel::LauncherPanel(Services services)
     : window_(services.window),
       scheduler_(services.scheduler),
-      clock_(services.clock),
-      accessibility_(services.accessibility),
       screens_(services.screens),
-      defaults_(services.defaults) {
+      defaults_(services.defaults),
+      fade_({services.window, services.scheduler, services.clock, services.accessibility}),
+      keys_({.window = services.window,
+             .heldByDialog = [this] { return isRequestingFileAccess; },
+             .inFileResults = [this] { return isFocusInFileResults(); },
+             .restoreSearchFocus = [this] { restoreSearchFocus(); }}) {
     window_.setFrame(QRectF(0, 0, width, initialHeight), false);
     window_.observeMoves([this] { willMoveByUser(); }, [this] { didMove(); });
     window_.observeKey([this] { resignKeyWindow(); });
-    routeKeys();
 }
 
 LauncherPanel::~LauncherPanel() {
-    if (visibilityCompletion_) scheduler_.cancel(visibilityCompletion_);
     if (focusCheck_) scheduler_.cancel(focusCheck_);
     window_.observeMoves({}, {});
     window_.observeKey({});
-    window_.observeKeyPresses({});
-}
-
-void LauncherPanel::routeKeys() {
-    // The slots are read when a key arrives, since the shell sets them after construction.
-    routes_ = PanelKeyRouter::Callbacks{
-        .emptyFieldBackspace = [this] { return onEmptyFieldBackspace(); },
-        .copySelectedFilePath = [this] { return onCopySelectedFilePath(); },
-        .copySelectedClipboard = [this] { return onCopySelectedClipboard(); },
-        .copySelectedFile = [this] { return onCopySelectedFile(); },
-        .clipboardKey = [this](const KeyEvent&) { return routedKey_ && onClipboardKey(*routedKey_); },
-        .fileReturn = [this] { return onFileReturn(); },
-        .showFileInFinder = [this] { return onShowFileInFinder(); },
-        .previewRun = [this](bool alternate) { onPreviewRun(alternate); },
-        .previewMove = [this](int rows) { onPreviewMove(rows); },
-        .restoreSearchFocus = [this] { restoreSearchFocus(); },
-        .collapseFieldSelection =
-            [this] {
-                if (const auto field = window_.focusedField())
-                    window_.selectInFocusedField({field->selection.location + field->selection.length, 0});
-            },
-        .quit =
-            [this] {
-                onQuit();
-                return true;
-            },
-    };
-    window_.observeKeyPresses([this](const QKeyEvent& event, const PanelKeyRouter::Focus& given) {
-        PanelKeyRouter::Focus focus = given;
-        focus.routing = routesLauncherEvents && !isRequestingFileAccess;
-        focus.inFileResults = isFocusInFileResults();
-        routedKey_ = &event;
-        const bool consumed = router_.keyPressed(KeyEvent::fromQt(event), focus);
-        routedKey_ = nullptr;
-        return consumed;
-    });
-}
-
-namespace {
-
-PanelKeyRouter::Focus outsideTextField(bool routing) {
-    return {.routing = routing, .inSearchField = false, .markedText = false, .fieldLength = 0,
-            .selectionLength = 0, .inFileResults = false};
-}
-
-} // namespace
-
-bool LauncherPanel::handleFileCopyShortcut(const QKeyEvent& event) {
-    return router_.handleFileCopyShortcut(KeyEvent::fromQt(event),
-                                          outsideTextField(routesLauncherEvents && !isRequestingFileAccess));
-}
-
-bool LauncherPanel::handleClipboardKey(const QKeyEvent& event) {
-    routedKey_ = &event;
-    const bool consumed = router_.handleClipboardKey(KeyEvent::fromQt(event),
-                                                     outsideTextField(routesLauncherEvents && !isRequestingFileAccess));
-    routedKey_ = nullptr;
-    return consumed;
 }
 
 void LauncherPanel::focusFileResults() {
@@ -133,13 +76,9 @@ void LauncherPanel::present() {
     if (pendingContentHeight_) resize(*pendingContentHeight_, false);
 
     // A hidden window shows its start state in its first frame, never a flash of the last look.
-    if (!wasVisible && window_.hasPresentationLayer()) {
-        animation_.reset();
-        resting_ = hiddenAppearance();
-        window_.setAppearance(resting_);
-    }
+    if (!wasVisible && window_.hasPresentationLayer()) fade_.resetToHidden();
     window_.makeKeyAndOrderFront();
-    animateVisibility(true, !wasVisible, {});
+    fade_.run(true, !wasVisible, {});
     if (!wasPresented) onPresent();
 }
 
@@ -151,7 +90,7 @@ void LauncherPanel::dismiss(std::function<void()> completion) {
     fileMouseSource = nullptr;
     trackingUserDrag_ = false;
     window_.setIgnoresMouseEvents(true);
-    animateVisibility(false, false, std::move(completion));
+    fade_.run(false, false, std::move(completion));
 }
 
 void LauncherPanel::dismissForPaste(std::function<void(bool)> completion) {
@@ -187,46 +126,6 @@ void LauncherPanel::resize(double contentHeight, bool animated) {
 }
 
 void LauncherPanel::setFrameOrigin(QPointF origin) { window_.setFrame(QRectF(origin, window_.frame().size()), false); }
-
-PanelAppearance LauncherPanel::appearanceOnScreen() const {
-    return animation_ ? animation_->at(clock_.now()) : resting_;
-}
-
-void LauncherPanel::animateVisibility(bool showing, bool fromHidden, std::function<void()> completion) {
-    if (visibilityCompletion_) scheduler_.cancel(std::exchange(visibilityCompletion_, {}));
-    if (!window_.hasPresentationLayer()) {
-        // Nothing to fade: a hide still has to leave the screen and answer its caller, or a
-        // paste would wait for it forever.
-        if (!showing) {
-            window_.orderOut();
-            if (completion) completion();
-        }
-        return;
-    }
-
-    const bool reduceMotion = accessibility_.reduceMotion();
-    VisibilityAnimation animation;
-    // Starting from what is on screen lets a show interrupt a hide (and the reverse) without a jump.
-    animation.from = fromHidden ? hiddenAppearance() : appearanceOnScreen();
-    animation.to = showing ? PanelAppearance{1, 0} : hiddenAppearance();
-    animation.duration = Seconds(reduceMotion ? reducedMotionDuration : showing ? showDuration : hideDuration);
-    animation.curve = showing ? VisibilityAnimation::Curve::easeOut : VisibilityAnimation::Curve::easeIn;
-    animation.start = clock_.now();
-    animation_ = animation;
-    resting_ = animation.to;
-    window_.animateAppearance(animation);
-
-    visibilityCompletion_ = scheduler_.schedule(animation.duration, [this, showing, completion = std::move(completion)] {
-        visibilityCompletion_ = {};
-        if (showing) return;
-        window_.orderOut();
-        if (completion) completion();
-    });
-}
-
-PanelAppearance LauncherPanel::hiddenAppearance() const {
-    return {0, accessibility_.reduceMotion() ? 0 : -glideDistance};
-}
 
 void LauncherPanel::willMoveByUser() { trackingUserDrag_ = true; }
 

@@ -2,11 +2,11 @@
 // The one floating window of the launcher, which also shows the clipboard history: presented
 // and dismissed with a short fade and glide, dismissed before a paste with an answer that
 // always comes, resized to its content within the display, and remembering where the user
-// drags it on each display. Its callback slots start inert; the shell sets them at launch.
-// Main thread only.
-#include "Kivo/Keys/PanelKeyRouter.h"
+// drags it on each display. Its callback slots, and its keys' (keys()), start inert; the shell
+// sets them at launch. Main thread only.
+#include "Kivo/Panel/PanelFade.h"
+#include "Kivo/Panel/PanelKeys.h"
 #include "Kivo/Panel/PanelWindow.h"
-#include "Kivo/Panel/VisibilityAnimation.h"
 #include "Platform/AccessibilitySettings.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
@@ -44,10 +44,6 @@ public:
     static constexpr double initialHeight = 566;
     // The transparent margin around the visible content, on every side.
     static constexpr double margin = 60;
-    static constexpr double glideDistance = 6;
-    static constexpr double showDuration = 0.14;
-    static constexpr double hideDuration = 0.1;
-    static constexpr double reducedMotionDuration = 0.06;
     // The visible content keeps this much room above the bottom of the visible frame...
     static constexpr double bottomInset = 8;
     // ...unless that would make the window lower than this.
@@ -78,10 +74,11 @@ public:
     // unless a preview, a picker or dialog of Kivo, or a file drag holds the panel.
     void resignKeyWindow();
 
-    // The panel's copy and clipboard-history handlers for a key pressed in another window of
-    // the launcher (the preview), where no text field has the focus. True when consumed.
-    bool handleFileCopyShortcut(const QKeyEvent& event);
-    bool handleClipboardKey(const QKeyEvent& event);
+    // The panel's keys, and its copy and clipboard-history handlers for a key pressed in another
+    // window of the launcher (the preview).
+    PanelKeys& keys() { return keys_; }
+    // The fade in and out, with what it shows at this moment.
+    const PanelFade& fade() const { return fade_; }
 
     // Moves the keyboard focus from the search field to the file results, keeping the field's
     // selection: the results' keys then reach the panel with no text field in between. Nothing
@@ -97,24 +94,12 @@ public:
     QRectF frame() const { return window_.frame(); }
     bool trackingUserDrag() const { return trackingUserDrag_; }
     bool hasPendingPasteDismissal() const { return static_cast<bool>(pasteDismissal_); }
-    // What the content shows at this moment, part-way through a fade included.
-    PanelAppearance appearanceOnScreen() const;
 
     // Set by the shell right after creation; until then the panel is inert.
-    bool routesLauncherEvents = true;
     std::function<void()> onResignKey = [] {};
     bool allowsBackgroundDragging = true;
     bool isRequestingFileAccess = false;
-    std::function<bool()> onCopySelectedFile = [] { return false; };
-    std::function<bool()> onCopySelectedClipboard = [] { return false; };
-    std::function<bool(const QKeyEvent&)> onClipboardKey = [](const QKeyEvent&) { return false; };
     std::function<void()> onPreviewClosed = [] {};
-    std::function<bool()> onCopySelectedFilePath = [] { return false; };
-    std::function<bool()> onEmptyFieldBackspace = [] { return false; };
-    std::function<void(int rows)> onPreviewMove = [](int) {};
-    std::function<void(bool alternate)> onPreviewRun = [](bool) {};
-    std::function<bool()> onFileReturn = [] { return false; };
-    std::function<bool()> onShowFileInFinder = [] { return false; };
     // The search field's selection when the file results last took the focus.
     TextRange searchSelection;
     QPointer<QQuickItem> activeFileDragSource;
@@ -123,24 +108,17 @@ public:
     std::vector<Url> previewURLs;
     QPointer<QWindow> previewPanel;
     std::function<void()> onPresent = [] {};
-    // The Quit key (Ctrl+Q) pressed in the panel.
-    std::function<void()> onQuit = [] {};
     std::function<void()> onDismiss = [] {};
     std::function<void()> onFilePreview = [] {};
     std::function<void()> onFileDrop = [] {};
 
 private:
-    void animateVisibility(bool showing, bool fromHidden, std::function<void()> completion);
-    PanelAppearance hiddenAppearance() const;
     void willMoveByUser();
     void didMove();
     void checkFocusAfterTransition();
-    void routeKeys();
 
     PanelWindow& window_;
     Scheduler& scheduler_;
-    Clock& clock_;
-    AccessibilitySettings& accessibility_;
     Screens& screens_;
     UserDefaults& defaults_;
 
@@ -149,17 +127,11 @@ private:
     // The file results took the focus from the search field, which gets it back on the way out.
     bool remembersSearchField_ = false;
     std::function<void(bool)> pasteDismissal_;
-    // Ends the running show or hide; a hide orders the window out.
-    Scheduler::Token visibilityCompletion_;
     Scheduler::Token focusCheck_;
-    std::optional<VisibilityAnimation> animation_;
-    PanelAppearance resting_;
+    PanelFade fade_;
     // The last height asked for during a fade-out, applied when the panel comes back.
     std::optional<double> pendingContentHeight_;
-    // Routes presses to the slots above before the focused item sees them.
-    const QKeyEvent* routedKey_ = nullptr;
-    PanelKeyRouter::Callbacks routes_;
-    PanelKeyRouter router_{routes_};
+    PanelKeys keys_;
 };
 
 } // namespace kivo

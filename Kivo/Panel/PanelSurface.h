@@ -17,6 +17,7 @@ class PanelSurface {
     Q_PROPERTY(kivo::PanelSurface::Material material READ material CONSTANT)
     Q_PROPERTY(QColor borderTop READ borderTop CONSTANT)
     Q_PROPERTY(QColor borderBottom READ borderBottom CONSTANT)
+    Q_PROPERTY(double borderWidth READ rimWidth CONSTANT)
 
 public:
     // The backdrop behind the content; it follows the desktop's appearance on its own.
@@ -39,6 +40,8 @@ public:
     static QColor borderTop();
     static QColor borderBottom();
     static constexpr double borderWidth = 1;
+    // For QML, which reads no static member.
+    double rimWidth() const { return borderWidth; }
     // The radius the launcher and the clipboard history give their surface.
     static constexpr double panelCornerRadius = 26;
 

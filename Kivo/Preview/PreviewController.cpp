@@ -114,20 +114,20 @@ bool PreviewController::previewKey(const QKeyEvent& event) {
     case Qt::Key_Enter:
         // Option-Return runs here; in the launcher panel it reveals the file instead.
         if (modifiers == command) {
-            panel_.onPreviewRun(true);
+            panel_.keys().onPreviewRun(true);
             return true;
         }
         if (modifiers == option) {
-            panel_.onPreviewRun(false);
+            panel_.keys().onPreviewRun(false);
             return true;
         }
-        if (modifiers == Qt::NoModifier) return panel_.onFileReturn();
+        if (modifiers == Qt::NoModifier) return panel_.keys().onFileReturn();
         return false;
     case Qt::Key_Up:
-        panel_.onPreviewMove(-1);
+        panel_.keys().onPreviewMove(-1);
         return true;
     case Qt::Key_Down:
-        panel_.onPreviewMove(1);
+        panel_.keys().onPreviewMove(1);
         return true;
     case Qt::Key_Escape:
         return closePreview(true);

@@ -2,15 +2,12 @@
 
 #include "Platform/Qt/QtScreens.h"
 
-#include <QAudioOutput>
 #include <QKeyEvent>
-#include <QMediaPlayer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QQuickItem>
-#include <algorithm>
 #include <mutex>
 
 namespace kivo {
@@ -41,12 +38,17 @@ private:
     QImage icon_;
 };
 
-QuickPreviewWindow::QuickPreviewWindow(const QUrl& source) : view_(std::make_unique<QQuickView>()) {
+QuickPreviewWindow::QuickPreviewWindow(const QUrl& source)
+    : view_(std::make_unique<QQuickView>()),
+      playback_([this]() -> QObject* {
+          return hasContent() ? view_->rootObject()->findChild<QObject*>(QStringLiteral("video")) : nullptr;
+      }) {
     static std::once_flag registered;
     std::call_once(registered, [] {
         // For its Kind only: the view compares against it instead of spelling kinds as text.
         qmlRegisterUncreatableType<QuickPreviewWindow>("Kivo", 1, 0, "QuickPreviewWindow",
                                                        QStringLiteral("made by the app"));
+        qmlRegisterUncreatableType<PreviewPlayback>("Kivo", 1, 0, "PreviewPlayback", QStringLiteral("made by the app"));
     });
     view_->setFlags(windowFlags);
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -58,7 +60,7 @@ QuickPreviewWindow::QuickPreviewWindow(const QUrl& source) : view_(std::make_uni
     view_->installEventFilter(this);
     connect(view_.get(), &QWindow::visibleChanged, this, [this] {
         // However the window went away, nothing keeps playing behind it.
-        if (!view_->isVisible()) stopPlayback();
+        if (!view_->isVisible()) playback_.stop();
         if (delegate_) delegate_->previewDidChangeVisibility();
     });
     connect(view_.get(), &QWindow::activeChanged, this, [this] {
@@ -72,10 +74,8 @@ QuickPreviewWindow::QuickPreviewWindow(const QUrl& source) : view_(std::make_uni
 
 QuickPreviewWindow::~QuickPreviewWindow() {
     delegate_ = nullptr;
-    // Stopped and gone before the view, whose video item the player may still draw into; the
-    // media pipeline complains when it is torn down while it runs.
-    stopPlayback();
-    delete player_;
+    // Stopped before the view goes; the player itself goes with playback_.
+    playback_.stop();
     view_->removeEventFilter(this);
     disconnect(view_.get(), nullptr, this, nullptr);
 }
@@ -132,74 +132,6 @@ QString QuickPreviewWindow::note() const {
     return {};
 }
 
-bool QuickPreviewWindow::playing() const {
-    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
-}
-
-qint64 QuickPreviewWindow::playbackPosition() const { return player_ ? player_->position() : 0; }
-
-qint64 QuickPreviewWindow::playbackDuration() const { return player_ ? player_->duration() : 0; }
-
-QString QuickPreviewWindow::formatTime(qint64 milliseconds) {
-    const qint64 seconds = std::max<qint64>(0, milliseconds) / 1000;
-    if (seconds >= 3600)
-        return QStringLiteral("%1:%2:%3")
-            .arg(seconds / 3600)
-            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString QuickPreviewWindow::timeLabel() const {
-    const QString position = formatTime(playbackPosition());
-    return playbackDuration() > 0 ? position + QStringLiteral(" / ") + formatTime(playbackDuration()) : position;
-}
-
-QString QuickPreviewWindow::playbackError() const {
-    if (!player_ || player_->error() == QMediaPlayer::NoError) return {};
-    return player_->errorString().isEmpty() ? QStringLiteral("This file cannot be played.") : player_->errorString();
-}
-
-QUrl QuickPreviewWindow::mediaSource() const { return player_ ? player_->source() : QUrl(); }
-
-void QuickPreviewWindow::togglePlayback() {
-    if (!player_ || player_->source().isEmpty()) return;
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
-    else
-        player_->play();
-}
-
-void QuickPreviewWindow::seek(qint64 milliseconds) {
-    if (player_ && player_->isSeekable()) player_->setPosition(std::max<qint64>(0, milliseconds));
-}
-
-void QuickPreviewWindow::play(const QUrl& file) {
-    if (!player_) {
-        player_ = new QMediaPlayer(this);
-        player_->setAudioOutput(new QAudioOutput(player_));
-        connect(player_, &QMediaPlayer::playbackStateChanged, this, &QuickPreviewWindow::playbackChanged);
-        connect(player_, &QMediaPlayer::positionChanged, this, &QuickPreviewWindow::playbackChanged);
-        connect(player_, &QMediaPlayer::durationChanged, this, &QuickPreviewWindow::playbackChanged);
-        connect(player_, &QMediaPlayer::errorOccurred, this, &QuickPreviewWindow::playbackChanged);
-        // Set once: a sound leaves the hidden video item empty, and swapping the output of a
-        // live pipeline leaves an element behind.
-        if (hasContent()) player_->setVideoOutput(view_->rootObject()->findChild<QObject*>(QStringLiteral("video")));
-    }
-    player_->setSource(file);
-    // Shown means played, as a previewer does; the button, or Space where nothing else takes
-    // it, pauses.
-    player_->play();
-    emit playbackChanged();
-}
-
-void QuickPreviewWindow::stopPlayback() {
-    if (!player_ || player_->source().isEmpty()) return;
-    player_->stop();
-    player_->setSource(QUrl());
-    emit playbackChanged();
-}
-
 bool QuickPreviewWindow::isVisible() const { return view_->isVisible(); }
 
 bool QuickPreviewWindow::isKey() const { return view_->isActive(); }
@@ -211,7 +143,7 @@ void QuickPreviewWindow::orderFront(const QRectF& frame) {
 }
 
 void QuickPreviewWindow::orderOut() {
-    stopPlayback();
+    playback_.stop();
     view_->hide();
 }
 
@@ -227,9 +159,9 @@ void QuickPreviewWindow::display(const PreviewItem& item) {
     ++serial_;
     const Kind shown = kind();
     if (shown != Kind::Audio && shown != Kind::Video)
-        stopPlayback();
-    else if (!samePlayback || mediaSource().isEmpty())
-        play(item.file);
+        playback_.stop();
+    else if (!samePlayback || playback_.source().isEmpty())
+        playback_.play(item.file);
     view_->setTitle(item.name.isEmpty() ? QStringLiteral("Kivo") : item.name);
     emit itemChanged();
 }
@@ -239,8 +171,8 @@ bool QuickPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const auto& key = static_cast<const QKeyEvent&>(*event);
             if (delegate_->previewKey(key)) return true;
-            if (key.key() == Qt::Key_Space && key.modifiers() == Qt::NoModifier && !mediaSource().isEmpty()) {
-                togglePlayback();
+            if (key.key() == Qt::Key_Space && key.modifiers() == Qt::NoModifier && !playback_.source().isEmpty()) {
+                playback_.toggle();
                 return true;
             }
         }

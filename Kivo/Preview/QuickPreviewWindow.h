@@ -4,15 +4,13 @@
 // sound or a film from the moment it is shown until another item replaces it or the window
 // hides, and hands its keys, focus changes and closing to its delegate. Shown without taking
 // the keyboard focus. Which of these it draws is decided here; the QML view only lays it out.
+#include "Kivo/Preview/PreviewPlayback.h"
 #include "Kivo/Preview/PreviewWindow.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQuickView>
 #include <QUrl>
 #include <memory>
-
-class QMediaPlayer;
 
 namespace kivo {
 
@@ -38,14 +36,8 @@ class QuickPreviewWindow final : public QObject, public PreviewWindow {
     Q_PROPERTY(QString pageLabel READ pageLabel NOTIFY itemChanged)
     // Why a file shows only as icon and name, when there is more to say than its name.
     Q_PROPERTY(QString note READ note NOTIFY itemChanged)
-    Q_PROPERTY(bool playing READ playing NOTIFY playbackChanged)
-    // Milliseconds.
-    Q_PROPERTY(qint64 playbackPosition READ playbackPosition NOTIFY playbackChanged)
-    Q_PROPERTY(qint64 playbackDuration READ playbackDuration NOTIFY playbackChanged)
-    // "0:07 / 1:32", the duration left out until it is known.
-    Q_PROPERTY(QString timeLabel READ timeLabel NOTIFY playbackChanged)
-    // The player's complaint when the file does not play, else empty.
-    Q_PROPERTY(QString playbackError READ playbackError NOTIFY playbackChanged)
+    // The sound or film being played, with its controls.
+    Q_PROPERTY(kivo::PreviewPlayback* playback READ playback CONSTANT)
 
 public:
     // What the window draws. Capitalised, as QML reaches no other enum keys.
@@ -76,16 +68,7 @@ public:
     QString pageLabel() const;
     QString note() const;
 
-    bool playing() const;
-    qint64 playbackPosition() const;
-    qint64 playbackDuration() const;
-    QString timeLabel() const;
-    QString playbackError() const;
-    // The file being played, empty when nothing is.
-    QUrl mediaSource() const;
-    Q_INVOKABLE void togglePlayback();
-    Q_INVOKABLE void seek(qint64 milliseconds);
-    static QString formatTime(qint64 milliseconds);
+    PreviewPlayback* playback() { return &playback_; }
 
     bool isVisible() const override;
     bool isKey() const override;
@@ -97,21 +80,17 @@ public:
 
 signals:
     void itemChanged();
-    void playbackChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void play(const QUrl& file);
-    void stopPlayback();
-
     std::unique_ptr<QQuickView> view_;
     // Owned by the view's engine.
     PreviewImages* images_ = nullptr;
     PreviewItem item_;
-    // Made on the first sound or film, so previews of anything else never start the media stack.
-    QPointer<QMediaPlayer> player_;
+    // Gone before the view, whose video item the player may still draw into.
+    PreviewPlayback playback_;
     // Changes with every item, so the view never shows a cached picture of an earlier one.
     quint64 serial_ = 0;
     PreviewWindowDelegate* delegate_ = nullptr;

@@ -1,6 +1,5 @@
 #include "Kivo/Settings/ClipboardSettingsPage.h"
 
-#include "Kivo/Settings/ExcludedApp.h"
 #include "KivoCore/Files/FileFormat.h"
 
 #include <QVariantMap>
@@ -24,12 +23,11 @@ const std::vector<ClipboardSettingsPage::Choice<std::string>>& ClipboardSettings
 }
 
 ClipboardSettingsPage::ClipboardSettingsPage(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
+    : QObject(parent), services_(std::move(services)), excludedApps_(services_.preferences, services_.chooseApps) {
     ClipboardPreferences* preferences = &services_.preferences;
     for (auto changed : {&ClipboardPreferences::retentionDaysChanged, &ClipboardPreferences::storageMBChanged,
                          &ClipboardPreferences::separatorChanged})
         connect(preferences, changed, this, &ClipboardSettingsPage::preferencesChanged);
-    connect(preferences, &ClipboardPreferences::excludedAppsChanged, this, &ClipboardSettingsPage::excludedAppsChanged);
     ClipboardModel* model = &services_.model;
     connect(model, &ClipboardModel::storedBytesChanged, this, &ClipboardSettingsPage::rowsChanged);
     connect(model, &ClipboardModel::statusChanged, this, &ClipboardSettingsPage::statusChanged);
@@ -67,45 +65,6 @@ std::vector<SettingsRow> ClipboardSettingsPage::rows() const {
         row("Excluded apps", "New copies from these apps are ignored. Existing entries remain until deleted."),
         row("Clear history", "Remove saved content from Kivo. The current system clipboard is unchanged."),
     };
-}
-
-std::vector<std::pair<std::string, std::string>> ClipboardSettingsPage::excludedApps() const {
-    // The map's order is byte order, so upper case sorts before lower case.
-    std::vector<std::pair<std::string, std::string>> apps;
-    for (const auto& [id, name] : services_.preferences.excludedApps()) apps.emplace_back(id, name.empty() ? id : name);
-    return apps;
-}
-
-void ClipboardSettingsPage::removeExcludedApp(const QString& id) {
-    ClipboardPreferences::AppMap apps = services_.preferences.excludedApps();
-    if (apps.erase(id.toStdString()) == 0) return;
-    services_.preferences.setExcludedApps(std::move(apps));
-}
-
-void ClipboardSettingsPage::addExcludedApp() {
-    if (!services_.chooseApps) return;
-    QPointer<ClipboardSettingsPage> self(this);
-    services_.chooseApps([self](std::vector<std::filesystem::path> files) {
-        if (self) self->addExcludedApps(files);
-    });
-}
-
-void ClipboardSettingsPage::addExcludedApps(const std::vector<std::filesystem::path>& files) {
-    std::string skipped;
-    for (const auto& file : files) {
-        const auto app = ExcludedApp::read(file);
-        if (!app) {
-            skipped += (skipped.empty() ? "" : ", ") + file.filename().string();
-            continue;
-        }
-        // One write per app, as each is saved at once; a known id keeps its place and takes the new name.
-        ClipboardPreferences::AppMap apps = services_.preferences.excludedApps();
-        apps[app->id] = app->name;
-        services_.preferences.setExcludedApps(std::move(apps));
-    }
-    excludedAppError_ = skipped.empty() ? std::nullopt
-                                        : std::optional("Not added, as they are no application entries: " + skipped);
-    emit excludedAppsChanged();
 }
 
 void ClipboardSettingsPage::pressClear() {
@@ -174,13 +133,6 @@ QStringList ClipboardSettingsPage::separatorLabels() const { return labels(separ
 QVariantList ClipboardSettingsPage::qmlRows() const {
     QVariantList list;
     for (const SettingsRow& row : rows()) list.append(QVariant::fromValue(row));
-    return list;
-}
-
-QVariantList ClipboardSettingsPage::qmlExcludedApps() const {
-    QVariantList list;
-    for (const auto& [id, name] : excludedApps())
-        list.append(QVariantMap{{"id", QString::fromStdString(id)}, {"name", QString::fromStdString(name)}});
     return list;
 }
 

@@ -7,6 +7,7 @@
 #include "Kivo/Clipboard/ClipboardModel.h"
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 #include "Kivo/Settings/CompanionWindowEvent.h"
+#include "Kivo/Settings/ExcludedAppsEditor.h"
 #include "Kivo/Settings/SettingsRow.h"
 #include "Kivo/Shell/ShortcutController.h"
 #include "Platform/Locale.h"
@@ -29,8 +30,7 @@ class ClipboardSettingsPage final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList rows READ qmlRows NOTIFY rowsChanged)
     Q_PROPERTY(QString shortcutTitle READ qmlShortcutTitle NOTIFY rowsChanged)
-    Q_PROPERTY(QVariantList excludedApps READ qmlExcludedApps NOTIFY excludedAppsChanged)
-    Q_PROPERTY(QString excludedAppError READ qmlExcludedAppError NOTIFY excludedAppsChanged)
+    Q_PROPERTY(kivo::ExcludedAppsEditor* excludedApps READ excludedApps CONSTANT)
     Q_PROPERTY(QStringList retentionLabels READ retentionLabels CONSTANT)
     Q_PROPERTY(QStringList storageLabels READ storageLabels CONSTANT)
     Q_PROPERTY(QStringList separatorLabels READ separatorLabels CONSTANT)
@@ -50,8 +50,7 @@ public:
     static constexpr std::string_view storageSuffix = " saved. Old unpinned items are removed first.";
     static constexpr std::string_view panelTitle = "Exclude Apps from Clipboard History";
 
-    // Shows a picker of application entries; replies with the chosen files, or nothing when cancelled.
-    using ChooseApps = std::function<void(std::function<void(std::vector<std::filesystem::path>)>)>;
+    using ChooseApps = ExcludedAppsEditor::ChooseApps;
 
     struct Services {
         ClipboardModel& model;
@@ -77,17 +76,10 @@ public:
     // The stored size as the "Storage limit" row says it.
     std::string storageDetail() const;
     std::string shortcutTitle() const;
-    // (id, name) in the order shown: by id, byte for byte.
-    std::vector<std::pair<std::string, std::string>> excludedApps() const;
-    // The files of the last choice that were no application entry and so were not added.
-    std::optional<std::string> excludedAppError() const { return excludedAppError_; }
+    // The apps whose copies are ignored.
+    ExcludedAppsEditor* excludedApps() { return &excludedApps_; }
 
     Q_INVOKABLE void recordShortcut() { services_.shortcuts.beginRecording(); }
-    Q_INVOKABLE void removeExcludedApp(const QString& id);
-    // "Add App…": opens the picker and adds every chosen application entry.
-    Q_INVOKABLE void addExcludedApp();
-    // Adds the application entries among `files`, in order; other files are skipped.
-    void addExcludedApps(const std::vector<std::filesystem::path>& files);
     Q_INVOKABLE void pressClear();
     void handle(CompanionWindowEvent event);
 
@@ -104,7 +96,6 @@ public:
 
 signals:
     void rowsChanged();
-    void excludedAppsChanged();
     void preferencesChanged();
     void clearChanged();
     void statusChanged();
@@ -114,8 +105,6 @@ private:
     QStringList storageLabels() const;
     QStringList separatorLabels() const;
     QVariantList qmlRows() const;
-    QVariantList qmlExcludedApps() const;
-    QString qmlExcludedAppError() const { return QString::fromStdString(excludedAppError_.value_or(std::string())); }
     QString qmlShortcutTitle() const { return QString::fromStdString(shortcutTitle()); }
     QString qmlClearTitle() const { return QString::fromStdString(clearTitle()); }
     QString qmlStatus() const { return QString::fromStdString(services_.model.status().value_or(std::string())); }
@@ -125,7 +114,7 @@ private:
     Services services_;
     bool confirmingClear_ = false;
     bool includePinned_ = false;
-    std::optional<std::string> excludedAppError_;
+    ExcludedAppsEditor excludedApps_;
 };
 
 } // namespace kivo

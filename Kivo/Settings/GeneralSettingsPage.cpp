@@ -7,7 +7,12 @@ using Event = CompanionWindowEvent;
 
 GeneralSettingsPage::GeneralSettingsPage(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), launchAtLogin_(services_.launchAtLogin),
-      hasPermission_(services_.hasPermission && services_.hasPermission()), shortcuts_(services_.shortcuts) {
+      accessibility_({.openSettings = services_.openAccessibilitySettings,
+                      .hasPermission = services_.hasPermission,
+                      .scheduler = services_.scheduler,
+                      .executor = services_.executor,
+                      .main = services_.main}),
+      shortcuts_(services_.shortcuts) {
     observer_ = services_.preferences.addObserver([this](Key key) {
         if (key == Key::openingScope) emit scopeChanged();
         if (key == Key::launcherShortcut) emit shortcutChanged();
@@ -21,7 +26,7 @@ GeneralSettingsPage::GeneralSettingsPage(Services services, QObject* parent)
 }
 
 GeneralSettingsPage::~GeneralSettingsPage() {
-    stopWatch();
+    accessibility_.stopWatch();
     services_.preferences.removeObserver(observer_);
 }
 
@@ -34,11 +39,11 @@ void GeneralSettingsPage::handle(CompanionWindowEvent event) {
     case Event::pageDisappeared:
     case Event::windowWillClose:
         cancelRecording();
-        stopWatch();
+        accessibility_.stopWatch();
         break;
     case Event::appDidResignActive:
     case Event::windowDidResignKey: cancelRecording(); break;
-    case Event::windowDidMiniaturize: stopWatch(); break;
+    case Event::windowDidMiniaturize: accessibility_.stopWatch(); break;
     case Event::keyboardLayoutChanged: relabel(); break;
     case Event::appDidBecomeActive: launchAtLogin_.refreshStatus(); break;
     case Event::windowDidBecomeKey: refreshSystemSettings(); break;
@@ -60,42 +65,7 @@ void GeneralSettingsPage::relabel() {
 
 void GeneralSettingsPage::refreshSystemSettings() {
     launchAtLogin_.refreshStatus();
-    if (!watching_) startWatch();
-}
-
-void GeneralSettingsPage::startWatch() {
-    if (!services_.hasPermission) return;
-    watching_ = true;
-    checkTrust(++watchGeneration_);
-}
-
-void GeneralSettingsPage::stopWatch() {
-    if (!watching_) return;
-    watching_ = false;
-    ++watchGeneration_;
-    if (sleep_) services_.scheduler.cancel(std::exchange(sleep_, {}));
-    // A read under way finishes on its thread; its answer is dropped.
-    check_.cancel();
-}
-
-void GeneralSettingsPage::checkTrust(std::uint64_t generation) {
-    sleep_ = {};
-    QPointer<GeneralSettingsPage> self(this);
-    MainQueue& main = services_.main;
-    check_ = services_.executor.run(
-        TaskPriority::userInitiated, [self, generation, &main, check = services_.hasPermission](std::stop_token) {
-            const bool trusted = check();
-            main.post([self, generation, trusted] {
-                if (!self || !self->watching_ || self->watchGeneration_ != generation) return;
-                if (trusted != self->hasPermission_) {
-                    self->hasPermission_ = trusted;
-                    emit self->hasPermissionChanged();
-                }
-                self->sleep_ = self->services_.scheduler.schedule(Seconds(watchInterval), [self, generation] {
-                    if (self && self->watching_ && self->watchGeneration_ == generation) self->checkTrust(generation);
-                });
-            });
-        });
+    accessibility_.startWatch();
 }
 
 std::string GeneralSettingsPage::shortcutTitle() const {
@@ -139,18 +109,6 @@ SettingsRow GeneralSettingsPage::shortcutRow() const {
 
 SettingsRow GeneralSettingsPage::scopeRow() const {
     return {"Scope on open", scopeDetail(services_.preferences.openingScope()), false, std::nullopt};
-}
-
-void GeneralSettingsPage::grant() {
-    services_.openAccessibilitySettings([self = QPointer<GeneralSettingsPage>(this)](const std::string& message) {
-        if (!self || self->grantMessage_ == message) return;
-        self->grantMessage_ = message;
-        emit self->accessibilityRowChanged();
-    });
-}
-
-SettingsRow GeneralSettingsPage::accessibilityRow() const {
-    return {"Accessibility", grantMessage_.value_or(std::string(accessibilityDetail)), false, std::nullopt};
 }
 
 } // namespace kivo

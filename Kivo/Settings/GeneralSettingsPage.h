@@ -6,6 +6,7 @@
 // or goes to the task bar. Made afresh each time its section is chosen. Main thread only.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
+#include "Kivo/Settings/AccessibilityAccess.h"
 #include "Kivo/Settings/CompanionWindowEvent.h"
 #include "Kivo/Settings/LaunchAtLogin.h"
 #include "Kivo/Settings/SettingsRow.h"
@@ -28,7 +29,6 @@ namespace kivo {
 class GeneralSettingsPage final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* launchAtLogin READ launchAtLoginObject CONSTANT)
-    Q_PROPERTY(bool hasPermission READ hasPermission NOTIFY hasPermissionChanged)
     Q_PROPERTY(QString shortcutTitle READ qmlShortcutTitle NOTIFY shortcutChanged)
     Q_PROPERTY(QString shortcutAccessibilityLabel READ qmlShortcutAccessibilityLabel NOTIFY shortcutChanged)
     Q_PROPERTY(int scopeIndex READ scopeIndex WRITE setScopeIndex NOTIFY scopeChanged)
@@ -38,13 +38,12 @@ class GeneralSettingsPage final : public QObject {
     Q_PROPERTY(QVariant launchRow READ qmlLaunchRow NOTIFY launchRowChanged)
     Q_PROPERTY(QVariant shortcutRow READ qmlShortcutRow NOTIFY shortcutChanged)
     Q_PROPERTY(QVariant scopeRow READ qmlScopeRow NOTIFY scopeChanged)
-    Q_PROPERTY(QVariant accessibilityRow READ qmlAccessibilityRow NOTIFY accessibilityRowChanged)
+    // Accessibility access: its row, whether it is allowed, and the "Grant" button.
+    Q_PROPERTY(kivo::AccessibilityAccess* accessibility READ accessibility CONSTANT)
 
 public:
     using OpeningScope = KivoPreferences::OpeningScope;
 
-    static constexpr double watchInterval = 0.25;
-    static constexpr std::string_view accessibilityDetail = "Allow Kivo to read and run your apps’ menu commands.";
     static constexpr std::string_view recordingTitle = "Press shortcut";
 
     struct Services {
@@ -71,19 +70,14 @@ public:
     SettingsRow launchRow() const;
     SettingsRow shortcutRow() const;
     SettingsRow scopeRow() const;
-    // Its detail is what the last "Grant" said, once it said something.
-    SettingsRow accessibilityRow() const;
     static std::string scopeDetail(OpeningScope scope);
 
     void handle(CompanionWindowEvent event);
     // The shortcut button.
     Q_INVOKABLE void recordShortcut();
-    // The "Grant" button.
-    Q_INVOKABLE void grant();
 
     LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }
-    bool hasPermission() const { return hasPermission_; }
-    bool isWatching() const { return watching_; }
+    AccessibilityAccess* accessibility() { return &accessibility_; }
     std::string shortcutTitle() const;
     std::string shortcutAccessibilityLabel() const;
     int scopeIndex() const;
@@ -93,19 +87,14 @@ public:
     bool reduceTransparency() const { return services_.reduceTransparency; }
 
 signals:
-    void hasPermissionChanged();
     void shortcutChanged();
     void scopeChanged();
     void launchRowChanged();
-    void accessibilityRowChanged();
 
 private:
     void cancelRecording();
     void relabel();
     void refreshSystemSettings();
-    void startWatch();
-    void stopWatch();
-    void checkTrust(std::uint64_t generation);
 
     QObject* launchAtLoginObject() { return &launchAtLogin_; }
     QString qmlShortcutTitle() const { return QString::fromStdString(shortcutTitle()); }
@@ -113,17 +102,10 @@ private:
     QVariant qmlLaunchRow() const { return QVariant::fromValue(launchRow()); }
     QVariant qmlShortcutRow() const { return QVariant::fromValue(shortcutRow()); }
     QVariant qmlScopeRow() const { return QVariant::fromValue(scopeRow()); }
-    QVariant qmlAccessibilityRow() const { return QVariant::fromValue(accessibilityRow()); }
 
     Services services_;
     LaunchAtLogin launchAtLogin_;
-    bool hasPermission_ = false;
-    std::optional<std::string> grantMessage_;
-    bool watching_ = false;
-    // A new watch, or the end of one, makes every trust read still under way stale.
-    std::uint64_t watchGeneration_ = 0;
-    Scheduler::Token sleep_;
-    TaskHandle check_;
+    AccessibilityAccess accessibility_;
     KivoPreferences::ObserverToken observer_;
     QPointer<ShortcutController> shortcuts_;
 };

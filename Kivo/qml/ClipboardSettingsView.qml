@@ -95,15 +95,15 @@ CompanionGroupBox {
             CompanionButton {
                 objectName: "addAppButton"
                 text: qsTr("Add App…")
-                onClicked: root.page.addExcludedApp()
+                onClicked: root.page.excludedApps.add()
             }
         }
         Text {
             objectName: "excludedAppError"
-            visible: root.page.excludedAppError.length > 0
+            visible: root.page.excludedApps.error.length > 0
             x: 20
             width: root.width - 40
-            text: root.page.excludedAppError
+            text: root.page.excludedApps.error
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Companion.pageFontSize
@@ -111,7 +111,7 @@ CompanionGroupBox {
             bottomPadding: 12
         }
         Repeater {
-            model: root.page.excludedApps
+            model: root.page.excludedApps.apps
             delegate: Item {
                 required property var modelData
                 x: 20
@@ -140,7 +140,7 @@ CompanionGroupBox {
                     color: Companion.accent
                     Accessible.role: Accessible.Button
                     Accessible.name: text
-                    TapHandler { onTapped: root.page.removeExcludedApp(modelData.id) }
+                    TapHandler { onTapped: root.page.excludedApps.remove(modelData.id) }
                 }
             }
         }

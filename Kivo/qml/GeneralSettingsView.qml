@@ -70,16 +70,16 @@ CompanionGroupBox {
         Rectangle { width: parent.width; height: 1; color: Companion.separator }
         SettingsRowView {
             objectName: "accessibilityRow"
-            row: root.page.accessibilityRow
+            row: root.page.accessibility.row
             Row {
                 spacing: 12
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 5
-                    readonly property color tint: root.page.hasPermission ? Qt.rgba(189 / 255, 221 / 255, 207 / 255, 1)
+                    readonly property color tint: root.page.accessibility.hasPermission ? Qt.rgba(189 / 255, 221 / 255, 207 / 255, 1)
                                                                           : Qt.rgba(189 / 255, 201 / 255, 207 / 255, 1)
                     SymbolIcon {
-                        visible: root.page.hasPermission
+                        visible: root.page.accessibility.hasPermission
                         anchors.verticalCenter: parent.verticalCenter
                         name: "checkmark"
                         size: 12
@@ -88,18 +88,18 @@ CompanionGroupBox {
                     Text {
                         objectName: "permissionStatus"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: root.page.hasPermission ? qsTr("Allowed") : qsTr("Not allowed")
+                        text: root.page.accessibility.hasPermission ? qsTr("Allowed") : qsTr("Not allowed")
                         font.pixelSize: Companion.pageFontSize
                         color: parent.tint
                     }
                 }
                 CompanionButton {
                     objectName: "grantButton"
-                    visible: !root.page.hasPermission
+                    visible: !root.page.accessibility.hasPermission
                     anchors.verticalCenter: parent.verticalCenter
                     prominent: true
                     text: qsTr("Grant")
-                    onClicked: root.page.grant()
+                    onClicked: root.page.accessibility.grant()
                 }
             }
         }

@@ -36,7 +36,7 @@ Item {
             id: material
             objectName: "material"
             anchors.fill: parent
-            radius: root.panel.cornerRadius
+            radius: root.panel.surface.cornerRadius
             // Without a compositor nothing blends the window with the desktop: the surface is
             // opaque, the window is cut to its outline, and a shadow would only paint black.
             color: root.panel.composited ? Design.panelSurface : Design.opaqueSurface
@@ -103,7 +103,7 @@ Item {
             id: surfaceShape
             width: content.width
             height: content.height
-            radius: root.panel.cornerRadius
+            radius: root.panel.surface.cornerRadius
             visible: false
             layer.enabled: true
         }
@@ -112,9 +112,9 @@ Item {
         Rectangle {
             id: rimShape
             anchors.fill: parent
-            radius: root.panel.cornerRadius
+            radius: root.panel.surface.cornerRadius
             color: "transparent"
-            border.width: root.panel.borderWidth
+            border.width: root.panel.surface.borderWidth
             border.color: "white"
             visible: false
         }
@@ -125,8 +125,8 @@ Item {
             start: Qt.point(0, 0)
             end: Qt.point(0, height)
             gradient: Gradient {
-                GradientStop { position: 0; color: root.panel.borderTop }
-                GradientStop { position: 1; color: root.panel.borderBottom }
+                GradientStop { position: 0; color: root.panel.surface.borderTop }
+                GradientStop { position: 1; color: root.panel.surface.borderBottom }
             }
         }
 
@@ -136,7 +136,7 @@ Item {
             objectName: "loadingGlow"
             isLoading: root.model !== null && root.model.isWaitingForAnswer && !root.panel.reduceMotion
             style: "subtle"
-            cornerRadius: root.panel.cornerRadius
+            cornerRadius: root.panel.surface.cornerRadius
         }
 
         Loader {

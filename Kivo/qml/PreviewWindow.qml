@@ -116,9 +116,9 @@ Rectangle {
             Button {
                 objectName: "playPause"
                 id: playPause
-                text: root.preview.playing ? "Pause" : "Play"
+                text: root.preview.playback.playing ? "Pause" : "Play"
                 focusPolicy: Qt.NoFocus
-                onClicked: root.preview.togglePlayback()
+                onClicked: root.preview.playback.toggle()
             }
 
             Slider {
@@ -126,17 +126,18 @@ Rectangle {
                 width: parent.width - playPause.width - time.width - 16
                 anchors.verticalCenter: parent.verticalCenter
                 from: 0
-                to: Math.max(1, root.preview.playbackDuration)
-                value: root.preview.playbackPosition
-                enabled: root.preview.playbackDuration > 0
+                to: Math.max(1, root.preview.playback.duration)
+                value: root.preview.playback.position
+                enabled: root.preview.playback.duration > 0
                 focusPolicy: Qt.NoFocus
-                onMoved: root.preview.seek(value)
+                onMoved: root.preview.playback.seek(value)
             }
 
             Text {
                 id: time
+                objectName: "time"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.preview.timeLabel
+                text: root.preview.playback.timeLabel
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: palette.windowText
@@ -146,7 +147,7 @@ Rectangle {
         Text {
             width: parent.width
             visible: text.length > 0
-            text: root.preview.playbackError
+            text: root.preview.playback.error
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 12

@@ -139,8 +139,8 @@ protected:
 } // namespace
 
 TEST_F(HotKeyLaunchTest, CtrlSpaceIsGrabbedOnTheServer) {
-    ASSERT_TRUE(delegate->shortcuts()->hotKey());
-    EXPECT_TRUE(delegate->clipboardShortcuts()->hotKey());
+    ASSERT_TRUE(delegate->shell()->shortcuts().hotKey());
+    EXPECT_TRUE(delegate->shell()->clipboardShortcuts().hotKey());
     EXPECT_FALSE(grabAsOther(keycodeOf(0x20 /* space */), XCB_MOD_MASK_CONTROL)) << "Kivo holds Ctrl+Space";
 }
 
@@ -158,6 +158,6 @@ TEST_F(HotKeyLaunchTest, CtrlSpaceOpensThePanelAndTypingThenReturnRunsKeepAwake)
 
     ASSERT_TRUE(poster->postKeystroke(returnKey, 0));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !launcher.launches().empty(); }, test::patienceMilliseconds));
-    EXPECT_TRUE(delegate->keepAwake()->until());
+    EXPECT_TRUE(delegate->core().keepAwake().until());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !delegate->panel()->isPresented(); }, test::patienceMilliseconds)) << "running hides the panel";
 }

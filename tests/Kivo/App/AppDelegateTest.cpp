@@ -246,8 +246,8 @@ TEST_F(AppDelegateTest, TheLaunchQueryIsTypedOnlyOnceTheCommandsHaveLoaded) {
     settle();
     EXPECT_EQ(model->commands().commandCount(), 4);
     EXPECT_EQ(model->query(), "safari");
-    ASSERT_EQ(delegate->rows()->count(), 1);
-    EXPECT_EQ(delegate->rows()->shownRows().front().command.title(), "Safari");
+    ASSERT_EQ(delegate->models()->rows().count(), 1);
+    EXPECT_EQ(delegate->models()->rows().shownRows().front().command.title(), "Safari");
 }
 
 // The real app keeps the process out of core dumps from then on.
@@ -279,9 +279,9 @@ TEST_F(AppDelegateTest, WithoutShowTheCommandsLoadButNothingIsTyped) {
 TEST_F(AppDelegateTest, ThePanelContentCarriesTheModelsAndSizesThePanel) {
     auto delegate = launch({"kivo", "--show"});
     EXPECT_EQ(content.properties.value("model").value<QObject*>(), delegate->model());
-    EXPECT_EQ(content.properties.value("rows").value<QObject*>(), delegate->rows());
+    EXPECT_EQ(content.properties.value("rows").value<QObject*>(), &delegate->models()->rows());
     EXPECT_NE(content.properties.value("scopeState").value<QObject*>(), nullptr);
-    EXPECT_EQ(content.properties.value("viewState").value<QObject*>(), delegate->viewState());
+    EXPECT_EQ(content.properties.value("viewState").value<QObject*>(), &delegate->models()->viewState());
     EXPECT_EQ(content.accessibility, &accessibility);
     ASSERT_TRUE(content.onHeightChange);
     ASSERT_TRUE(content.prepareEngine);
@@ -296,7 +296,7 @@ TEST_F(AppDelegateTest, ClosingTheLauncherFromItsViewHidesThePanel) {
     auto delegate = launch({"kivo", "--show"});
     settle();
     ASSERT_TRUE(delegate->panel()->isPresented());
-    delegate->viewState()->actions().onClose();
+    delegate->models()->viewState().actions().onClose();
     EXPECT_FALSE(delegate->panel()->isPresented());
 }
 
@@ -366,7 +366,7 @@ TEST_F(AppDelegateTest, AShortcutHeldByAnotherProgramIsReportedOnceAndKeptForThe
     ASSERT_EQ(notices.size(), 1u) << "the clipboard shortcut works";
     EXPECT_TRUE(notices[0].starts_with("kivo: Ctrl+Space, which opens the launcher,")) << notices[0];
     // The same controller is the one the settings window is given.
-    EXPECT_EQ(delegate->shortcuts()->errorMessage(),
+    EXPECT_EQ(delegate->shell()->shortcuts().errorMessage(),
               std::string(ShortcutController::restoreFailedMessage));
 }
 
@@ -446,15 +446,15 @@ TEST_F(AppDelegateTest, LosingTheKeyboardToAnotherAppHidesThePanelUnlessAPickerH
 TEST_F(AppDelegateTest, ReturnOnTheKeepAwakeRowStartsTheKeepAwakeToolAndHidesThePanel) {
     auto delegate = launch({"kivo", "--show", "--query", "keep awake"});
     settle();
-    ASSERT_GE(delegate->rows()->count(), 1);
-    EXPECT_EQ(delegate->rows()->shownRows().front().command.title(), "Keep Awake");
+    ASSERT_GE(delegate->models()->rows().count(), 1);
+    EXPECT_EQ(delegate->models()->rows().shownRows().front().command.title(), "Keep Awake");
 
-    delegate->viewState()->actions().submit();
+    delegate->models()->viewState().submit();
     settle();
     const auto launches = launcher.launches();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_NE(launches.front().executable.find("caffeinate"), std::string::npos) << launches.front().executable;
-    EXPECT_TRUE(delegate->keepAwake()->until());
+    EXPECT_TRUE(delegate->core().keepAwake().until());
     EXPECT_FALSE(delegate->panel()->isPresented());
 }
 
@@ -462,14 +462,14 @@ TEST_F(AppDelegateTest, AKeepAwakePeriodStoredByTheLastRunIsTakenUpAtLaunch) {
     defaults.set(KeepAwake::untilKey, clock.wallNow() + std::chrono::hours(1));
     auto delegate = launch({"kivo"});
     EXPECT_EQ(launcher.launches().size(), 1u);
-    EXPECT_TRUE(delegate->keepAwake()->process());
+    EXPECT_TRUE(delegate->core().keepAwake().process());
 }
 
 TEST_F(AppDelegateTest, TheWindowsKeyPressesReachThePanelsSlotsUnlessAPickerIsUp) {
     auto delegate = launch({"kivo", "--show"});
     LauncherPanel* panel = delegate->panel();
     int fileReturns = 0;
-    panel->onFileReturn = [&] { return ++fileReturns > 0; };
+    panel->keys().onFileReturn = [&] { return ++fileReturns > 0; };
     ASSERT_TRUE(window->keyPressed);
 
     const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -491,7 +491,7 @@ TEST_F(AppDelegateTest, TheWindowsKeyPressesReachThePanelsSlotsUnlessAPickerIsUp
 TEST_F(AppDelegateTest, ReturnOnAFileOpensItsPreviewAndHidingThePanelClosesIt) {
     auto delegate = launch({"kivo", "--show", "--query", "quarterly"});
     settle();
-    ASSERT_TRUE(delegate->viewState()->previewFile());
+    ASSERT_TRUE(delegate->models()->viewState().previewFile());
     const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 9,
                                       .selectionLength = 0, .inFileResults = false};
@@ -501,7 +501,7 @@ TEST_F(AppDelegateTest, ReturnOnAFileOpensItsPreviewAndHidingThePanelClosesIt) {
     EXPECT_TRUE(delegate->preview()->isOpen());
     EXPECT_TRUE(previewWindow->visible);
     ASSERT_FALSE(previewWindow->shown.empty());
-    EXPECT_EQ(delegate->preview()->previewItemAt(0), delegate->viewState()->previewFile());
+    EXPECT_EQ(delegate->preview()->previewItemAt(0), delegate->models()->viewState().previewFile());
     EXPECT_TRUE(delegate->panel()->isPresented()) << "the launcher stays up beside its preview";
 
     delegate->hide();
@@ -533,15 +533,15 @@ TEST_F(AppDelegateTest, AKeepAwakePeriodStartedInTheLauncherOffersItsStopRowAndR
     };
     auto delegate = launch({"kivo", "--show", "--query", "keep awake for 2 hours"});
     settle();
-    ASSERT_FALSE(delegate->rows()->shownRows().empty());
-    EXPECT_EQ(delegate->rows()->shownRows().front().detail().find("replaces"), std::string::npos);
-    delegate->viewState()->actions().submit();
+    ASSERT_FALSE(delegate->models()->rows().shownRows().empty());
+    EXPECT_EQ(delegate->models()->rows().shownRows().front().detail().find("replaces"), std::string::npos);
+    delegate->models()->viewState().submit();
     settle();
-    ASSERT_TRUE(delegate->keepAwake()->until());
+    ASSERT_TRUE(delegate->core().keepAwake().until());
 
     const auto titles = [&] {
         std::vector<std::string> shown;
-        for (const ResultRow& row : delegate->rows()->shownRows()) shown.push_back(row.command.title());
+        for (const ResultRow& row : delegate->models()->rows().shownRows()) shown.push_back(row.command.title());
         return shown;
     };
     delegate->model()->setQuery("stop keeping awake");
@@ -550,8 +550,8 @@ TEST_F(AppDelegateTest, AKeepAwakePeriodStartedInTheLauncherOffersItsStopRowAndR
 
     delegate->model()->setQuery("keep awake for 1 hour");
     settle();
-    ASSERT_FALSE(delegate->rows()->shownRows().empty());
-    const std::string detail = delegate->rows()->shownRows().front().detail();
+    ASSERT_FALSE(delegate->models()->rows().shownRows().empty());
+    const std::string detail = delegate->models()->rows().shownRows().front().detail();
     EXPECT_NE(detail.find(" · replaces until "), std::string::npos) << detail;
 }
 
@@ -566,7 +566,7 @@ TEST_F(AppDelegateTest, SwitchingTheShownContentClosesThePreviewAndRestoresTheSe
     ASSERT_TRUE(window->keyPressed(returnKey, field));
     settle();
     ASSERT_TRUE(delegate->preview()->isOpen());
-    QSignalSpy focusRequests(&delegate->viewState()->actions(), &LauncherActions::searchFocusRequested);
+    QSignalSpy focusRequests(&delegate->models()->viewState(), &LauncherViewState::searchFocusRequested);
     const int keysBefore = window->keyCount;
 
     delegate->showClipboard();
@@ -587,7 +587,7 @@ TEST_F(AppDelegateTest, SwitchingTheShownContentClosesThePreviewAndRestoresTheSe
 TEST_F(AppDelegateTest, ReturnOnAnAppRowIsNoPreview) {
     auto delegate = launch({"kivo", "--show", "--query", "safari"});
     settle();
-    ASSERT_FALSE(delegate->viewState()->previewFile());
+    ASSERT_FALSE(delegate->models()->viewState().previewFile());
     const QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 6,
                                       .selectionLength = 0, .inFileResults = false};
@@ -614,20 +614,20 @@ QMessageBox* shownMessageBox(const QString& title) {
 
 TEST_F(AppDelegateTest, TheUpdateCheckIsOfferedOnlyWhenTheBundleNamesAFeed) {
     auto plain = launch({"kivo"});
-    EXPECT_EQ(plain->updater(), nullptr);
-    ASSERT_NE(plain->statusItem(), nullptr);
-    EXPECT_EQ(plain->statusItem()->action(StatusMenuItem::Role::checkForUpdates), nullptr);
-    EXPECT_FALSE(menuTitles(plain->statusItem()->menu()).contains(QStringLiteral("Check for Updates…")));
+    EXPECT_EQ(plain->shell()->updater(), nullptr);
+    ASSERT_NE(plain->shell()->statusItem(), nullptr);
+    EXPECT_EQ(plain->shell()->statusItem()->action(StatusMenuItem::Role::checkForUpdates), nullptr);
+    EXPECT_FALSE(menuTitles(plain->shell()->statusItem()->menu()).contains(QStringLiteral("Check for Updates…")));
     plain.reset();
 
     bundle = std::make_unique<MemoryBundle>(DefaultsValue::Dictionary{
         {"CFBundleShortVersionString", "1.4"}, {"KivoUpdateFeedURL", "https://updates.example/feed.json"}});
     auto delegate = launch({"kivo"});
-    ASSERT_NE(delegate->updater(), nullptr);
-    EXPECT_TRUE(menuTitles(delegate->statusItem()->menu()).contains(QStringLiteral("Check for Updates…")));
+    ASSERT_NE(delegate->shell()->updater(), nullptr);
+    EXPECT_TRUE(menuTitles(delegate->shell()->statusItem()->menu()).contains(QStringLiteral("Check for Updates…")));
 
     // The user's check reaches the feed (unanswered here), and its failure is told in a message box.
-    delegate->statusItem()->action(StatusMenuItem::Role::checkForUpdates)->trigger();
+    delegate->shell()->statusItem()->action(StatusMenuItem::Role::checkForUpdates)->trigger();
     settle();
     ASSERT_EQ(http->requests().size(), 1u);
     EXPECT_EQ(http->requests()[0].url.string(), "https://updates.example/feed.json");
@@ -643,9 +643,9 @@ TEST_F(AppDelegateTest, TheUpdateCheckIsOfferedOnlyWhenTheBundleNamesAFeed) {
 
 TEST_F(AppDelegateTest, TheMenuShowsTheLauncherWithTheShortcutInItsTitleAndNeverHidesIt) {
     auto delegate = launch({"kivo"});
-    QAction* show = delegate->statusItem()->action(StatusMenuItem::Role::showLauncher);
+    QAction* show = delegate->shell()->statusItem()->action(StatusMenuItem::Role::showLauncher);
     ASSERT_NE(show, nullptr);
-    EXPECT_EQ(show->text().toStdString(), StatusMenu::showTitle(delegate->shortcuts()->label()));
+    EXPECT_EQ(show->text().toStdString(), StatusMenu::showTitle(delegate->shell()->shortcuts().label()));
 
     show->trigger();
     EXPECT_TRUE(delegate->panel()->isPresented());
@@ -659,7 +659,7 @@ TEST_F(AppDelegateTest, SettingsAndASecondLaunchShowTheOneSettingsWindowOnTheSec
     auto delegate = launch({"kivo"});
     EXPECT_EQ(companionWindows, 0) << "made on first use only";
 
-    delegate->statusItem()->action(StatusMenuItem::Role::settings)->trigger();
+    delegate->shell()->statusItem()->action(StatusMenuItem::Role::settings)->trigger();
     ASSERT_EQ(companionWindows, 1);
     EXPECT_TRUE(companionHost->visible);
     EXPECT_TRUE(delegate->activation().companionIsOpen());
@@ -798,7 +798,7 @@ TEST_F(AppDelegateTest, ControlQInThePanelQuitsKivo) {
     auto delegate = launch({"kivo", "--show"});
     ASSERT_TRUE(window->keyPressed);
     int quits = 0;
-    delegate->panel()->onQuit = [&] { ++quits; };
+    delegate->panel()->keys().onQuit = [&] { ++quits; };
     const PanelKeyRouter::Focus field{.routing = true, .inSearchField = true, .markedText = false, .fieldLength = 0,
                                       .selectionLength = 0, .inFileResults = false};
     const QKeyEvent controlQ(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
@@ -860,7 +860,7 @@ TEST_F(AppDelegateTest, ThePickerHoldsThePanelAndFileRowsTakeTheKeyboardAndAltRe
         settle();
     };
     search("report");
-    ASSERT_TRUE(delegate->viewState()->showsFileResults());
+    ASSERT_TRUE(delegate->models()->viewState().showsFileResults());
     EXPECT_TRUE(panel->isFocusInFileResults());
     EXPECT_TRUE(window->windowHasFocus);
 
@@ -901,7 +901,7 @@ TEST_F(AppDelegateTest, ReturnOnAFolderRowOpensItWithoutAPreview) {
     };
     auto delegate = launch({"kivo", "--show", "--query", "projects"});
     settle();
-    ASSERT_EQ(delegate->viewState()->selectedKind(), Command::Kind::folder);
+    ASSERT_EQ(delegate->models()->viewState().selectedKind(), Command::Kind::folder);
 
     EXPECT_TRUE(window->keyPressed(returnKey(), inField));
     settle();
@@ -918,7 +918,7 @@ TEST_F(AppDelegateTest, ReviewAccessHidesTheLauncherAndOpensTheSettingsOnTheSear
     auto delegate = launch({"kivo", "--show"});
     settle();
 
-    delegate->viewState()->actions().runFeedback(FeedbackBanner::Kind::fileAccess);
+    delegate->models()->viewState().runFeedback(FeedbackBanner::Kind::fileAccess);
     EXPECT_FALSE(delegate->panel()->isPresented());
     ASSERT_EQ(companionWindows, 1);
     EXPECT_TRUE(companionHost->visible);
@@ -1001,11 +1001,11 @@ TEST_F(AppDelegateTest, TheFilesScopeTakesTheAccentOfTheFileManagersIcon) {
     icons.setFileIcon("/usr/share/applications/files.desktop", QIcon(image));
     auto delegate = launch({"kivo", "--show"});
     settle();
-    const QColor before = delegate->scopeState()->accent();
+    const QColor before = delegate->models()->scopeState().accent();
     delegate->model()->selectScope(Scope::files);
     settle();
     ASSERT_TRUE(delegate->model()->files().filesAppColor());
-    const QColor accent = delegate->scopeState()->accent();
+    const QColor accent = delegate->models()->scopeState().accent();
     EXPECT_NE(accent, before);
     EXPECT_NEAR(accent.hueF(), orange.hueF(), 0.05);
 }

@@ -166,7 +166,7 @@ TEST(DesktopWords, TheSettingsTexts) {
     texts.add("behavior", BehaviorSettingsPage::confirmHelpText);
     texts.add("general", GeneralSettingsPage::scopeLabels());
     for (auto scope : KivoPreferences::allOpeningScopes) texts.add("general", GeneralSettingsPage::scopeDetail(scope));
-    texts.add("general", GeneralSettingsPage::accessibilityDetail);
+    texts.add("general", AccessibilityAccess::detail);
     for (std::string_view text : {ClipboardSettingsPage::privacyNote, ClipboardSettingsPage::storageSuffix,
                                   ClipboardSettingsPage::panelTitle})
         texts.add("clipboard settings", text);

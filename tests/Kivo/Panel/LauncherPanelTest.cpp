@@ -70,21 +70,21 @@ TEST_F(LauncherPanelTest, StartsHidden880By566AndInert) {
     EXPECT_TRUE(window.observesMoves());
 
     LauncherPanel inert({window, scheduler, clock, accessibility, screens, defaults});
-    EXPECT_TRUE(inert.routesLauncherEvents);
+    EXPECT_TRUE(inert.keys().routesLauncherEvents);
     EXPECT_TRUE(inert.allowsBackgroundDragging);
     EXPECT_FALSE(inert.isRequestingFileAccess);
-    EXPECT_FALSE(inert.onCopySelectedFile());
-    EXPECT_FALSE(inert.onCopySelectedClipboard());
-    EXPECT_FALSE(inert.onClipboardKey(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier)));
-    EXPECT_FALSE(inert.onCopySelectedFilePath());
-    EXPECT_FALSE(inert.onEmptyFieldBackspace());
-    EXPECT_FALSE(inert.onFileReturn());
-    EXPECT_FALSE(inert.onShowFileInFinder());
+    EXPECT_FALSE(inert.keys().onCopySelectedFile());
+    EXPECT_FALSE(inert.keys().onCopySelectedClipboard());
+    EXPECT_FALSE(inert.keys().onClipboardKey(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier)));
+    EXPECT_FALSE(inert.keys().onCopySelectedFilePath());
+    EXPECT_FALSE(inert.keys().onEmptyFieldBackspace());
+    EXPECT_FALSE(inert.keys().onFileReturn());
+    EXPECT_FALSE(inert.keys().onShowFileInFinder());
     // The slots without a result only have to be callable.
     inert.onResignKey();
     inert.onPreviewClosed();
-    inert.onPreviewMove(-1);
-    inert.onPreviewRun(true);
+    inert.keys().onPreviewMove(-1);
+    inert.keys().onPreviewRun(true);
     inert.onPresent();
     inert.onDismiss();
     inert.onFilePreview();
@@ -108,14 +108,14 @@ TEST_F(LauncherPanelTest, PresentingAHiddenPanelShowsTheStartStateFirstThenFades
               (VisibilityAnimation{hiddenBelow, shown, Seconds(0.14), VisibilityAnimation::Curve::easeOut, clock.now()}));
 
     advance(0.07);
-    const PanelAppearance halfway = panel->appearanceOnScreen();
+    const PanelAppearance halfway = panel->fade().onScreen();
     EXPECT_GT(halfway.opacity, 0.5) << "an ease-out covers more than half the way in half the time";
     EXPECT_LT(halfway.opacity, 1);
     EXPECT_GT(halfway.offset, -3);
     EXPECT_LT(halfway.offset, 0);
 
     advance(0.07);
-    EXPECT_EQ(panel->appearanceOnScreen(), shown);
+    EXPECT_EQ(panel->fade().onScreen(), shown);
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
@@ -123,7 +123,7 @@ TEST_F(LauncherPanelTest, PresentingAHiddenPanelShowsTheStartStateFirstThenFades
 TEST_F(LauncherPanelTest, PresentingAPresentedPanelMakesItKeyAgainFromTheValuesOnScreen) {
     panel->present();
     advance(0.05);
-    const PanelAppearance onScreen = panel->appearanceOnScreen();
+    const PanelAppearance onScreen = panel->fade().onScreen();
     ASSERT_GT(onScreen.opacity, 0);
     ASSERT_LT(onScreen.opacity, 1);
 
@@ -162,7 +162,7 @@ TEST_F(LauncherPanelTest, PresentingFiftyMillisecondsAfterADismissalKeepsTheWind
     int completions = 0;
     panel->dismiss([&] { ++completions; });
     advance(0.05);
-    const PanelAppearance onScreen = panel->appearanceOnScreen();
+    const PanelAppearance onScreen = panel->fade().onScreen();
 
     panel->present();
     EXPECT_EQ(presents, 2);
@@ -502,8 +502,8 @@ TEST_F(LauncherPanelTest, TheFileResultsTakeNoFocusWhileAnInputMethodComposesOrT
 TEST_F(LauncherPanelTest, WithFocusInTheFileResultsTheirKeysMoveAndRunAndAnyOtherKeyGoesBackToTheField) {
     std::vector<int> moves;
     std::vector<bool> runs;
-    panel->onPreviewMove = [&](int rows) { moves.push_back(rows); };
-    panel->onPreviewRun = [&](bool alternate) { runs.push_back(alternate); };
+    panel->keys().onPreviewMove = [&](int rows) { moves.push_back(rows); };
+    panel->keys().onPreviewRun = [&](bool alternate) { runs.push_back(alternate); };
     showSettled();
     window.field = FieldFocus{.length = 6, .selection = {6, 0}, .markedText = false};
     const auto enterResults = [&] {

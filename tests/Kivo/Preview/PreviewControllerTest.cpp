@@ -53,9 +53,9 @@ class PreviewControllerTest : public ::testing::Test {
 protected:
     PreviewControllerTest() {
         panel.onPreviewClosed = [this] { ++closedCalls; };
-        panel.onPreviewMove = [this](int rows) { moves.push_back(rows); };
-        panel.onPreviewRun = [this](bool alternate) { runs.push_back(alternate); };
-        panel.onFileReturn = [this] {
+        panel.keys().onPreviewMove = [this](int rows) { moves.push_back(rows); };
+        panel.keys().onPreviewRun = [this](bool alternate) { runs.push_back(alternate); };
+        panel.keys().onFileReturn = [this] {
             ++fileReturns;
             return true;
         };
@@ -285,7 +285,7 @@ TEST_F(PreviewControllerTest, KeysInThePreviewActAsTheLauncherWould) {
 
     EXPECT_TRUE(key(Qt::Key_Return));
     EXPECT_EQ(fileReturns, 1);
-    panel.onFileReturn = [] { return false; };
+    panel.keys().onFileReturn = [] { return false; };
     EXPECT_FALSE(key(Qt::Key_Return)) << "the file Return's own answer";
 
     EXPECT_FALSE(key(Qt::Key_Return, Qt::ShiftModifier));

@@ -125,32 +125,40 @@ TEST(QuickPreviewWindow, PlaysASoundOrAFilmOnlyWhileItIsShown) {
     window.orderFront(QRectF(100, 100, 560, 440));
     window.display(sound);
     EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::Audio);
-    EXPECT_EQ(window.mediaSource(), toneUrl);
+    EXPECT_EQ(window.playback()->source(), toneUrl);
     EXPECT_TRUE(shows("audio"));
     EXPECT_TRUE(shows("playback"));
     EXPECT_FALSE(shows("video"));
+    // The controls read the player: a view that cannot reach it shows "Play" and no time.
+    auto* playPause = root->findChild<QQuickItem*>(QStringLiteral("playPause"));
+    ASSERT_TRUE(playPause);
+    EXPECT_EQ(playPause->property("text").toString(),
+              window.playback()->playing() ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    auto* time = root->findChild<QQuickItem*>(QStringLiteral("time"));
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->property("text").toString(), window.playback()->timeLabel());
     window.display(text);
-    EXPECT_TRUE(window.mediaSource().isEmpty()) << "the next item stops the sound";
+    EXPECT_TRUE(window.playback()->source().isEmpty()) << "the next item stops the sound";
     EXPECT_FALSE(shows("playback"));
 
     window.display(film);
     EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::Video);
-    EXPECT_EQ(window.mediaSource(), toneUrl);
+    EXPECT_EQ(window.playback()->source(), toneUrl);
     EXPECT_TRUE(shows("video"));
     EXPECT_TRUE(shows("playback"));
     EXPECT_FALSE(shows("audio"));
     window.orderOut();
-    EXPECT_TRUE(window.mediaSource().isEmpty()) << "hiding the window stops the film";
+    EXPECT_TRUE(window.playback()->source().isEmpty()) << "hiding the window stops the film";
 
     window.orderFront(QRectF(100, 100, 560, 440));
     window.display(sound);
     window.view().close();
-    EXPECT_TRUE(window.mediaSource().isEmpty()) << "closing the window stops the sound";
+    EXPECT_TRUE(window.playback()->source().isEmpty()) << "closing the window stops the sound";
 
     // Without the file itself nothing can play, so the name stands in.
     window.display({QStringLiteral("tone.wav"), 0, 1, PreviewContent{"tone.wav", PreviewContent::Media{false}}, {}});
     EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::File);
-    EXPECT_TRUE(window.mediaSource().isEmpty());
+    EXPECT_TRUE(window.playback()->source().isEmpty());
 }
 
 TEST(QuickPreviewWindow, FormatsPlaybackTimes) {
@@ -158,5 +166,5 @@ TEST(QuickPreviewWindow, FormatsPlaybackTimes) {
         qint64 milliseconds;
         const char* text;
     } cases[] = {{0, "0:00"}, {999, "0:00"}, {65'000, "1:05"}, {3'599'000, "59:59"}, {3'723'000, "1:02:03"}, {-5, "0:00"}};
-    for (const auto& row : cases) EXPECT_EQ(QuickPreviewWindow::formatTime(row.milliseconds), QString::fromLatin1(row.text));
+    for (const auto& row : cases) EXPECT_EQ(PreviewPlayback::formatTime(row.milliseconds), QString::fromLatin1(row.text));
 }

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ClipboardSettingsPageTest, ShowsTheDefaultExcludedAppsSortedByIdentifierWithUpperCaseFirst) {
     std::vector<std::string> ids;
-    for (const auto& [id, name] : page.excludedApps()) ids.push_back(id);
+    for (const auto& [id, name] : page.excludedApps()->apps()) ids.push_back(id);
     // Byte order: digits, then upper case before lower case ("Passwords" before "keychainaccess").
     EXPECT_EQ(ids, (std::vector<std::string>{"1password", "bitwarden", "com.1password.1password",
                                              "com.agilebits.onepassword7", "com.apple.Passwords",
@@ -56,8 +56,8 @@ TEST_F(ClipboardSettingsPageTest, ShowsTheDefaultExcludedAppsSortedByIdentifierW
                                              "org.gnome.World.Secrets", "org.gnome.seahorse.Application",
                                              "org.keepassxc.KeePassXC", "seahorse", "secrets"}));
 
-    for (const auto& [id, name] : ClipboardPreferences::defaultExcludedApps()) page.removeExcludedApp(QString::fromStdString(id));
-    EXPECT_TRUE(page.excludedApps().empty());
+    for (const auto& [id, name] : ClipboardPreferences::defaultExcludedApps()) page.excludedApps()->remove(QString::fromStdString(id));
+    EXPECT_TRUE(page.excludedApps()->apps().empty());
     ASSERT_TRUE(defaults.dictionary("clipboard.excludedApps"));
     EXPECT_TRUE(defaults.dictionary("clipboard.excludedApps")->empty()) << "the empty list is stored";
 }
@@ -76,23 +76,23 @@ TEST_F(ClipboardSettingsPageTest, AddAppReadsDesktopEntriesAsDataAndRenamesAKnow
 
     preferences.setExcludedApps({{"keepassxc", "Old name"}});
     pickerReplies = {{keepass, unnamed, noExec, link, other, noGroup, folder / "missing.desktop"}};
-    page.addExcludedApp();
+    page.excludedApps()->add();
     auto apps = preferences.excludedApps();
     EXPECT_EQ(apps.at("keepassxc"), "KeePassXC");
     EXPECT_EQ(apps.at("vault"), "vault") << "no Name: the file name without .desktop";
     EXPECT_EQ(apps.at("tool"), "Tool") << "no Exec: the desktop id";
     EXPECT_EQ(apps.size(), 3u) << "links, other files, entries without the group and missing files are skipped";
-    EXPECT_EQ(page.excludedAppError(),
+    EXPECT_EQ(page.excludedApps()->error(),
               "Not added, as they are no application entries: site.desktop, notes.txt, bare.desktop, missing.desktop");
 
     pickerReplies = {{renamed}};
-    page.addExcludedApp();
+    page.excludedApps()->add();
     EXPECT_EQ(preferences.excludedApps().size(), 3u);
     EXPECT_EQ(preferences.excludedApps().at("keepassxc"), "KeePass");
-    EXPECT_EQ(page.excludedAppError(), std::nullopt) << "a choice that was all apps clears the message";
+    EXPECT_EQ(page.excludedApps()->error(), std::nullopt) << "a choice that was all apps clears the message";
 
     pickerReplies = {};  // cancelled
-    page.addExcludedApp();
+    page.excludedApps()->add();
     EXPECT_EQ(preferences.excludedApps().size(), 3u);
 }
 

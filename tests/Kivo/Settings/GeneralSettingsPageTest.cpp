@@ -31,11 +31,11 @@ protected:
 } // namespace
 
 TEST_F(GeneralSettingsPageTest, TheTrustIsReadEveryQuarterSecondWhileThePageIsShown) {
-    EXPECT_FALSE(page().hasPermission());
-    EXPECT_TRUE(page().isWatching());
+    EXPECT_FALSE(page().accessibility()->hasPermission());
+    EXPECT_TRUE(page().accessibility()->isWatching());
     trusted = true;
     settle();
-    EXPECT_TRUE(page().hasPermission()) << "the first read comes at once";
+    EXPECT_TRUE(page().accessibility()->hasPermission()) << "the first read comes at once";
     EXPECT_EQ(executor.pendingCount(), 0u) << "one read at a time: the next waits for the sleep";
 
     trusted = false;
@@ -43,7 +43,7 @@ TEST_F(GeneralSettingsPageTest, TheTrustIsReadEveryQuarterSecondWhileThePageIsSh
     EXPECT_EQ(executor.pendingCount(), 0u);
     scheduler.advance(Seconds(0.05));
     settle();
-    EXPECT_FALSE(page().hasPermission()) << "revoked, and noticed a quarter second later";
+    EXPECT_FALSE(page().accessibility()->hasPermission()) << "revoked, and noticed a quarter second later";
 }
 
 TEST_F(GeneralSettingsPageTest, TheWatchStartsAndStopsWithTheWindowAndNeverRunsTwice) {
@@ -66,7 +66,7 @@ TEST_F(GeneralSettingsPageTest, TheWatchStartsAndStopsWithTheWindowAndNeverRunsT
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         event(step.event);
-        EXPECT_EQ(page().isWatching(), step.watching);
+        EXPECT_EQ(page().accessibility()->isWatching(), step.watching);
         // A watch has exactly one read or one sleep under way; a stopped one has neither.
         EXPECT_EQ(executor.pendingCount() + scheduler.pendingCount(), step.watching ? 1u : 0u);
         settle();
@@ -79,12 +79,12 @@ TEST_F(GeneralSettingsPageTest, AReadUnderWayWhenTheWatchStopsIsDropped) {
     executor.runAll();  // the read finished on its thread; its answer waits for the main thread
     event(Event::windowDidMiniaturize);
     main.drain();
-    EXPECT_FALSE(page().hasPermission());
+    EXPECT_FALSE(page().accessibility()->hasPermission());
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 
     event(Event::windowDidBecomeKey);  // a new watch: its own read counts
     settle();
-    EXPECT_TRUE(page().hasPermission());
+    EXPECT_TRUE(page().accessibility()->hasPermission());
 }
 
 TEST_F(GeneralSettingsPageTest, ARecordingEndsWhenTheAppOrWindowLosesTheKeyboardOrThePageGoes) {
@@ -143,11 +143,11 @@ TEST_F(GeneralSettingsPageTest, TheScopePickerWritesThePreferenceAndTheDetailFol
 }
 
 TEST_F(GeneralSettingsPageTest, GrantOnlyAsksAndTheLoginStatusIsReadAgainOnReturn) {
-    EXPECT_EQ(page().accessibilityRow().detail, GeneralSettingsPage::accessibilityDetail);
-    page().grant();
+    EXPECT_EQ(page().accessibility()->row().detail, AccessibilityAccess::detail);
+    page().accessibility()->grant();
     EXPECT_EQ(fired["openAccessibilitySettings"], 1);
-    EXPECT_FALSE(page().hasPermission()) << "only the watch changes the status";
-    EXPECT_EQ(page().accessibilityRow().detail, grantAnswer) << "the row says what the grant did";
+    EXPECT_FALSE(page().accessibility()->hasPermission()) << "only the watch changes the status";
+    EXPECT_EQ(page().accessibility()->row().detail, grantAnswer) << "the row says what the grant did";
 
     loginItems.setStatus(LoginItemStatus::requiresApproval);  // switched off in the desktop's settings
     EXPECT_EQ(page().launchRow().detail, LaunchAtLogin::readyDetail);
