@@ -449,7 +449,7 @@ TEST_F(AppDelegateTest, ReturnOnTheKeepAwakeRowStartsTheKeepAwakeToolAndHidesThe
     ASSERT_GE(delegate->models()->rows().count(), 1);
     EXPECT_EQ(delegate->models()->rows().shownRows().front().command.title(), "Keep Awake");
 
-    delegate->models()->viewState().submit();
+    delegate->models()->viewState().actions().submit();
     settle();
     const auto launches = launcher.launches();
     ASSERT_EQ(launches.size(), 1u);
@@ -535,7 +535,7 @@ TEST_F(AppDelegateTest, AKeepAwakePeriodStartedInTheLauncherOffersItsStopRowAndR
     settle();
     ASSERT_FALSE(delegate->models()->rows().shownRows().empty());
     EXPECT_EQ(delegate->models()->rows().shownRows().front().detail().find("replaces"), std::string::npos);
-    delegate->models()->viewState().submit();
+    delegate->models()->viewState().actions().submit();
     settle();
     ASSERT_TRUE(delegate->core().keepAwake().until());
 
@@ -566,7 +566,7 @@ TEST_F(AppDelegateTest, SwitchingTheShownContentClosesThePreviewAndRestoresTheSe
     ASSERT_TRUE(window->keyPressed(returnKey, field));
     settle();
     ASSERT_TRUE(delegate->preview()->isOpen());
-    QSignalSpy focusRequests(&delegate->models()->viewState(), &LauncherViewState::searchFocusRequested);
+    QSignalSpy focusRequests(&delegate->models()->viewState().actions(), &LauncherActions::searchFocusRequested);
     const int keysBefore = window->keyCount;
 
     delegate->showClipboard();
@@ -918,7 +918,7 @@ TEST_F(AppDelegateTest, ReviewAccessHidesTheLauncherAndOpensTheSettingsOnTheSear
     auto delegate = launch({"kivo", "--show"});
     settle();
 
-    delegate->models()->viewState().runFeedback(FeedbackBanner::Kind::fileAccess);
+    delegate->models()->viewState().actions().runFeedback(FeedbackBanner::Kind::fileAccess);
     EXPECT_FALSE(delegate->panel()->isPresented());
     ASSERT_EQ(companionWindows, 1);
     EXPECT_TRUE(companionHost->visible);
