@@ -228,24 +228,24 @@ void AppDelegate::wirePanel() {
     // A file row copies the file; any other row leaves Command-C to the clipboard row.
     panel_->onCopySelectedFile = [self] {
         if (!self || self->content() != Content::launcher) return false;
-        return self->core_.search().copySelectedFile(false) || self->core_.search().copySelectedClipboardItem();
+        return self->core_.search().runs().copySelectedFile(false) || self->core_.search().runs().copySelectedClipboardItem();
     };
     panel_->onCopySelectedFilePath = [self] {
-        return self && self->content() == Content::launcher && self->core_.search().copySelectedFile(true);
+        return self && self->content() == Content::launcher && self->core_.search().runs().copySelectedFile(true);
     };
     panel_->onEmptyFieldBackspace = [self] {
-        return self && self->content() == Content::launcher && self->core_.search().leaveFilesShortcut();
+        return self && self->content() == Content::launcher && self->core_.search().scopes().leaveFilesShortcut();
     };
     panel_->onPreviewMove = [self](int delta) {
-        if (self) self->core_.search().moveSelection(delta);
+        if (self) self->core_.search().results().moveSelection(delta);
     };
     panel_->onPreviewRun = [self](bool alternate) {
-        if (self) self->core_.search().runSelected(alternate);
+        if (self) self->core_.search().runs().runSelected(alternate);
     };
     // Alt+Return on a file or folder row shows it in the file manager.
     panel_->onShowFileInFinder = [self] {
         if (!self || self->content() != Content::launcher || !self->viewState_->previewFile()) return false;
-        self->core_.search().runSelected(false);
+        self->core_.search().runs().runSelected(false);
         return true;
     };
     panel_->onFilePreview = [self] {
@@ -303,7 +303,7 @@ void AppDelegate::makePreview() {
         if (!file) return false;
         // A folder has nothing to preview: Return opens it.
         if (self->viewState_->selectedKind() == Command::Kind::folder) {
-            self->core_.search().runSelected(true);
+            self->core_.search().runs().runSelected(true);
             return true;
         }
         if (self->preview_->togglePreview(*file)) self->panel_->onFilePreview();
@@ -339,7 +339,7 @@ void AppDelegate::makeLauncherModels() {
 
     QPointer<AppDelegate> self(this);
     viewState_->onRun = [self](const ResultRow& row, bool alternate) {
-        if (self) self->core_.search().run(row, alternate);
+        if (self) self->core_.search().runs().run(row, alternate);
     };
     viewState_->onClose = [self] {
         if (self) self->hide();
@@ -360,10 +360,10 @@ void AppDelegate::makeLauncherModels() {
     viewState_->canSearchFilesWithOvix = [self] {
         return self && self->core_.assistant() && self->core_.search().files().index();
     };
-    core_.search().onRun = [self] {
+    core_.search().runs().onRun = [self] {
         if (self) self->hide();
     };
-    core_.search().onRunFailed = [self] {
+    core_.search().runs().onRunFailed = [self] {
         if (self) self->show(Content::launcher);
     };
     wireMenus();

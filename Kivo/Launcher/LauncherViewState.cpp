@@ -31,11 +31,12 @@ QString caseName(Kind kind) {
 LauncherViewState::LauncherViewState(SearchModel& model, KivoPreferences& preferences, MainQueue& main,
                                      QObject* parent)
     : QObject(parent), model_(model), preferences_(preferences), main_(main) {
-    for (const auto signal :
-         {&SearchModel::queryChanged, &SearchModel::rowsChanged, &SearchModel::selectionChanged,
-          &SearchModel::ovixChanged, &SearchModel::focusTokenChanged, &SearchModel::scopeChanged,
-          &SearchModel::clipboardActionErrorChanged, &SearchModel::runErrorChanged})
+    for (const auto signal : {&SearchModel::queryChanged, &SearchModel::focusTokenChanged, &SearchModel::scopeChanged})
         connect(&model_, signal, this, &LauncherViewState::scheduleRefresh);
+    for (const auto signal : {&SearchResults::rowsChanged, &SearchResults::selectionChanged, &SearchResults::ovixChanged})
+        connect(&model_.results(), signal, this, &LauncherViewState::scheduleRefresh);
+    for (const auto signal : {&RunFeedback::clipboardActionErrorChanged, &RunFeedback::runErrorChanged})
+        connect(&model_.feedback(), signal, this, &LauncherViewState::scheduleRefresh);
     for (const auto signal : {&MenusScope::menuAppNameChanged, &MenusScope::menuStateChanged,
                               &MenusScope::accessibilityGrantMessageChanged})
         connect(&model_.menus(), signal, this, &LauncherViewState::scheduleRefresh);
@@ -68,7 +69,7 @@ LauncherFeedback::Inputs LauncherViewState::inputs() const {
 
 LauncherViewState::State LauncherViewState::compute() const {
     const LauncherFeedback::Inputs in = inputs();
-    const std::vector<ResultRow> rows = model_.rows();
+    const std::vector<ResultRow> rows = model_.results().rows();
     const std::size_t shown = in.shownRowCount();
     const QString appName = QString::fromStdString(in.menuAppName);
 
@@ -83,8 +84,8 @@ LauncherViewState::State LauncherViewState::compute() const {
                                    .join(u'-');
     }
 
-    const ResultRow* selected = rowAt(rows, model_.selection());
-    if (selected && static_cast<std::size_t>(model_.selection()) < shown) state.selectedKind = selected->command.kind();
+    const ResultRow* selected = rowAt(rows, model_.results().selection());
+    if (selected && static_cast<std::size_t>(model_.results().selection()) < shown) state.selectedKind = selected->command.kind();
     if (selected)
         if (const auto* file = selected->command.target().getIf<Command::Target::File>()) state.previewFile = file->url;
 
@@ -98,8 +99,8 @@ LauncherViewState::State LauncherViewState::compute() const {
         .selectionCanRun = shown == 0 || !selected || selected->canRun(),
         .hasPreviewFile = state.previewFile.has_value(),
         .hasFileFolderFailures = in.hasFileFolderFailures,
-        .clipboardActionError = model_.clipboardActionError(),
-        .runError = model_.runError(),
+        .clipboardActionError = model_.feedback().clipboardActionError(),
+        .runError = model_.feedback().runError(),
     });
     state.prompt = LauncherHeader::prompt(in.scope, appName);
     state.searchLabel = LauncherHeader::searchAccessibilityLabel(in.scope, appName);
@@ -154,7 +155,7 @@ void LauncherViewState::runFeedback(Kind kind) {
         emit searchFocusRequested();
         break;
     case Kind::noMatches:
-        model_.toggleScope();
+        model_.scopes().toggle();
         emit searchFocusRequested();
         break;
     }
@@ -170,7 +171,7 @@ void LauncherViewState::feedbackEscape() {
 
 void LauncherViewState::clickRow(qint64 index) {
     if (index < 0 || static_cast<std::size_t>(index) >= shownRowCount()) return;
-    const ResultRow row = model_.rows()[static_cast<std::size_t>(index)];
+    const ResultRow row = model_.results().rows()[static_cast<std::size_t>(index)];
     onRun(row, row.command.kind() == Command::Kind::folder);
 }
 
@@ -196,21 +197,21 @@ Scope LauncherViewState::scope() const { return model_.scope(); }
 
 std::optional<Kind> LauncherViewState::feedback() const { return LauncherFeedback::launcherFeedback(inputs()); }
 
-void LauncherViewState::moveSelection(int step) { model_.moveSelection(step); }
+void LauncherViewState::moveSelection(int step) { model_.results().moveSelection(step); }
 
 void LauncherViewState::runSelected(bool alternate) {
-    const std::vector<ResultRow> rows = model_.rows();
-    if (const ResultRow* row = rowAt(rows, model_.selection())) onRun(*row, alternate);
+    const std::vector<ResultRow> rows = model_.results().rows();
+    if (const ResultRow* row = rowAt(rows, model_.results().selection())) onRun(*row, alternate);
 }
 
 void LauncherViewState::runShownRow(std::size_t index, bool alternate) {
-    const std::vector<ResultRow> rows = model_.rows();
+    const std::vector<ResultRow> rows = model_.results().rows();
     if (index < shownRowCount()) onRun(rows[index], alternate);
 }
 
-void LauncherViewState::toggleScope() { model_.toggleScope(); }
+void LauncherViewState::toggleScope() { model_.scopes().toggle(); }
 
-bool LauncherViewState::enterFilesShortcut() { return model_.enterFilesShortcut(); }
+bool LauncherViewState::enterFilesShortcut() { return model_.scopes().enterFilesShortcut(); }
 
 void LauncherViewState::clearQuery() { model_.setQuery(""); }
 

@@ -184,7 +184,7 @@ TEST_F(LauncherViewTest, TypingAndKeysInTheFieldGoToTheModels) {
 
     QTest::keyClick(&window, Qt::Key_Down);
     settle();
-    EXPECT_EQ(model->selection(), 1) << "the view state consumed the arrow";
+    EXPECT_EQ(model->results().selection(), 1) << "the view state consumed the arrow";
     EXPECT_EQ(field->property("text").toString(), "ma");
 
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -288,7 +288,7 @@ TEST_F(LauncherViewTest, TheHeaderAndTheSwitcherShowTheIconsTheScopeStateNames) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->selectScope(c.scope);
+        model->scopes().select(c.scope);
         QCoreApplication::processEvents();
         EXPECT_EQ(shownHeaderIcons(), c.header);
         EXPECT_EQ(visibleSegmentIcons(), (QStringList{"segmentSymbol", "segmentGlyph", "segmentSymbol"}))
