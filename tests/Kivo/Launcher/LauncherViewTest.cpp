@@ -228,6 +228,39 @@ TEST_F(LauncherViewTest, ThePanelHostsTheLauncherWithItsModelsAndPassesItsHeight
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+TEST_F(LauncherViewTest, TheGlowAndTheProgressLineRunOnlyWhileTheAssistantWorksOnAnAnswer) {
+    auto& ranker = withAssistant();
+    model->reload();
+    settle();
+    ranker.answerWith(answer("qqqz", {{app("Notes"), 0.9}}));
+    MemoryAccessibilitySettings accessibility;
+    QuickPanelWindow panel(PanelContent{
+        .properties = LauncherContent::properties(*model, *rows, *scopeState, *viewState),
+        .prepareEngine = [this](QQmlEngine& panelEngine) { LauncherContent::addIconProvider(panelEngine, *icons, *rows); },
+        .accessibility = &accessibility,
+        .onHeightChange = [](double, bool) {},
+    });
+    QObject* root = panel.view().rootObject();
+    ASSERT_TRUE(root);
+    QObject* glow = root->findChild<QObject*>("loadingGlow");
+    QObject* line = nullptr;
+    for (QObject* item : root->findChildren<QObject*>())
+        if (QByteArray(item->metaObject()->className()).startsWith("OvixProgressLineView")) line = item;
+    ASSERT_TRUE(glow);
+    ASSERT_TRUE(line);
+    const auto running = [&] { return std::pair(glow->property("isLoading").toBool(), line->property("isActive").toBool()); };
+    EXPECT_EQ(running(), std::pair(false, false));
+
+    type("qqqz");
+    ASSERT_TRUE(model->results().isWaitingForAnswer());
+    EXPECT_EQ(running(), std::pair(true, true));
+
+    answerPending();
+    ASSERT_FALSE(model->results().isWaitingForAnswer());
+    EXPECT_EQ(running(), std::pair(false, false));
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 TEST_F(LauncherViewTest, TypingOverALongListNeverAsksTheListForRowsThatAreGone) {
     // More rows than fit, so the list incubates some ahead of its visible area while the query
     // changes; the panel's window gives the engine its incubation controller, as in the app.
