@@ -80,7 +80,7 @@ void keystroke(benchmark::State& state, std::size_t count, double share) {
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         samples.push_back(seconds);
-        rows += launcher.model->rows().size();
+        rows += launcher.model->results().rows().size();
     }
     state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
     state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;

@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     };
     auto switchScope = [&] {
         touchKey();
-        model.selectScope(LauncherHeader::nextScope(model.scope()));
+        model.scopes().select(LauncherHeader::nextScope(model.scope()));
         settle();
         spin(40);
     };

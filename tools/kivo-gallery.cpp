@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
                      [&] { scopeState.setAppColors(model.menus().menuAppColor(), model.files().filesAppColor()); });
     model.panelDidOpen(frontApp);
     settle();
-    model.selectScope(*chosenScope);
+    model.scopes().select(*chosenScope);
     settle();
     if (parser.isSet(query)) model.setQuery(parser.value(query).toStdString());
     settle();
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
     window.makeKeyAndOrderFront();
     // Moved once the list is up: the list takes its first rows as selected when they arrive.
     spin(300);
-    model.moveSelection(parser.value(select).toLongLong());
+    model.results().moveSelection(parser.value(select).toLongLong());
     settle();
     if (parser.isSet(loading)) {
         // As while an answer is on its way; the glow's intro is over by the picture.
@@ -372,6 +372,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s: %d x %d, %d rows, row %lld selected\n", qPrintable(parser.value(out)), image.width(), image.height(),
-                rows.count(), static_cast<long long>(model.selection()));
+                rows.count(), static_cast<long long>(model.results().selection()));
     return seeThroughFailed ? 1 : 0;
 }

@@ -185,17 +185,17 @@ std::string score(const ResultRow& row, const std::vector<LocalHit>& hits) {
 
 void printRows(const SearchModel& model) {
     std::cout << "# scope: " << rawValue(model.scope()) << "\n";
-    std::cout << "# assistant: " << model.ovix().kind();
-    if (!model.ovix().text().empty()) std::cout << " (" << model.ovix().text() << ")";
+    std::cout << "# assistant: " << model.results().ovix().kind();
+    if (!model.results().ovix().text().empty()) std::cout << " (" << model.results().ovix().text() << ")";
     std::cout << "\n";
     if (model.scope() == KivoPreferences::Scope::menus) std::cout << "# menus: " << model.menus().menuState().kind() << "\n";
     for (const auto& [path, message] : model.files().fileFolderFailures())
         std::cout << "# folder failed: " << path << ": " << message << "\n";
-    const auto rows = model.rows();
+    const auto rows = model.results().rows();
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const ResultRow& row = rows[index];
         std::cout << index << "\t" << row.id() << "\t" << rawValue(row.command.kind()) << "\t" << row.command.title()
-                  << "\t" << row.detail() << "\t" << score(row, model.localHits()) << "\t"
+                  << "\t" << row.detail() << "\t" << score(row, model.results().localHits()) << "\t"
                   << (row.canRun() ? "runnable" : "not runnable") << "\n";
     }
 }
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
             application.quit();
             return;
         }
-        const auto rows = model.rows();
+        const auto rows = model.results().rows();
         if (*options->run >= rows.size()) {
             std::cerr << "kivo-query: there is no row " << *options->run << "\n";
             status = 1;
@@ -304,8 +304,8 @@ int main(int argc, char** argv) {
             recorded->workspace.setOpenApplicationResult(target->url, Workspace::OpenedApplication{});
         std::cout << "# run " << *options->run << ": " << row.id() << (options->live ? " (live)" : " (stand-ins)")
                   << "\n";
-        model.run(row, false);
-        if (const auto& why = model.runError()) std::cout << "not run: " << *why << "\n";
+        model.runs().run(row, false);
+        if (const auto& why = model.feedback().runError()) std::cout << "not run: " << *why << "\n";
         QTimer::singleShot(settleMilliseconds, &application, [&] {
             for (const auto& line : launcher.started()) std::cout << "launched: " << line << "\n";
             for (const auto& item : otherApps.pressed()) std::cout << "pressed: " << item << "\n";
@@ -336,22 +336,22 @@ int main(int argc, char** argv) {
             QTimer::singleShot(10, &application, whenTyped);
             return;
         }
-        if (!model.isWaitingForAnswer()) return finish();
-        QObject::connect(&model, &SearchModel::ovixChanged, &application, [&] {
-            if (model.isWaitingForAnswer() || status != 0) return;
-            QObject::disconnect(&model, &SearchModel::ovixChanged, &application, nullptr);
+        if (!model.results().isWaitingForAnswer()) return finish();
+        QObject::connect(&model.results(), &SearchResults::ovixChanged, &application, [&] {
+            if (model.results().isWaitingForAnswer() || status != 0) return;
+            QObject::disconnect(&model.results(), &SearchResults::ovixChanged, &application, nullptr);
             // The state changes before the rows that go with it: print once both are in.
             QTimer::singleShot(0, &application, finish);
         });
         QTimer::singleShot(assistantWaitMilliseconds, &application, [&] {
-            if (!model.isWaitingForAnswer()) return;
+            if (!model.results().isWaitingForAnswer()) return;
             std::cerr << "kivo-query: the assistant did not answer in time\n";
             status = 1;
             application.quit();
         });
     };
     const auto query = [&] {
-        if (model.scope() != options->scope) model.selectScope(options->scope);
+        if (model.scope() != options->scope) model.scopes().select(options->scope);
         model.setQuery(options->text);
         whenTyped();
     };

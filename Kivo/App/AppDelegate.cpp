@@ -175,24 +175,24 @@ void AppDelegate::wirePanel() {
     // A file row copies the file; any other row leaves Command-C to the clipboard row.
     panel_->keys().onCopySelectedFile = [self] {
         if (!self || self->content() != Content::launcher) return false;
-        return self->core_.search().copySelectedFile(false) || self->core_.search().copySelectedClipboardItem();
+        return self->core_.search().runs().copySelectedFile(false) || self->core_.search().runs().copySelectedClipboardItem();
     };
     panel_->keys().onCopySelectedFilePath = [self] {
-        return self && self->content() == Content::launcher && self->core_.search().copySelectedFile(true);
+        return self && self->content() == Content::launcher && self->core_.search().runs().copySelectedFile(true);
     };
     panel_->keys().onEmptyFieldBackspace = [self] {
-        return self && self->content() == Content::launcher && self->core_.search().leaveFilesShortcut();
+        return self && self->content() == Content::launcher && self->core_.search().scopes().leaveFilesShortcut();
     };
     panel_->keys().onPreviewMove = [self](int delta) {
-        if (self) self->core_.search().moveSelection(delta);
+        if (self) self->core_.search().results().moveSelection(delta);
     };
     panel_->keys().onPreviewRun = [self](bool alternate) {
-        if (self) self->core_.search().runSelected(alternate);
+        if (self) self->core_.search().runs().runSelected(alternate);
     };
     // Alt+Return on a file or folder row shows it in the file manager.
     panel_->keys().onShowFileInFinder = [self] {
         if (!self || self->content() != Content::launcher || !self->models_->viewState().previewFile()) return false;
-        self->core_.search().runSelected(false);
+        self->core_.search().runs().runSelected(false);
         return true;
     };
     panel_->onFilePreview = [self] {
@@ -250,7 +250,7 @@ void AppDelegate::makePreview() {
         if (!file) return false;
         // A folder has nothing to preview: Return opens it.
         if (self->models_->viewState().selectedKind() == Command::Kind::folder) {
-            self->core_.search().runSelected(true);
+            self->core_.search().runs().runSelected(true);
             return true;
         }
         if (self->preview_->togglePreview(*file)) self->panel_->onFilePreview();
@@ -301,10 +301,10 @@ void AppDelegate::makeLauncherModels() {
     core_.search().files().onAccessChange = [self](bool protect) {
         if (self) self->protectionChanged(protect);
     };
-    core_.search().onRun = [self] {
+    core_.search().runs().onRun = [self] {
         if (self) self->hide();
     };
-    core_.search().onRunFailed = [self] {
+    core_.search().runs().onRunFailed = [self] {
         if (self) self->show(Content::launcher);
     };
     // The last other app in front is the launcher's target when Kivo itself is in front.

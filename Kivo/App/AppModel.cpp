@@ -1,9 +1,6 @@
 #include "Kivo/App/AppModel.h"
 
-#include "Kivo/Runner/AccessibilityGrant.h"
-
-#include "Kivo/Shell/AssistantSetup.h"
-#include "KivoCore/Accessibility/MenuPrivacy.h"
+#include "Kivo/App/Composition.h"
 
 namespace kivo {
 
@@ -26,7 +23,7 @@ AppModel::AppModel(Services services)
           .clock = services_.base.clock,
           .log = log_.run,
           .failed = [this](const std::string& message) {
-              if (search_) search_->reportRunFailure(message);
+              if (search_) search_->runs().reportFailure(message);
           },
       }) {
     if (!services_.guide.settingsGuide && services_.sources.otherApps && services_.guide.screens &&
@@ -47,45 +44,7 @@ AppModel::AppModel(Services services)
                                     services_.guide.makeRingWindow});
         services_.guide.settingsGuide = guide_.get();
     }
-    search_ = std::make_unique<SearchModel>(SearchModel::Services{
-        .preferences = preferences_,
-        .usage = usage_,
-        .executor = services_.base.executor,
-        .main = services_.base.mainQueue,
-        .scheduler = services_.base.scheduler,
-        .clock = services_.base.clock,
-        .ovixLog = log_.ovix,
-        .telemetry = services_.search.telemetry,
-        .preloadIcons = services_.search.preloadIcons,
-        .resolverContext = [this] { return resolverContext(); },
-        .assistantClient = [this] { return assistant(); },
-        .commandList = services_.sources.commandList,
-        .commandFolders = services_.sources.commandFolders,
-        .watchFileFolder = services_.sources.watchFileFolder,
-        .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
-        .runRow = [this](const ResultRow& row) { runner_.run(row); },
-        .whyNotRunning = [this](const ResultRow& row) { return runner_.whyNotRunning(row); },
-        .runFile = [this](const Url& file, bool open) { runner_.run(file, open); },
-        .hasAccessibilityPermission = services_.search.hasAccessibilityPermission,
-        .settingsGuide = services_.guide.settingsGuide,
-        .chooseFolders = services_.search.chooseFolders,
-        .copyFile = services_.search.copyFile,
-        .fileRanker = services_.search.fileRanker ? services_.search.fileRanker
-                                           : [this](std::shared_ptr<FileIndex> index) -> std::optional<FilesScope::Ranker> {
-                                                 const auto maker = AssistantSetup::fileRanker(assistant());
-                                                 return maker ? maker(std::move(index)) : std::nullopt;
-                                             },
-        .accessibility = services_.sources.otherApps,
-        .appIcon = services_.search.appIcon,
-        .accentColor = services_.search.accentColor,
-        .fileManagerIcon = services_.search.fileManagerIcon,
-        .grantAccessibility =
-            [this](std::function<void(const std::string&)> told) {
-                AccessibilityGrant::grant(services_.reach.desktop, services_.reach.processLauncher,
-                                          services_.base.mainQueue, log_.run,
-                                          std::move(told));
-            },
-    });
+    search_ = std::make_unique<SearchModel>(Composition::search(*this, services_));
 }
 
 const std::shared_ptr<const AssistantClient>& AppModel::assistant() {

@@ -1,7 +1,7 @@
 #pragma once
 // The application without its windows: the preferences and usage counts over the defaults, the
 // logs, the runner with its keep-awake period, the assistant and the search model wired to them
-// as the launcher runs them. The app, kivo-query, kivo-gallery, the benchmarks and the app's
+// as the launcher runs them (the wiring is Composition::search). The app, kivo-query, kivo-gallery, the benchmarks and the app's
 // tests all build their search model here, so what a tool prints is what the launcher shows.
 #include "Platform/FolderWatcher.h"
 #include "Kivo/Async/Executor.h"

@@ -2,7 +2,10 @@
 
 #include "Kivo/Guide/QtRingWindow.h"
 #include "Kivo/Icons/IconAccentColor.h"
+#include "Kivo/Runner/AccessibilityGrant.h"
 #include "Kivo/Search/FolderDialog.h"
+#include "Kivo/Shell/AssistantSetup.h"
+#include "KivoCore/Accessibility/MenuPrivacy.h"
 
 namespace kivo::Composition {
 
@@ -13,6 +16,48 @@ AppModel::Services model(const Backends& backends) {
         .sources = backends.sources,
         .search = {},
         .guide = {.systemSettingsID = backends.systemSettingsID},
+    };
+}
+
+SearchModel::Services search(AppModel& model, const AppModel::Services& services) {
+    const AppModel::Services::Search& search = services.search;
+    return SearchModel::Services{
+        .preferences = model.preferences(),
+        .usage = model.usage(),
+        .executor = services.base.executor,
+        .main = services.base.mainQueue,
+        .scheduler = services.base.scheduler,
+        .clock = services.base.clock,
+        .ovixLog = model.log().ovix,
+        .telemetry = search.telemetry,
+        .preloadIcons = search.preloadIcons,
+        .resolverContext = [&model] { return model.resolverContext(); },
+        .assistantClient = [&model] { return model.assistant(); },
+        .commandList = services.sources.commandList,
+        .commandFolders = services.sources.commandFolders,
+        .watchFileFolder = services.sources.watchFileFolder,
+        .isMenuData = [](const Command& command) { return MenuPrivacy::isData(command); },
+        .runRow = [&model](const ResultRow& row) { model.runner().run(row); },
+        .whyNotRunning = [&model](const ResultRow& row) { return model.runner().whyNotRunning(row); },
+        .runFile = [&model](const Url& file, bool open) { model.runner().run(file, open); },
+        .hasAccessibilityPermission = search.hasAccessibilityPermission,
+        .settingsGuide = services.guide.settingsGuide,
+        .chooseFolders = search.chooseFolders,
+        .copyFile = search.copyFile,
+        .fileRanker = search.fileRanker ? search.fileRanker
+                                        : [&model](std::shared_ptr<FileIndex> index) -> std::optional<FilesScope::Ranker> {
+                                              const auto maker = AssistantSetup::fileRanker(model.assistant());
+                                              return maker ? maker(std::move(index)) : std::nullopt;
+                                          },
+        .accessibility = services.sources.otherApps,
+        .appIcon = search.appIcon,
+        .accentColor = search.accentColor,
+        .fileManagerIcon = search.fileManagerIcon,
+        .grantAccessibility =
+            [&model, &services](std::function<void(const std::string&)> told) {
+                AccessibilityGrant::grant(services.reach.desktop, services.reach.processLauncher,
+                                          services.base.mainQueue, model.log().run, std::move(told));
+            },
     };
 }
 

@@ -32,6 +32,9 @@ namespace Composition {
 
 // The search model and its runner without windows: kivo-query, the gallery, the benchmarks.
 AppModel::Services model(const Backends& backends);
+// The search model's services over the windowless model's own parts and `services`, the ones it
+// was built with; the model builds its search model from these.
+SearchModel::Services search(AppModel& model, const AppModel::Services& services);
 // The whole app: the model as above with the desktop's icons, folder picker, file copy and
 // settings-guide ring, and the windows' parts.
 AppDelegate::Services app(const Backends& backends, DesktopBackends desktop, AppDelegate::Services::Launch launch);

@@ -16,7 +16,7 @@ LauncherModels::LauncherModels(Services services) : services_(std::move(services
 
     QPointer<LauncherModels> self(this);
     viewState_->actions().onRun = [self](const ResultRow& row, bool alternate) {
-        if (self) self->services_.core.search().run(row, alternate);
+        if (self) self->services_.core.search().runs().run(row, alternate);
     };
     viewState_->actions().onChooseFileFolders = [self] {
         if (self) self->services_.core.search().files().chooseFolders(std::nullopt);

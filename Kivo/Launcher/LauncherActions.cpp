@@ -46,7 +46,7 @@ void LauncherActions::runFeedback(BannerKind kind) {
         emit searchFocusRequested();
         break;
     case BannerKind::noMatches:
-        model_.toggleScope();
+        model_.scopes().toggle();
         emit searchFocusRequested();
         break;
     }
@@ -62,7 +62,7 @@ void LauncherActions::feedbackEscape() {
 
 void LauncherActions::clickRow(qint64 index) {
     if (index < 0 || static_cast<std::size_t>(index) >= shownRowCount()) return;
-    const ResultRow row = model_.rows()[static_cast<std::size_t>(index)];
+    const ResultRow row = model_.results().rows()[static_cast<std::size_t>(index)];
     onRun(row, row.command.kind() == Command::Kind::folder);
 }
 
@@ -74,21 +74,21 @@ KivoPreferences::Scope LauncherActions::scope() const { return model_.scope(); }
 
 std::optional<BannerKind> LauncherActions::feedback() const { return LauncherFeedback::launcherFeedback(inputs_()); }
 
-void LauncherActions::moveSelection(int step) { model_.moveSelection(step); }
+void LauncherActions::moveSelection(int step) { model_.results().moveSelection(step); }
 
 void LauncherActions::runSelected(bool alternate) {
-    const std::vector<ResultRow> rows = model_.rows();
-    if (const ResultRow* row = actionRowAt(rows, model_.selection())) onRun(*row, alternate);
+    const std::vector<ResultRow> rows = model_.results().rows();
+    if (const ResultRow* row = actionRowAt(rows, model_.results().selection())) onRun(*row, alternate);
 }
 
 void LauncherActions::runShownRow(std::size_t index, bool alternate) {
-    const std::vector<ResultRow> rows = model_.rows();
+    const std::vector<ResultRow> rows = model_.results().rows();
     if (index < shownRowCount()) onRun(rows[index], alternate);
 }
 
-void LauncherActions::toggleScope() { model_.toggleScope(); }
+void LauncherActions::toggleScope() { model_.scopes().toggle(); }
 
-bool LauncherActions::enterFilesShortcut() { return model_.enterFilesShortcut(); }
+bool LauncherActions::enterFilesShortcut() { return model_.scopes().enterFilesShortcut(); }
 
 void LauncherActions::clearQuery() { model_.setQuery(""); }
 

@@ -9,13 +9,13 @@ LauncherFeedback::Inputs LauncherFeedback::inputs(const SearchModel& model, cons
                                                   bool canSearchFilesWithOvix) {
     Inputs inputs;
     inputs.query = model.query();
-    inputs.rowCount = model.resultRows().size() + (model.clipboardRow() ? 1 : 0);
+    inputs.rowCount = model.results().resultRows().size() + (model.results().clipboardRow() ? 1 : 0);
     inputs.scope = model.scope();
     inputs.menuState = model.menus().menuState();
     inputs.menuAppName = model.menus().menuAppName();
     inputs.isIndexingFiles = model.files().isIndexingFiles();
     inputs.hasFileFolderFailures = !model.files().fileFolderFailures().empty();
-    inputs.ovixWaiting = model.ovix().getIf<OvixState::Waiting>() != nullptr;
+    inputs.ovixWaiting = model.results().ovix().getIf<OvixState::Waiting>() != nullptr;
     inputs.fileSearchSetupCompleted = preferences.fileSearchSetupCompleted();
     inputs.hasFileSearchPaths = !preferences.fileSearchPaths().empty();
     inputs.accessibilityGrantMessage = model.menus().accessibilityGrantMessage();

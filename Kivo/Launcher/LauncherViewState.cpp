@@ -32,11 +32,12 @@ LauncherViewState::LauncherViewState(SearchModel& model, KivoPreferences& prefer
                                      QObject* parent)
     : QObject(parent), model_(model), preferences_(preferences), main_(main),
       actions_(model, preferences, [this] { return inputs(); }, this) {
-    for (const auto signal :
-         {&SearchModel::queryChanged, &SearchModel::rowsChanged, &SearchModel::selectionChanged,
-          &SearchModel::ovixChanged, &SearchModel::focusTokenChanged, &SearchModel::scopeChanged,
-          &SearchModel::clipboardActionErrorChanged, &SearchModel::runErrorChanged})
+    for (const auto signal : {&SearchModel::queryChanged, &SearchModel::focusTokenChanged, &SearchModel::scopeChanged})
         connect(&model_, signal, this, &LauncherViewState::scheduleRefresh);
+    for (const auto signal : {&SearchResults::rowsChanged, &SearchResults::selectionChanged, &SearchResults::ovixChanged})
+        connect(&model_.results(), signal, this, &LauncherViewState::scheduleRefresh);
+    for (const auto signal : {&RunFeedback::clipboardActionErrorChanged, &RunFeedback::runErrorChanged})
+        connect(&model_.feedback(), signal, this, &LauncherViewState::scheduleRefresh);
     for (const auto signal : {&MenusScope::menuAppNameChanged, &MenusScope::menuStateChanged,
                               &MenusScope::accessibilityGrantMessageChanged})
         connect(&model_.menus(), signal, this, &LauncherViewState::scheduleRefresh);
@@ -69,7 +70,7 @@ LauncherFeedback::Inputs LauncherViewState::inputs() const {
 
 LauncherViewState::State LauncherViewState::compute() const {
     const LauncherFeedback::Inputs in = inputs();
-    const std::vector<ResultRow> rows = model_.rows();
+    const std::vector<ResultRow> rows = model_.results().rows();
     const std::size_t shown = in.shownRowCount();
     const QString appName = QString::fromStdString(in.menuAppName);
 
@@ -84,8 +85,8 @@ LauncherViewState::State LauncherViewState::compute() const {
                                    .join(u'-');
     }
 
-    const ResultRow* selected = rowAt(rows, model_.selection());
-    if (selected && static_cast<std::size_t>(model_.selection()) < shown) state.selectedKind = selected->command.kind();
+    const ResultRow* selected = rowAt(rows, model_.results().selection());
+    if (selected && static_cast<std::size_t>(model_.results().selection()) < shown) state.selectedKind = selected->command.kind();
     if (selected)
         if (const auto* file = selected->command.target().getIf<Command::Target::File>()) state.previewFile = file->url;
 
@@ -99,8 +100,8 @@ LauncherViewState::State LauncherViewState::compute() const {
         .selectionCanRun = shown == 0 || !selected || selected->canRun(),
         .hasPreviewFile = state.previewFile.has_value(),
         .hasFileFolderFailures = in.hasFileFolderFailures,
-        .clipboardActionError = model_.clipboardActionError(),
-        .runError = model_.runError(),
+        .clipboardActionError = model_.feedback().clipboardActionError(),
+        .runError = model_.feedback().runError(),
     });
     state.prompt = LauncherHeader::prompt(in.scope, appName);
     state.searchLabel = LauncherHeader::searchAccessibilityLabel(in.scope, appName);

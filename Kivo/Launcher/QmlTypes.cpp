@@ -28,6 +28,7 @@ void registerQmlTypes() {
         const QString madeInCpp = QStringLiteral("made by the app");
         qmlRegisterUncreatableType<ScopeState>(uri, 1, 0, "ScopeState", madeInCpp);
         qmlRegisterUncreatableType<SearchModel>(uri, 1, 0, "SearchModel", madeInCpp);
+        qmlRegisterUncreatableType<SearchResults>(uri, 1, 0, "SearchResults", madeInCpp);
         qmlRegisterUncreatableType<ResultRowsModel>(uri, 1, 0, "ResultRowsModel", madeInCpp);
         qmlRegisterUncreatableType<LauncherViewState>(uri, 1, 0, "LauncherViewState", madeInCpp);
         qmlRegisterUncreatableType<LauncherActions>(uri, 1, 0, "LauncherActions", madeInCpp);

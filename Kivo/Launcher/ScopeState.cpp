@@ -47,7 +47,7 @@ ScopeSwitcher ScopeState::switcher() const {
     QPointer<SearchModel> model(&model_);
     return ScopeSwitcher(model_.scope(), QString::fromStdString(model_.menus().menuAppName()), services_.hasAppIcon(),
                          accent(), [model](Scope scope) {
-                             if (model) model->selectScope(scope);
+                             if (model) model->scopes().select(scope);
                          });
 }
 

@@ -1,5 +1,6 @@
 #include "Kivo/Search/AssistantRequests.h"
 
+#include "Kivo/Search/SearchResults.h"
 #include "KivoCore/Commands/WebSearch.h"
 #include "Platform/CancellationError.h"
 #include "Platform/Text.h"
@@ -11,24 +12,24 @@ AssistantRequests::AssistantRequests(SearchHost& host, Services services)
 
 void AssistantRequests::ask(const std::string& text, RankCallback rank, const std::string& offReason,
                             Seconds debounce, bool keepsRowsOnFailure) {
-    const auto& local = host_.localHits();
-    const ParsedQuery& parsed = host_.parsedQuery();
+    const auto& local = host_.results().localHits();
+    const ParsedQuery& parsed = host_.results().parsedQuery();
     // Values typed for an action are not words of the question.
     const bool actionWithValues = !local.empty() &&
                                   local.front().command.target().getIf<Command::Target::Definition>() &&
                                   !parsed.values.empty();
     const std::string& question = actionWithValues ? parsed.remainder : text;
 
-    if (!rank) return host_.show(OvixState::off(offReason), std::nullopt, false);
+    if (!rank) return host_.results().show(OvixState::off(offReason), std::nullopt, false);
     const bool bang = host_.scope() == SearchHost::Scope::commands && WebSearch::bang(host_.query());
     const std::optional<int> bestLocalScore = local.empty() ? std::nullopt : std::optional<int>(local.front().score);
     if (bang || !OvixQuestions::shouldAsk(question, bestLocalScore))
-        return host_.show(OvixState::idle(), std::nullopt, false);
+        return host_.results().show(OvixState::idle(), std::nullopt, false);
 
     const auto scope = host_.requestScope();
-    if (auto cached = host_.answers().answer(text, scope)) return host_.show(OvixState::answered(*cached, true), cached, false);
+    if (auto cached = answers_.answer(text, scope)) return host_.results().show(OvixState::answered(*cached, true), cached, false);
     // The last answer stays on screen while the text still extends what it answered.
-    host_.show(OvixState::waiting(), host_.answers().staleAnswer(text), true);
+    host_.results().show(OvixState::waiting(), answers_.staleAnswer(text), true);
 
     std::stop_source stop;
     task_ = Task{stop, {}, {}};
@@ -68,16 +69,16 @@ void AssistantRequests::send(std::stop_source stop, const std::string& text, Ran
 }
 
 void AssistantRequests::finish(const SemanticResult& result, const OvixQuestions::Scope& scope) {
-    host_.answers().store(result, scope);
-    host_.apply(result, true);
+    answers_.store(result, scope);
+    host_.results().apply(result, true);
 }
 
 void AssistantRequests::fail(const std::string& message, bool keepsRowsOnFailure) {
     services_.log.error("No answer: %{private}s", message);
-    if (keepsRowsOnFailure) return host_.setOvix(OvixState::failed(message));
+    if (keepsRowsOnFailure) return host_.results().setOvix(OvixState::failed(message));
     // The failed query's stale answer must not come back on the next keystroke.
-    host_.answers().forgetLast();
-    host_.show(OvixState::failed(message), std::nullopt, false);
+    answers_.forgetLast();
+    host_.results().show(OvixState::failed(message), std::nullopt, false);
 }
 
 void AssistantRequests::applyPartial(const SemanticResult& partial, const std::string& text,
@@ -88,7 +89,7 @@ void AssistantRequests::applyPartial(const SemanticResult& partial, const std::s
     if (current != text) return;
     // Catches a scope switch and, in the Menus scope, another front app.
     if (host_.requestScope() != scope) return;
-    host_.apply(partial, false);
+    host_.results().apply(partial, false);
 }
 
 void AssistantRequests::cancel() {

@@ -1,11 +1,13 @@
 #pragma once
-// The search model's questions to the assistant: the cached and stale answers shown at once, the
-// debounced request off the main thread, its partial answers and its failure. Every answer that
-// comes back is checked against the query, the scope and the request still current. The model
-// owns one and hands it each query that deserves a question.
+// The search model's questions to the assistant: the client they go to, the cached and stale
+// answers shown at once, the debounced request off the main thread, its partial answers and its
+// failure. Every answer that comes back is checked against the query, the scope and the request
+// still current. The model owns one and hands it each query that deserves a question.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Search/SearchHost.h"
+#include "KivoCore/Assistant/AnswerCache.h"
+#include "KivoCore/Assistant/AssistantClient.h"
 #include "KivoCore/Assistant/OvixQuestions.h"
 #include "KivoCore/Assistant/SemanticRanker.h"
 #include "KivoCore/Assistant/SemanticResult.h"
@@ -35,6 +37,12 @@ public:
     AssistantRequests(const AssistantRequests&) = delete;
     AssistantRequests& operator=(const AssistantRequests&) = delete;
 
+    // The client of the last reload; none without one.
+    const std::shared_ptr<const AssistantClient>& client() const { return client_; }
+    void setClient(std::shared_ptr<const AssistantClient> client) { client_ = std::move(client); }
+    // The answers already given, by question and scope.
+    AnswerCache& answers() { return answers_; }
+
     // Shows the local rows with the assistant's state for `text`: off without `rank`, idle when
     // the text asks nothing, a cached answer, or waiting (with the stale answer) while a request
     // goes out after `debounce`. `keepsRowsOnFailure` leaves the rows as they are when it fails.
@@ -59,6 +67,8 @@ private:
 
     SearchHost& host_;
     Services services_;
+    std::shared_ptr<const AssistantClient> client_;
+    AnswerCache answers_;
     Task task_;
     // Replies posted after the requests are gone find this expired.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

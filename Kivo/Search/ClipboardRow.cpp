@@ -2,18 +2,20 @@
 
 #include "Kivo/Clipboard/ClipboardSection.h"
 #include "Kivo/Search/SearchModel.h"
+#include "Kivo/Search/SearchResults.h"
 
 #include <QPointer>
 
 namespace kivo {
 
-ClipboardRow::ClipboardRow(SearchHost& host, MainQueue& main, const Match& match, const Use& use)
-    : host_(host), main_(main), match_(match), use_(use) {}
+ClipboardRow::ClipboardRow(SearchHost& host, RunFeedback& feedback, MainQueue& main, const Match& match,
+                           const Use& use)
+    : host_(host), feedback_(feedback), main_(main), match_(match), use_(use) {}
 
 void ClipboardRow::find(const std::string& text) {
     lookup_.cancel();
     if (host_.showsBanner() || OvixQuestions::trimmedOfSpacesAndTabs(text).empty()) {
-        host_.setClipboardRow(std::nullopt);
+        host_.results().setClipboardRow(std::nullopt);
         return;
     }
     std::stop_source stop;
@@ -24,24 +26,24 @@ void ClipboardRow::find(const std::string& text) {
             // Only the answer for the text on screen counts, even from a lookup nobody cancelled.
             if (alive.expired() || token.stop_requested() || host_.query() != text) return;
             if (command)
-                host_.setClipboardRow(ResultRow{std::move(*command), std::nullopt, std::nullopt});
+                host_.results().setClipboardRow(ResultRow{std::move(*command), std::nullopt, std::nullopt});
             else
-                host_.setClipboardRow(std::nullopt);
+                host_.results().setClipboardRow(std::nullopt);
         });
     });
 }
 
 void ClipboardRow::use(Uuid id, const std::string& rowID, bool copy) {
-    const std::stop_token feedback = host_.restartCopyFeedback();
-    host_.showClipboardError(std::nullopt);
-    host_.showCopied(std::nullopt, false, feedback);
+    const std::stop_token feedback = feedback_.restartCopy();
+    feedback_.showClipboardError(std::nullopt);
+    feedback_.showCopied(std::nullopt, false, feedback);
     main_.post([this, alive = std::weak_ptr(alive_), id, rowID, copy, feedback] {
         if (alive.expired() || feedback.stop_requested()) return;
         use_(id, copy, [this, alive, rowID, copy, feedback](std::optional<std::string> message) {
             // A newer paste, copy or query has taken over; its outcome is the one to show.
             if (alive.expired() || feedback.stop_requested()) return;
-            if (message) return host_.showClipboardError(std::move(message));
-            if (copy) host_.showCopied(rowID, false, feedback);
+            if (message) return feedback_.showClipboardError(std::move(message));
+            if (copy) feedback_.showCopied(rowID, false, feedback);
         });
     });
 }

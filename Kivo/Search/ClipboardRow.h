@@ -6,6 +6,7 @@
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Search/RunFeedback.h"
 #include "Kivo/Search/SearchHost.h"
 #include "KivoClipboard/ClipboardEntry.h"
 #include "KivoCore/Commands/Command.h"
@@ -30,7 +31,7 @@ public:
     using Use = std::function<void(Uuid id, bool copy, std::function<void(std::optional<std::string>)> reply)>;
 
     // `match` and `use` are read at each call, so the shell may set them later.
-    ClipboardRow(SearchHost& host, MainQueue& main, const Match& match, const Use& use);
+    ClipboardRow(SearchHost& host, RunFeedback& feedback, MainQueue& main, const Match& match, const Use& use);
     ClipboardRow(const ClipboardRow&) = delete;
     ClipboardRow& operator=(const ClipboardRow&) = delete;
 
@@ -51,6 +52,7 @@ public:
 
 private:
     SearchHost& host_;
+    RunFeedback& feedback_;
     MainQueue& main_;
     const Match& match_;
     const Use& use_;

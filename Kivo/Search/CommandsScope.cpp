@@ -1,5 +1,7 @@
 #include "Kivo/Search/CommandsScope.h"
 
+#include "Kivo/Search/AssistantRequests.h"
+
 #include <QPointer>
 
 namespace kivo {
@@ -35,7 +37,7 @@ void CommandsScope::install(std::int64_t generation, std::shared_ptr<const Comma
         commandCount_ = count;
         emit commandCountChanged();
     }
-    host_.answers().removeAll();
+    host_.questions().answers().removeAll();
     source_ = host_.makeSource(OvixQuestions::Scope::commands(), std::move(index));
     if (host_.scope() == SearchHost::Scope::commands) host_.setQuery(host_.query());
     iconTask_.cancel();

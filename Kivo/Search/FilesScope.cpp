@@ -1,5 +1,7 @@
 #include "Kivo/Search/FilesScope.h"
 
+#include "Kivo/Search/AssistantRequests.h"
+#include "Kivo/Search/SearchResults.h"
 #include "KivoCore/Assistant/OvixQuestions.h"
 #include "KivoCore/Files/FileNameMatch.h"
 #include "Platform/CancellationError.h"
@@ -93,7 +95,7 @@ void FilesScope::prepare() {
         services_.executor.run(TaskPriority::utility, [index = index_](std::stop_token) { index->catchUp(); });
     ranker_.reset();
     offReason_ = SearchSource::noClientReason;
-    if (!host_.assistant()) return;
+    if (!host_.questions().client()) return;
     offReason_ = localOnlyReason;
     if (!preferences.searchFilesWithOvix() || !services_.fileRanker) return;
     ranker_ = services_.fileRanker(index_);
@@ -213,10 +215,10 @@ void FilesScope::foldersChanged() {
     preparation_ = {};
     cancelSearch();
     const bool shown = host_.scope() == SearchHost::Scope::files;
-    if (shown) host_.cancelQuestion();
+    if (shown) host_.questions().cancel();
     ranker_.reset();
     release(std::move(index_));
-    host_.answers().removeAll();
+    host_.questions().answers().removeAll();
     updateAccessProtection();
     if (shown) {
         prepare();
@@ -250,17 +252,25 @@ void FilesScope::cancelSearch() {
 
 void FilesScope::search(const std::string& text) {
     cancelSearch();
-    host_.clear(ranker_ ? OvixState::idle() : OvixState::off(offReason_));
+    if (!index_) {
+        // Nothing to search yet: the status line says what stands in the way.
+        const auto& preferences = services_.preferences;
+        const bool unset = !preferences.fileSearchSetupCompleted() || preferences.fileSearchPaths().empty();
+        host_.results().showUnavailable(
+            OvixState::off(unset ? "choose search folders" : isIndexing_ ? "indexing files" : "review search folders"));
+        return;
+    }
+    host_.results().clear(ranker_ ? OvixState::idle() : OvixState::off(offReason_));
     const std::string trimmed = text::trimmed(text);
     if (trimmed.empty()) return;
 
     const auto start = services_.clock.now();
     std::vector<LocalHit> folderHits = index_->rootNameHits(trimmed);
     if (!folderHits.empty()) {
-        host_.showHits(folderHits, std::nullopt);
-        host_.setLocalTime(services_.clock.now() - start);
+        host_.results().showHits(folderHits, std::nullopt);
+        host_.results().setLocalTime(services_.clock.now() - start);
     } else if (ranker_) {
-        host_.setOvix(OvixState::waiting());
+        host_.results().setOvix(OvixState::waiting());
     }
 
     std::stop_source stop;
@@ -287,7 +297,7 @@ void FilesScope::searchNames(std::stop_token stop, std::string text, std::vector
             const auto took = clock.now() - start;
             main.post([self, stop, text, folderHits, hits = std::move(hits), took]() mutable {
                 if (!self || stop.stop_requested()) return;
-                self->host_.setLocalTime(took);
+                self->host_.results().setLocalTime(took);
                 self->route(std::move(text), std::move(folderHits), std::move(hits));
             });
         });
@@ -317,7 +327,7 @@ void FilesScope::route(std::string text, std::vector<LocalHit> folderHits, std::
             std::printf("[kivo-file-route] route=%s matches=%zu\n", name, kept.size());
             std::fflush(stdout);
         }
-        host_.showHits(std::move(kept), ranker_ ? std::optional(OvixState::idle()) : std::nullopt);
+        host_.results().showHits(std::move(kept), ranker_ ? std::optional(OvixState::idle()) : std::nullopt);
         return;
     }
 
@@ -344,7 +354,7 @@ void FilesScope::route(std::string text, std::vector<LocalHit> folderHits, std::
                                   std::nullopt};
         };
     }
-    host_.ask(text, std::move(rank), offReason_, Seconds{0}, true);
+    host_.questions().ask(text, std::move(rank), offReason_, Seconds{0}, true);
 }
 
 } // namespace kivo

@@ -83,7 +83,8 @@ public:
 
     // Brings the index, the ranker and the off reason up to date with the stored folders.
     void prepare();
-    // The Files counterpart of the local search and the assistant request.
+    // The Files counterpart of the local search and the assistant request; without an index, why
+    // nothing can be searched.
     void search(const std::string& text);
     void cancelSearch();
     void chooseFolders(std::optional<std::string> replacing);

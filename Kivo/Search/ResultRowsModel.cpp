@@ -29,16 +29,16 @@ constexpr QByteArray::Base64Options iconIDEncoding =
 } // namespace
 
 ResultRowsModel::ResultRowsModel(SearchModel& model, KivoPreferences& preferences, QObject* parent)
-    : QAbstractListModel(parent), model_(model), preferences_(preferences), selection_(model.selection()) {
-    connect(&model_, &SearchModel::rowsChanged, this, &ResultRowsModel::refreshRows);
+    : QAbstractListModel(parent), model_(model), preferences_(preferences), selection_(model.results().selection()) {
+    connect(&model_.results(), &SearchResults::rowsChanged, this, &ResultRowsModel::refreshRows);
     connect(&model_, &SearchModel::queryChanged, this, &ResultRowsModel::refreshRows);
-    connect(&model_, &SearchModel::selectionChanged, this, &ResultRowsModel::refreshSelection);
-    connect(&model_, &SearchModel::copiedFileIDChanged, this, &ResultRowsModel::refreshCopied);
-    connect(&model_, &SearchModel::copiedFilePathChanged, this, &ResultRowsModel::refreshCopied);
+    connect(&model_.results(), &SearchResults::selectionChanged, this, &ResultRowsModel::refreshSelection);
+    connect(&model_.feedback(), &RunFeedback::copiedFileIDChanged, this, &ResultRowsModel::refreshCopied);
+    connect(&model_.feedback(), &RunFeedback::copiedFilePathChanged, this, &ResultRowsModel::refreshCopied);
     observer_ = preferences_.addObserver([this](KivoPreferences::Key key) {
         if (key == KivoPreferences::Key::showResultShortcuts) refreshShortcuts();
     });
-    rows_ = model_.query().empty() ? std::vector<ResultRow>() : model_.rows();
+    rows_ = model_.query().empty() ? std::vector<ResultRow>() : model_.results().rows();
     for (const ResultRow& row : rows_) contents_.push_back(ResultRowContent::make(row, preferences_.showResultShortcuts()));
 }
 
@@ -74,8 +74,8 @@ QVariant ResultRowsModel::data(const QModelIndex& index, int role) const {
     case TooltipRole: return content.tooltip;
     case KeycapsRole: return content.keycaps;
     case HasCopiedMarkerRole: return content.hasCopiedMarker;
-    case ShowsCopiedRole: return model_.copiedFileID() == row.id();
-    case CopiedTextRole: return ResultRowContent::copiedText(model_.copiedFilePath());
+    case ShowsCopiedRole: return model_.feedback().copiedFileID() == row.id();
+    case CopiedTextRole: return ResultRowContent::copiedText(model_.feedback().copiedFilePath());
     case FileUrlRole: return fileUrl(row.command);
     default: return {};
     }
@@ -128,7 +128,7 @@ std::optional<std::string> ResultRowsModel::rowID(const QString& iconID) {
 }
 
 void ResultRowsModel::refreshRows() {
-    std::vector<ResultRow> next = model_.query().empty() ? std::vector<ResultRow>() : model_.rows();
+    std::vector<ResultRow> next = model_.query().empty() ? std::vector<ResultRow>() : model_.results().rows();
     std::vector<ResultRowContent> contents;
     contents.reserve(next.size());
     for (const ResultRow& row : next) contents.push_back(ResultRowContent::make(row, preferences_.showResultShortcuts()));
@@ -144,7 +144,7 @@ void ResultRowsModel::refreshRows() {
     beginResetModel();
     rows_ = std::move(next);
     contents_ = std::move(contents);
-    selection_ = model_.selection();
+    selection_ = model_.results().selection();
     endResetModel();
     emit countChanged();
     // Views may move their current row on a reset; the selection puts it back.
@@ -154,7 +154,7 @@ void ResultRowsModel::refreshRows() {
 
 void ResultRowsModel::refreshSelection() {
     const int before = selectedIndex();
-    selection_ = model_.selection();
+    selection_ = model_.results().selection();
     const int after = selectedIndex();
     if (before != after) {
         for (int row : {before, after})

@@ -1,5 +1,7 @@
 #include "Kivo/Search/ScopeSwitching.h"
 
+#include "Kivo/Search/AssistantRequests.h"
+
 #include <algorithm>
 
 namespace kivo {
@@ -15,7 +17,7 @@ void ScopeSwitching::setPrevious(std::optional<Scope> scope) {
 void ScopeSwitching::change(Scope scope) {
     menusChosenByOpening_ = false;
     services_.setScope(scope);
-    host_.answers().forgetLast();
+    host_.questions().answers().forgetLast();
     host_.setQuery("");
 }
 
@@ -68,7 +70,7 @@ bool ScopeSwitching::menusTurnedOutUnreadable() {
     menusChosenByOpening_ = false;
     // Like the opening's own choice, this is not remembered.
     services_.setScope(Scope::commands);
-    host_.answers().forgetLast();
+    host_.questions().answers().forgetLast();
     host_.setQuery(host_.query());
     return true;
 }

@@ -9,9 +9,7 @@
 namespace kivo {
 
 SearchModel::SearchModel(Services services, QObject* parent)
-    : QObject(parent),
-      services_(std::move(services)),
-      ovix_(OvixState::off(std::string(SearchSource::loadingCommands))) {
+    : QObject(parent), services_(std::move(services)) {
     if (!services_.resolverContext)
         services_.resolverContext = [&clock = services_.clock] {
             return ResolverContext{clock.wallNow(), Calendar::current(), Locale::current(), std::nullopt};
@@ -29,6 +27,9 @@ SearchModel::SearchModel(Services services, QObject* parent)
     if (!services_.grantAccessibility) services_.grantAccessibility = [](auto) {};
 
     SearchHost& host = *this;
+    results_ = std::make_unique<SearchResults>(host, services_.resolverContext,
+                                               OvixState::off(std::string(SearchSource::loadingCommands)));
+    feedback_ = std::make_unique<RunFeedback>(services_.scheduler);
     commands_ = std::make_unique<CommandsScope>(host, CommandsScope::Services{
                                                           .executor = services_.executor,
                                                           .main = services_.main,
@@ -65,7 +66,7 @@ SearchModel::SearchModel(Services services, QObject* parent)
                                                               .scheduler = services_.scheduler,
                                                               .log = services_.ovixLog,
                                                           });
-    clipboard_ = std::make_unique<ClipboardRow>(host, services_.main, clipboardMatch, onClipboardItem);
+    clipboard_ = std::make_unique<ClipboardRow>(host, *feedback_, services_.main, clipboardMatch, onClipboardItem);
     scopes_ = std::make_unique<ScopeSwitching>(
         host, ScopeSwitching::Services{
                   .preferences = services_.preferences,
@@ -73,22 +74,24 @@ SearchModel::SearchModel(Services services, QObject* parent)
                   .setScope = [this](Scope scope) { setScope(scope); },
                   .previousChanged = [this] { emit fileShortcutPreviousScopeChanged(); },
               });
-    // Computed from both, so it may change with either.
-    connect(this, &SearchModel::rowsChanged, this, &SearchModel::selectionCanRunChanged);
-    connect(this, &SearchModel::selectionChanged, this, &SearchModel::selectionCanRunChanged);
+    runs_ = std::make_unique<RowRunner>(host,
+                                        RowRunner::Services{
+                                            .preferences = services_.preferences,
+                                            .usage = services_.usage,
+                                            .scheduler = services_.scheduler,
+                                            .telemetry = services_.telemetry,
+                                            .runRow = services_.runRow,
+                                            .whyNotRunning = services_.whyNotRunning,
+                                            .runFile = services_.runFile,
+                                            .hasAccessibilityPermission = services_.hasAccessibilityPermission,
+                                            .settingsGuide = services_.settingsGuide,
+                                            .copyFile = services_.copyFile,
+                                        },
+                                        RowRunner::Parts{.menus = *menus_, .clipboard = *clipboard_, .feedback = *feedback_});
 }
 
 // The parts are declared last, so they go before the pipeline they hold.
 SearchModel::~SearchModel() = default;
-
-UsageSignals::Feature SearchModel::feature(Scope scope) {
-    switch (scope) {
-    case Scope::menus: return UsageSignals::Feature::menuActions;
-    case Scope::commands: return UsageSignals::Feature::macActions;
-    case Scope::files: return UsageSignals::Feature::fileSearch;
-    }
-    return UsageSignals::Feature::macActions;
-}
 
 const SearchModel::Source& SearchModel::source() const { return scope_ == Scope::menus ? menus_->source() : commands_->source(); }
 
@@ -116,13 +119,14 @@ const CommandIndex::Usage& SearchModel::rankingUsage() const {
 
 SearchModel::Source SearchModel::makeSource(const OvixQuestions::Scope& scope,
                                             std::shared_ptr<const CommandIndex> index) const {
-    if (!backend_) return {std::move(index), nullptr, std::string(noClientReason)};
+    const auto& client = requests_->client();
+    if (!client) return {std::move(index), nullptr, std::string(SearchSource::noClientReason)};
     std::vector<Command> candidates = index->commands();
     if (std::holds_alternative<OvixQuestions::Scope::Menu>(scope.value()) && services_.preferences.hideMenuData())
         std::erase_if(candidates, services_.isMenuData);
     try {
-        auto ranker = backend_->makeRanker(scope, std::move(candidates));
-        return {std::move(index), std::move(ranker), std::string(noClientReason)};
+        auto ranker = client->makeRanker(scope, std::move(candidates));
+        return {std::move(index), std::move(ranker), std::string(SearchSource::noClientReason)};
     } catch (const std::exception& error) {
         services_.ovixLog.error("No ranker: %{public}s", error.what());
         return {std::move(index), nullptr, "client error, see the log"};
@@ -130,7 +134,7 @@ SearchModel::Source SearchModel::makeSource(const OvixQuestions::Scope& scope,
 }
 
 void SearchModel::reload(std::function<void()> done) {
-    backend_ = services_.assistantClient();
+    requests_->setClient(services_.assistantClient());
     QPointer<SearchModel> self(this);
     commands_->refresh(services_.commandList, [self, done = std::move(done)] {
         if (!self) return;
@@ -149,11 +153,11 @@ void SearchModel::finishReload() {
 void SearchModel::menusRead(bool unreadable) {
     if (unreadable && scopes_->menusTurnedOutUnreadable()) return;
     if (scope_ != Scope::menus) {
-        answers_.removeAnswers();
+        requests_->answers().removeAnswers();
         return;
     }
-    answers_.removeAll();
-    keepingSelection([this] { setQuery(query_); });
+    requests_->answers().removeAll();
+    results_->keepingSelection([this] { setQuery(query_); });
 }
 
 void SearchModel::setScope(Scope scope) {
@@ -166,7 +170,7 @@ void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp
     // Without a change in their folders the list stays as it is.
     if (!services_.commandFolders || services_.commandFolders->takeChanges()) commands_->refresh();
     assign(focusToken_, focusToken_ + 1, &SearchModel::focusTokenChanged);
-    answers_.removeAll();
+    requests_->answers().removeAll();
     menus_->read(frontApp);
     scopes_->panelDidOpen(frontApp);
     setQuery("");

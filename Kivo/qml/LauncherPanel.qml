@@ -134,7 +134,7 @@ Item {
         AuroraLoadingGlow {
             id: loadingGlow
             objectName: "loadingGlow"
-            isLoading: root.model !== null && root.model.isWaitingForAnswer && !root.panel.reduceMotion
+            isLoading: root.model !== null && root.model.results.isWaitingForAnswer && !root.panel.reduceMotion
             style: "subtle"
             cornerRadius: root.panel.surface.cornerRadius
         }

@@ -109,7 +109,7 @@ Item {
             id: progress
             width: parent.width
             height: implicitHeight
-            isActive: view.model.isWaitingForAnswer
+            isActive: view.model.results.isWaitingForAnswer
             color: view.accent
             reduceMotion: view.reduceMotion
         }

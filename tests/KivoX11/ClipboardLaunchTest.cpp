@@ -141,15 +141,15 @@ TEST_F(ClipboardLaunchTest, ACopiedTextIsOfferedInTheLauncherAndReturnPastesItIn
     ASSERT_TRUE(QTest::qWaitFor(test::searchFieldHasKeyboard, test::patienceMilliseconds));
     type("harbour");
     SearchModel& model = *delegate->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.query() == "harbour" && model.clipboardRow(); }, test::patienceMilliseconds))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.query() == "harbour" && model.results().clipboardRow(); }, test::patienceMilliseconds))
         << "typed: " << model.query() << ", scope: " << rawValue(model.scope());
-    EXPECT_EQ(model.clipboardRow()->command.title(), copied.toStdString());
-    EXPECT_EQ(model.selection(), 0) << "the clipboard row leads the list";
+    EXPECT_EQ(model.results().clipboardRow()->command.title(), copied.toStdString());
+    EXPECT_EQ(model.results().selection(), 0) << "the clipboard row leads the list";
 
     ASSERT_TRUE(poster->postKeystroke(keycodes::returnKey, 0));
     EXPECT_TRUE(field.line("text:" + copied)) << field.output().toStdString();
     EXPECT_FALSE(delegate->panel()->isVisible()) << "the panel went away for the paste";
-    EXPECT_EQ(model.clipboardActionError(), std::nullopt);
+    EXPECT_EQ(model.feedback().clipboardActionError(), std::nullopt);
 }
 
 TEST_F(ClipboardLaunchTest, AClipboardOwnerThatNeverAnswersNeverStallsTheApp) {

@@ -837,7 +837,7 @@ TEST_F(AppDelegateTest, ThePickerHoldsThePanelAndFileRowsTakeTheKeyboardAndAltRe
     settle();
     LauncherPanel* panel = delegate->panel();
     SearchModel* model = delegate->model();
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     model->files().chooseFolders(std::nullopt);
     ASSERT_TRUE(pickerReply);
     EXPECT_TRUE(panel->isRequestingFileAccess);
@@ -991,7 +991,7 @@ TEST_F(AppDelegateTest, TheFilesScopeTakesTheAccentOfTheFileManagersIcon) {
     {
         auto plain = launch({"kivo", "--show"});
         settle();
-        plain->model()->selectScope(Scope::files);
+        plain->model()->scopes().select(Scope::files);
         settle();
         EXPECT_FALSE(plain->model()->files().filesAppColor()) << "no file manager, no colour of its own";
     }
@@ -1002,7 +1002,7 @@ TEST_F(AppDelegateTest, TheFilesScopeTakesTheAccentOfTheFileManagersIcon) {
     auto delegate = launch({"kivo", "--show"});
     settle();
     const QColor before = delegate->models()->scopeState().accent();
-    delegate->model()->selectScope(Scope::files);
+    delegate->model()->scopes().select(Scope::files);
     settle();
     ASSERT_TRUE(delegate->model()->files().filesAppColor());
     const QColor accent = delegate->models()->scopeState().accent();

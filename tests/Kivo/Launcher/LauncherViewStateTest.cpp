@@ -76,7 +76,7 @@ TEST_F(LauncherViewStateTest, HeightAndBannerFollowTheQuery) {
     EXPECT_EQ(feedback.count(), 1);
 
     const int heights = static_cast<int>(height.count());
-    model->moveSelection(1);
+    model->results().moveSelection(1);
     model->setQuery("");
     model->setQuery("m");
     query("");
@@ -90,12 +90,12 @@ TEST_F(LauncherViewStateTest, NoMatchesWaitsForTheAssistant) {
     openInMac();
     makeState();
     query("qqq");
-    EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
     EXPECT_FALSE(state->hasFeedback());
     EXPECT_DOUBLE_EQ(state->height(), 113.5);
 
     answerPending();  // the scripted assistant knows no answer
-    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(model->results().rows().empty());
     EXPECT_EQ(state->feedbackKind(), Kind::noMatches);
 }
 
@@ -107,7 +107,7 @@ TEST_F(LauncherViewStateTest, TheMenusScopeWithoutAnAppSaysSo) {
     QSignalSpy message(state.get(), &LauncherViewState::messageChanged);
     QSignalSpy header(state.get(), &LauncherViewState::headerChanged);
 
-    model->selectScope(Scope::menus);
+    model->scopes().select(Scope::menus);
     settle();
     EXPECT_EQ(state->message(), "No app to read menus from");
     EXPECT_FALSE(state->hasFeedback());
@@ -120,7 +120,7 @@ TEST_F(LauncherViewStateTest, TheMenusScopeWithoutAnAppSaysSo) {
 TEST_F(LauncherViewStateTest, FileBannersFollowThePreferences) {
     openInMac();
     makeState();
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     settle();
     EXPECT_EQ(state->feedbackKind(), Kind::fileSetup);
     EXPECT_EQ(state->bannerIdentity(), "fileSetup-files--1");
@@ -146,10 +146,10 @@ TEST_F(LauncherViewStateTest, TurningOnFileSearchRunsTheQueryAgainAndRefocuses) 
     openInMac();
     makeState();
     state->canSearchFilesWithOvix = [] { return true; };
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     query("report");
     ASSERT_EQ(state->feedbackKind(), Kind::fileSearch);
-    QSignalSpy rows(model.get(), &SearchModel::rowsChanged);
+    QSignalSpy rows(&model->results(), &SearchResults::rowsChanged);
     QSignalSpy focus(&state->actions(), &LauncherActions::searchFocusRequested);
 
     EXPECT_TRUE(press(Qt::Key_Return));
@@ -198,7 +198,7 @@ TEST_F(LauncherViewStateTest, TheFieldsKeysDriveTheModel) {
     makeState();
     query("ma");
     EXPECT_TRUE(press(Qt::Key_Down));
-    EXPECT_EQ(model->selection(), 1);
+    EXPECT_EQ(model->results().selection(), 1);
     EXPECT_TRUE(press(Qt::Key_Return, Qt::ControlModifier));
     EXPECT_TRUE(press(Qt::Key_3, Qt::ControlModifier, "3"));
     EXPECT_TRUE(press(Qt::Key_4, Qt::ControlModifier, "4"));
@@ -216,10 +216,10 @@ TEST_F(LauncherViewStateTest, TheFieldsKeysDriveTheModel) {
 
     EXPECT_TRUE(state->actions().keyPressed(Qt::Key_Space, Qt::NoModifier, " ", false));
     EXPECT_EQ(model->scope(), Scope::files);
-    EXPECT_EQ(model->fileShortcutPreviousScope(), Scope::commands);
+    EXPECT_EQ(model->scopes().fileShortcutPreviousScope(), Scope::commands);
     EXPECT_TRUE(press(Qt::Key_Tab));
     EXPECT_EQ(model->scope(), Scope::menus);
-    EXPECT_EQ(model->fileShortcutPreviousScope(), std::nullopt);
+    EXPECT_EQ(model->scopes().fileShortcutPreviousScope(), std::nullopt);
 }
 
 TEST_F(LauncherViewStateTest, DownMovesFocusToTheBannersButton) {
@@ -244,9 +244,9 @@ TEST_F(LauncherViewStateTest, TheSelectionDecidesTheFooterAndThePreview) {
     QSignalSpy preview(state.get(), &LauncherViewState::previewFileChanged);
 
     query("report");
-    ASSERT_EQ(model->rows().size(), 2u);
-    const bool fileFirst = model->rows()[0].command.kind() == Command::Kind::file;
-    if (!fileFirst) model->moveSelection(1);
+    ASSERT_EQ(model->results().rows().size(), 2u);
+    const bool fileFirst = model->results().rows()[0].command.kind() == Command::Kind::file;
+    if (!fileFirst) model->results().moveSelection(1);
     settle();
     EXPECT_EQ(state->selectedKind(), Command::Kind::file);
     EXPECT_EQ(state->previewFile(), Url::fileURL("/tmp/Report.pdf"));
@@ -277,7 +277,7 @@ TEST_F(LauncherViewStateTest, AnEmptyPanelNeverAsksForAValue) {
     usage.record("action.Keep Awake", true);
     openInMac();
     makeState();
-    ASSERT_FALSE(model->selectionCanRun());
+    ASSERT_FALSE(model->results().selectionCanRun());
     EXPECT_EQ(primaryHint(), "Run");
     EXPECT_FALSE(state->footer().hints[0].isEnabled);
 

@@ -184,7 +184,7 @@ TEST_F(LauncherViewTest, TypingAndKeysInTheFieldGoToTheModels) {
 
     QTest::keyClick(&window, Qt::Key_Down);
     settle();
-    EXPECT_EQ(model->selection(), 1) << "the view state consumed the arrow";
+    EXPECT_EQ(model->results().selection(), 1) << "the view state consumed the arrow";
     EXPECT_EQ(field->property("text").toString(), "ma");
 
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -225,6 +225,39 @@ TEST_F(LauncherViewTest, ThePanelHostsTheLauncherWithItsModelsAndPassesItsHeight
     type("ma");
     EXPECT_EQ(heights.back().first, viewState->height());
     EXPECT_GT(viewState->height(), heights.front().first);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(LauncherViewTest, TheGlowAndTheProgressLineRunOnlyWhileTheAssistantWorksOnAnAnswer) {
+    auto& ranker = withAssistant();
+    model->reload();
+    settle();
+    ranker.answerWith(answer("qqqz", {{app("Notes"), 0.9}}));
+    MemoryAccessibilitySettings accessibility;
+    QuickPanelWindow panel(PanelContent{
+        .properties = LauncherContent::properties(*model, *rows, *scopeState, *viewState),
+        .prepareEngine = [this](QQmlEngine& panelEngine) { LauncherContent::addIconProvider(panelEngine, *icons, *rows); },
+        .accessibility = &accessibility,
+        .onHeightChange = [](double, bool) {},
+    });
+    QObject* root = panel.view().rootObject();
+    ASSERT_TRUE(root);
+    QObject* glow = root->findChild<QObject*>("loadingGlow");
+    QObject* line = nullptr;
+    for (QObject* item : root->findChildren<QObject*>())
+        if (QByteArray(item->metaObject()->className()).startsWith("OvixProgressLineView")) line = item;
+    ASSERT_TRUE(glow);
+    ASSERT_TRUE(line);
+    const auto running = [&] { return std::pair(glow->property("isLoading").toBool(), line->property("isActive").toBool()); };
+    EXPECT_EQ(running(), std::pair(false, false));
+
+    type("qqqz");
+    ASSERT_TRUE(model->results().isWaitingForAnswer());
+    EXPECT_EQ(running(), std::pair(true, true));
+
+    answerPending();
+    ASSERT_FALSE(model->results().isWaitingForAnswer());
+    EXPECT_EQ(running(), std::pair(false, false));
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
@@ -288,7 +321,7 @@ TEST_F(LauncherViewTest, TheHeaderAndTheSwitcherShowTheIconsTheScopeStateNames) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->selectScope(c.scope);
+        model->scopes().select(c.scope);
         QCoreApplication::processEvents();
         EXPECT_EQ(shownHeaderIcons(), c.header);
         EXPECT_EQ(visibleSegmentIcons(), (QStringList{"segmentSymbol", "segmentGlyph", "segmentSymbol"}))

@@ -54,7 +54,7 @@ TEST_F(ScopeStateTest, TheAccentGradientAndGlowFollowTheScope) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->selectScope(c.scope);
+        model->scopes().select(c.scope);
         EXPECT_EQ(state->accent(), c.accent);
         EXPECT_EQ(state->accentGradientStart(), c.gradientStart);
         EXPECT_EQ(state->accentGradientEnd(), c.gradientEnd);
@@ -64,18 +64,18 @@ TEST_F(ScopeStateTest, TheAccentGradientAndGlowFollowTheScope) {
     }
 
     state->setAppColors(ocean, QColor(Qt::green));
-    model->selectScope(Scope::menus);
+    model->scopes().select(Scope::menus);
     EXPECT_EQ(state->accent(), ocean);
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     EXPECT_EQ(state->accent(), QColor(Qt::green));
-    model->selectScope(Scope::commands);
+    model->scopes().select(Scope::commands);
     EXPECT_EQ(state->accent(), Design::macColor()) << "the Mac keeps its own colour";
 }
 
 TEST_F(ScopeStateTest, TheMenusIconIsTheAppsOnceItIsKnown) {
     openInMac();
     makeState();
-    model->selectScope(Scope::menus);
+    model->scopes().select(Scope::menus);
     EXPECT_EQ(state->scopeIcon(), ScopeState::HeaderIcon::Glyph);
     hasAppIcon = true;
     EXPECT_EQ(state->scopeIcon(), ScopeState::HeaderIcon::AppIcon);
@@ -113,12 +113,12 @@ TEST_F(ScopeStateTest, AClickSwitchesTheModelAndReselectingOnlyEndsATemporaryFil
     EXPECT_GE(changes.count(), 1);
     EXPECT_EQ(defaults.string("lastUsedScope"), "files") << "the choice is remembered";
 
-    model->selectScope(Scope::commands);
-    ASSERT_TRUE(model->enterFilesShortcut());
-    ASSERT_TRUE(model->fileShortcutPreviousScope());
+    model->scopes().select(Scope::commands);
+    ASSERT_TRUE(model->scopes().enterFilesShortcut());
+    ASSERT_TRUE(model->scopes().fileShortcutPreviousScope());
     state->select("files");
     EXPECT_EQ(model->scope(), Scope::files);
-    EXPECT_FALSE(model->fileShortcutPreviousScope()) << "the marker goes; the scope stays";
+    EXPECT_FALSE(model->scopes().fileShortcutPreviousScope()) << "the marker goes; the scope stays";
 
     state->select("nonsense");
     EXPECT_EQ(model->scope(), Scope::files);

@@ -139,7 +139,7 @@ TEST_F(ResultRowsModelTest, MovingTheSelectionChangesOnlyTheTwoRowsAndAsksToScro
     QSignalSpy changes(list.get(), &QAbstractItemModel::dataChanged);
     QSignalSpy scrolls(list.get(), &ResultRowsModel::scrollToRow);
 
-    model->moveSelection(2);
+    model->results().moveSelection(2);
     EXPECT_EQ(list->selectedIndex(), 2);
     ASSERT_EQ(changes.count(), 2);
     EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 0);
@@ -150,7 +150,7 @@ TEST_F(ResultRowsModelTest, MovingTheSelectionChangesOnlyTheTwoRowsAndAsksToScro
     ASSERT_EQ(scrolls.count(), 1);
     EXPECT_EQ(scrolls[0], (QList<QVariant>{2, false}));
 
-    model->moveSelection(-5);
+    model->results().moveSelection(-5);
     ASSERT_EQ(scrolls.count(), 2);
     EXPECT_EQ(scrolls[1], (QList<QVariant>{0, true})) << "the first row scrolls to the very top, padding included";
 }
@@ -187,12 +187,12 @@ TEST_F(ResultRowsModelTest, TheCopiedMarkerFollowsTheModel) {
     EXPECT_EQ(value(0, Role::CopiedTextRole).toString(), "Copied");
 
     QSignalSpy changes(list.get(), &QAbstractItemModel::dataChanged);
-    ASSERT_TRUE(model->copySelectedClipboardItem());
+    ASSERT_TRUE(model->runs().copySelectedClipboardItem());
     settle();
     EXPECT_TRUE(value(0, Role::ShowsCopiedRole).toBool());
     EXPECT_GE(changes.count(), 1);
 
-    scheduler.advance(SearchModel::copiedMarkerDuration);
+    scheduler.advance(RunFeedback::copiedMarkerDuration);
     EXPECT_FALSE(value(0, Role::ShowsCopiedRole).toBool());
 }
 

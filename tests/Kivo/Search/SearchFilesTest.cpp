@@ -36,7 +36,7 @@ protected:
     void openWith(std::vector<const char*> names) {
         openInMac();
         model->files().onAccessChange = [this](bool on) { protection.push_back(on); };
-        model->selectScope(Scope::files);
+        model->scopes().select(Scope::files);
         nextChoice = std::vector<Url>{};
         for (const char* name : names) nextChoice->push_back(folder(name));
         model->files().chooseFolders(std::nullopt);
@@ -73,15 +73,15 @@ TEST_F(SearchFilesTest, ChosenFoldersAreIndexedAndSearchedAfterThePause) {
 
     model->setQuery("report");
     settle();
-    EXPECT_TRUE(model->rows().empty());  // file names wait for the pause
+    EXPECT_TRUE(model->results().rows().empty());  // file names wait for the pause
     scheduler.advance(OvixQuestions::fileDebounce);
     settle();
-    const auto rows = model->rows();
+    const auto rows = model->results().rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].id(), "file." + path("Work") + "/Report.pdf");
     EXPECT_EQ(rows[1].command.title(), "report notes.md");
-    EXPECT_EQ(model->ovix().kind(), "off");
-    EXPECT_EQ(model->ovix().text(), SearchModel::noClientReason);
+    EXPECT_EQ(model->results().ovix().kind(), "off");
+    EXPECT_EQ(model->results().ovix().text(), SearchSource::noClientReason);
 }
 
 TEST_F(SearchFilesTest, ASearchFolderNamedByTheQueryShowsAtOnceThenFilesFollow) {
@@ -91,7 +91,7 @@ TEST_F(SearchFilesTest, ASearchFolderNamedByTheQueryShowsAtOnceThenFilesFollow) 
     scheduler.advance(OvixQuestions::fileDebounce);
     settle();
     EXPECT_EQ(shownIDs().front(), "folder." + path("Work"));
-    EXPECT_EQ(model->localHits().size(), model->rows().size());
+    EXPECT_EQ(model->results().localHits().size(), model->results().rows().size());
 }
 
 TEST_F(SearchFilesTest, TypingWithinThePauseDropsTheEarlierSearch) {
@@ -99,8 +99,8 @@ TEST_F(SearchFilesTest, TypingWithinThePauseDropsTheEarlierSearch) {
     model->setQuery("song");
     scheduler.advance(OvixQuestions::fileDebounce / 2);
     typeAndPause("report");
-    ASSERT_FALSE(model->rows().empty());
-    for (const auto& row : model->rows()) EXPECT_NE(row.command.title(), "song.mp3");
+    ASSERT_FALSE(model->results().rows().empty());
+    for (const auto& row : model->results().rows()) EXPECT_NE(row.command.title(), "song.mp3");
 }
 
 TEST_F(SearchFilesTest, AFolderWithoutBookmarkFailsWhileTheOthersAreSearched) {
@@ -108,13 +108,13 @@ TEST_F(SearchFilesTest, AFolderWithoutBookmarkFailsWhileTheOthersAreSearched) {
     preferences.setFileSearchBookmarks({{path("Work"), FileFolderAccess::bookmark(folder("Work"))}});
     preferences.setFileSearchSetupCompleted(true);
     openInMac();
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     settle();
     EXPECT_EQ(model->files().fileFolderFailures(),
               (std::map<std::string, std::string>{{path("Gone"), std::string(FilesScope::missingBookmark)}}));
     typeAndPause("report.pdf");
-    ASSERT_FALSE(model->rows().empty());
-    EXPECT_EQ(model->rows()[0].command.title(), "Report.pdf");
+    ASSERT_FALSE(model->results().rows().empty());
+    EXPECT_EQ(model->results().rows()[0].command.title(), "Report.pdf");
 
     // Choosing it again in its place removes its failure.
     nextChoice = std::vector<Url>{folder("Music")};
@@ -130,13 +130,13 @@ TEST_F(SearchFilesTest, NoFolderOpeningMeansReviewAndNoSecondAttempt) {
     preferences.setFileSearchPaths({path("Gone")});
     preferences.setFileSearchSetupCompleted(true);
     openInMac();
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     settle();
     EXPECT_FALSE(model->files().index());
     EXPECT_FALSE(model->files().isIndexingFiles());
-    EXPECT_EQ(model->ovix().text(), "review search folders");
-    model->selectScope(Scope::commands);
-    model->selectScope(Scope::files);
+    EXPECT_EQ(model->results().ovix().text(), "review search folders");
+    model->scopes().select(Scope::commands);
+    model->scopes().select(Scope::files);
     EXPECT_FALSE(model->files().isIndexingFiles());  // nothing starts until the folders change
 }
 
@@ -163,25 +163,25 @@ TEST_F(SearchFilesTest, RemovingAFolderDropsTheIndexAndIndexesTheRest) {
     ASSERT_TRUE(model->files().index());
     EXPECT_EQ(model->files().index()->rootCount(), 1);
     typeAndPause("report.pdf");
-    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(model->results().rows().empty());
 }
 
 TEST_F(SearchFilesTest, CopiesTheSelectedFileOrItsPathWithAPassingMarker) {
     openWith({"Work"});
-    EXPECT_FALSE(model->copySelectedFile(false));  // empty query
+    EXPECT_FALSE(model->runs().copySelectedFile(false));  // empty query
     typeAndPause("report.pdf");
-    ASSERT_TRUE(model->copySelectedFile(true));
+    ASSERT_TRUE(model->runs().copySelectedFile(true));
     EXPECT_THAT(copies, ElementsAre(std::pair(Url::fileURL(path("Work") + "/Report.pdf"), true)));
-    EXPECT_EQ(model->copiedFileID(), model->rows()[0].id());
-    EXPECT_TRUE(model->copiedFilePath());
-    EXPECT_EQ(model->previewFileURL(), Url::fileURL(path("Work") + "/Report.pdf"));
-    scheduler.advance(SearchModel::copiedMarkerDuration);
-    EXPECT_EQ(model->copiedFileID(), std::nullopt);
-    EXPECT_TRUE(model->copiedFilePath());
+    EXPECT_EQ(model->feedback().copiedFileID(), model->results().rows()[0].id());
+    EXPECT_TRUE(model->feedback().copiedFilePath());
+    EXPECT_EQ(model->results().previewFileURL(), Url::fileURL(path("Work") + "/Report.pdf"));
+    scheduler.advance(RunFeedback::copiedMarkerDuration);
+    EXPECT_EQ(model->feedback().copiedFileID(), std::nullopt);
+    EXPECT_TRUE(model->feedback().copiedFilePath());
 
-    model->selectScope(Scope::commands);
+    model->scopes().select(Scope::commands);
     model->setQuery("mail");
-    EXPECT_FALSE(model->copySelectedFile(false));
+    EXPECT_FALSE(model->runs().copySelectedFile(false));
     EXPECT_EQ(copies.size(), 1u);
 }
 
@@ -227,7 +227,7 @@ TEST_F(SearchFilesTest, RankedFilesShowAsTheyComeAndANewerQueryStopsTheOlderRank
     ASSERT_THAT(queries, ElementsAre("the invoice from march"));
     EXPECT_THAT(shownMidway, ElementsAre("file." + path("Music/song.mp3")));
     EXPECT_THAT(shownIDs(), ElementsAre("file." + path("Work/Report.pdf"), "file." + path("Music/song.mp3")));
-    EXPECT_EQ(model->ovix().kind(), "answered");
+    EXPECT_EQ(model->results().ovix().kind(), "answered");
 
     typeAndPause("the song from march");
     scheduler.advance(Seconds{0});

@@ -54,8 +54,8 @@ TEST_F(SearchMenusTest, OpeningReadsTheFrontAppsMenusInTheBackground) {
     EXPECT_EQ(model->menus().menuState(), MenuState::ready(2));
     EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Save", "Print"}));
     model->setQuery("pri");
-    ASSERT_FALSE(model->resultRows().empty());
-    EXPECT_EQ(model->resultRows().front().id(), "menu.org.example.editor.File.Print");
+    ASSERT_FALSE(model->results().resultRows().empty());
+    EXPECT_EQ(model->results().resultRows().front().id(), "menu.org.example.editor.File.Print");
     EXPECT_EQ(model->menus().prefetchedMenus().count(10), 1u);
 }
 
@@ -83,13 +83,13 @@ TEST_F(SearchMenusTest, AnEarlierReadAnswersAtOnceAndTheFreshReadKeepsTheSelecti
     model->panelDidOpen(editorApp);
     EXPECT_EQ(model->menus().menuState(), MenuState::ready(3));  // from the store, before the read ends
     model->setQuery("save");
-    ASSERT_EQ(model->resultRows().size(), 3u);
-    model->moveSelection(2);
-    const std::string chosen = model->rows()[2].id();
+    ASSERT_EQ(model->results().resultRows().size(), 3u);
+    model->results().moveSelection(2);
+    const std::string chosen = model->results().rows()[2].id();
 
     settle();
     EXPECT_EQ(model->menus().menuState(), MenuState::ready(3));
-    EXPECT_EQ(model->rows()[static_cast<std::size_t>(model->selection())].id(), chosen);
+    EXPECT_EQ(model->results().rows()[static_cast<std::size_t>(model->results().selection())].id(), chosen);
 }
 
 TEST_F(SearchMenusTest, AnAppWithoutReadableMenusOpensTheAppsScope) {
@@ -105,8 +105,8 @@ TEST_F(SearchMenusTest, AnAppWithoutReadableMenusOpensTheAppsScope) {
     EXPECT_EQ(model->menus().menuState(), MenuState::ready(0));
     EXPECT_EQ(model->scope(), Scope::commands);
     EXPECT_EQ(model->query(), "calc");
-    ASSERT_FALSE(model->resultRows().empty());
-    EXPECT_EQ(model->resultRows().front().command.title(), "Calculator");
+    ASSERT_FALSE(model->results().resultRows().empty());
+    EXPECT_EQ(model->results().resultRows().front().command.title(), "Calculator");
     model->panelDidClose();
 
     // Known from the store, the next opening starts there at once.
@@ -115,7 +115,7 @@ TEST_F(SearchMenusTest, AnAppWithoutReadableMenusOpensTheAppsScope) {
     EXPECT_EQ(defaults.string(std::string(KivoPreferences::lastUsedScopeKey)), remembered);
 
     // Chosen by the user, Menus stays, and says why it lists nothing.
-    model->selectScope(Scope::menus);
+    model->scopes().select(Scope::menus);
     settle();
     EXPECT_EQ(model->scope(), Scope::menus);
     const auto inputs = LauncherFeedback::inputs(*model, preferences, false);
@@ -218,8 +218,8 @@ TEST_F(SearchMenusTest, DataItemsStayFindableButAreNotSentToTheAssistant) {
     ASSERT_EQ(made.candidates.size(), 1u);
     EXPECT_EQ(made.candidates[0].title(), "Save");
     model->setQuery("budget");
-    ASSERT_FALSE(model->resultRows().empty());
-    EXPECT_EQ(model->resultRows().front().command.title(), "Budget");
+    ASSERT_FALSE(model->results().resultRows().empty());
+    EXPECT_EQ(model->results().resultRows().front().command.title(), "Budget");
 }
 
 // The names as a GTK editor hands them over the accessibility bus: padded with blanks to line up.

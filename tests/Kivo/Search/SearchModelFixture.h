@@ -249,7 +249,7 @@ protected:
         settle();
     }
 
-    std::vector<std::string> shownIDs() const { return ids(model->rows()); }
+    std::vector<std::string> shownIDs() const { return ids(model->results().rows()); }
 };
 
 } // namespace kivo::searchtest

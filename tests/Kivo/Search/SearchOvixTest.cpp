@@ -23,7 +23,7 @@ TEST_P(WhetherToAskCase, AsksOnlyQueriesWorthAQuestion) {
     macCommands.push_back(app("Force Quit Applications"));
     openInMac();
     model->setQuery(c.query);
-    EXPECT_EQ(model->ovix().kind(), c.asked ? "waiting" : "idle");
+    EXPECT_EQ(model->results().ovix().kind(), c.asked ? "waiting" : "idle");
     answerPending();
     EXPECT_EQ(ranker.asked().size(), c.asked ? 1u : 0u);
     // The question text only decides; the request sends the whole query.
@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SearchModelTest, WithoutARankerTheCallersOffReasonStandsEvenForALongQuery) {
     openInMac();
     model->setQuery("!g cats and dogs");
-    EXPECT_EQ(model->ovix().kind(), "off");
-    EXPECT_EQ(model->ovix().text(), "not configured");
+    EXPECT_EQ(model->results().ovix().kind(), "off");
+    EXPECT_EQ(model->results().ovix().text(), "not configured");
     ASSERT_FALSE(shownIDs().empty());
     EXPECT_EQ(shownIDs().front().rfind("web.", 0), 0u);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
@@ -61,14 +61,14 @@ TEST_F(SearchModelTest, OnlyTheQueryThatOutlastsTheDebounceIsSent) {
     model->setQuery("qqqz");
     scheduler.advance(Seconds(0.089));
     EXPECT_EQ(executor.pendingCount(), 0u);
-    EXPECT_EQ(model->ovix().kind(), "waiting");
-    EXPECT_TRUE(model->isWaitingForAnswer());
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
+    EXPECT_TRUE(model->results().isWaitingForAnswer());
 
     scheduler.advance(Seconds(0.001));
     settle();
     EXPECT_EQ(ranker.asked(), std::vector<std::string>{"qqqz"});
-    EXPECT_EQ(model->ovix().kind(), "answered");
-    EXPECT_FALSE(model->isWaitingForAnswer());
+    EXPECT_EQ(model->results().ovix().kind(), "answered");
+    EXPECT_FALSE(model->results().isWaitingForAnswer());
     EXPECT_EQ(shownIDs(), std::vector<std::string>{"app.Notes"});
 }
 
@@ -81,7 +81,7 @@ TEST_F(SearchModelTest, ARequestCancelledAfterItsDebounceSendsNothing) {
     model->setQuery("");
     settle();
     EXPECT_TRUE(ranker.asked().empty());
-    EXPECT_EQ(model->ovix().kind(), "idle");
+    EXPECT_EQ(model->results().ovix().kind(), "idle");
 }
 
 TEST_F(SearchModelTest, AnAnswerWhoseRequestWasCancelledIsNeitherShownNorCached) {
@@ -93,11 +93,11 @@ TEST_F(SearchModelTest, AnAnswerWhoseRequestWasCancelledIsNeitherShownNorCached)
     executor.runAll();
     model->setQuery("ma");
     main.drain();
-    EXPECT_EQ(model->ovix().kind(), "idle");
+    EXPECT_EQ(model->results().ovix().kind(), "idle");
     EXPECT_EQ(shownIDs().front(), "app.Mail");
 
     model->setQuery("qqq");
-    EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
 }
 
 TEST_F(SearchModelTest, ARepeatedQueryIsAnsweredFromTheCacheAndALongerOneShowsTheLastAnswerStale) {
@@ -106,23 +106,23 @@ TEST_F(SearchModelTest, ARepeatedQueryIsAnsweredFromTheCacheAndALongerOneShowsTh
     ranker.answerWith(answer("qqq", {{app("Notes"), 0.9}}));
     model->setQuery("qqq");
     answerPending();
-    const auto* fresh = model->ovix().getIf<OvixState::Answered>();
+    const auto* fresh = model->results().ovix().getIf<OvixState::Answered>();
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->cached);
 
     model->setQuery("qqqq");
-    EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
     EXPECT_EQ(shownIDs(), std::vector<std::string>{"app.Notes"});
 
     model->setQuery("QQQ ");
-    const auto* cached = model->ovix().getIf<OvixState::Answered>();
+    const auto* cached = model->results().ovix().getIf<OvixState::Answered>();
     ASSERT_NE(cached, nullptr);
     EXPECT_TRUE(cached->cached);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 
     // Replacing the first letter no longer extends the answered text.
     model->setQuery("wqq");
-    EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
     EXPECT_TRUE(shownIDs().empty());
     answerPending();
     EXPECT_EQ(ranker.asked(), (std::vector<std::string>{"qqq", "wqq"}));
@@ -140,7 +140,7 @@ TEST_F(SearchModelTest, AFailureShowsTheLocalRowsLogsPrivatelyAndForgetsTheLastA
     model->setQuery("mmma");
     ASSERT_EQ(shownIDs().front(), "app.Notes");
     answerPending();
-    const auto* failed = model->ovix().getIf<OvixState::Failed>();
+    const auto* failed = model->results().ovix().getIf<OvixState::Failed>();
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->message, "Too many requests. Try again shortly.");
     for (const auto& id : shownIDs()) EXPECT_NE(id, "app.Notes");
@@ -149,7 +149,7 @@ TEST_F(SearchModelTest, AFailureShowsTheLocalRowsLogsPrivatelyAndForgetsTheLastA
     EXPECT_EQ(lines[0], (LogLine{LogLevel::error, "dev.mervato.kivo", "ovix", "No answer: <private>"}));
 
     model->setQuery("mmmaa");
-    EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
     for (const auto& id : shownIDs()) EXPECT_NE(id, "app.Notes");
 }
 
@@ -160,16 +160,16 @@ TEST_F(SearchModelTest, ACancellationErrorIsSilent) {
     logs->clear();
     model->setQuery("qqq");
     answerPending();
-    EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
     EXPECT_TRUE(logs->lines().empty());
 }
 
 TEST_F(SearchModelTest, TheMenusScopeWithoutARankerIsNeverAsked) {
     auto& ranker = withAssistant();
     openInMac();
-    model->selectScope(Scope::menus);
+    model->scopes().select(Scope::menus);
     model->setQuery("something long to ask");
     answerPending();
     EXPECT_TRUE(ranker.asked().empty());
-    EXPECT_EQ(model->ovix().text(), "not configured");
+    EXPECT_EQ(model->results().ovix().text(), "not configured");
 }

@@ -24,10 +24,10 @@ TEST_F(SearchModelTest, TheSameTextTwiceRunsThePipelineTwice) {
     auto& ranker = withAssistant();
     openInMac();
     model->setQuery("ma");
-    model->moveSelection(1);
-    ASSERT_EQ(model->selection(), 1);
+    model->results().moveSelection(1);
+    ASSERT_EQ(model->results().selection(), 1);
     model->setQuery("ma");
-    EXPECT_EQ(model->selection(), 0);
+    EXPECT_EQ(model->results().selection(), 0);
 
     model->setQuery("qqq");
     answerPending();
@@ -40,10 +40,10 @@ TEST_F(SearchModelTest, TheSameTextTwiceRunsThePipelineTwice) {
 TEST_F(SearchModelTest, PropertiesNotifyOnlyWhenTheirValueChanges) {
     openInMac();
     QSignalSpy query(model.get(), &SearchModel::queryChanged);
-    QSignalSpy selection(model.get(), &SearchModel::selectionChanged);
+    QSignalSpy selection(&model->results(), &SearchResults::selectionChanged);
     QSignalSpy scope(model.get(), &SearchModel::scopeChanged);
-    QSignalSpy ovix(model.get(), &SearchModel::ovixChanged);
-    QSignalSpy rows(model.get(), &SearchModel::rowsChanged);
+    QSignalSpy ovix(&model->results(), &SearchResults::ovixChanged);
+    QSignalSpy rows(&model->results(), &SearchResults::rowsChanged);
 
     model->setQuery("ma");
     model->setQuery("ma");
@@ -52,35 +52,35 @@ TEST_F(SearchModelTest, PropertiesNotifyOnlyWhenTheirValueChanges) {
     EXPECT_EQ(ovix.count(), 2);
     EXPECT_EQ(rows.count(), 2);
 
-    model->moveSelection(-1);
-    model->moveSelection(0);
+    model->results().moveSelection(-1);
+    model->results().moveSelection(0);
     EXPECT_EQ(selection.count(), 0);
-    model->moveSelection(1);
+    model->results().moveSelection(1);
     EXPECT_EQ(selection.count(), 1);
 
-    model->selectScope(Scope::commands);
+    model->scopes().select(Scope::commands);
     EXPECT_EQ(scope.count(), 0);
     EXPECT_EQ(model->property("query").toString(), "ma");
     EXPECT_EQ(model->scope(), Scope::commands);
-    EXPECT_EQ(model->ovix().text(), "not configured");
+    EXPECT_EQ(model->results().ovix().text(), "not configured");
 }
 
 TEST_F(SearchModelTest, MovingTheSelectionClampsAndStillCountsAsAMove) {
     openInMac();
     model->setQuery("zzzzzz");
-    ASSERT_TRUE(model->rows().empty());
-    model->moveSelection(1);
-    EXPECT_EQ(model->selection(), 0);
+    ASSERT_TRUE(model->results().rows().empty());
+    model->results().moveSelection(1);
+    EXPECT_EQ(model->results().selection(), 0);
 
     model->setQuery("ma");
-    const auto count = static_cast<qint64>(model->rows().size());
+    const auto count = static_cast<qint64>(model->results().rows().size());
     ASSERT_GE(count, 2);
-    model->moveSelection(100);
-    EXPECT_EQ(model->selection(), count - 1);
-    model->moveSelection(std::numeric_limits<qint64>::min());
-    EXPECT_EQ(model->selection(), 0);
-    model->moveSelection(std::numeric_limits<qint64>::max());
-    EXPECT_EQ(model->selection(), count - 1);
+    model->results().moveSelection(100);
+    EXPECT_EQ(model->results().selection(), count - 1);
+    model->results().moveSelection(std::numeric_limits<qint64>::min());
+    EXPECT_EQ(model->results().selection(), 0);
+    model->results().moveSelection(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(model->results().selection(), count - 1);
 }
 
 TEST_F(SearchModelTest, ASelectionThatMovedFollowsItsRowWhenTheClipboardRowArrivesAbove) {
@@ -92,15 +92,15 @@ TEST_F(SearchModelTest, ASelectionThatMovedFollowsItsRowWhenTheClipboardRowArriv
     model->setQuery("ma");
     settle();
     ASSERT_EQ(replies.size(), 1u);
-    model->moveSelection(1);
-    const auto chosen = model->rows()[1].id();
-    const auto resultCount = model->resultRows().size();
+    model->results().moveSelection(1);
+    const auto chosen = model->results().rows()[1].id();
+    const auto resultCount = model->results().resultRows().size();
 
     replies[0](clipboardCommand("mango recipe"));
-    ASSERT_EQ(model->rows().size(), resultCount + 1);
-    EXPECT_EQ(model->rows()[0].command.kind(), Command::Kind::clipboard);
-    EXPECT_EQ(model->selection(), 2);
-    EXPECT_EQ(model->rows()[2].id(), chosen);
+    ASSERT_EQ(model->results().rows().size(), resultCount + 1);
+    EXPECT_EQ(model->results().rows()[0].command.kind(), Command::Kind::clipboard);
+    EXPECT_EQ(model->results().selection(), 2);
+    EXPECT_EQ(model->results().rows()[2].id(), chosen);
 }
 
 TEST_F(SearchModelTest, AnUnmovedSelectionStaysOnTheTopRowWhenTheClipboardRowArrives) {
@@ -110,8 +110,8 @@ TEST_F(SearchModelTest, AnUnmovedSelectionStaysOnTheTopRowWhenTheClipboardRowArr
     };
     model->setQuery("ma");
     settle();
-    EXPECT_EQ(model->rows()[0].command.kind(), Command::Kind::clipboard);
-    EXPECT_EQ(model->selection(), 0);
+    EXPECT_EQ(model->results().rows()[0].command.kind(), Command::Kind::clipboard);
+    EXPECT_EQ(model->results().selection(), 0);
 }
 
 TEST_F(SearchModelTest, AClipboardAnswerForAnEarlierQueryIsDropped) {
@@ -126,16 +126,16 @@ TEST_F(SearchModelTest, AClipboardAnswerForAnEarlierQueryIsDropped) {
     settle();
     ASSERT_EQ(replies.size(), 2u);
     replies[0](clipboardCommand("mango"));
-    EXPECT_EQ(model->clipboardRow(), std::nullopt);
+    EXPECT_EQ(model->results().clipboardRow(), std::nullopt);
     replies[1](clipboardCommand("map of town"));
-    ASSERT_NE(model->clipboardRow(), std::nullopt);
-    EXPECT_EQ(model->clipboardRow()->command.title(), "map of town");
+    ASSERT_NE(model->results().clipboardRow(), std::nullopt);
+    EXPECT_EQ(model->results().clipboardRow()->command.title(), "map of town");
 
     // Spaces alone ask nothing and clear the row.
     model->setQuery("  ");
     settle();
     EXPECT_EQ(replies.size(), 2u);
-    EXPECT_EQ(model->clipboardRow(), std::nullopt);
+    EXPECT_EQ(model->results().clipboardRow(), std::nullopt);
 }
 
 TEST_F(SearchModelTest, AMovedSelectionFollowsItsRowThroughANewAnswer) {
@@ -147,11 +147,11 @@ TEST_F(SearchModelTest, AMovedSelectionFollowsItsRowThroughANewAnswer) {
     answerPending();
     model->setQuery("qqqq");
     ASSERT_EQ(shownIDs(), (std::vector<std::string>{"app.Mail", "app.Maps", "app.Music"}));
-    model->moveSelection(2);
+    model->results().moveSelection(2);
 
     answerPending();
     EXPECT_EQ(shownIDs(), (std::vector<std::string>{"app.Music", "app.Mail"}));
-    EXPECT_EQ(model->selection(), 0);
+    EXPECT_EQ(model->results().selection(), 0);
 }
 
 TEST_F(SearchModelTest, AFileRowTheUserMovedOntoStaysListedWhenTheAnswerDropsIt) {
@@ -166,14 +166,14 @@ TEST_F(SearchModelTest, AFileRowTheUserMovedOntoStaysListedWhenTheAnswerDropsIt)
     model->setQuery("qqq");
     answerPending();
     model->setQuery("qqqq");
-    model->moveSelection(0);
+    model->results().moveSelection(0);
 
     answerPending();
     const auto shown = shownIDs();
     ASSERT_EQ(shown.size(), 8u);
     EXPECT_EQ(shown[6], "app.Calculator");
     EXPECT_EQ(shown[7], report.id());
-    EXPECT_EQ(model->selection(), 7);
+    EXPECT_EQ(model->results().selection(), 7);
 }
 
 TEST_F(SearchModelTest, TheMacScopeShowsTheWebRowOfTheAnswerOrOfATypedBang) {
@@ -196,7 +196,7 @@ TEST_F(SearchModelTest, RefreshingUsageReranksTheLocalHitsAndLeavesTheAssistantA
     openInMac();
     model->setQuery("ma");
     ASSERT_EQ(shownIDs().front(), "app.Maps");
-    QSignalSpy ovix(model.get(), &SearchModel::ovixChanged);
+    QSignalSpy ovix(&model->results(), &SearchResults::ovixChanged);
 
     preferences.setLearnFromUsage(false);
     model->refreshUsageRanking();
@@ -221,7 +221,7 @@ TEST_F(SearchModelTest, RefreshingUsageKeepsTheStaleAnswerWhileWaiting) {
     model->setQuery("qqq");
     answerPending();
     model->setQuery("qqqq");
-    ASSERT_EQ(model->ovix().kind(), "waiting");
+    ASSERT_EQ(model->results().ovix().kind(), "waiting");
     model->refreshUsageRanking();
     EXPECT_EQ(shownIDs(), std::vector<std::string>{"app.Notes"});
 }
@@ -242,12 +242,12 @@ TEST_P(FilesWithoutIndexCase, ShowsNoRowsAndSaysWhy) {
     preferences.setFileSearchPaths(c.paths);
     preferences.setFileSearchSetupCompleted(c.setupCompleted);
     openInMac();
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     model->setQuery("report");
     settle();
-    EXPECT_TRUE(model->rows().empty());
-    EXPECT_EQ(model->ovix().kind(), "off");
-    EXPECT_EQ(model->ovix().text(), c.reason);
+    EXPECT_TRUE(model->results().rows().empty());
+    EXPECT_EQ(model->results().ovix().kind(), "off");
+    EXPECT_EQ(model->results().ovix().text(), c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

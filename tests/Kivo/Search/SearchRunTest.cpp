@@ -68,7 +68,7 @@ protected:
 
     SearchModel& openWithRunner(std::optional<RunningApplication> frontApp = std::nullopt) {
         make();
-        model->onRun = [this] { ++dismissals; };
+        model->runs().onRun = [this] { ++dismissals; };
         model->reload();
         settle();
         model->panelDidOpen(frontApp);
@@ -94,12 +94,12 @@ TEST_F(SearchRunTest, ARowThatStillNeedsAValueIsCompletedIntoTheQuery) {
     // The empty query lists the most used commands, an action without presets.
     usage.record("action.Keep Awake", true);
     openWithRunner();
-    ASSERT_FALSE(model->rows().empty());
-    ASSERT_EQ(model->rows().front().command.title(), "Keep Awake");
-    ASSERT_FALSE(model->rows().front().canRun());
-    EXPECT_FALSE(model->selectionCanRun());
+    ASSERT_FALSE(model->results().rows().empty());
+    ASSERT_EQ(model->results().rows().front().command.title(), "Keep Awake");
+    ASSERT_FALSE(model->results().rows().front().canRun());
+    EXPECT_FALSE(model->results().selectionCanRun());
 
-    model->runSelected(false);
+    model->runs().runSelected(false);
 
     EXPECT_EQ(model->query(), "Keep Awake ");
     expectNoRunEffects();
@@ -118,20 +118,20 @@ TEST_F(SearchRunTest, AClipboardRowIsPastedWithoutCountingOrDismissing) {
     };
     model->setQuery("meeting");
     settle();
-    ASSERT_EQ(model->rows().front().command, entry);
+    ASSERT_EQ(model->results().rows().front().command, entry);
 
-    model->runSelected(false);
+    model->runs().runSelected(false);
     settle();
 
     ASSERT_EQ(uses.size(), 1u);
     EXPECT_EQ(uses[0].first, entry.target().getIf<Command::Target::Clipboard>()->id);
     EXPECT_FALSE(uses[0].second);
-    EXPECT_EQ(model->clipboardActionError(), "Could not copy the selected content.");
+    EXPECT_EQ(model->feedback().clipboardActionError(), "Could not copy the selected content.");
     expectNoRunEffects();
 
     // The failure stays in the footer until the user types.
     model->setQuery("meeting n");
-    EXPECT_EQ(model->clipboardActionError(), std::nullopt);
+    EXPECT_EQ(model->feedback().clipboardActionError(), std::nullopt);
 }
 
 TEST_F(SearchRunTest, ARowWhoseProgramIsMissingKeepsThePanelAndSaysWhy) {
@@ -142,35 +142,35 @@ TEST_F(SearchRunTest, ARowWhoseProgramIsMissingKeepsThePanelAndSaysWhy) {
     };
     openWithRunner();
 
-    model->run(ResultRow{mute, std::nullopt, std::nullopt}, false);
+    model->runs().run(ResultRow{mute, std::nullopt, std::nullopt}, false);
     // A screenshot would first wait for the panel to go; with its tool missing it never goes.
-    model->run(screenshotRow(0), false);
+    model->runs().run(screenshotRow(0), false);
     scheduler.advance(Seconds(1));
     settle();
 
-    EXPECT_EQ(model->runError(), "Screenshot Selection to Clipboard cannot run: it is missing");
+    EXPECT_EQ(model->feedback().runError(), "Screenshot Selection to Clipboard cannot run: it is missing");
     expectNoRunEffects();
 
     model->setQuery("m");
-    EXPECT_EQ(model->runError(), std::nullopt);
-    model->run(ResultRow{app("Mail"), std::nullopt, std::nullopt}, false);
+    EXPECT_EQ(model->feedback().runError(), std::nullopt);
+    model->runs().run(ResultRow{app("Mail"), std::nullopt, std::nullopt}, false);
     EXPECT_EQ(dismissals, 1);
     EXPECT_EQ(runner.rows.size(), 1u);
-    EXPECT_EQ(model->runError(), std::nullopt);
+    EXPECT_EQ(model->feedback().runError(), std::nullopt);
 }
 
 TEST_F(SearchRunTest, ARunThatFailsAfterThePanelWentBringsTheLauncherBackWithWhy) {
     openWithRunner();
     // The shell reopens the launcher, which empties the query and any message on its way.
-    model->onRunFailed = [this] { model->panelDidOpen(std::nullopt); };
+    model->runs().onRunFailed = [this] { model->panelDidOpen(std::nullopt); };
     model->setQuery("vol");
-    model->run(ResultRow{catalogAction("action.Toggle Mute"), std::nullopt, std::nullopt}, false);
+    model->runs().run(ResultRow{catalogAction("action.Toggle Mute"), std::nullopt, std::nullopt}, false);
     EXPECT_EQ(dismissals, 1);
 
-    model->reportRunFailure("Toggle Mute failed: Connection failure: Connection refused");
-    EXPECT_EQ(model->runError(), "Toggle Mute failed: Connection failure: Connection refused");
+    model->runs().reportFailure("Toggle Mute failed: Connection failure: Connection refused");
+    EXPECT_EQ(model->feedback().runError(), "Toggle Mute failed: Connection failure: Connection refused");
     model->setQuery("v");
-    EXPECT_EQ(model->runError(), std::nullopt);
+    EXPECT_EQ(model->feedback().runError(), std::nullopt);
 }
 
 TEST_F(SearchRunTest, APasteOvertakenByTypingLeavesNoMessage) {
@@ -180,14 +180,14 @@ TEST_F(SearchRunTest, APasteOvertakenByTypingLeavesNoMessage) {
     model->onClipboardItem = [&](Uuid, bool, std::function<void(std::optional<std::string>)> reply) {
         pending = std::move(reply);
     };
-    model->run(ResultRow{entry, std::nullopt, std::nullopt}, false);
+    model->runs().run(ResultRow{entry, std::nullopt, std::nullopt}, false);
     settle();
     ASSERT_TRUE(pending);
 
     model->setQuery("other");
     pending(std::string("Clipboard history is not open yet."));
 
-    EXPECT_EQ(model->clipboardActionError(), std::nullopt);
+    EXPECT_EQ(model->feedback().clipboardActionError(), std::nullopt);
 }
 
 TEST_F(SearchRunTest, CopyingTheSelectedClipboardRowShowsTheMarkerForATime) {
@@ -204,18 +204,18 @@ TEST_F(SearchRunTest, CopyingTheSelectedClipboardRowShowsTheMarkerForATime) {
     model->setQuery("meeting");
     settle();
 
-    ASSERT_TRUE(model->copySelectedClipboardItem());
+    ASSERT_TRUE(model->runs().copySelectedClipboardItem());
     settle();
     EXPECT_EQ(copies, std::vector<bool>{true});
-    EXPECT_EQ(model->copiedFileID(), entry.id());
+    EXPECT_EQ(model->feedback().copiedFileID(), entry.id());
 
-    scheduler.advance(SearchModel::copiedMarkerDuration - Seconds(0.01));
-    EXPECT_EQ(model->copiedFileID(), entry.id());
+    scheduler.advance(RunFeedback::copiedMarkerDuration - Seconds(0.01));
+    EXPECT_EQ(model->feedback().copiedFileID(), entry.id());
     scheduler.advance(Seconds(0.01));
-    EXPECT_EQ(model->copiedFileID(), std::nullopt);
+    EXPECT_EQ(model->feedback().copiedFileID(), std::nullopt);
 
     model->setQuery("");
-    EXPECT_FALSE(model->copySelectedClipboardItem());
+    EXPECT_FALSE(model->runs().copySelectedClipboardItem());
 }
 
 TEST_F(SearchRunTest, FileRowsAreOpenedOrRevealedAndNeverCounted) {
@@ -236,7 +236,7 @@ TEST_F(SearchRunTest, FileRowsAreOpenedOrRevealedAndNeverCounted) {
         openWithRunner();
         const Command report = file("report.pdf");
 
-        model->run(ResultRow{report, std::nullopt, std::nullopt}, c.alternate);
+        model->runs().run(ResultRow{report, std::nullopt, std::nullopt}, c.alternate);
 
         EXPECT_EQ(runner.files, (std::vector<RecordingRunner::FileRun>{
                                     {report.target().getIf<Command::Target::File>()->url, c.alternate}}));
@@ -262,9 +262,9 @@ TEST_F(SearchRunTest, ARunIsReportedWithTheFeatureOfTheScope) {
         SCOPED_TRACE(c.name);
         telemetry.actions.clear();
         openWithRunner();
-        model->selectScope(c.scope);
+        model->scopes().select(c.scope);
 
-        model->run(ResultRow{app("Mail"), std::nullopt, std::nullopt}, true);
+        model->runs().run(ResultRow{app("Mail"), std::nullopt, std::nullopt}, true);
 
         EXPECT_EQ(telemetry.actions, (std::vector<RecordingTelemetry::Action>{{c.feature, Interaction::run}}));
     }
@@ -285,9 +285,9 @@ TEST_F(SearchRunTest, UsageIsCountedOnlyWhileLearningFromUsage) {
         preferences.setLearnFromUsage(c.learn);
         openWithRunner();
         model->setQuery("mail");
-        ASSERT_EQ(model->rows().front().command.id(), "app.Mail");
+        ASSERT_EQ(model->results().rows().front().command.id(), "app.Mail");
 
-        model->runSelected(false);
+        model->runs().runSelected(false);
 
         EXPECT_EQ(usage.counts().contains("app.Mail") ? usage.counts().at("app.Mail") : 0, c.count);
         EXPECT_EQ(dismissals, 1);
@@ -306,9 +306,9 @@ TEST_F(SearchRunTest, CapturesAndMenuPressesWaitForThePanelToGo) {
     const Command undo = menuItemWithShortcut("Undo", "⌘Z");
     const ResultRow mail{app("Mail"), std::nullopt, std::nullopt};
     const Case cases[] = {
-        {"screenshot", screenshotRow(5), SearchModel::screenshotPause, screenshotRow(5)},
+        {"screenshot", screenshotRow(5), RowRunner::screenshotPause, screenshotRow(5)},
         // The command alone, whatever the row carried.
-        {"menu item", ResultRow{undo, 0.7, std::nullopt}, SearchModel::menuPressPause,
+        {"menu item", ResultRow{undo, 0.7, std::nullopt}, RowRunner::menuPressPause,
          ResultRow{undo, std::nullopt, std::nullopt}},
         {"anything else", mail, Seconds(0), mail},
     };
@@ -317,9 +317,9 @@ TEST_F(SearchRunTest, CapturesAndMenuPressesWaitForThePanelToGo) {
         runner = {};
         openWithRunner();
         // Dismissing the panel rewrites the rows; the pending run keeps its own copy.
-        model->onRun = [this] { model->panelDidClose(); };
+        model->runs().onRun = [this] { model->panelDidClose(); };
 
-        model->run(c.row, false);
+        model->runs().run(c.row, false);
 
         if (c.pause > Seconds(0)) {
             scheduler.advance(c.pause - Seconds(0.001));
@@ -366,11 +366,11 @@ TEST_F(SearchRunTest, SettingsGoToTheGuideOnlyWhenTheAssistantChoseThemWithAcces
         openWithRunner(c.menuApp ? std::optional<RunningApplication>(editor) : std::nullopt);
         model->setSearchText("turn on bluetooth");
         // The real dismissal clears the query; the guide still gets the words as typed.
-        model->onRun = [this] { model->panelDidClose(); };
+        model->runs().onRun = [this] { model->panelDidClose(); };
 
-        model->run(ResultRow{c.command, c.probability, std::nullopt}, false);
+        model->runs().run(ResultRow{c.command, c.probability, std::nullopt}, false);
         const auto immediately = runner.rows;
-        scheduler.advance(SearchModel::menuPressPause);
+        scheduler.advance(RowRunner::menuPressPause);
 
         switch (c.outcome) {
         case Outcome::open:
@@ -403,7 +403,7 @@ TEST_F(SearchRunTest, WithoutAGuideRankedSettingsRunLikeAnyRow) {
     openWithRunner();
     const ResultRow row{settingsPane("Bluetooth"), 0.9, std::nullopt};
 
-    model->run(row, false);
+    model->runs().run(row, false);
 
     EXPECT_EQ(runner.rows, std::vector<ResultRow>{row});
 }
@@ -411,10 +411,10 @@ TEST_F(SearchRunTest, WithoutAGuideRankedSettingsRunLikeAnyRow) {
 TEST_F(SearchRunTest, NothingRunsWhileNoRowIsSelected) {
     openWithRunner();
     model->setQuery("zzzzzz");
-    ASSERT_TRUE(model->rows().empty());
-    EXPECT_TRUE(model->selectionCanRun());
+    ASSERT_TRUE(model->results().rows().empty());
+    EXPECT_TRUE(model->results().selectionCanRun());
 
-    model->runSelected(false);
+    model->runs().runSelected(false);
 
     expectNoRunEffects();
 }
@@ -425,11 +425,11 @@ TEST_F(SearchRunTest, SelectionCanRunFollowsTheRowsAndTheSelection) {
     usage.record("app.Mail", true);
     usage.record("app.Mail", true);
     openWithRunner();
-    ASSERT_EQ(ids(model->rows()), (std::vector<std::string>{"app.Mail", "action.Keep Awake#request"}));
-    EXPECT_TRUE(model->selectionCanRun());
+    ASSERT_EQ(ids(model->results().rows()), (std::vector<std::string>{"app.Mail", "action.Keep Awake#request"}));
+    EXPECT_TRUE(model->results().selectionCanRun());
 
-    QSignalSpy changes(model.get(), &SearchModel::selectionCanRunChanged);
-    model->moveSelection(1);
-    EXPECT_FALSE(model->selectionCanRun());
+    QSignalSpy changes(&model->results(), &SearchResults::selectionCanRunChanged);
+    model->results().moveSelection(1);
+    EXPECT_FALSE(model->results().selectionCanRun());
     EXPECT_EQ(changes.count(), 1);
 }

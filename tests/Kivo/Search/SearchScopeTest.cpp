@@ -22,7 +22,7 @@ TEST_F(SearchModelTest, TabCyclesThroughTheScopesRemembersEachAndClearsTheQuery)
     openInMac();
     for (const Scope expected : {Scope::files, Scope::menus, Scope::commands}) {
         model->setQuery("ma");
-        model->toggleScope();
+        model->scopes().toggle();
         EXPECT_EQ(model->scope(), expected);
         EXPECT_EQ(lastUsedScope(defaults), std::string(rawValue(expected)));
         EXPECT_EQ(model->query(), "");
@@ -31,22 +31,22 @@ TEST_F(SearchModelTest, TabCyclesThroughTheScopesRemembersEachAndClearsTheQuery)
 
 TEST_F(SearchModelTest, TabFromFilesGoesToMenusEvenWithoutAnApp) {
     openInMac();
-    model->selectScope(Scope::files);
-    model->toggleScope();
+    model->scopes().select(Scope::files);
+    model->scopes().toggle();
     EXPECT_EQ(model->scope(), Scope::menus);
     EXPECT_EQ(model->menus().menuState(), MenuState::unavailable());
-    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(model->results().rows().empty());
 }
 
 TEST_F(SearchModelTest, ChoosingTheCurrentScopeKeepsTheQuery) {
     openInMac();
     model->setQuery("ma");
     defaults.remove(std::string(KivoPreferences::lastUsedScopeKey));
-    model->selectScope(Scope::commands);
+    model->scopes().select(Scope::commands);
     EXPECT_EQ(model->query(), "ma");
     EXPECT_EQ(lastUsedScope(defaults), std::nullopt);
 
-    model->selectScope(Scope::menus);
+    model->scopes().select(Scope::menus);
     EXPECT_EQ(model->query(), "");
     EXPECT_EQ(lastUsedScope(defaults), "menus");
 }
@@ -57,14 +57,14 @@ TEST_F(SearchModelTest, AScopeChangeForgetsTheLastAnswerButKeepsTheAnswersByQuer
     ranker.answerWith(answer("qqq", {{app("Notes"), 0.9}}));
     model->setQuery("qqq");
     answerPending();
-    model->selectScope(Scope::menus);
-    model->selectScope(Scope::commands);
+    model->scopes().select(Scope::menus);
+    model->scopes().select(Scope::commands);
 
     model->setQuery("qqqq");
-    EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
     EXPECT_TRUE(shownIDs().empty());
     model->setQuery("qqq");
-    const auto* answered = model->ovix().getIf<OvixState::Answered>();
+    const auto* answered = model->results().ovix().getIf<OvixState::Answered>();
     ASSERT_NE(answered, nullptr);
     EXPECT_TRUE(answered->cached);
 }
@@ -73,11 +73,11 @@ TEST_F(SearchModelTest, ASwitchDropsTheRequestOfThePreviousScope) {
     auto& ranker = withAssistant();
     openInMac();
     model->setQuery("qqq");
-    model->toggleScope();
+    model->scopes().toggle();
     answerPending();
     EXPECT_TRUE(ranker.asked().empty());
     EXPECT_EQ(model->scope(), Scope::files);
-    EXPECT_EQ(model->ovix().text(), "choose search folders");
+    EXPECT_EQ(model->results().ovix().text(), "choose search folders");
 }
 
 struct OpeningCase {
@@ -109,7 +109,7 @@ TEST_F(SearchModelTest, WithoutTheAccessibilityBusAnAppOpensInTheAppsScopeAndMen
     make();
     model->panelDidOpen(editor);
     EXPECT_EQ(model->scope(), Scope::commands);
-    model->selectScope(Scope::menus);
+    model->scopes().select(Scope::menus);
     EXPECT_EQ(LauncherFeedback::launcherFeedback(LauncherFeedback::inputs(*model, preferences, false)),
               FeedbackBanner::Kind::permission);
 }
@@ -133,36 +133,36 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SearchModelTest, TheFilesShortcutActsOnlyOnAnEmptyQueryAndReturnsWhereItCameFrom) {
     openInMac();
     model->setQuery("ma");
-    EXPECT_FALSE(model->enterFilesShortcut());
+    EXPECT_FALSE(model->scopes().enterFilesShortcut());
     EXPECT_EQ(model->scope(), Scope::commands);
 
     model->setQuery("");
     const auto remembered = lastUsedScope(defaults);
-    EXPECT_TRUE(model->enterFilesShortcut());
+    EXPECT_TRUE(model->scopes().enterFilesShortcut());
     EXPECT_EQ(model->scope(), Scope::files);
-    EXPECT_EQ(model->fileShortcutPreviousScope(), Scope::commands);
+    EXPECT_EQ(model->scopes().fileShortcutPreviousScope(), Scope::commands);
     EXPECT_TRUE(model->isInFileShortcut());
-    EXPECT_FALSE(model->enterFilesShortcut());
+    EXPECT_FALSE(model->scopes().enterFilesShortcut());
 
-    EXPECT_TRUE(model->leaveFilesShortcut());
+    EXPECT_TRUE(model->scopes().leaveFilesShortcut());
     EXPECT_EQ(model->scope(), Scope::commands);
-    EXPECT_EQ(model->fileShortcutPreviousScope(), std::nullopt);
+    EXPECT_EQ(model->scopes().fileShortcutPreviousScope(), std::nullopt);
     EXPECT_FALSE(model->isInFileShortcut());
     EXPECT_EQ(lastUsedScope(defaults), remembered);
 
-    model->selectScope(Scope::files);
-    EXPECT_FALSE(model->leaveFilesShortcut());
+    model->scopes().select(Scope::files);
+    EXPECT_FALSE(model->scopes().leaveFilesShortcut());
     EXPECT_EQ(model->scope(), Scope::files);
 }
 
 TEST_F(SearchModelTest, ChoosingFilesWhileTheShortcutIsPendingMakesItTheUsersChoice) {
     openInMac();
-    ASSERT_TRUE(model->enterFilesShortcut());
+    ASSERT_TRUE(model->scopes().enterFilesShortcut());
     model->setSearchText("report");
     QSignalSpy scope(model.get(), &SearchModel::scopeChanged);
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     EXPECT_EQ(scope.count(), 0);
-    EXPECT_EQ(model->fileShortcutPreviousScope(), std::nullopt);
+    EXPECT_EQ(model->scopes().fileShortcutPreviousScope(), std::nullopt);
     EXPECT_EQ(model->query(), "");
     EXPECT_EQ(lastUsedScope(defaults), "files");
     model->panelDidClose();
@@ -171,10 +171,10 @@ TEST_F(SearchModelTest, ChoosingFilesWhileTheShortcutIsPendingMakesItTheUsersCho
 
 TEST_F(SearchModelTest, TabAbandonsAPendingReturnFromTheFilesShortcut) {
     openInMac();
-    ASSERT_TRUE(model->enterFilesShortcut());
-    model->toggleScope();
+    ASSERT_TRUE(model->scopes().enterFilesShortcut());
+    model->scopes().toggle();
     EXPECT_EQ(model->scope(), Scope::menus);
-    EXPECT_EQ(model->fileShortcutPreviousScope(), std::nullopt);
+    EXPECT_EQ(model->scopes().fileShortcutPreviousScope(), std::nullopt);
     model->panelDidClose();
     EXPECT_EQ(model->scope(), Scope::menus);
 }
@@ -182,12 +182,12 @@ TEST_F(SearchModelTest, TabAbandonsAPendingReturnFromTheFilesShortcut) {
 TEST_F(SearchModelTest, InFilesATrailingSpaceUpdatesTheTextWithoutANewSearch) {
     openInMac();
     model->setSearchText("ma");
-    QSignalSpy ovix(model.get(), &SearchModel::ovixChanged);
+    QSignalSpy ovix(&model->results(), &SearchResults::ovixChanged);
     model->setSearchText("ma ");
     EXPECT_EQ(model->query(), "ma ");
     EXPECT_EQ(ovix.count(), 1);
 
-    model->selectScope(Scope::files);
+    model->scopes().select(Scope::files);
     model->setSearchText("report");
     ovix.clear();
     model->setSearchText("report ");

@@ -14,15 +14,15 @@ CommandIndex indexOf(std::vector<Command> commands) { return CommandIndex(std::m
 
 TEST_F(SearchModelTest, ANewModelSaysItIsLoadingUntilItsFirstQueryAfterTheFirstRefresh) {
     make();
-    EXPECT_EQ(model->ovix().kind(), "off");
-    EXPECT_EQ(model->ovix().text(), "loading the commands");
+    EXPECT_EQ(model->results().ovix().kind(), "off");
+    EXPECT_EQ(model->results().ovix().text(), "loading the commands");
     EXPECT_EQ(model->scope(), Scope::menus);
-    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(model->results().rows().empty());
 
     model->reload();
     settle();
     EXPECT_EQ(model->commands().commandCount(), static_cast<qint64>(macCommands.size()));
-    EXPECT_EQ(model->ovix().text(), SearchModel::noClientReason);
+    EXPECT_EQ(model->results().ovix().text(), SearchSource::noClientReason);
 }
 
 TEST_F(SearchModelTest, AnOpeningReadsTheCommandsAgainOnlyAfterTheirFoldersChanged) {
@@ -76,7 +76,7 @@ TEST_F(SearchModelTest, AReopenedPanelInstallsOnlyTheLaterRefresh) {
     ranker.answerWith(answer("qqq", {{app("Mail"), 0.9}}));
     model->setQuery("qqq");
     answerPending();
-    ASSERT_EQ(model->ovix().kind(), "answered");
+    ASSERT_EQ(model->results().ovix().kind(), "answered");
     const auto preloadsBefore = icons.preloads.size();
 
     model->panelDidClose();
@@ -99,8 +99,8 @@ TEST_F(SearchModelTest, ARefreshRunsTheQueryAgainOnlyInTheMacScope) {
     settle();
     EXPECT_EQ(shownIDs(), (std::vector<std::string>{"app.Safari", "app.Safe Mode"}));
 
-    model->selectScope(Scope::menus);
-    QSignalSpy rowsSpy(model.get(), &SearchModel::rowsChanged);
+    model->scopes().select(Scope::menus);
+    QSignalSpy rowsSpy(&model->results(), &SearchResults::rowsChanged);
     model->commands().refresh([] { return indexOf({app("Safari")}); });
     settle();
     EXPECT_EQ(rowsSpy.count(), 0);
@@ -110,8 +110,8 @@ TEST_F(SearchModelTest, ARefreshRunsTheQueryAgainOnlyInTheMacScope) {
 TEST_F(SearchModelTest, WithoutAClientEverySourceIsOffWithTheNoClientReason) {
     openInMac();
     model->setQuery("play something loud please");
-    EXPECT_EQ(model->ovix().kind(), "off");
-    EXPECT_EQ(model->ovix().text(), "not configured");
+    EXPECT_EQ(model->results().ovix().kind(), "off");
+    EXPECT_EQ(model->results().ovix().text(), "not configured");
     const auto source = model->makeSource(OvixQuestions::Scope::menu("Notes"),
                                           std::make_shared<const CommandIndex>(indexOf({app("Mail")})));
     EXPECT_EQ(source.ranker, nullptr);
@@ -123,7 +123,7 @@ TEST_F(SearchModelTest, ARankerThatCannotBeMadeIsLoggedAndNamedInTheOffReason) {
     client->refuses = true;
     openInMac();
     model->setQuery("play something loud please");
-    EXPECT_EQ(model->ovix().text(), "client error, see the log");
+    EXPECT_EQ(model->results().ovix().text(), "client error, see the log");
     const auto lines = logs->lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().text, "No ranker: The Kivo service address has not been configured.");
@@ -201,19 +201,19 @@ TEST_F(SearchModelTest, OpeningBumpsTheFocusEmptiesTheCacheAndWarmsUpTheLastRank
     settle();
     EXPECT_GT(ranker.warmUps(), warmUps);
     model->setQuery("qqq");
-    EXPECT_EQ(model->ovix().kind(), "waiting");
+    EXPECT_EQ(model->results().ovix().kind(), "waiting");
 }
 
 TEST_F(SearchModelTest, ReloadWarmsUpTheMacRankerAndRunsTheQuery) {
     preferences.setOpeningScope(KivoPreferences::OpeningScope::mac);
     make();
     model->panelDidOpen(std::nullopt);
-    ASSERT_EQ(model->ovix().text(), "loading the commands");
+    ASSERT_EQ(model->results().ovix().text(), "loading the commands");
     auto& ranker = withAssistant();
     model->reload();
     settle();
     EXPECT_EQ(ranker.warmUps(), 1);
-    EXPECT_EQ(model->ovix().kind(), "idle");
+    EXPECT_EQ(model->results().ovix().kind(), "idle");
 }
 
 TEST_F(SearchModelTest, ReloadReportsWhenItIsDoneEvenWhenALaterBuildWins) {
@@ -240,7 +240,7 @@ TEST_F(SearchModelTest, OpeningWithoutAFrontAppAsksForTheScopeWithoutOne) {
     EXPECT_EQ(model->scope(), Scope::commands);
     EXPECT_EQ(model->menus().menuAppName(), "Editor");
     EXPECT_EQ(model->menus().menuState(), MenuState::needsPermission());
-    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(model->results().rows().empty());
 }
 
 TEST_F(SearchModelTest, OpeningInFilesWithoutFoldersAsksForThem) {
@@ -249,15 +249,15 @@ TEST_F(SearchModelTest, OpeningInFilesWithoutFoldersAsksForThem) {
     make();
     model->panelDidOpen(std::nullopt);
     EXPECT_EQ(model->scope(), Scope::files);
-    EXPECT_TRUE(model->rows().empty());
-    EXPECT_EQ(model->ovix().text(), "choose search folders");
+    EXPECT_TRUE(model->results().rows().empty());
+    EXPECT_EQ(model->results().ovix().text(), "choose search folders");
 }
 
 TEST_F(SearchModelTest, ClosingAfterTheFilesShortcutRestoresTheScopeAndForgetsIt) {
     openInMac();
-    ASSERT_TRUE(model->enterFilesShortcut());
+    ASSERT_TRUE(model->scopes().enterFilesShortcut());
     model->panelDidClose();
     EXPECT_EQ(model->scope(), Scope::commands);
-    EXPECT_EQ(model->fileShortcutPreviousScope(), std::nullopt);
+    EXPECT_EQ(model->scopes().fileShortcutPreviousScope(), std::nullopt);
     EXPECT_EQ(model->query(), "");
 }

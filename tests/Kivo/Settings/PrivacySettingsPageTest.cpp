@@ -117,7 +117,7 @@ TEST_F(PrivacySettingsPageTest, AFolderThatFailedShowsAFailureRowWhoseButtonsRea
     preferences.setFileSearchBookmarks({{work, FileFolderAccess::bookmark(Url::fileURL(work, true))}});
     preferences.setFileSearchSetupCompleted(true);
     openInMac();
-    model->selectScope(KivoPreferences::Scope::files);
+    model->scopes().select(KivoPreferences::Scope::files);
     settle();
 
     PrivacySettingsPage page = make(model.get());
