@@ -1,19 +1,21 @@
 #include "Kivo/App/GraphicsProbeSkip.h"
 
-#include <cstdlib>
+#include <QByteArray>
+#include <QtGlobal>
 
 namespace kivo {
 
+// Qt's own calls, which share a lock with Qt's readers of the environment on other threads.
 GraphicsProbeSkip::GraphicsProbeSkip() {
-    if (std::getenv(variable)) return;
-    ours_ = ::setenv(variable, "1", 0) == 0;
+    if (qEnvironmentVariableIsSet(variable)) return;
+    ours_ = qputenv(variable, QByteArrayLiteral("1"));
 }
 
 GraphicsProbeSkip::~GraphicsProbeSkip() { end(); }
 
 void GraphicsProbeSkip::end() {
     if (!ours_) return;
-    ::unsetenv(variable);
+    qunsetenv(variable);
     ours_ = false;
 }
 

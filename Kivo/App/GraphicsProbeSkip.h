@@ -6,7 +6,6 @@
 // to skip it for the launch, and only for the launch: programs Kivo starts afterwards must not
 // inherit the setting (the clipboard reader, started meanwhile, makes no OpenGL context), and a
 // value the user set stays as it is.
-#include <string>
 
 namespace kivo {
 
