@@ -1,6 +1,7 @@
 // Kivo's entry point: the Qt application on the Linux backends, and the delegate that runs
 // the launch once the event loop is up.
 #include "Kivo/App/AppDelegate.h"
+#include "Kivo/App/GraphicsProbeSkip.h"
 #include "Kivo/App/LaterLaunches.h"
 #include "Kivo/App/LinuxBackends.h"
 #include "Kivo/Shell/LaunchUsage.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     // In a Wayland session Kivo's windows and clipboard reader run on XWayland.
     const DesktopSession session = DesktopSession::fromProcessEnvironment();
     if (const auto platform = session.qtPlatform()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+    // Set while Kivo has a single thread; ended once the launch has made the panel's view.
+    GraphicsProbeSkip graphicsProbeSkip;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivo"));
     // Ties the windows to the installed desktop entry and its icon.
@@ -70,7 +73,13 @@ int main(int argc, char** argv) {
     if (!isTestHost) backends.openClipboardHistory();
     AppDelegate delegate(backends.appServices(std::move(arguments), isTestHost));
     answerLaterLaunches(instance, delegate);
-    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &delegate,
+        [&delegate, &graphicsProbeSkip] {
+            delegate.applicationDidFinishLaunching();
+            graphicsProbeSkip.end();
+        },
+        Qt::QueuedConnection);
     application.exec();
     backends.stopClipboardHistory();
     return 0;

@@ -8,6 +8,10 @@
 #
 #   KIVO_BUILD_DIR=build-bench bench/app_memory.sh [history-entries] [seconds]
 #
+# KIVO_ARGS are given to kivo (`--show` measures a start that shows the panel). With USUAL=1 Kivo
+# runs once for 5 s before, so that the measured start is a usual one: the welcome overlay, which
+# only a first start ever plays, is over by then.
+#
 # Needs $DISPLAY with a window manager (e.g. Xvfb and openbox); the history needs write_history,
 # built with the benchmarks (WRITE_HISTORY=path when the app comes from another build).
 set -euo pipefail
@@ -20,10 +24,19 @@ build=${KIVO_BUILD_DIR:-build}
 if [ "$entries" -gt 0 ]; then
     "${WRITE_HISTORY:-$build/bench/write_history}" "$entries" "$XDG_DATA_HOME" >/dev/null
 fi
-start_kivo
+if [ "${USUAL:-0}" = 1 ]; then
+    start_kivo
+    sleep 5
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+fi
+# Split on purpose: KIVO_ARGS is a list of arguments.
+# shellcheck disable=SC2086
+start_kivo ${KIVO_ARGS:-}
 sleep "$wait"
 
-echo "kivo, $entries history entries, ${wait} s after start; load $(cut -d' ' -f1-3 /proc/loadavg)"
+start=$([ "${USUAL:-0}" = 1 ] && echo "a usual start" || echo "a first start ever (welcome overlay)")
+echo "kivo ${KIVO_ARGS:-}, $start, $entries history entries, ${wait} s after start; load $(cut -d' ' -f1-3 /proc/loadavg)"
 awk '/^(Rss|Pss|Anonymous|Private_Dirty|Shared_Clean):/ { printf "  %-14s %7.1f MB\n", $1, $2 / 1024 }' \
     "/proc/$app/smaps_rollup"
 awk -v program="$kivo" '

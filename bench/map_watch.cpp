@@ -1,15 +1,19 @@
-// map_watch: starts a program and reports, in milliseconds from its start, when it exited and
-// when a window of the watched process was first mapped on the X display.
+// map_watch: starts a program and reports, in milliseconds from its start, when it exited, when
+// a window of the watched process was first mapped on the X display and when that window first
+// showed painted content on screen.
 //
 //   map_watch [--pid PID | --any] [--timeout MS] -- PROGRAM [ARGUMENTS...]
 //
-// Prints "pid=P exit_ms=E map_ms=M" ("-" for what did not happen within the timeout). Without
+// Prints "pid=P exit_ms=E map_ms=M paint_ms=F" ("-" for what did not happen within the timeout).
+// A window counts as painted once the screen inside it holds more than one colour (a mapped window
+// nobody drew into shows one flat colour), so it needs a screen without other windows there. Without
 // --pid the program's own process is watched (a program that execs another keeps its pid); --any
 // takes the first window anybody maps. A window manager's frame counts through the client window
 // inside it. The program is left running when it has not exited; its output goes to stderr.
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +60,34 @@ bool belongsTo(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t pid
         found = belongsTo(connection, children[i], pidAtom, pid, depth + 1);
     std::free(tree);
     return found;
+}
+
+// Whether the screen area of `window` holds more than one colour: read from the root window, as a
+// window of another depth inside a frame cannot be read through the frame.
+bool showsPaint(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    bool painted = false;
+    if (geometry && origin && geometry->width > 0 && geometry->height > 0) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, origin->dst_x, origin->dst_y, geometry->width,
+                          geometry->height, ~0u),
+            nullptr);
+        if (image) {
+            const std::uint8_t* data = xcb_get_image_data(image);
+            const int length = xcb_get_image_data_length(image);
+            // 32 bits a pixel on a 24- or 32-bit screen; the padding byte is not looked at.
+            for (int i = 4; !painted && i + 3 <= length; i += 4)
+                painted = std::memcmp(data, data + i, 3) != 0;
+            std::free(image);
+        }
+    }
+    std::free(geometry);
+    std::free(origin);
+    return painted;
 }
 
 double millisecondsSince(Clock::time_point start) {
@@ -107,6 +139,8 @@ int main(int argc, char** argv) {
     const pid_t target = watched.value_or(child);
     std::optional<double> exited;
     std::optional<double> mapped;
+    std::optional<double> painted;
+    xcb_window_t mappedWindow = XCB_WINDOW_NONE;
     const int descriptor = xcb_get_file_descriptor(connection);
     while (!mapped && millisecondsSince(start) < timeoutMs) {
         int status = 0;
@@ -118,10 +152,17 @@ int main(int argc, char** argv) {
             const double at = millisecondsSince(start);
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && !mapped) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (any || belongsTo(connection, map->window, pidAtom, target)) mapped = at;
+                if (any || belongsTo(connection, map->window, pidAtom, target)) {
+                    mapped = at;
+                    mappedWindow = map->window;
+                }
             }
             std::free(event);
         }
+    }
+    while (mapped && !painted && millisecondsSince(start) < timeoutMs) {
+        if (showsPaint(connection, root, mappedWindow)) painted = millisecondsSince(start);
+        else ::usleep(2000);
     }
     // A command that passes a request to another process is waited for until it ends.
     while (watched && !exited && millisecondsSince(start) < timeoutMs) {
@@ -130,7 +171,8 @@ int main(int argc, char** argv) {
         else ::usleep(200);
     }
     auto show = [](std::optional<double> value) { return value ? std::to_string(*value) : std::string("-"); };
-    std::printf("pid=%d exit_ms=%s map_ms=%s\n", static_cast<int>(child), show(exited).c_str(), show(mapped).c_str());
+    std::printf("pid=%d exit_ms=%s map_ms=%s paint_ms=%s\n", static_cast<int>(child), show(exited).c_str(),
+                show(mapped).c_str(), show(painted).c_str());
     xcb_disconnect(connection);
     return mapped || exited ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 # Sourced by the app_*.sh benchmarks: the real kivo program of $KIVO_BUILD_DIR under private HOME
 # and XDG folders, so that a run neither reads nor changes the user's own settings and history.
 #   private_home NAME  checks $DISPLAY, makes the folders ($home) and exports them; sets $kivo
-#   start_kivo         starts kivo there ($app); on exit it is stopped and the folders removed
+#   start_kivo [ARGS]  starts kivo there ($app); on exit it is stopped and the folders removed
 private_home() {
     kivo=$(realpath "${KIVO_BUILD_DIR:-build}/Kivo/kivo")
     [ -n "${DISPLAY:-}" ] || { echo "$1: needs \$DISPLAY" >&2; exit 2; }
@@ -13,7 +13,7 @@ private_home() {
 }
 
 start_kivo() {
-    "$kivo" >"$home/kivo.log" 2>&1 &
+    "$kivo" "$@" >>"$home/kivo.log" 2>&1 &
     app=$!
     trap 'kill $app 2>/dev/null; wait $app 2>/dev/null; rm -rf "$home"' EXIT
 }

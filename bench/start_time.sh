@@ -1,8 +1,9 @@
 #!/bin/bash
 # start_time.sh: how soon Kivo's panel is on screen, beside rofi in the same run. It times
 #  - `kivo --toggle` to a running Kivo: when the command exits and when the panel maps;
-#  - a first start, `kivo --show` with nothing running: when the panel maps (Kivo has run in
-#    the private HOME before, so the welcome overlay is not due), and `rofi -show run` likewise.
+#  - a first start, `kivo --show` with nothing running: when the panel maps and when it first
+#    shows painted content (Kivo has run in the private HOME before, so the welcome overlay is
+#    not due), and `rofi -show run` likewise.
 # Each figure is the median of the runs, in milliseconds from the command's start.
 #
 #   KIVO_BUILD_DIR=build bench/start_time.sh [runs]
@@ -43,14 +44,18 @@ stop
 
 : >"$home/first"
 : >"$home/rofi"
+: >"$home/first-paint"
+: >"$home/rofi-paint"
 for _ in $(seq "$runs"); do
     line=$("$watch" -- "$kivo" --show 2>>"$home/kivo.log")
     app=$(echo "$line" | field pid)
     echo "$line" | field map_ms >>"$home/first"
+    echo "$line" | field paint_ms >>"$home/first-paint"
     sleep 1
     stop
     line=$("$watch" -- rofi -show run 2>/dev/null)
     echo "$line" | field map_ms >>"$home/rofi"
+    echo "$line" | field paint_ms >>"$home/rofi-paint"
     sleep 0.3
     kill "$(echo "$line" | field pid)" 2>/dev/null || true
     sleep 0.3
@@ -75,6 +80,11 @@ rofi=$(median <"$home/rofi")
 echo "first start to mapped panel: $first ms (runs: $(tr '\n' ' ' <"$home/first"))"
 echo "rofi -show run to mapped window: $rofi ms (runs: $(tr '\n' ' ' <"$home/rofi"))"
 awk -v a="$first" -v b="$rofi" 'BEGIN { if (b > 0) printf "ratio: %.2f x rofi\n", a / b }'
+firstPaint=$(median <"$home/first-paint")
+rofiPaint=$(median <"$home/rofi-paint")
+echo "first start to painted panel: $firstPaint ms (runs: $(tr '\n' ' ' <"$home/first-paint"))"
+echo "rofi -show run to painted window: $rofiPaint ms (runs: $(tr '\n' ' ' <"$home/rofi-paint"))"
+awk -v a="$firstPaint" -v b="$rofiPaint" 'BEGIN { if (b > 0) printf "painted ratio: %.2f x rofi\n", a / b }'
 echo "kivo --toggle exits after: $(median <"$home/exit") ms (runs: $(tr '\n' ' ' <"$home/exit"))"
 echo "kivo --toggle to mapped panel: $(median <"$home/map") ms (runs: $(tr '\n' ' ' <"$home/map"))"
 echo "load average: $(cat /proc/loadavg)"
