@@ -183,7 +183,10 @@ void LinuxBackends::attachDesktop(QGuiApplication& application) {
     desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
-    releaseAtRest_ = std::make_unique<ReleaseAtRest>(application, scheduler, Seconds(1), [] { FreeHeap::release(); });
+    // Off the main thread: each range given back flushes the TLB of every core the app runs on.
+    releaseAtRest_ = std::make_unique<ReleaseAtRest>(application, scheduler, Seconds(1), [this] {
+        executor.run(TaskPriority::background, [](const std::stop_token&) { FreeHeap::release(); });
+    });
     // The front app is read from the X server; Kivo's own windows are skipped by the caller.
     if (desktop_->x11)
         activeProcess_ = [x11 = desktop_->x11, root = desktop_->root] { return X11ActiveProcess::read(x11, root); };
