@@ -2,8 +2,9 @@
 # app_soak.sh: the real kivo program through a long session, driven as a user drives it, with
 # XTest key presses (xdotool) on a running display. It switches scopes with Tab, types queries,
 # opens the clipboard history, shows and hides the panel, and prints the resident memory of the
-# app after the first 50 switches, after all of them and after the show/hide cycles; then it
-# leaves the hidden app alone and prints the CPU time it and its clipboard reader used.
+# app after the first 50 switches, after all of them and after the show/hide cycles (shown, then
+# hidden), and the clipboard reader's; then it leaves the hidden app alone and prints the CPU time
+# it and its clipboard reader used.
 #
 #   KIVO_BUILD_DIR=build bench/app_soak.sh [switches] [cycles] [idle-seconds]
 #
@@ -20,7 +21,7 @@ command -v xdotool >/dev/null || { echo "app_soak.sh: needs xdotool" >&2; exit 2
 start_kivo
 sleep 3
 
-rss() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$app/status"; }
+rss() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/${1:-$app}/status"; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 reader() { pgrep -P "$app" -f kivo-clipboard-reader | head -1; }
 tab() { for _ in $(seq "$1"); do xdotool key Tab; sleep 0.05; done; }
@@ -31,6 +32,8 @@ tab 50
 sleep 1
 first=$(rss)
 echo "rss after 50 switches: $first MB"
+r=$(reader || true)
+[ -n "$r" ] && echo "reader rss: $(rss "$r") MB"
 rest=$((switches - 50))
 while [ "$rest" -gt 0 ]; do
     n=$((rest < 50 ? rest : 50))
@@ -49,6 +52,9 @@ for i in $(seq "$cycles"); do
     sleep 0.2
     xdotool type --delay 10 "ab"
 done
+sleep 1
+# Shown, as a user leaves it; Kivo gives freed memory back once it is in the background.
+echo "rss after $cycles show/hide cycles, panel shown: $(rss) MB"
 xdotool key Escape Escape
 sleep 2
 last=$(rss)
@@ -56,7 +62,8 @@ echo "rss after $cycles show/hide cycles: $last MB (growth since the first 50 sw
 
 # Idle: the panel hidden, nothing moving.
 sleep 5
-r=$(reader)
+r=$(reader || true)
+[ -n "$r" ] && echo "reader rss: $(rss "$r") MB"
 a0=$(ticks "$app"); r0=$([ -n "$r" ] && ticks "$r" || echo 0)
 sleep "$idle"
 a1=$(ticks "$app"); r1=$([ -n "$r" ] && ticks "$r" || echo 0)

@@ -12,6 +12,8 @@
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/SecretMemory.h"
+#include "Platform/Linux/FreeHeap.h"
+#include "Kivo/Shell/ReleaseAtRest.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Linux/SyslogSink.h"
@@ -181,6 +183,10 @@ void LinuxBackends::attachDesktop(QGuiApplication& application) {
     desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
+    // Off the main thread: each range given back flushes the TLB of every core the app runs on.
+    releaseAtRest_ = std::make_unique<ReleaseAtRest>(application, scheduler, Seconds(1), [this] {
+        executor.run(TaskPriority::background, [](const std::stop_token&) { FreeHeap::release(); });
+    });
     // The front app is read from the X server; Kivo's own windows are skipped by the caller.
     if (desktop_->x11)
         activeProcess_ = [x11 = desktop_->x11, root = desktop_->root] { return X11ActiveProcess::read(x11, root); };

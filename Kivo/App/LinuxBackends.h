@@ -47,6 +47,7 @@
 namespace kivo {
 
 class LinuxDesktop;
+class ReleaseAtRest;
 
 class LinuxBackends {
 public:
@@ -169,6 +170,7 @@ private:
     std::optional<QString> clipboardReader_;
     std::unique_ptr<X11SelectionNoticeFilter> selectionNotices_;
     std::unique_ptr<ClipboardFieldPaste> fieldPaste_;
+    std::unique_ptr<ReleaseAtRest> releaseAtRest_;
 };
 
 } // namespace kivo
