@@ -39,7 +39,7 @@ const Fixture& fixture(std::size_t count, double share) {
     return *slot;
 }
 
-const char* const queries[] = {"", "s", "sav", "export pdf", "turn dark mode on", "keep awake for 2 hours", "wifi"};
+const char* const queries[] = {"", "s", "sav", "export pdf", "turn dark mode on", "keep awake for 2 hours", "wifi", "tu", "set"};
 
 void search(benchmark::State& state, std::size_t count, double share, const char* query) {
     const Fixture& f = fixture(count, share);

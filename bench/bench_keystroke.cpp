@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,10 +68,12 @@ void keystroke(benchmark::State& state, std::size_t count, double share) {
     // does not, so both are reported.
     std::vector<double> cpuSamples;
     cpuSamples.reserve(1 << 16);
+    std::vector<std::vector<double>> cpuByText(typed.size());
     std::size_t next = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
-        const std::string& text = typed[next++ % typed.size()];
+        const std::size_t which = next++ % typed.size();
+        const std::string& text = typed[which];
         const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         launcher.model->setQuery(text);
@@ -77,6 +81,7 @@ void keystroke(benchmark::State& state, std::size_t count, double share) {
         launcher.backends.mainQueue.drain();
         const auto end = std::chrono::steady_clock::now();
         cpuSamples.push_back(threadSeconds() - cpuStart);
+        cpuByText[which].push_back(cpuSamples.back());
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         samples.push_back(seconds);
@@ -89,6 +94,15 @@ void keystroke(benchmark::State& state, std::size_t count, double share) {
     state.counters["cpu_p99_us"] = percentile(cpuSamples, 0.99) * 1e6;
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(samples.size());
     state.counters["keystrokes"] = static_cast<double>(samples.size());
+    // The p99 is a handful of keystrokes out of the list, so name the slowest ones to show where to look.
+    std::vector<std::pair<double, std::size_t>> slowest;
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        if (!cpuByText[i].empty()) slowest.emplace_back(percentile(cpuByText[i], 0.5), i);
+    std::ranges::sort(slowest, std::greater<>());
+    std::fprintf(stderr, "slowest keystrokes at %zu commands (median CPU):", count);
+    for (std::size_t k = 0; k < std::min<std::size_t>(slowest.size(), 5); ++k)
+        std::fprintf(stderr, " \"%s\" %.0f us;", typed[slowest[k].second].c_str(), slowest[k].first * 1e6);
+    std::fprintf(stderr, "\n");
 }
 
 } // namespace

@@ -267,13 +267,14 @@ Item {
                     Repeater {
                         model: root.pane.files
                         delegate: Column {
+                            id: file
                             required property var modelData
                             width: parent.width
                             spacing: 2
 
                             Text {
                                 width: parent.width
-                                text: modelData.name
+                                text: file.modelData.name
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WrapAnywhere
                                 maximumLineCount: 2
@@ -285,7 +286,7 @@ Item {
 
                             Text {
                                 width: parent.width
-                                text: modelData.folder
+                                text: file.modelData.folder
                                 textFormat: Text.PlainText
                                 elide: Text.ElideMiddle
                                 maximumLineCount: 1
@@ -315,13 +316,14 @@ Item {
             Repeater {
                 model: root.pane.facts
                 delegate: Item {
+                    id: fact
                     required property var modelData
                     width: facts.width
                     height: 16
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
+                        text: fact.modelData.label
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: root.secondaryColor
@@ -333,16 +335,16 @@ Item {
                         spacing: 5
 
                         Image {
-                            visible: modelData.icon.length > 0
+                            visible: fact.modelData.icon.length > 0
                             anchors.verticalCenter: parent.verticalCenter
                             width: 14
                             height: 14
                             sourceSize: Qt.size(28, 28)
-                            source: modelData.icon
+                            source: fact.modelData.icon
                         }
 
                         Text {
-                            text: modelData.value
+                            text: fact.modelData.value
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             font.pixelSize: 12

@@ -98,6 +98,7 @@ Rectangle {
         Repeater {
             model: root.footer.hints
             delegate: KeyHintView {
+                id: hintView
                 required property var modelData
                 hint: modelData.hint
             }
@@ -115,14 +116,15 @@ Rectangle {
         Repeater {
             model: root.footer.hints
             delegate: KeyHintView {
+                id: hintView
                 required property var modelData
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 hint: modelData.hint
                 compact: root.compactHints
 
                 TapHandler {
-                    enabled: modelData.isButton && modelData.isEnabled
-                    onTapped: root.view.panes.runHint(modelData.command)
+                    enabled: hintView.modelData.isButton && hintView.modelData.isEnabled
+                    onTapped: root.view.panes.runHint(hintView.modelData.command)
                 }
             }
         }

@@ -113,6 +113,7 @@ CompanionGroupBox {
         Repeater {
             model: root.page.excludedApps.apps
             delegate: Item {
+                id: excludedApp
                 required property var modelData
                 x: 20
                 width: root.width - 40
@@ -120,13 +121,13 @@ CompanionGroupBox {
                 Column {
                     id: appTexts
                     Text {
-                        text: modelData.name
+                        text: excludedApp.modelData.name
                         textFormat: Text.PlainText
                         font.pixelSize: Companion.pageFontSize
                         color: Companion.row.titleColor
                     }
                     Text {
-                        text: modelData.id
+                        text: excludedApp.modelData.id
                         textFormat: Text.PlainText
                         font.pixelSize: 11
                         color: Companion.row.detailColor
@@ -140,7 +141,7 @@ CompanionGroupBox {
                     color: Companion.accent
                     Accessible.role: Accessible.Button
                     Accessible.name: text
-                    TapHandler { onTapped: root.page.excludedApps.remove(modelData.id) }
+                    TapHandler { onTapped: root.page.excludedApps.remove(excludedApp.modelData.id) }
                 }
             }
         }

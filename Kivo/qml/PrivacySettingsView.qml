@@ -162,28 +162,29 @@ CompanionGroupBox {
             Repeater {
                 model: root.page.failures
                 delegate: Column {
+                    id: failure
                     required property var modelData
                     x: 20
                     width: root.width - 40
                     spacing: 6
                     bottomPadding: 14
                     Text {
-                        text: modelData.name
+                        text: failure.modelData.name
                         font.pixelSize: Companion.pageFontSize
                         font.weight: Font.Medium
                         color: Companion.row.titleColor
                     }
                     Text {
                         width: parent.width
-                        text: modelData.text
+                        text: failure.modelData.text
                         wrapMode: Text.Wrap
                         font.pixelSize: Companion.pageFontSize
                         color: Companion.row.detailColor
                     }
                     Row {
                         spacing: 8
-                        CompanionButton { text: qsTr("Choose Again…"); onClicked: root.page.chooseAgain(modelData.path) }
-                        CompanionButton { text: qsTr("Remove"); onClicked: root.page.removeFolder(modelData.path) }
+                        CompanionButton { text: qsTr("Choose Again…"); onClicked: root.page.chooseAgain(failure.modelData.path) }
+                        CompanionButton { text: qsTr("Remove"); onClicked: root.page.removeFolder(failure.modelData.path) }
                     }
                 }
             }

@@ -7,9 +7,6 @@
 namespace kivo {
 namespace {
 
-// Candidates shorter than this are too vague to name a capability once choice words are gone.
-constexpr std::size_t minimumFormLength = 3;
-
 // Only prefix matches count here (a title needs more than 820, the name 800 or more), and every
 // score of 800 and above comes from the prefix rules, so the cheaper strong score is exact.
 std::optional<int> candidateScore(const CapabilityTarget::Form& candidate, MatchTargetView title, MatchTargetView term,
@@ -70,7 +67,7 @@ std::vector<CapabilityTarget::Form> CapabilityTarget::forms(const CapabilityQuer
                 if (!choiceWords.contains(words[w])) form += query.variantWordForms[v][w];
             }
         }
-        if (form.size() >= minimumFormLength) add(std::move(form));
+        if (form.size() >= CapabilityTarget::minimumFormLength) add(std::move(form));
     }
     return out;
 }

@@ -36,6 +36,10 @@ struct CapabilityTarget {
     // the app's name that matches from the start of the title.
     static constexpr int bestNameScore = 805;
 
+    // Readings of a variant shorter than this are too vague to name a capability once choice words
+    // are gone; the whole query is read at any length.
+    static constexpr std::size_t minimumFormLength = 3;
+
     // One reading of the query in the matcher's query form, with its letter mask.
     struct Form {
         std::u32string text;

@@ -87,7 +87,8 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
         const std::size_t at = titles_.add(command.title());
         const MatchTargetView title = titles_[at];
         const auto first = static_cast<std::uint8_t>(title.length ? std::countr_zero(FuzzyMatcher::bit(title.scalar(0))) : 64);
-        Probe probe{titles_.bits(at), titles_.wordStartBits(at), 0, Role::plain, first};
+        const auto scalars = static_cast<std::uint16_t>(std::min<std::size_t>(title.length, 0xFFFF));
+        Probe probe{titles_.bits(at), titles_.wordStartBits(at), 0, Role::plain, first, scalars};
         if (const Capability* capability = capabilityOf(command)) {
             CapabilityEntry entry{};
             entry.term = static_cast<std::uint32_t>(terms_.add(capability->name()));
@@ -119,7 +120,7 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
                 entry.choices = known->second;
             }
             probe = {probe.bits | terms_.bits(entry.term), probe.starts | terms_.wordStartBits(entry.term),
-                     static_cast<std::uint32_t>(capabilities_.size()), Role::capability, first};
+                     static_cast<std::uint32_t>(capabilities_.size()), Role::capability, first, scalars};
             capabilities_.push_back(entry);
         } else if (command.target().getIf<Command::Target::Definition>()) {
             probe.role = Role::definition;
@@ -138,6 +139,8 @@ CommandIndex::CommandIndex(std::vector<Command> commands) : commands_(std::move(
             for (std::uint64_t rest = probes_[i].starts; rest; rest &= rest - 1)
                 startEntries_[next[std::countr_zero(rest)]++] = static_cast<std::uint32_t>(i);
     }
+
+    for (const auto& set : choiceSets_) choiceWords_.insert(set.begin(), set.end());
 
     firstOffsets_.assign(66, 0);
     for (const Probe& probe : probes_) ++firstOffsets_[probe.first + 1u];
@@ -295,9 +298,32 @@ void CommandIndex::scoreEntries(const ParsedQuery& parsed, std::u32string_view p
     if (!remainder.empty()) leading |= FuzzyMatcher::bit(remainder.front());
     if (capabilityQuery) leading |= CapabilityTarget::leadingBits(*capabilityQuery);
 
+    // The letters each kind of entry needs to match at all, by Role: the query's; for an action,
+    // those the query and the words left after a typed value share; for a capability, those every
+    // reading keeps (a reading drops only words that are some enumeration's choice, and a variant
+    // too short to be read gives none).
+    std::uint64_t capabilityNeeds = 0;
+    if (capabilityQuery) {
+        capabilityNeeds = FuzzyMatcher::bits(capabilityQuery->prepared);
+        for (std::size_t v = 0; v < capabilityQuery->variants.size(); ++v) {
+            if (capabilityQuery->variantForms[v].size() < CapabilityTarget::minimumFormLength) continue;
+            std::uint64_t kept = 0;
+            for (std::size_t w = 0; w < capabilityQuery->variants[v].size(); ++w)
+                if (!choiceWords_.contains(capabilityQuery->variants[v][w]))
+                    kept |= FuzzyMatcher::bits(capabilityQuery->variantWordForms[v][w]);
+            capabilityNeeds &= kept;
+        }
+    }
+    const std::uint64_t needs[] = {queryBits, remainder.empty() ? queryBits : queryBits & remainderBits, capabilityNeeds};
+
     // Inlined into each loop below: a call per entry costs more than most visits do.
     const auto visit = [&](std::size_t i) __attribute__((always_inline)) {
         const Probe probe = probes_[i];
+        // Most entries fail on their letters alone, so that test comes before anything else is read;
+        // a capability also needs a leading scalar at a word start of its title or name.
+        if ((needs[static_cast<std::size_t>(probe.role)] & ~probe.bits) != 0 ||
+            (probe.role == Role::capability && (probe.starts & leading) == 0))
+            return;
         // Once the list is full of strong hits, nothing weaker can enter: usage lifts a weak match
         // to 799 at most. Then only the (much cheaper) prefix rules need to run.
         const Ranked* worst = floor();
@@ -307,8 +333,15 @@ void CommandIndex::scoreEntries(const ParsedQuery& parsed, std::u32string_view p
         if (worst && worst->key > bestWithUsage(FuzzyMatcher::laterWordCeiling) &&
             (probe.first >= 64 || ((std::uint64_t{1} << probe.first) & leading) == 0))
             return;
-        const auto match = [&](std::u32string_view text) {
-            return strongOnly ? FuzzyMatcher::strongScore(text, titles_[i]) : FuzzyMatcher::score(text, titles_[i]);
+        const auto match = [&](std::u32string_view text) -> std::optional<int> {
+            // An in-order match that even the largest run count would not lift past the worst hit
+            // kept is not worth its pass over the title: only the prefix rules can still place it.
+            if (strongOnly ||
+                (worst && bestWithUsage(FuzzyMatcher::weakCeiling(text, probe.starts, probe.length)) < worst->key)) {
+                if ((FuzzyMatcher::bit(text.front()) & probe.starts) == 0) return std::nullopt;
+                return FuzzyMatcher::strongScore(text, titles_[i]);
+            }
+            return FuzzyMatcher::score(text, titles_[i]);
         };
         std::optional<int> score;
         if (probe.role == Role::capability) {

@@ -91,6 +91,7 @@ private:
         std::uint32_t capability;  // position in `capabilities_` for a capability
         Role role;
         std::uint8_t first;        // the bit of the title's first scalar in a letter mask; 64 when empty
+        std::uint16_t length;      // the title's scalars, at most 65,535: bounds its in-order score
 
         friend bool operator==(const Probe&, const Probe&) = default;
     };
@@ -116,6 +117,8 @@ private:
     // Each distinct set of choice words once (the first one empty): many capabilities share an
     // enumeration, and the query readings are made once per set and search.
     std::vector<CapabilityTarget::ChoiceWords> choiceSets_;
+    // The words of all those sets: a query word outside it stays in every reading of the query.
+    CapabilityTarget::ChoiceWords choiceWords_;
     // Open addressing over entry positions by the hash of the command id, so usage is matched by
     // looking up the few used ids instead of hashing every entry's id. Each slot holds the high half
     // of the hash above the position plus one; zero is a free slot.

@@ -158,6 +158,15 @@ std::optional<int> score(std::u32string_view query, MatchTargetView target) {
     return withUnits(target, [&](auto t) { return scoreUnits(query, t); });
 }
 
+int weakCeiling(std::u32string_view query, std::uint64_t wordStartBits, std::size_t length) {
+    // As the in-order rule counts: 16 a scalar, 30 more at a word start, 20 more right after the
+    // one before (never the first), less a quarter of the unmatched length.
+    std::int64_t best = -20;
+    for (char32_t c : query) best += 36 + ((bit(c) & wordStartBits) != 0 ? 30 : 0);
+    const std::size_t penalty = length > query.size() ? (length - query.size()) / 4 : 0;
+    return static_cast<int>(std::min<std::int64_t>(best - static_cast<std::int64_t>(penalty), 799));
+}
+
 std::optional<int> strongScore(std::u32string_view query, MatchTargetView target) {
     if (!mayMatch(query, target)) return std::nullopt;
     return withUnits(target, [&](auto t) { return prefixScore(query, t); });

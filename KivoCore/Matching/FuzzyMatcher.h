@@ -48,6 +48,10 @@ std::optional<int> score(std::u32string_view query, MatchTargetView target);
 // Only the prefix rules (800 and above): what a caller that ignores weaker matches needs, at a
 // fraction of the cost.
 std::optional<int> strongScore(std::u32string_view query, MatchTargetView target);
+// The most an in-order match (799 and below) of `query` can score against a title of `length`
+// scalars whose word starts have the letter mask `wordStartBits`, read without the title itself:
+// a caller holding better hits can skip the in-order pass over a long title.
+int weakCeiling(std::u32string_view query, std::uint64_t wordStartBits, std::size_t length);
 
 namespace detail {
 

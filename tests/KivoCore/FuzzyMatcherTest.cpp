@@ -1,9 +1,11 @@
 #include "KivoCore/Matching/FuzzyMatcher.h"
 #include "KivoCore/Matching/MatchTargetArena.h"
+#include "Platform/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <vector>
 #include <string>
 
@@ -81,6 +83,48 @@ TEST_P(FuzzyMatcherScore, StrongScoreIsTheWholeScoreFromStrongMatchUp) {
     const ScoreCase& c = GetParam();
     const std::optional<int> strong = c.expected && *c.expected >= FuzzyMatcher::strongMatch ? c.expected : std::nullopt;
     EXPECT_EQ(FuzzyMatcher::strongScore(FuzzyMatcher::prepare(c.query), MatchTarget(c.title)), strong);
+}
+
+// The index skips a title's in-order pass when this ceiling cannot beat its worst hit, so a ceiling
+// below a real in-order score would drop a hit.
+TEST_P(FuzzyMatcherScore, WeakCeilingIsNeverBelowAnInOrderScore) {
+    const ScoreCase& c = GetParam();
+    if (!c.expected || *c.expected >= FuzzyMatcher::strongMatch) return;
+    MatchTargetArena arena;
+    arena.add(c.title);
+    EXPECT_GE(FuzzyMatcher::weakCeiling(FuzzyMatcher::prepare(c.query), arena.wordStartBits(0), arena[0].length),
+              *c.expected);
+}
+
+TEST(FuzzyMatcher, WeakCeilingHoldsForRandomTitlesAndQueries) {
+    const std::u32string alphabet = U"abcab -.:_é1";
+    std::mt19937 random(7);
+    MatchTargetArena arena;
+    std::vector<std::u32string> titles;
+    for (int t = 0; t < 400; ++t) {
+        std::u32string title;
+        for (std::size_t n = 1 + random() % 24; n > 0; --n) title += alphabet[random() % alphabet.size()];
+        arena.add(text::fromScalars(title));
+        titles.push_back(std::move(title));
+    }
+    int inOrder = 0;
+    for (int q = 0; q < 300; ++q) {
+        std::u32string query;
+        for (std::size_t n = 1 + random() % 5; n > 0; --n) query += alphabet[random() % 3];
+        for (std::size_t t = 0; t < titles.size(); ++t) {
+            const std::optional<int> score = FuzzyMatcher::score(query, arena[t]);
+            if (!score || *score >= FuzzyMatcher::strongMatch) continue;
+            ++inOrder;
+            ASSERT_GE(FuzzyMatcher::weakCeiling(query, arena.wordStartBits(t), arena[t].length), *score)
+                << "query of " << query.size() << " scalars, title " << t;
+        }
+    }
+    // The draw must reach the in-order rule often, or the loop above checked nothing.
+    EXPECT_GT(inOrder, 1000);
+    // One scalar inside a word, nothing else in the title: the ceiling is the score itself.
+    const MatchTarget ab("ab");
+    EXPECT_EQ(FuzzyMatcher::score(U"b", ab), 16);
+    EXPECT_EQ(FuzzyMatcher::weakCeiling(U"b", FuzzyMatcher::bit(U'a'), 2), 16);
 }
 
 TEST(MatchTargetArena, TitlesOfBothWidthsKeepTheirOwnUnits) {

@@ -1,4 +1,7 @@
 #include "KivoCore/Commands/CommandIndex.h"
+#include "KivoCore/Actions/ParameterParser.h"
+#include "KivoCore/Capabilities/CapabilityQuery.h"
+#include "KivoCore/Capabilities/CapabilityTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,40 @@ TEST(CommandIndex, RankingEqualsScoringEachCommandAlone) {
                     << "seed " << seed << " query \"" << query << "\" limit " << limit;
             }
         }
+    }
+}
+
+// The index rejects a capability on letters and word starts before scoring it; a reading that
+// drops a choice word, or the verb, must still find it, with the score its target gives alone.
+TEST(CommandIndex, CapabilityHitsScoreAsTheirTargetAlone) {
+    const auto enumeration = Capability::Value::enumeration;
+    const Capability::App system{"System", "com.apple.systemevents",
+                                 Url::fileURL("/System/Library/CoreServices/System Events.app", true)};
+    const Capability::App player{"Player", "org.example.player", Url::fileURL("/Applications/Player.app", true)};
+    const std::vector<Capability> capabilities{
+        Capability(system, "appearance", std::nullopt, "", Capability::Operation::property({"aprn"}),
+                   enumeration({{"light", "lite"}, {"dark", "dark"}, {"auto", "auto"}})),
+        Capability(system, "dark mode", "appearance preferences", "", Capability::Operation::property({"thme"}),
+                   Capability::Value::boolean()),
+        Capability(player, "repeat", std::nullopt, "", Capability::Operation::property({"rept"}),
+                   enumeration({{"off", "roff"}, {"one track", "rone"}, {"all tracks", "rall"}})),
+        Capability(player, "tv", std::nullopt, "", Capability::Operation::command("tvtvshow", std::nullopt), std::nullopt)};
+    std::vector<Command> commands;
+    for (const Capability& capability : capabilities)
+        commands.emplace_back(capability.id(), capability.title(), Kind::capability, "", "", "",
+                              Target::definition(ActionDefinition::capability(capability)), std::nullopt);
+    const CommandIndex index(commands);
+    for (const char* query : {"appearance dark", "set appearance dark", "turn dark mode on", "repeat one track",
+                              "set repeat all tracks", "set repeat off", "turn tv", "tv", "dark", "system dark"}) {
+        const CapabilityQuery reading(ParameterParser::parse(query).remainder);
+        std::vector<Row> want;
+        for (std::size_t i = 0; i < capabilities.size(); ++i)
+            if (const auto score = CapabilityTarget(capabilities[i]).score(reading, MatchTarget(commands[i].title())))
+                want.emplace_back(commands[i].id(), *score);
+        std::vector<Row> got = rows(index.search(query, UsageCounts{}, static_cast<int>(commands.size())));
+        std::ranges::sort(want);
+        std::ranges::sort(got);
+        EXPECT_EQ(got, want) << "query \"" << query << "\"";
     }
 }
 
