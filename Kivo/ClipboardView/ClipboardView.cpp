@@ -10,21 +10,21 @@ class ClipboardView::ModelTarget final : public ClipboardFieldKeys::Target {
 public:
     ModelTarget(ClipboardModel& model, std::function<void()> close) : model_(model), close_(std::move(close)) {}
 
-    bool isRenaming() const override { return model_.isRenaming(); }
-    void commitRename() override { model_.commitRename(); }
-    void cancelRename() override { model_.cancelRename(); }
-    void primary() override { model_.primary(); }
-    void move(int step, bool extending) override { model_.move(step, extending); }
-    std::optional<Uuid> focusedID() const override { return model_.focusedID(); }
-    void select(const Uuid& id, bool extending, bool range) override { model_.select(id, extending, range); }
-    bool canPreviewWithSpace() const override { return model_.canPreviewWithSpace(); }
+    bool isRenaming() const override { return model_.renaming().isRenaming(); }
+    void commitRename() override { model_.renaming().commit(); }
+    void cancelRename() override { model_.renaming().cancel(); }
+    void primary() override { model_.uses().primary(); }
+    void move(int step, bool extending) override { model_.moves().move(step, extending); }
+    std::optional<Uuid> focusedID() const override { return model_.selecting().focusedID(); }
+    void select(const Uuid& id, bool extending, bool range) override { model_.moves().select(id, extending, range); }
+    bool canPreviewWithSpace() const override { return model_.keys().canPreviewWithSpace(); }
     void toggleQuickLook() override { model_.quickLook().toggle(); }
-    bool hasCleanPreview() const override { return model_.cleanPreview().has_value(); }
-    void dismissCleanPreview() override { model_.dismissCleanPreview(); }
-    bool hasSelection() const override { return !model_.selection().empty(); }
-    void clearSelection() override { model_.clearSelection(); }
-    bool hasQuery() const override { return !model_.query().empty(); }
-    void clearQuery() override { model_.setQuery(""); }
+    bool hasCleanPreview() const override { return model_.uses().cleanPreview().has_value(); }
+    void dismissCleanPreview() override { model_.uses().dismissCleanPreview(); }
+    bool hasSelection() const override { return !model_.selecting().ids().empty(); }
+    void clearSelection() override { model_.moves().clearSelection(); }
+    bool hasQuery() const override { return !model_.list().query().empty(); }
+    void clearQuery() override { model_.list().setQuery(""); }
     void close() override { close_(); }
 
 private:
@@ -37,47 +37,57 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
       keyTarget_(std::move(services_.keyTarget)) {
     if (!keyTarget_) keyTarget_ = std::make_unique<ModelTarget>(services_.model, [this] { onClose(); });
     ClipboardModel& model = services_.model;
-    switcher_.setFilter(model.filter());
+    switcher_.setFilter(model.list().filter());
     switcher_.onSelect = [this](ClipboardFilter filter) {
-        services_.model.setFilter(filter);
+        services_.model.list().setFilter(filter);
         emit focusRequested();
     };
 
     const auto state = [this] { emit stateChanged(); };
     const auto field = [this] { emit fieldTextChanged(); };
     const auto list = [this] { emit sectionsChanged(); };
-    for (auto signal : {&ClipboardModel::isReadyChanged, &ClipboardModel::totalCountChanged,
-                        &ClipboardModel::entriesChanged, &ClipboardModel::isSearchingChanged,
-                        &ClipboardModel::isRenamingChanged, &ClipboardModel::statusChanged,
-                        &ClipboardModel::startErrorChanged, &ClipboardModel::queryChanged,
-                        &ClipboardModel::filterChanged})
-        connect(&model, signal, this, state);
+    const ClipboardModelList& listed = model.list();
+    const ClipboardModelRename& renaming = model.renaming();
+    connect(&model.recording(), &ClipboardModelRecording::isReadyChanged, this, state);
+    connect(&model.usage(), &ClipboardModelUsage::totalCountChanged, this, state);
+    for (auto signal : {&ClipboardModelList::entriesChanged, &ClipboardModelList::isSearchingChanged})
+        connect(&listed, signal, this, state);
+    connect(&renaming, &ClipboardModelRename::isRenamingChanged, this, state);
+    connect(&model, &ClipboardModel::statusChanged, this, state);
+    connect(&model.recording(), &ClipboardModelRecording::startErrorChanged, this, state);
+    for (auto signal : {&ClipboardModelList::queryChanged, &ClipboardModelList::filterChanged})
+        connect(&listed, signal, this, state);
     connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, state);
-    for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::renameTitleChanged,
-                        &ClipboardModel::isRenamingChanged})
-        connect(&model, signal, this, field);
-    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged})
-        connect(&model, signal, this, list);
-    connect(&model, &ClipboardModel::filterChanged, this, [this] { switcher_.setFilter(services_.model.filter()); });
+    connect(&listed, &ClipboardModelList::queryChanged, this, field);
+    for (auto signal : {&ClipboardModelRename::titleChanged, &ClipboardModelRename::isRenamingChanged})
+        connect(&renaming, signal, this, field);
+    for (auto signal : {&ClipboardModelList::entriesChanged, &ClipboardModelList::queryChanged})
+        connect(&listed, signal, this, list);
+    connect(&listed, &ClipboardModelList::filterChanged, this,
+            [this] { switcher_.setFilter(services_.model.list().filter()); });
     connect(&model, &ClipboardModel::focusTokenChanged, this, [this] { emit focusRequested(); });
     connect(&model, &ClipboardModel::isBusyChanged, this, &ClipboardView::isBusyChanged);
-    connect(&model, &ClipboardModel::isRenamingChanged, this, &ClipboardView::isRenamingChanged);
+    connect(&renaming, &ClipboardModelRename::isRenamingChanged, this, &ClipboardView::isRenamingChanged);
 
     connectList();
     const auto panes = [this] {
         emit detailChanged();
         emit footerChanged();
     };
-    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::selectionChanged,
-                        &ClipboardModel::focusedIDChanged, &ClipboardModel::cleanPreviewChanged,
-                        &ClipboardModel::isRenamingChanged, &ClipboardModel::isQuickLookOpenChanged})
+    connect(&listed, &ClipboardModelList::entriesChanged, this, panes);
+    for (auto signal : {&ClipboardModel::selectionChanged, &ClipboardModel::focusedIDChanged})
         connect(&model, signal, this, panes);
+    connect(&model.uses(), &ClipboardModelUse::cleanPreviewChanged, this, panes);
+    connect(&renaming, &ClipboardModelRename::isRenamingChanged, this, panes);
+    connect(&model.quickLook(), &ClipboardModelQuickLook::isOpenChanged, this, panes);
     for (auto signal : {&ClipboardModelPreview::textChanged, &ClipboardModelPreview::fileURLsChanged})
         connect(&model.preview(), signal, this, panes);
     // These reach only the footer; the detail pane, which may cut and count a long text, stays.
-    for (auto signal : {&ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged, &ClipboardModel::copiedIDsChanged,
-                        &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged})
+    for (auto signal : {&ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged})
         connect(&model, signal, this, &ClipboardView::footerChanged);
+    connect(&model.uses(), &ClipboardModelUse::copiedIDsChanged, this, &ClipboardView::footerChanged);
+    connect(&model, &ClipboardModel::statusChanged, this, &ClipboardView::footerChanged);
+    connect(&model.usage(), &ClipboardModelUsage::totalCountChanged, this, &ClipboardView::footerChanged);
     // The image provider copies new pictures when they change, but it is connected after this
     // presenter; queued, the pane asks for a picture only once the provider holds it.
     for (auto signal : {&ClipboardModelPreview::imageChanged, &ClipboardModelPreview::thumbnailsChanged})
@@ -90,22 +100,22 @@ ClipboardView::~ClipboardView() = default;
 
 ClipboardFrame::State ClipboardView::frameState() const {
     const ClipboardModel& model = services_.model;
-    return {.isReady = model.isReady(),
+    return {.isReady = model.recording().isReady(),
             .isEnabled = services_.preferences.isEnabled(),
-            .totalCount = model.totalCount(),
-            .hasEntries = !model.entries().empty(),
-            .isSearching = model.isSearching(),
-            .isRenaming = model.isRenaming()};
+            .totalCount = model.usage().totalCount(),
+            .hasEntries = !model.list().entries().empty(),
+            .isSearching = model.list().isSearching(),
+            .isRenaming = model.renaming().isRenaming()};
 }
 
 ClipboardFrame::EmptyState ClipboardView::emptyState() const {
     const ClipboardModel& model = services_.model;
-    if (content() == ClipboardFrame::Content::loading) return ClipboardFrame::loading(model.status(), model.startError());
-    return ClipboardFrame::emptyList(model.query(), model.filter());
+    if (content() == ClipboardFrame::Content::loading) return ClipboardFrame::loading(model.status(), model.recording().startError());
+    return ClipboardFrame::emptyList(model.list().query(), model.list().filter());
 }
 
 bool ClipboardView::offersSettings() const {
-    return content() == ClipboardFrame::Content::loading && services_.model.startError().has_value();
+    return content() == ClipboardFrame::Content::loading && services_.model.recording().startError().has_value();
 }
 
 ClipboardFrameShows::Content ClipboardView::shownContent() const {
@@ -130,19 +140,19 @@ ClipboardFrameShows::Trailing ClipboardView::shownTrailing() const {
     return Shows::NoTrailing;
 }
 
-QString ClipboardView::prompt() const { return text(ClipboardFrame::prompt(services_.model.isRenaming())); }
+QString ClipboardView::prompt() const { return text(ClipboardFrame::prompt(services_.model.renaming().isRenaming())); }
 
 QString ClipboardView::fieldText() const {
     const ClipboardModel& model = services_.model;
-    return QString::fromStdString(model.isRenaming() ? model.renameTitle() : model.query());
+    return QString::fromStdString(model.renaming().isRenaming() ? model.renaming().title() : model.list().query());
 }
 
 void ClipboardView::setFieldText(const QString& text) {
     ClipboardModel& model = services_.model;
-    if (model.isRenaming())
-        model.setRenameTitle(text.toStdString());
+    if (model.renaming().isRenaming())
+        model.renaming().setTitle(text.toStdString());
     else
-        model.setQuery(text.toStdString());
+        model.list().setQuery(text.toStdString());
 }
 
 bool ClipboardView::handleFieldKey(const KeyEvent& event) { return ClipboardFieldKeys::handle(event, *keyTarget_); }

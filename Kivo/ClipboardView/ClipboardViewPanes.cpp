@@ -35,9 +35,9 @@ ClipboardPane::Section section(ClipboardKindRow::Content content) {
 
 ClipboardPane ClipboardView::detail() const {
     const ClipboardModel& model = services_.model;
-    const std::optional<ClipboardEntry> focused = model.focusedEntry();
+    const std::optional<ClipboardEntry> focused = model.selecting().focusedEntry();
     const ClipboardDetail::Shows shows =
-        ClipboardDetail::shows(model.cleanPreview().has_value(), focused.has_value(), !model.entries().empty());
+        ClipboardDetail::shows(model.uses().cleanPreview().has_value(), focused.has_value(), !model.list().entries().empty());
     ClipboardPane pane;
     switch (shows) {
     case ClipboardDetail::Shows::nothing: return pane;
@@ -50,18 +50,18 @@ ClipboardPane ClipboardView::detail() const {
         pane.section = ClipboardPane::Section::TextSection;
         pane.badge = text(ClipboardDetail::cleanTextBadge);
         pane.note = text(ClipboardDetail::cleanTextNote);
-        pane.text = qt(ClipboardDetail::cut(*model.cleanPreview()));
+        pane.text = qt(ClipboardDetail::cut(*model.uses().cleanPreview()));
         return pane;
     case ClipboardDetail::Shows::entry: break;
     }
 
     const ClipboardEntry& entry = *focused;
     const ClipboardModelPreview& preview = model.preview();
-    const std::size_t selected = model.selection().size();
+    const std::size_t selected = model.selecting().ids().size();
     pane.shows = ClipboardPane::Shows::Entry;
     const ClipboardKindRow kind = clipboardKindRow(entry.kind);
     pane.section = section(kind.content);
-    pane.summary = qt(ClipboardDetail::summary(selected, model.leavesOutImages()).value_or(""));
+    pane.summary = qt(ClipboardDetail::summary(selected, model.actions().leavesOutImages()).value_or(""));
     switch (kind.content) {
     case ClipboardKindRow::Content::text:
         if (kind.isLink) pane.host = qt(host(entry).value_or(""));
@@ -71,7 +71,7 @@ ClipboardPane ClipboardView::detail() const {
     case ClipboardKindRow::Content::image: {
         pane.imageSource = preview.imageSource();
         if (selected >= 2)
-            for (const Uuid& id : model.selection())
+            for (const Uuid& id : model.selecting().ids())
                 if (QString source = preview.thumbnailSource(qt(id.string())); !source.isEmpty()) pane.tiles << source;
         pane.showsStrip = selected >= 2;
         pane.stripNote = text(ClipboardDetail::imageStripNote);
@@ -110,19 +110,19 @@ ClipboardPane ClipboardView::detail() const {
 
 ClipboardFooter::State ClipboardView::footerState() const {
     const ClipboardModel& model = services_.model;
-    const std::optional<ClipboardEntry> focused = model.focusedEntry();
-    const auto& selection = model.selection();
-    return {.pastes = model.pastes(),
-            .hasCleanPreview = model.cleanPreview().has_value(),
+    const std::optional<ClipboardEntry> focused = model.selecting().focusedEntry();
+    const auto& selection = model.selecting().ids();
+    return {.pastes = model.mode() == ClipboardModel::Mode::paste,
+            .hasCleanPreview = model.uses().cleanPreview().has_value(),
             .selectionCount = selection.size(),
             .focusedKind = focused ? std::optional(focused->kind) : std::nullopt,
             .focusedIsPinned = focused && focused->isPinned,
             .focusedIsSelected = focused && std::find(selection.begin(), selection.end(), focused->id) != selection.end(),
             .isBusy = model.isBusy(),
-            .isRenaming = model.isRenaming(),
-            .copiedCount = model.copiedIDs().size(),
+            .isRenaming = model.renaming().isRenaming(),
+            .copiedCount = model.uses().copiedIDs().size(),
             .status = model.status(),
-            .totalCount = model.totalCount(),
+            .totalCount = model.usage().totalCount(),
             .canQuickLook = model.quickLook().canOpen(),
             .isEnabled = services_.preferences.isEnabled()};
 }
@@ -170,18 +170,18 @@ void ClipboardView::runHint(int command) {
         if (!hint.isEnabled || !hint.isButton) return;
         switch (hint.command) {
         case C::turnOn: return;
-        case C::commitRename: model.commitRename(); return;
-        case C::cancelRename: model.cancelRename(); return;
-        case C::primary: model.primary(); return;
-        case C::dismissCleanPreview: model.dismissCleanPreview(); return;
-        case C::pastePlain: model.run(ClipboardAction::pastePlain); return;
+        case C::commitRename: model.renaming().commit(); return;
+        case C::cancelRename: model.renaming().cancel(); return;
+        case C::primary: model.uses().primary(); return;
+        case C::dismissCleanPreview: model.uses().dismissCleanPreview(); return;
+        case C::pastePlain: model.actions().run(ClipboardAction::pastePlain); return;
         case C::quickLook: model.quickLook().toggle(); return;
         case C::select:
-            if (const auto& focus = model.focusedID()) model.select(*focus, true, false);
+            if (const auto& focus = model.selecting().focusedID()) model.moves().select(*focus, true, false);
             return;
-        case C::pin: model.run(ClipboardAction::pin); return;
-        case C::rename: model.run(ClipboardAction::rename); return;
-        case C::remove: model.run(ClipboardAction::remove); return;
+        case C::pin: model.actions().run(ClipboardAction::pin); return;
+        case C::rename: model.actions().run(ClipboardAction::rename); return;
+        case C::remove: model.actions().run(ClipboardAction::remove); return;
         }
     }
 }

@@ -31,7 +31,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(Services services, QObject* parent)
         connect(preferences, changed, this, &ClipboardSettingsPage::preferencesChanged);
     connect(preferences, &ClipboardPreferences::excludedAppsChanged, this, &ClipboardSettingsPage::excludedAppsChanged);
     ClipboardModel* model = &services_.model;
-    connect(model, &ClipboardModel::storedBytesChanged, this, &ClipboardSettingsPage::rowsChanged);
+    connect(&model->usage(), &ClipboardModelUsage::storedBytesChanged, this, &ClipboardSettingsPage::rowsChanged);
     connect(model, &ClipboardModel::statusChanged, this, &ClipboardSettingsPage::statusChanged);
     ShortcutController* shortcuts = &services_.shortcuts;
     for (auto changed : {&ShortcutController::labelChanged, &ShortcutController::detailChanged,
@@ -40,7 +40,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(Services services, QObject* parent)
 }
 
 std::string ClipboardSettingsPage::storageDetail() const {
-    const auto bytes = static_cast<std::uint64_t>(std::max<qint64>(0, services_.model.storedBytes()));
+    const auto bytes = static_cast<std::uint64_t>(std::max<qint64>(0, services_.model.usage().storedBytes()));
     return FileFormat::size(bytes, services_.locale) + std::string(storageSuffix);
 }
 
@@ -114,7 +114,7 @@ void ClipboardSettingsPage::pressClear() {
         emit clearChanged();
         return;
     }
-    services_.model.clearHistory(includePinned_);
+    services_.model.editing().clearHistory(includePinned_);
     confirmingClear_ = false;
     emit clearChanged();
 }
