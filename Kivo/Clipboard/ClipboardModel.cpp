@@ -3,6 +3,17 @@
 #include "Kivo/Clipboard/ClipboardModel.h"
 
 namespace kivo {
+namespace {
+
+// Whether the field took a new value; an equal one changes nothing.
+template <typename T>
+bool storeIfNew(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
+
+} // namespace
 
 ClipboardModel::ClipboardModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), calls_(services_.storeThread, services_.main),
@@ -45,9 +56,7 @@ ClipboardModel::ClipboardModel(Services services, QObject* parent)
                           list_.refresh();
                           usage_.update();
                       }}),
-      selecting_({.entries = list_.entries(),
-                  .selectionChanged = [this] { emit selectionChanged(); },
-                  .focusChanged = [this] { emit focusedIDChanged(); }}),
+      selecting_({.entries = list_.entries()}),
       reading_({.store = calls_,
                 .executor = services_.executor,
                 .settings = services_.settings,
@@ -109,27 +118,31 @@ ClipboardModel::ClipboardModel(Services services, QObject* parent)
 
 ClipboardModel::~ClipboardModel() { list_.cancel(); }
 
-void ClipboardModel::setStatus(std::optional<std::string> status) { assign(status_, std::move(status), &ClipboardModel::statusChanged); }
+void ClipboardModel::setStatus(std::optional<std::string> status) {
+    if (storeIfNew(status_, std::move(status))) emit statusChanged();
+}
 
 void ClipboardModel::perform(Edit edit) {
     // Dropped, not queued: the user asks again once the first one is done.
     if (isBusy_ || !calls_.isOpen()) return;
-    assign(isBusy_, true, &ClipboardModel::isBusyChanged);
+    if (storeIfNew(isBusy_, true)) emit isBusyChanged();
     std::weak_ptr<bool> alive = calls_.alive();
     edit([this, alive](std::exception_ptr error) {
         if (alive.expired()) return;
         if (error) {
             setStatus(ClipboardModelStore::messageOf(error));
-            assign(isBusy_, false, &ClipboardModel::isBusyChanged);
+            if (storeIfNew(isBusy_, false)) emit isBusyChanged();
             return;
         }
         list_.refresh();
-        usage_.update([this] { assign(isBusy_, false, &ClipboardModel::isBusyChanged); });
+        usage_.update([this] {
+            if (storeIfNew(isBusy_, false)) emit isBusyChanged();
+        });
     });
 }
 
 void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
-    assign(mode_, mode, &ClipboardModel::modeChanged);
+    if (storeIfNew(mode_, mode)) emit modeChanged();
     target_ = std::move(target);
     isOpen_ = true;
     ++focusToken_;

@@ -145,8 +145,6 @@ public:
     std::function<void()> onSettings = [] {};
 
 signals:
-    void selectionChanged();
-    void focusedIDChanged();
     void modeChanged();
     void focusTokenChanged();
     void isBusyChanged();
@@ -156,13 +154,6 @@ private:
     const std::vector<ClipboardEntry>& entries() const override { return list_.entries(); }
     void perform(Edit edit) override;
     void setStatus(std::optional<std::string> status) override;
-
-    template <typename T, typename Signal>
-    void assign(T& field, T value, Signal changed) {
-        if (field == value) return;
-        field = std::move(value);
-        emit(this->*changed)();
-    }
 
     Services services_;
     Mode mode_ = Mode::browse;

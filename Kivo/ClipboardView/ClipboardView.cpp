@@ -75,8 +75,8 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
         emit footerChanged();
     };
     connect(&listed, &ClipboardModelList::entriesChanged, this, panes);
-    for (auto signal : {&ClipboardModel::selectionChanged, &ClipboardModel::focusedIDChanged})
-        connect(&model, signal, this, panes);
+    for (auto signal : {&ClipboardModelSelection::selectionChanged, &ClipboardModelSelection::focusedIDChanged})
+        connect(&model.selecting(), signal, this, panes);
     connect(&model.uses(), &ClipboardModelUse::cleanPreviewChanged, this, panes);
     connect(&renaming, &ClipboardModelRename::isRenamingChanged, this, panes);
     connect(&model.quickLook(), &ClipboardModelQuickLook::isOpenChanged, this, panes);

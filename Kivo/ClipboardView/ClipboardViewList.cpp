@@ -50,9 +50,10 @@ void ClipboardView::connectList() {
         pinSequencer_.entriesChanged(old, model.editing().pinRevision(), reduceMotion_);
         refreshList();
     });
-    for (auto signal : {&ClipboardModel::focusedIDChanged, &ClipboardModel::selectionChanged})
-        connect(&model, signal, this, [this] { emit focusChanged(); });
-    connect(&model, &ClipboardModel::focusedIDChanged, this, [this] {
+    const ClipboardModelSelection& selecting = model.selecting();
+    for (auto signal : {&ClipboardModelSelection::focusedIDChanged, &ClipboardModelSelection::selectionChanged})
+        connect(&selecting, signal, this, [this] { emit focusChanged(); });
+    connect(&selecting, &ClipboardModelSelection::focusedIDChanged, this, [this] {
         if (pinSequencer_.isCaughtUp(services_.model.editing().pinRevision())) revealFocus(false);
     });
     refreshList();

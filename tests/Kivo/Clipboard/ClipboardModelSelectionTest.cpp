@@ -99,15 +99,15 @@ class SelectionPart : public ::testing::Test {
 protected:
     SelectionPart() {
         for (std::uint8_t n = 1; n <= 4; ++n) list.push_back(listedEntry(n));
+        QObject::connect(&part, &ClipboardModelSelection::selectionChanged, [this] { ++selectionReports; });
+        QObject::connect(&part, &ClipboardModelSelection::focusedIDChanged, [this] { ++focusReports; });
     }
     Uuid id(std::uint8_t n) const { return listedEntry(n).id; }
 
     std::vector<ClipboardEntry> list;
     int selectionReports = 0;
     int focusReports = 0;
-    ClipboardModelSelection part{{.entries = list,
-                                  .selectionChanged = [this] { ++selectionReports; },
-                                  .focusChanged = [this] { ++focusReports; }}};
+    ClipboardModelSelection part{{.entries = list}};
 };
 
 TEST_F(SelectionPart, ReportsOnlyRealChanges) {
