@@ -89,10 +89,10 @@ public:
             .preferences = preferences_,
             .icons = icons_,
             .now = [this] { return clock_.wallNow(); },
-            .hasThumbnail = [this](const Uuid& id) { return model_->hasThumbnail(id); },
+            .hasThumbnail = [this](const Uuid& id) { return model_->preview().hasThumbnail(id); },
             .home = std::string("/home/sam"),
         });
-        model_->start(std::nullopt, false);
+        model_->recording().start(std::nullopt, false);
         settleUntimed();
         model_->open(ClipboardModel::Mode::paste, std::nullopt);
         settleUntimed();
@@ -257,7 +257,7 @@ void BM_TypeQuery(benchmark::State& state) {
             preempted += keystroke.preempted;
             longest = std::max({longest, keystroke.longestApply.applied, keystroke.typing.applied});
         }
-        rows += double(window.model().entries().size());
+        rows += double(window.model().list().entries().size());
         state.SetIterationTime(longest);
         state.PauseTiming();
         window.view().setFieldText(QString());
@@ -285,7 +285,7 @@ void BM_ListItems(benchmark::State& state) {
     HistoryWindow& window = history();
     window.type(QStringLiteral("in"));
     for (auto _ : state) benchmark::DoNotOptimize(window.view().listItems());
-    state.counters["rows"] = double(window.model().entries().size());
+    state.counters["rows"] = double(window.model().list().entries().size());
     window.view().setFieldText(QString());
     window.settleUntimed();
 }

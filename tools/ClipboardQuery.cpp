@@ -1,7 +1,7 @@
 #include "ClipboardQuery.h"
 
 #include "Kivo/App/LinuxBackends.h"
-#include "Kivo/Clipboard/ClipboardHistory.h"
+#include "Kivo/App/ClipboardHistory.h"
 #include "Kivo/Search/ClipboardRow.h"
 #include "KivoClipboard/ClipboardKind.h"
 #include "Platform/Memory/MemoryPasteboard.h"
@@ -26,7 +26,7 @@ int runClipboardQuery(QCoreApplication& application, LinuxBackends& backends, co
     });
     ClipboardModel& model = history.model();
     // The stand-in destination: the payload is written to the memory clipboard and recorded.
-    model.onPaste = [&board](const ClipboardPayload& payload, const std::optional<RunningApplication>&,
+    model.uses().onPaste = [&board](const ClipboardPayload& payload, const std::optional<RunningApplication>&,
                              ClipboardModel::Reply reply) {
         std::string text = payload.plainText().value_or("(" + std::to_string(payload.items.size()) + " items)");
         // Long copies are cut for the terminal; the count says how long the whole was.
@@ -40,11 +40,11 @@ int runClipboardQuery(QCoreApplication& application, LinuxBackends& backends, co
         application.quit();
     };
     const auto searched = [&] {
-        const auto& entries = model.entries();
+        const auto& entries = model.list().entries();
         for (std::size_t i = 0; i < entries.size(); ++i)
             std::cout << i << "\t" << entries[i].id.string() << "\t" << rawValue(entries[i].kind) << "\t"
                       << entries[i].title << (entries[i].isPinned ? "\tpinned" : "") << "\n";
-        model.launcherMatch(text, [&](std::optional<ClipboardEntry> entry) {
+        model.uses().launcherMatch(text, [&](std::optional<ClipboardEntry> entry) {
             if (entry) {
                 const Command row =
                     ClipboardRow::command(*entry, backends.clock.wallNow(), Calendar::current(), Locale::current());
@@ -56,25 +56,25 @@ int runClipboardQuery(QCoreApplication& application, LinuxBackends& backends, co
                 status = 1;
                 return finish();
             }
-            model.select(entries[*run].id, false, false);
+            model.moves().select(entries[*run].id, false, false);
             std::cout << "# run " << *run << ": " << entries[*run].id.string() << " (stand-ins)\n";
-            model.run(ClipboardAction::paste);
+            model.actions().run(ClipboardAction::paste);
             QObject::connect(&model, &ClipboardModel::isBusyChanged, &application, [&] {
                 if (!model.isBusy()) finish();
             });
         });
     };
-    model.start(file, false, [&] {
-        if (!model.isReady()) {
+    model.recording().start(file, false, [&] {
+        if (!model.recording().isReady()) {
             std::cerr << "kivo-query: " << model.status().value_or("the history did not open") << "\n";
             status = 1;
             return application.quit();
         }
         model.open(ClipboardModel::Mode::paste, std::nullopt);
-        model.setQuery(text);
-        QObject::connect(&model, &ClipboardModel::isSearchingChanged, &application, [&] {
-            if (model.isSearching()) return;
-            QObject::disconnect(&model, &ClipboardModel::isSearchingChanged, &application, nullptr);
+        model.list().setQuery(text);
+        QObject::connect(&model.list(), &ClipboardModelList::isSearchingChanged, &application, [&] {
+            if (model.list().isSearching()) return;
+            QObject::disconnect(&model.list(), &ClipboardModelList::isSearchingChanged, &application, nullptr);
             searched();
         });
     });

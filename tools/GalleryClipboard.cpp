@@ -196,26 +196,26 @@ int renderClipboard(const ClipboardPicture& picture) {
         }
     };
     if (picture.state != QLatin1String("loading")) {
-        model.start(std::nullopt, false);
+        model.recording().start(std::nullopt, false);
         settle();
     }
     model.open(ClipboardModel::Mode::paste, std::nullopt);
     settle();
-    model.setFilter(*filter);
-    if (!picture.query.isEmpty()) model.setQuery(picture.query.toStdString());
+    model.list().setFilter(*filter);
+    if (!picture.query.isEmpty()) model.list().setQuery(picture.query.toStdString());
     settle();
     const auto entryTitled = [&model](const QString& start) -> std::optional<Uuid> {
-        for (const ClipboardEntry& entry : model.entries())
+        for (const ClipboardEntry& entry : model.list().entries())
             if (QString::fromStdString(entry.title).startsWith(start)) return entry.id;
         return std::nullopt;
     };
     // After the view shows, so the list scrolls to the focus as it does when a user moves it.
     const auto focusAndPick = [&] {
         for (const QString& title : picture.pick)
-            if (const auto id = entryTitled(title)) model.select(*id, true, false);
+            if (const auto id = entryTitled(title)) model.moves().select(*id, true, false);
         if (!picture.focus.isEmpty())
             if (const auto id = entryTitled(picture.focus))
-                model.select(*id, !picture.pick.isEmpty(), false);
+                model.moves().select(*id, !picture.pick.isEmpty(), false);
         settle();
     };
 
@@ -229,7 +229,7 @@ int renderClipboard(const ClipboardPicture& picture) {
         .now = [&clock] { return clock.wallNow(); },
         .calendar = [] { return *Calendar::withTimeZone("UTC"); },
         .locale = [] { return Locale("en_US"); },
-        .hasThumbnail = [&model](const Uuid& id) { return model.hasThumbnail(id); },
+        .hasThumbnail = [&model](const Uuid& id) { return model.preview().hasThumbnail(id); },
     });
 
     MemoryAccessibilitySettings accessibility(false, false);
@@ -254,10 +254,10 @@ int renderClipboard(const ClipboardPicture& picture) {
             focusAndPick();
             spin(600);
         }
-        if (picture.menu && model.focusedID()) {
+        if (picture.menu && model.selecting().focusedID()) {
             if (auto* list = window.view().rootObject()->findChild<QObject*>(QStringLiteral("historyList")))
                 QMetaObject::invokeMethod(list, "openMenu",
-                                          Q_ARG(QVariant, QString::fromStdString(model.focusedID()->string())),
+                                          Q_ARG(QVariant, QString::fromStdString(model.selecting().focusedID()->string())),
                                           // No point: beside the focused row.
                                           Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
         }
@@ -273,7 +273,7 @@ int renderClipboard(const ClipboardPicture& picture) {
         } else {
             std::printf("%s: %d x %d, %s, %zu entries\n", qPrintable(picture.outPath), image.width(), image.height(),
                         QMetaEnum::fromType<ClipboardFrameShows::Content>().valueToKey(int(view.shownContent())),
-                        model.entries().size());
+                        model.list().entries().size());
         }
     }
     std::error_code ignored;

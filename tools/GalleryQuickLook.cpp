@@ -198,14 +198,14 @@ int renderQuickLook(const QString& imagePath, const QString& outPath) {
     });
     QuickPreviewWindow window;
     std::vector<Url> shown;
-    model.onQuickLook = [&](const std::vector<Url>& urls) {
+    model.quickLook().onShow = [&](const std::vector<Url>& urls) {
         shown = urls;
         window.display(PreviewItem{QString::fromStdString(urls.front().lastPathComponent()), 0,
                                    static_cast<int>(urls.size()), PreviewContent::load(urls.front()), {}, {}});
         window.orderFront(QRectF(100, 100, 560, 440));
     };
     bool ready = false;
-    model.start(std::nullopt, false, [&ready] { ready = true; });
+    model.recording().start(std::nullopt, false, [&ready] { ready = true; });
     if (!waitFor([&] { return ready; })) return 1;
     model.open(ClipboardModel::Mode::browse, std::nullopt);
     if (!waitFor([&] { return model.quickLook().canOpen(); })) {

@@ -1,7 +1,7 @@
 #include "tools/GallerySettings.h"
 
 #include "Kivo/App/MemoryBackends.h"
-#include "Kivo/Clipboard/ClipboardHistory.h"
+#include "Kivo/App/ClipboardHistory.h"
 #include "Kivo/Shell/HotKeys.h"
 #include "Kivo/Shell/ShortcutController.h"
 #include "Platform/Memory/MemoryPasteboard.h"

@@ -358,7 +358,7 @@ void AppDelegate::wireClipboard() {
     ClipboardRow::connect(
         core_.search(), *clipboard, [self] { return self ? self->launcherApp() : std::nullopt; },
         [self] { return self ? self->services_.model.base.clock.wallNow() : ClipboardEntry::Date{}; });
-    clipboard->onPaste = [self](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+    clipboard->uses().onPaste = [self](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                                 ClipboardModel::Reply reply) {
         if (!self || !self->services_.clipboard.paste) return reply(std::string("Paste is unavailable."));
         self->services_.clipboard.paste(
@@ -372,38 +372,38 @@ void AppDelegate::wireClipboard() {
     clipboard->onSettings = [self] {
         if (self) self->presentClipboardSettings();
     };
-    clipboard->onInteraction = [self](bool paste) {
+    clipboard->uses().onInteraction = [self](bool paste) {
         if (self && self->telemetry_)
             self->telemetry_->actionInvoked(UsageSignals::Feature::clipboard,
                                             paste ? UsageSignals::Interaction::paste : UsageSignals::Interaction::copy);
     };
-    clipboard->onSearch = [self] {
+    clipboard->list().onSearch = [self] {
         if (self && self->telemetry_) self->telemetry_->featureUsed(UsageSignals::Feature::clipboard);
     };
     // Quick Look of the history goes to the launcher's own preview window.
-    clipboard->onQuickLook = [self](const std::vector<Url>& urls) {
+    clipboard->quickLook().onShow = [self](const std::vector<Url>& urls) {
         if (self) self->preview_->showPreview(urls);
     };
-    clipboard->onCloseQuickLook = [self] {
+    clipboard->quickLook().onHide = [self] {
         if (self) self->preview_->closePreview(true);
     };
     panel_->onPreviewClosed = [self] {
-        if (self && self->services_.clipboard.model) self->services_.clipboard.model->quickLookDidClose();
+        if (self && self->services_.clipboard.model) self->services_.clipboard.model->quickLook().didClose();
     };
     // Dialogs and drags of the history hold the panel open and keep its keys to themselves.
-    clipboard->onPresentationProtection = [self](bool protect) {
+    clipboard->transfer().onProtect = [self](bool protect) {
         if (self) self->protectionChanged(protect);
     };
     panel_->keys().onClipboardKey = [self](const QKeyEvent& event) {
         if (!self || !self->services_.clipboard.model || self->content() != Content::clipboard) return false;
-        return self->services_.clipboard.model->handleKey(KeyEvent::fromQt(event));
+        return self->services_.clipboard.model->keys().handle(KeyEvent::fromQt(event));
     };
     panel_->keys().onCopySelectedClipboard = [self] {
         if (!self || !self->services_.clipboard.model || self->content() != Content::clipboard) return false;
-        self->services_.clipboard.model->run(ClipboardAction::copy);
+        self->services_.clipboard.model->actions().run(ClipboardAction::copy);
         return true;
     };
-    clipboard->start(std::nullopt, true);
+    clipboard->recording().start(std::nullopt, true);
 }
 
 void AppDelegate::show(Content content) {

@@ -5,6 +5,7 @@
 // small struct. The app, the tools, the benchmarks and the tests all build through here.
 #include "Kivo/App/AppDelegate.h"
 #include "Kivo/App/AppModel.h"
+#include "Kivo/App/ClipboardHistory.h"
 
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ SearchModel::Services search(AppModel& model, const AppModel::Services& services
 // The whole app: the model as above with the desktop's icons, folder picker, file copy and
 // settings-guide ring, and the windows' parts.
 AppDelegate::Services app(const Backends& backends, DesktopBackends desktop, AppDelegate::Services::Launch launch);
+// The clipboard history's controller over the history's own preferences, settings and store
+// thread: the store file and where it lives, the monitor recording into it, the clipboard it
+// copies to, and the text recognition when there is a recognizer. Fills in the monitor's tagging
+// when the history was given none.
+ClipboardModel::Services clipboard(ClipboardHistory::Services& history, ClipboardPreferences& preferences,
+                                   ClipboardModelSettings& settings, Executor& storeThread);
 
 } // namespace Composition
 

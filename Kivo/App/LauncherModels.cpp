@@ -67,7 +67,7 @@ void LauncherModels::makeClipboardView() {
         .preferences = *services_.clipboardPreferences,
         .icons = *clipboardIcons_,
         .now = [&clock = services_.clock] { return clock.wallNow(); },
-        .hasThumbnail = [clipboard = services_.clipboard](const Uuid& id) { return clipboard->hasThumbnail(id); },
+        .hasThumbnail = [clipboard = services_.clipboard](const Uuid& id) { return clipboard->preview().hasThumbnail(id); },
         .home = services_.home,
     });
 }

@@ -12,7 +12,7 @@
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
 #include "Kivo/Clipboard/ClipboardFieldPaste.h"
-#include "Kivo/Clipboard/ClipboardHistory.h"
+#include "Kivo/App/ClipboardHistory.h"
 #include "Platform/Linux/X11/X11Pasteboard.h"
 #include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"

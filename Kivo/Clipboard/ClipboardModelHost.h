@@ -1,6 +1,7 @@
 #pragma once
 // What the history's parts may ask of the history that owns them: the listed entries and the
 // selection, the status line, and the busy-guarded runner for edits.
+#include "Kivo/Clipboard/ClipboardModelSelection.h"
 #include "KivoClipboard/ClipboardEntry.h"
 #include "Platform/Uuid.h"
 
@@ -19,11 +20,8 @@ public:
     using Edit = std::function<void(Done)>;
 
     virtual const std::vector<ClipboardEntry>& entries() const = 0;
-    virtual const std::vector<Uuid>& selection() const = 0;
-    // The multi-selection, else the focus alone.
-    virtual std::vector<Uuid> selectedIDs() const = 0;
-    virtual std::optional<ClipboardEntry> focusedEntry() const = 0;
-    virtual const std::optional<Uuid>& focusedID() const = 0;
+    // The focus and the multi-selection over those entries.
+    virtual const ClipboardModelSelection& selecting() const = 0;
     // Whether the history is on screen.
     virtual bool isOpen() const = 0;
     virtual void setStatus(std::optional<std::string> status) = 0;

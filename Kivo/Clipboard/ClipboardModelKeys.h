@@ -14,6 +14,8 @@ public:
 
     // True when the key was used.
     bool handle(const KeyEvent& event);
+    // Space opens Quick Look, unless a query is being typed.
+    bool canPreviewWithSpace() const;
 
 private:
     ClipboardModel& model_;

@@ -77,7 +77,7 @@ QString ClipboardModelPreview::thumbnailSource(const QString& id) const {
 }
 
 bool ClipboardModelPreview::isCurrent(std::uint64_t generation, const std::optional<Uuid>& focus) const {
-    return generation == generation_ && (!focus || services_.host.focusedID() == focus);
+    return generation == generation_ && (!focus || services_.host.selecting().focusedID() == focus);
 }
 
 void ClipboardModelPreview::failed(std::uint64_t generation, std::exception_ptr error) {
@@ -90,7 +90,7 @@ void ClipboardModelPreview::load() {
     task_.cancel();
     const std::uint64_t generation = ++generation_;
     const ClipboardModelHost& host = services_.host;
-    const std::optional<ClipboardEntry> focused = host.focusedEntry();
+    const std::optional<ClipboardEntry> focused = host.selecting().focusedEntry();
     if (!image_.isNull()) setImage(QImage());
     setText(focused ? std::optional<std::string>(focused->text) : std::nullopt);
     setFileURLs({});
@@ -99,8 +99,8 @@ void ClipboardModelPreview::load() {
     std::vector<Uuid> media;
     for (const auto& entry : host.entries())
         if (hasPicture(entry.kind)) media.push_back(entry.id);
-    const std::vector<Uuid> selected = host.selectedIDs();
-    const std::optional<Uuid> focus = host.focusedID();
+    const std::vector<Uuid> selected = host.selecting().selectedIDs();
+    const std::optional<Uuid> focus = host.selecting().focusedID();
     const bool focusHasPicture = focused && hasPicture(focused->kind);
 
     auto afterThumbnails = [this, generation, focus, focusHasPicture, selected] {
@@ -163,7 +163,7 @@ void ClipboardModelPreview::loadThumbnails(std::uint64_t generation, std::vector
 }
 
 void ClipboardModelPreview::loadFocused(std::uint64_t generation, Uuid focus, std::vector<Uuid> selected) {
-    const std::optional<ClipboardEntry> entry = services_.host.focusedEntry();
+    const std::optional<ClipboardEntry> entry = services_.host.selecting().focusedEntry();
     if (!entry || entry->id != focus) return;
     if (contentOf(entry->kind) == ClipboardKindRow::Content::files) {
         task_ = services_.store.run<std::vector<Url>>(

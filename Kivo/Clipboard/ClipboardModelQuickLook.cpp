@@ -26,26 +26,26 @@ bool ClipboardModelQuickLook::isMedia(const ClipboardEntry& entry) {
 }
 
 bool ClipboardModelQuickLook::canOpen() const {
-    const auto entry = services_.host.focusedEntry();
+    const auto entry = services_.host.selecting().focusedEntry();
     return entry && isMedia(*entry);
 }
 
 void ClipboardModelQuickLook::toggle() {
     if (isOpen_) {
         didClose();
-        services_.hide();
+        onHide();
         return;
     }
     if (!canOpen()) return;
     isOpen_ = true;
-    services_.changed();
+    emit isOpenChanged();
     show();
 }
 
 void ClipboardModelQuickLook::didClose() {
     if (isOpen_) {
         isOpen_ = false;
-        services_.changed();
+        emit isOpenChanged();
     }
     task_.cancel();
     ++generation_;
@@ -54,7 +54,7 @@ void ClipboardModelQuickLook::didClose() {
 void ClipboardModelQuickLook::close() {
     const bool wasOpen = isOpen_;
     didClose();
-    if (wasOpen) services_.hide();
+    if (wasOpen) onHide();
 }
 
 void ClipboardModelQuickLook::followFocus() {
@@ -64,7 +64,7 @@ void ClipboardModelQuickLook::followFocus() {
 void ClipboardModelQuickLook::show() {
     task_.cancel();
     const std::uint64_t generation = ++generation_;
-    const std::optional<ClipboardEntry> entry = services_.host.focusedEntry();
+    const std::optional<ClipboardEntry> entry = services_.host.selecting().focusedEntry();
     if (!entry || !isMedia(*entry)) return close();
     if (clipboardKindRow(entry->kind).content == ClipboardKindRow::Content::files) {
         std::vector<Url> urls;
@@ -79,17 +79,17 @@ void ClipboardModelQuickLook::show() {
             }
             start = end + 1;
         }
-        if (present) return services_.show(urls);
+        if (present) return onShow(urls);
         services_.host.setStatus(std::string(ClipboardError::errorDescription(ClipboardError::Case::unavailableFile)));
         return close();
     }
-    if (auto written = files_.find(entry->id); written != files_.end()) return services_.show({written->second});
+    if (auto written = files_.find(entry->id); written != files_.end()) return onShow({written->second});
     const Uuid id = entry->id;
     writeImage(*entry, std::nullopt, [this, generation, id](std::optional<Url> url) {
         // Overtaken by another focus or closed meanwhile.
         if (generation != generation_) return;
         if (!url) return close();
-        if (isOpen_ && services_.host.focusedID() == id) services_.show({*url});
+        if (isOpen_ && services_.host.selecting().focusedID() == id) onShow({*url});
     });
 }
 

@@ -7,6 +7,8 @@
 #include "KivoClipboard/ClipboardPayload.h"
 #include "Platform/Url.h"
 
+#include <QObject>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,7 +19,9 @@
 
 namespace kivo {
 
-class ClipboardModelQuickLook {
+class ClipboardModelQuickLook final : public QObject {
+    Q_OBJECT
+
 public:
     struct Services {
         ClipboardModelHost& host;
@@ -25,15 +29,10 @@ public:
         Executor& executor;
         std::function<bool(const std::string& path)> fileExists;
         std::function<std::filesystem::path()> temporaryRoot;
-        // Whether the window is open changed.
-        std::function<void()> changed;
-        // Shows these files in the preview window; closes the window.
-        std::function<void(const std::vector<Url>&)> show;
-        std::function<void()> hide;
     };
 
     explicit ClipboardModelQuickLook(Services services) : services_(std::move(services)) {}
-    ~ClipboardModelQuickLook() { task_.cancel(); }
+    ~ClipboardModelQuickLook() override { task_.cancel(); }
 
     // An image, or files that are all pictures, movies or sounds.
     static bool isMedia(const ClipboardEntry& entry);
@@ -54,6 +53,13 @@ public:
     // Deletes the temporary copies of this opening.
     void removeFiles();
     const std::optional<std::filesystem::path>& directory() const { return directory_; }
+
+    // Filled by the shell: shows these files in the preview window; closes the window.
+    std::function<void(const std::vector<Url>&)> onShow = [](const std::vector<Url>&) {};
+    std::function<void()> onHide = [] {};
+
+signals:
+    void isOpenChanged();
 
 private:
     void show();

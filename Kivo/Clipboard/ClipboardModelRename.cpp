@@ -7,17 +7,17 @@ namespace kivo {
 void ClipboardModelRename::setTitle(std::string title) {
     if (title_ == title) return;
     title_ = std::move(title);
-    services_.titleChanged();
+    emit titleChanged();
 }
 
 void ClipboardModelRename::setRenaming(bool renaming) {
     if (isRenaming_ == renaming) return;
     isRenaming_ = renaming;
-    services_.renamingChanged();
+    emit isRenamingChanged();
 }
 
 void ClipboardModelRename::begin() {
-    const std::vector<Uuid> ids = services_.host.selectedIDs();
+    const std::vector<Uuid> ids = services_.host.selecting().selectedIDs();
     if (ids.size() != 1) return;
     const auto& entries = services_.host.entries();
     const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.id == ids[0]; });

@@ -5,21 +5,23 @@
 #include "Kivo/Clipboard/ClipboardModelStore.h"
 #include "Platform/Uuid.h"
 
+#include <QObject>
+
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace kivo {
 
-class ClipboardModelRename {
+class ClipboardModelRename final : public QObject {
+    Q_OBJECT
+
 public:
     struct Services {
         ClipboardModelHost& host;
         ClipboardModelStore& store;
         // Moves the focus to the entry being renamed.
         std::function<void(const Uuid&)> focus;
-        std::function<void()> renamingChanged;
-        std::function<void()> titleChanged;
     };
 
     explicit ClipboardModelRename(Services services) : services_(std::move(services)) {}
@@ -35,6 +37,10 @@ public:
     void cancel();
     // Renaming stops because the user went elsewhere; nothing is written.
     void end() { setRenaming(false); }
+
+signals:
+    void isRenamingChanged();
+    void titleChanged();
 
 private:
     void setRenaming(bool renaming);

@@ -28,13 +28,13 @@ std::optional<ClipboardEntry> ClipboardModelSelection::focusedEntry() const {
 void ClipboardModelSelection::setIDs(std::vector<Uuid> ids) {
     if (ids_ == ids) return;
     ids_ = std::move(ids);
-    services_.selectionChanged();
+    emit selectionChanged();
 }
 
 void ClipboardModelSelection::setFocus(std::optional<Uuid> id) {
     if (focusedID_ == id) return;
     focusedID_ = std::move(id);
-    services_.focusChanged();
+    emit focusedIDChanged();
 }
 
 void ClipboardModelSelection::select(const Uuid& id, bool extending, bool range) {

@@ -5,19 +5,21 @@
 #include "KivoClipboard/ClipboardEntry.h"
 #include "Platform/Uuid.h"
 
+#include <QObject>
+
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace kivo {
 
-class ClipboardModelSelection {
+class ClipboardModelSelection final : public QObject {
+    Q_OBJECT
+
 public:
     struct Services {
         // The listed entries, owned by the history.
         const std::vector<ClipboardEntry>& entries;
-        std::function<void()> selectionChanged;
-        std::function<void()> focusChanged;
     };
 
     explicit ClipboardModelSelection(Services services) : services_(std::move(services)) {}
@@ -45,6 +47,10 @@ public:
     void stopNavigating() { isNavigating_ = false; }
     // A new opening: nothing chosen, nothing focused.
     void reset();
+
+signals:
+    void selectionChanged();
+    void focusedIDChanged();
 
 private:
     void setIDs(std::vector<Uuid> ids);

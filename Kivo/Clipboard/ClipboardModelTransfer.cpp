@@ -63,7 +63,7 @@ std::optional<T> ClipboardModelTransfer::loadForDrop(std::function<T(ClipboardHi
 
 std::unique_ptr<QMimeData> ClipboardModelTransfer::dragData(const Uuid& id) {
     const auto& entries = services_.host.entries();
-    const auto& selection = services_.host.selection();
+    const auto& selection = services_.host.selecting().ids();
     const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; });
     if (entry == entries.end() || !services_.store.isOpen()) return nullptr;
     // Several entries leave together only through Copy or Paste.
@@ -122,12 +122,12 @@ void ClipboardModelTransfer::startDrag(const QString& id) {
     if (!data) return;
     if (services_.performDrag) return services_.performDrag(std::move(data));
     // Held open while the pointer is away: the panel neither hides nor takes keys meanwhile.
-    services_.protect(true);
+    onProtect(true);
     auto* drag = new QDrag(&services_.dragSource);
     drag->setMimeData(data.release());
     drag->exec(Qt::CopyAction);
     drag->deleteLater();
-    services_.protect(false);
+    onProtect(false);
 }
 
 void ClipboardModelTransfer::removeDragFiles() {
@@ -136,7 +136,7 @@ void ClipboardModelTransfer::removeDragFiles() {
 }
 
 void ClipboardModelTransfer::exportSelection() {
-    const std::vector<Uuid> ids = services_.host.selectedIDs();
+    const std::vector<Uuid> ids = services_.host.selecting().selectedIDs();
     services_.host.perform([this, ids](ClipboardModelHost::Done done) {
         services_.store.run<std::vector<Bytes>>(
             [ids](ClipboardHistoryStore& store, std::stop_token) {
@@ -184,13 +184,13 @@ void ClipboardModelTransfer::exportSelection() {
 void ClipboardModelTransfer::savePNGs(std::shared_ptr<Store::Outcome<std::vector<Bytes>>> pngs, ClipboardModelHost::Done done) {
     const bool single = pngs->value->size() == 1;
     std::weak_ptr<bool> alive = services_.store.alive();
-    services_.protect(true);
+    onProtect(true);
     services_.chooseExportLocation(
         single ? ClipboardExport::Target::file : ClipboardExport::Target::folder,
         [this, alive, done, pngs, single](std::optional<std::filesystem::path> where) {
             if (alive.expired()) return;
             if (!where) {
-                services_.protect(false);
+                onProtect(false);
                 return done(nullptr);
             }
             MainQueue& main = services_.store.main();
@@ -206,7 +206,7 @@ void ClipboardModelTransfer::savePNGs(std::shared_ptr<Store::Outcome<std::vector
                 main.post([this, alive, done, error] {
                     if (alive.expired()) return;
                     if (!error) services_.host.setStatus(std::string(ClipboardExport::savedStatus));
-                    services_.protect(false);
+                    onProtect(false);
                     done(error);
                 });
             });

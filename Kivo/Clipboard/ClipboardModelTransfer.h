@@ -37,8 +37,6 @@ public:
         std::function<void(std::unique_ptr<QMimeData>)> performDrag;
         // How long a drop may wait for the store before it gets nothing.
         std::chrono::milliseconds dragReadTimeout;
-        // Holds the panel open while a drag or a dialog is away from it.
-        std::function<void(bool)> protect;
     };
 
     explicit ClipboardModelTransfer(Services services) : services_(std::move(services)) {}
@@ -50,6 +48,9 @@ public:
     // Removes the images dragged out, once no drop can still be reading them.
     void removeDragFiles();
     const std::optional<std::filesystem::path>& dragDirectory() const { return dragDirectory_; }
+
+    // Filled by the shell: holds the panel open while a drag or a dialog is away from it.
+    std::function<void(bool)> onProtect = [](bool) {};
 
 private:
     // Waits at most the drag timeout for `work` on the store thread, on the main thread.

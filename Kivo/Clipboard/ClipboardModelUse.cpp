@@ -1,20 +1,23 @@
-// Turning entries back into clipboard content: combined off the main thread, then pasted into the
-// app that was in front or copied with a short-lived mark; and the launcher's single entry.
-#include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardModelUse.h"
 
+#include "KivoClipboard/ClipboardComposition.h"
 #include "KivoClipboard/ClipboardError.h"
 
 namespace kivo {
 
-void ClipboardModel::composed(TextStyle style, std::vector<Uuid> ids,
-                              std::function<void(Outcome<ClipboardPayload>)> then) {
+ClipboardModelUse::~ClipboardModelUse() {
+    if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
+}
+
+void ClipboardModelUse::composed(TextStyle style, std::vector<Uuid> ids,
+                                 std::function<void(Outcome<ClipboardPayload>)> then) {
     using Pairs = std::vector<std::pair<ClipboardKind, ClipboardPayload>>;
     const std::string separator = services_.settings.separator();
-    std::weak_ptr<bool> alive = calls_.alive();
+    std::weak_ptr<bool> alive = services_.store.alive();
     Executor& executor = services_.executor;
     MainQueue& main = services_.main;
     const auto fileExists = services_.fileExists;
-    onStore<Pairs>(
+    services_.store.run<Pairs>(
         [ids](ClipboardHistoryStore& store, std::stop_token) {
             Pairs pairs;
             for (const auto& id : ids) {
@@ -47,56 +50,58 @@ void ClipboardModel::composed(TextStyle style, std::vector<Uuid> ids,
         });
 }
 
-void ClipboardModel::primary() { use(mode_ == Mode::paste, cleanPreview_ ? TextStyle::clean : TextStyle::original); }
+void ClipboardModelUse::primary() { use(services_.pastes(), cleanPreview_ ? TextStyle::clean : TextStyle::original); }
 
-void ClipboardModel::useRow(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || isBusy_) return;
-    selecting_.clear();
-    selecting_.endRange();
+void ClipboardModelUse::useRow(int index) {
+    const auto& entries = services_.host.entries();
+    if (index < 0 || static_cast<std::size_t>(index) >= entries.size() || services_.isBusy()) return;
+    ClipboardModelSelection& selection = services_.selection;
+    selection.clear();
+    selection.endRange();
     // No preview load: the row is used at once.
-    selecting_.setFocus(entries_[static_cast<std::size_t>(index)].id);
+    selection.setFocus(entries[static_cast<std::size_t>(index)].id);
     setCleanPreview(std::nullopt);
     primary();
 }
 
-void ClipboardModel::use(bool paste, TextStyle style) {
-    const std::vector<Uuid> ids = selectedIDs();
-    perform([this, ids, paste, style](Done done) {
+void ClipboardModelUse::use(bool paste, TextStyle style) {
+    const std::vector<Uuid> ids = services_.selection.selectedIDs();
+    services_.host.perform([this, ids, paste, style](ClipboardModelHost::Done done) {
         composed(style, ids, [this, ids, paste, done](Outcome<ClipboardPayload> payload) {
             if (payload.error) return done(payload.error);
             if (paste) {
                 onInteraction(true);
-                std::weak_ptr<bool> alive = calls_.alive();
-                onPaste(*payload.value, target_, [this, alive, done](std::optional<std::string> message) {
+                std::weak_ptr<bool> alive = services_.store.alive();
+                onPaste(*payload.value, services_.target(), [this, alive, done](std::optional<std::string> message) {
                     if (alive.expired()) return;
-                    setStatus(std::move(message));
-                    assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
+                    services_.host.setStatus(std::move(message));
+                    setCleanPreview(std::nullopt);
                     done(nullptr);
                 });
                 return;
             }
             if (services_.copy && services_.copy(*payload.value)) {
-                setStatus(std::nullopt);
+                services_.host.setStatus(std::nullopt);
                 showCopied(ids);
                 onInteraction(false);
             } else {
-                setStatus(std::string("Could not copy the selection."));
+                services_.host.setStatus(std::string("Could not copy the selection."));
             }
-            assign(cleanPreview_, std::optional<std::string>(), &ClipboardModel::cleanPreviewChanged);
+            setCleanPreview(std::nullopt);
             done(nullptr);
         });
     });
 }
 
-void ClipboardModel::setCleanPreview(std::optional<std::string> text) {
-    assign(cleanPreview_, std::move(text), &ClipboardModel::cleanPreviewChanged);
+void ClipboardModelUse::setCleanPreview(std::optional<std::string> text) {
+    if (cleanPreview_ == text) return;
+    cleanPreview_ = std::move(text);
+    emit cleanPreviewChanged();
 }
 
-void ClipboardModel::dismissCleanPreview() { setCleanPreview(std::nullopt); }
-
-void ClipboardModel::showCleanPreview() {
-    const std::vector<Uuid> ids = selectedIDs();
-    perform([this, ids](Done done) {
+void ClipboardModelUse::showCleanPreview() {
+    const std::vector<Uuid> ids = services_.selection.selectedIDs();
+    services_.host.perform([this, ids](ClipboardModelHost::Done done) {
         composed(TextStyle::clean, ids, [this, done](Outcome<ClipboardPayload> payload) {
             // A failure keeps the preview that was shown.
             if (payload.error) return done(payload.error);
@@ -106,20 +111,32 @@ void ClipboardModel::showCleanPreview() {
     });
 }
 
-void ClipboardModel::showCopied(std::vector<Uuid> ids) {
+void ClipboardModelUse::setCopied(std::vector<Uuid> ids) {
+    if (copiedIDs_ == ids) return;
+    copiedIDs_ = std::move(ids);
+    emit copiedIDsChanged();
+}
+
+void ClipboardModelUse::dropCopied() {
     if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
-    assign(copiedIDs_, std::move(ids), &ClipboardModel::copiedIDsChanged);
-    std::weak_ptr<bool> alive = calls_.alive();
+    copiedTimer_ = {};
+    setCopied({});
+}
+
+void ClipboardModelUse::showCopied(std::vector<Uuid> ids) {
+    if (copiedTimer_) services_.scheduler.cancel(copiedTimer_);
+    setCopied(std::move(ids));
+    std::weak_ptr<bool> alive = services_.store.alive();
     copiedTimer_ = services_.scheduler.schedule(Seconds(copiedMarkSeconds), [this, alive] {
         if (alive.expired()) return;
         copiedTimer_ = {};
-        assign(copiedIDs_, {}, &ClipboardModel::copiedIDsChanged);
+        setCopied({});
     });
 }
 
-void ClipboardModel::launcherMatch(const std::string& query, std::function<void(std::optional<ClipboardEntry>)> reply) {
-    if (!calls_.isOpen()) return reply(std::nullopt);
-    onStore<std::optional<ClipboardEntry>>(
+void ClipboardModelUse::launcherMatch(const std::string& query, std::function<void(std::optional<ClipboardEntry>)> reply) {
+    if (!services_.store.isOpen()) return reply(std::nullopt);
+    services_.store.run<std::optional<ClipboardEntry>>(
         [query](ClipboardHistoryStore& store, std::stop_token stop) { return store.strongMatch(query, stop); },
         [reply](Outcome<std::optional<ClipboardEntry>> match) {
             // A failed lookup is no match; a secret-looking copy is never offered.
@@ -128,11 +145,11 @@ void ClipboardModel::launcherMatch(const std::string& query, std::function<void(
         });
 }
 
-void ClipboardModel::use(const Uuid& id, bool paste, std::optional<RunningApplication> into, Reply reply) {
-    if (!calls_.isOpen()) return reply(std::string("Clipboard history is not open yet."));
+void ClipboardModelUse::use(const Uuid& id, bool paste, std::optional<RunningApplication> into, Reply reply) {
+    if (!services_.store.isOpen()) return reply(std::string("Clipboard history is not open yet."));
     composed(TextStyle::original, {id},
              [this, paste, into = std::move(into), reply](Outcome<ClipboardPayload> payload) {
-                 if (payload.error) return reply(messageOf(payload.error));
+                 if (payload.error) return reply(ClipboardModelStore::messageOf(payload.error));
                  if (paste) {
                      onInteraction(true);
                      return onPaste(*payload.value, into, reply);

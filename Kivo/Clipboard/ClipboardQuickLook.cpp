@@ -115,7 +115,8 @@ std::vector<Url> urls(const ClipboardEntry& entry, const ClipboardPayload& paylo
         if (payload.items.empty() || payload.items.front().empty())
             throw ClipboardError(ClipboardError::Case::invalidContent);
         const auto& first = payload.items.front().front();
-        name = std::string(imageName) + "." + imageExtension(first.type);
+        // Appended step by step: GCC 12 takes the chained operator+ for an overflow at -O2.
+        name.append(imageName).append(".").append(imageExtension(first.type));
         content = view(first.data);
         break;
     }

@@ -8,21 +8,21 @@ class ClipboardView::ModelTarget final : public ClipboardFieldKeys::Target {
 public:
     ModelTarget(ClipboardModel& model, std::function<void()> close) : model_(model), close_(std::move(close)) {}
 
-    bool isRenaming() const override { return model_.isRenaming(); }
-    void commitRename() override { model_.commitRename(); }
-    void cancelRename() override { model_.cancelRename(); }
-    void primary() override { model_.primary(); }
-    void move(int step, bool extending) override { model_.move(step, extending); }
-    std::optional<Uuid> focusedID() const override { return model_.focusedID(); }
-    void select(const Uuid& id, bool extending, bool range) override { model_.select(id, extending, range); }
-    bool canPreviewWithSpace() const override { return model_.canPreviewWithSpace(); }
+    bool isRenaming() const override { return model_.renaming().isRenaming(); }
+    void commitRename() override { model_.renaming().commit(); }
+    void cancelRename() override { model_.renaming().cancel(); }
+    void primary() override { model_.uses().primary(); }
+    void move(int step, bool extending) override { model_.moves().move(step, extending); }
+    std::optional<Uuid> focusedID() const override { return model_.selecting().focusedID(); }
+    void select(const Uuid& id, bool extending, bool range) override { model_.moves().select(id, extending, range); }
+    bool canPreviewWithSpace() const override { return model_.keys().canPreviewWithSpace(); }
     void toggleQuickLook() override { model_.quickLook().toggle(); }
-    bool hasCleanPreview() const override { return model_.cleanPreview().has_value(); }
-    void dismissCleanPreview() override { model_.dismissCleanPreview(); }
-    bool hasSelection() const override { return !model_.selection().empty(); }
-    void clearSelection() override { model_.clearSelection(); }
-    bool hasQuery() const override { return !model_.query().empty(); }
-    void clearQuery() override { model_.setQuery(""); }
+    bool hasCleanPreview() const override { return model_.uses().cleanPreview().has_value(); }
+    void dismissCleanPreview() override { model_.uses().dismissCleanPreview(); }
+    bool hasSelection() const override { return !model_.selecting().ids().empty(); }
+    void clearSelection() override { model_.moves().clearSelection(); }
+    bool hasQuery() const override { return !model_.list().query().empty(); }
+    void clearQuery() override { model_.list().setQuery(""); }
     void close() override { close_(); }
 
 private:
@@ -34,28 +34,34 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), keyTarget_(std::move(services_.keyTarget)) {
     if (!keyTarget_) keyTarget_ = std::make_unique<ModelTarget>(services_.model, [this] { onClose(); });
     ClipboardModel& model = services_.model;
-    switcher_.setFilter(model.filter());
+    switcher_.setFilter(model.list().filter());
     switcher_.onSelect = [this](ClipboardFilter filter) {
-        services_.model.setFilter(filter);
+        services_.model.list().setFilter(filter);
         emit focusRequested();
     };
 
     const auto state = [this] { emit stateChanged(); };
     const auto field = [this] { emit fieldTextChanged(); };
-    for (auto signal : {&ClipboardModel::isReadyChanged, &ClipboardModel::totalCountChanged,
-                        &ClipboardModel::entriesChanged, &ClipboardModel::isSearchingChanged,
-                        &ClipboardModel::isRenamingChanged, &ClipboardModel::statusChanged,
-                        &ClipboardModel::startErrorChanged, &ClipboardModel::queryChanged,
-                        &ClipboardModel::filterChanged})
-        connect(&model, signal, this, state);
+    const ClipboardModelList& listed = model.list();
+    const ClipboardModelRename& renaming = model.renaming();
+    connect(&model.recording(), &ClipboardModelRecording::isReadyChanged, this, state);
+    connect(&model.usage(), &ClipboardModelUsage::totalCountChanged, this, state);
+    for (auto signal : {&ClipboardModelList::entriesChanged, &ClipboardModelList::isSearchingChanged})
+        connect(&listed, signal, this, state);
+    connect(&renaming, &ClipboardModelRename::isRenamingChanged, this, state);
+    connect(&model, &ClipboardModel::statusChanged, this, state);
+    connect(&model.recording(), &ClipboardModelRecording::startErrorChanged, this, state);
+    for (auto signal : {&ClipboardModelList::queryChanged, &ClipboardModelList::filterChanged})
+        connect(&listed, signal, this, state);
     connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, state);
-    for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::renameTitleChanged,
-                        &ClipboardModel::isRenamingChanged})
-        connect(&model, signal, this, field);
-    connect(&model, &ClipboardModel::filterChanged, this, [this] { switcher_.setFilter(services_.model.filter()); });
+    connect(&listed, &ClipboardModelList::queryChanged, this, field);
+    for (auto signal : {&ClipboardModelRename::titleChanged, &ClipboardModelRename::isRenamingChanged})
+        connect(&renaming, signal, this, field);
+    connect(&listed, &ClipboardModelList::filterChanged, this,
+            [this] { switcher_.setFilter(services_.model.list().filter()); });
     connect(&model, &ClipboardModel::focusTokenChanged, this, [this] { emit focusRequested(); });
     connect(&model, &ClipboardModel::isBusyChanged, this, &ClipboardView::isBusyChanged);
-    connect(&model, &ClipboardModel::isRenamingChanged, this, &ClipboardView::isRenamingChanged);
+    connect(&renaming, &ClipboardModelRename::isRenamingChanged, this, &ClipboardView::isRenamingChanged);
 
     list_ = std::make_unique<ClipboardViewList>(services_, this);
     connect(list_.get(), &ClipboardViewList::focusRequested, this, &ClipboardView::focusRequested);
@@ -66,22 +72,22 @@ ClipboardView::~ClipboardView() = default;
 
 ClipboardFrame::State ClipboardView::frameState() const {
     const ClipboardModel& model = services_.model;
-    return {.isReady = model.isReady(),
+    return {.isReady = model.recording().isReady(),
             .isEnabled = services_.preferences.isEnabled(),
-            .totalCount = model.totalCount(),
-            .hasEntries = !model.entries().empty(),
-            .isSearching = model.isSearching(),
-            .isRenaming = model.isRenaming()};
+            .totalCount = model.usage().totalCount(),
+            .hasEntries = !model.list().entries().empty(),
+            .isSearching = model.list().isSearching(),
+            .isRenaming = model.renaming().isRenaming()};
 }
 
 ClipboardFrame::EmptyState ClipboardView::emptyState() const {
     const ClipboardModel& model = services_.model;
-    if (content() == ClipboardFrame::Content::loading) return ClipboardFrame::loading(model.status(), model.startError());
-    return ClipboardFrame::emptyList(model.query(), model.filter());
+    if (content() == ClipboardFrame::Content::loading) return ClipboardFrame::loading(model.status(), model.recording().startError());
+    return ClipboardFrame::emptyList(model.list().query(), model.list().filter());
 }
 
 bool ClipboardView::offersSettings() const {
-    return content() == ClipboardFrame::Content::loading && services_.model.startError().has_value();
+    return content() == ClipboardFrame::Content::loading && services_.model.recording().startError().has_value();
 }
 
 ClipboardFrameShows::Content ClipboardView::shownContent() const {
@@ -107,21 +113,21 @@ ClipboardFrameShows::Trailing ClipboardView::shownTrailing() const {
 }
 
 QString ClipboardView::prompt() const {
-    const std::string_view prompt = ClipboardFrame::prompt(services_.model.isRenaming());
+    const std::string_view prompt = ClipboardFrame::prompt(services_.model.renaming().isRenaming());
     return QString::fromUtf8(prompt.data(), qsizetype(prompt.size()));
 }
 
 QString ClipboardView::fieldText() const {
     const ClipboardModel& model = services_.model;
-    return QString::fromStdString(model.isRenaming() ? model.renameTitle() : model.query());
+    return QString::fromStdString(model.renaming().isRenaming() ? model.renaming().title() : model.list().query());
 }
 
 void ClipboardView::setFieldText(const QString& text) {
     ClipboardModel& model = services_.model;
-    if (model.isRenaming())
-        model.setRenameTitle(text.toStdString());
+    if (model.renaming().isRenaming())
+        model.renaming().setTitle(text.toStdString());
     else
-        model.setQuery(text.toStdString());
+        model.list().setQuery(text.toStdString());
 }
 
 bool ClipboardView::handleFieldKey(const KeyEvent& event) { return ClipboardFieldKeys::handle(event, *keyTarget_); }

@@ -56,7 +56,7 @@ public:
     ClipboardFrameShows::Content shownContent() const;
     ClipboardFrameShows::Trailing shownTrailing() const;
     bool isBusy() const { return services_.model.isBusy(); }
-    bool isRenaming() const { return services_.model.isRenaming(); }
+    bool isRenaming() const { return services_.model.renaming().isRenaming(); }
     QString prompt() const;
     QString fieldText() const;
     void setFieldText(const QString& text);

@@ -37,29 +37,30 @@ ClipboardRowLook::Icon iconLook(ClipboardEntryIcon::Look look) {
 ClipboardViewList::ClipboardViewList(const ClipboardViewServices& services, QObject* parent)
     : QObject(parent), services_(services), pinSequencer_(pinEffects()) {
     ClipboardModel& model = services_.model;
-    lastEntries_ = model.entries();
-    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::queryChanged})
-        connect(&model, signal, this, &ClipboardViewList::sectionsChanged);
+    lastEntries_ = model.list().entries();
+    for (auto signal : {&ClipboardModelList::entriesChanged, &ClipboardModelList::queryChanged})
+        connect(&model.list(), signal, this, &ClipboardViewList::sectionsChanged);
     const auto items = [this] { refresh(); };
-    for (auto signal : {&ClipboardModel::queryChanged, &ClipboardModel::copiedIDsChanged,
-                        &ClipboardModel::isRenamingChanged})
-        connect(&model, signal, this, items);
+    connect(&model.list(), &ClipboardModelList::queryChanged, this, items);
+    connect(&model.uses(), &ClipboardModelUse::copiedIDsChanged, this, items);
+    connect(&model.renaming(), &ClipboardModelRename::isRenamingChanged, this, items);
     // Queued like the pane's pictures: the rows ask for a thumbnail once the provider has it.
     connect(&model.preview(), &ClipboardModelPreview::thumbnailsChanged, this, items, Qt::QueuedConnection);
     // The rename text reaches only the focused row's title, but the rows are one list.
-    connect(&model, &ClipboardModel::renameTitleChanged, this, [this, items] {
-        if (services_.model.isRenaming()) items();
+    connect(&model.renaming(), &ClipboardModelRename::titleChanged, this, [this, items] {
+        if (services_.model.renaming().isRenaming()) items();
     });
-    connect(&model, &ClipboardModel::entriesChanged, this, [this] {
-        const ClipboardModel& model = services_.model;
-        std::vector<ClipboardEntry> old = std::exchange(lastEntries_, model.entries());
-        pinSequencer_.entriesChanged(old, model.pinRevision(), reduceMotion_);
+    connect(&model.list(), &ClipboardModelList::entriesChanged, this, [this] {
+        ClipboardModel& model = services_.model;
+        std::vector<ClipboardEntry> old = std::exchange(lastEntries_, model.list().entries());
+        pinSequencer_.entriesChanged(old, model.editing().pinRevision(), reduceMotion_);
         refresh();
     });
-    for (auto signal : {&ClipboardModel::focusedIDChanged, &ClipboardModel::selectionChanged})
-        connect(&model, signal, this, [this] { emit focusChanged(); });
-    connect(&model, &ClipboardModel::focusedIDChanged, this, [this] {
-        if (pinSequencer_.isCaughtUp(services_.model.pinRevision())) revealFocus(false);
+    const ClipboardModelSelection& selecting = model.selecting();
+    for (auto signal : {&ClipboardModelSelection::focusedIDChanged, &ClipboardModelSelection::selectionChanged})
+        connect(&selecting, signal, this, [this] { emit focusChanged(); });
+    connect(&selecting, &ClipboardModelSelection::focusedIDChanged, this, [this] {
+        if (pinSequencer_.isCaughtUp(services_.model.editing().pinRevision())) revealFocus(false);
     });
     refresh();
 }
@@ -80,10 +81,10 @@ ClipboardPinSequencer::Effects ClipboardViewList::pinEffects() {
 }
 
 void ClipboardViewList::revealFocus(bool anchorsTop) {
-    const auto& focus = services_.model.focusedID();
+    const auto& focus = services_.model.selecting().focusedID();
     if (!focus) return;
     QVariantList steps;
-    for (const auto& step : ClipboardRows::reveal(*focus, services_.model.entries(), shownSections(), anchorsTop))
+    for (const auto& step : ClipboardRows::reveal(*focus, services_.model.list().entries(), shownSections(), anchorsTop))
         steps.append(QVariant::fromValue(ClipboardRevealStep{.target = qt(step.target),
                                                              .toListTop = step.target == ClipboardRows::listTopID,
                                                              .anchorsTop = step.anchorsTop}));
@@ -97,18 +98,18 @@ void ClipboardViewList::setReduceMotion(bool reduce) {
 }
 
 const std::vector<ClipboardEntry>& ClipboardViewList::shownEntries() const {
-    return pinSequencer_.snapshot() ? *pinSequencer_.snapshot() : services_.model.entries();
+    return pinSequencer_.snapshot() ? *pinSequencer_.snapshot() : services_.model.list().entries();
 }
 
 std::vector<ClipboardSection> ClipboardViewList::shownSections() const {
     const ClipboardModel& model = services_.model;
-    if (!model.query().empty())
+    if (!model.list().query().empty())
         return {ClipboardSection{std::string(ClipboardSection::resultsID), std::nullopt, shownEntries()}};
     return ClipboardSection::history(shownEntries(), services_.now(), services_.calendar(), services_.locale());
 }
 
 std::optional<int> ClipboardViewList::order(const Uuid& id) const {
-    const auto& selection = services_.model.selection();
+    const auto& selection = services_.model.selecting().ids();
     const auto found = std::find(selection.begin(), selection.end(), id);
     if (found == selection.end()) return std::nullopt;
     return int(found - selection.begin());
@@ -130,8 +131,8 @@ QVariantList ClipboardViewList::items() const {
     const auto now = services_.now();
     const Calendar calendar = services_.calendar();
     const Locale locale = services_.locale();
-    const bool searching = !model.query().empty();
-    const auto& copied = model.copiedIDs();
+    const bool searching = !model.list().query().empty();
+    const auto& copied = model.uses().copiedIDs();
     // While searching every row names its day; most rows share one with their neighbours.
     std::map<ClipboardEntry::Date, std::string> dayTitles;
     const auto dayTitle = [&](const ClipboardEntry& entry) -> std::optional<std::string> {
@@ -151,13 +152,13 @@ QVariantList ClipboardViewList::items() const {
                                      {QStringLiteral("first"), first}});
         first = false;
         for (const ClipboardEntry& entry : section.entries) {
-            const bool renaming = model.isRenaming() && model.focusedID() == entry.id;
+            const bool renaming = model.renaming().isRenaming() && model.selecting().focusedID() == entry.id;
             const ClipboardEntryIcon icon =
                 ClipboardEntryIcon::choose(entry, services_.hasThumbnail(entry.id), services_.icons);
             items.append(QVariantMap{
                 {QStringLiteral("type"), int(ClipboardRowLook::Item::Row)},
                 {QStringLiteral("id"), qt(entry.id.string())},
-                {QStringLiteral("title"), qt(ClipboardRows::title(entry, renaming, model.renameTitle()))},
+                {QStringLiteral("title"), qt(ClipboardRows::title(entry, renaming, model.renaming().title()))},
                 {QStringLiteral("subtitle"),
                  renaming ? listText(ClipboardRows::renamingText)
                           : qt(ClipboardRows::subtitle(entry, dayTitle(entry), services_.home))},
@@ -177,13 +178,13 @@ QVariantList ClipboardViewList::items() const {
 }
 
 QString ClipboardViewList::focusedIDText() const {
-    const auto& focus = services_.model.focusedID();
+    const auto& focus = services_.model.selecting().focusedID();
     return focus ? qt(focus->string()) : QString();
 }
 
 QStringList ClipboardViewList::selectionIDs() const {
     QStringList ids;
-    for (const Uuid& id : services_.model.selection()) ids << qt(id.string());
+    for (const Uuid& id : services_.model.selecting().ids()) ids << qt(id.string());
     return ids;
 }
 
@@ -204,34 +205,34 @@ void ClipboardViewList::clickRow(const QString& id, int clickCount, int modifier
                                           .command = flags.testFlag(Qt::ControlModifier)});
     ClipboardModel& model = services_.model;
     if (click.isDouble) {
-        model.select(*entry, false, false);
-        model.primary();
+        model.moves().select(*entry, false, false);
+        model.uses().primary();
         return;
     }
-    model.select(*entry, click.extending, click.range);
+    model.moves().select(*entry, click.extending, click.range);
     if (click.focusesField) emit focusRequested();
 }
 
 void ClipboardViewList::toggleRow(const QString& id) {
-    if (const auto entry = uuid(id)) services_.model.select(*entry, true, false);
+    if (const auto entry = uuid(id)) services_.model.moves().select(*entry, true, false);
     emit focusRequested();
 }
 
 void ClipboardViewList::rowShown(const QString& id) {
     const auto entry = uuid(id);
     const ClipboardModel& model = services_.model;
-    if (entry && ClipboardRows::loadsMore(*entry, model.entries(), model.limit())) services_.model.loadMore();
+    if (entry && ClipboardRows::loadsMore(*entry, model.list().entries(), model.list().limit())) services_.model.list().loadMore();
 }
 
 QVariantList ClipboardViewList::menuItems(const QString& id) const {
     const auto entry = uuid(id);
     const ClipboardModel& model = services_.model;
     if (!entry) return {};
-    const auto found = std::find_if(model.entries().begin(), model.entries().end(),
+    const auto found = std::find_if(model.list().entries().begin(), model.list().entries().end(),
                                     [&](const ClipboardEntry& candidate) { return candidate.id == *entry; });
-    if (found == model.entries().end()) return {};
+    if (found == model.list().entries().end()) return {};
     QVariantList items;
-    for (const auto& item : ClipboardRows::menu(model.actions(*entry), ClipboardRows::menuCount(model.selection(), *entry),
+    for (const auto& item : ClipboardRows::menu(model.actions().offered(*entry), ClipboardRows::menuCount(model.selecting().ids(), *entry),
                                                 found->isPinned))
         items.append(QVariantMap{{QStringLiteral("action"), int(item.action)},
                                  {QStringLiteral("title"), qt(item.title)},
@@ -246,8 +247,8 @@ void ClipboardViewList::runMenuItem(const QString& id, int action) {
     const auto entry = uuid(id);
     if (!entry || action < 0 || action >= int(allClipboardActions.size())) return;
     ClipboardModel& model = services_.model;
-    if (!order(*entry)) model.select(*entry, false, false);
-    model.run(ClipboardAction(action));
+    if (!order(*entry)) model.moves().select(*entry, false, false);
+    model.actions().run(ClipboardAction(action));
 }
 
 void ClipboardViewList::dragRow(const QString& id) { services_.model.transfer().startDrag(id); }

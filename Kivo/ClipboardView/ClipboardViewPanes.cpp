@@ -43,16 +43,20 @@ ClipboardViewPanes::ClipboardViewPanes(const ClipboardViewServices& services, QO
         emit detailChanged();
         emit footerChanged();
     };
-    for (auto signal : {&ClipboardModel::entriesChanged, &ClipboardModel::selectionChanged,
-                        &ClipboardModel::focusedIDChanged, &ClipboardModel::cleanPreviewChanged,
-                        &ClipboardModel::isRenamingChanged, &ClipboardModel::isQuickLookOpenChanged})
-        connect(&model, signal, this, panes);
+    connect(&model.list(), &ClipboardModelList::entriesChanged, this, panes);
+    for (auto signal : {&ClipboardModelSelection::selectionChanged, &ClipboardModelSelection::focusedIDChanged})
+        connect(&model.selecting(), signal, this, panes);
+    connect(&model.uses(), &ClipboardModelUse::cleanPreviewChanged, this, panes);
+    connect(&model.renaming(), &ClipboardModelRename::isRenamingChanged, this, panes);
+    connect(&model.quickLook(), &ClipboardModelQuickLook::isOpenChanged, this, panes);
     for (auto signal : {&ClipboardModelPreview::textChanged, &ClipboardModelPreview::fileURLsChanged})
         connect(&model.preview(), signal, this, panes);
     // These reach only the footer; the detail pane, which may cut and count a long text, stays.
-    for (auto signal : {&ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged, &ClipboardModel::copiedIDsChanged,
-                        &ClipboardModel::statusChanged, &ClipboardModel::totalCountChanged})
+    for (auto signal : {&ClipboardModel::modeChanged, &ClipboardModel::isBusyChanged})
         connect(&model, signal, this, &ClipboardViewPanes::footerChanged);
+    connect(&model.uses(), &ClipboardModelUse::copiedIDsChanged, this, &ClipboardViewPanes::footerChanged);
+    connect(&model, &ClipboardModel::statusChanged, this, &ClipboardViewPanes::footerChanged);
+    connect(&model.usage(), &ClipboardModelUsage::totalCountChanged, this, &ClipboardViewPanes::footerChanged);
     // The image provider copies new pictures when they change, but it is connected after this
     // presenter; queued, the pane asks for a picture only once the provider holds it.
     for (auto signal : {&ClipboardModelPreview::imageChanged, &ClipboardModelPreview::thumbnailsChanged})
@@ -63,9 +67,9 @@ ClipboardViewPanes::ClipboardViewPanes(const ClipboardViewServices& services, QO
 
 ClipboardPane ClipboardViewPanes::detail() const {
     const ClipboardModel& model = services_.model;
-    const std::optional<ClipboardEntry> focused = model.focusedEntry();
+    const std::optional<ClipboardEntry> focused = model.selecting().focusedEntry();
     const ClipboardDetail::Shows shows =
-        ClipboardDetail::shows(model.cleanPreview().has_value(), focused.has_value(), !model.entries().empty());
+        ClipboardDetail::shows(model.uses().cleanPreview().has_value(), focused.has_value(), !model.list().entries().empty());
     ClipboardPane pane;
     switch (shows) {
     case ClipboardDetail::Shows::nothing: return pane;
@@ -78,18 +82,18 @@ ClipboardPane ClipboardViewPanes::detail() const {
         pane.section = ClipboardPane::Section::TextSection;
         pane.badge = qtView(ClipboardDetail::cleanTextBadge);
         pane.note = qtView(ClipboardDetail::cleanTextNote);
-        pane.text = qt(ClipboardDetail::cut(*model.cleanPreview()));
+        pane.text = qt(ClipboardDetail::cut(*model.uses().cleanPreview()));
         return pane;
     case ClipboardDetail::Shows::entry: break;
     }
 
     const ClipboardEntry& entry = *focused;
     const ClipboardModelPreview& preview = model.preview();
-    const std::size_t selected = model.selection().size();
+    const std::size_t selected = model.selecting().ids().size();
     pane.shows = ClipboardPane::Shows::Entry;
     const ClipboardKindRow kind = clipboardKindRow(entry.kind);
     pane.section = section(kind.content);
-    pane.summary = qt(ClipboardDetail::summary(selected, model.leavesOutImages()).value_or(""));
+    pane.summary = qt(ClipboardDetail::summary(selected, model.actions().leavesOutImages()).value_or(""));
     switch (kind.content) {
     case ClipboardKindRow::Content::text:
         if (kind.isLink) pane.host = qt(ClipboardEntryTexts::host(entry).value_or(""));
@@ -99,7 +103,7 @@ ClipboardPane ClipboardViewPanes::detail() const {
     case ClipboardKindRow::Content::image: {
         pane.imageSource = preview.imageSource();
         if (selected >= 2)
-            for (const Uuid& id : model.selection())
+            for (const Uuid& id : model.selecting().ids())
                 if (QString source = preview.thumbnailSource(qt(id.string())); !source.isEmpty()) pane.tiles << source;
         pane.showsStrip = selected >= 2;
         pane.stripNote = qtView(ClipboardDetail::imageStripNote);
@@ -138,19 +142,19 @@ ClipboardPane ClipboardViewPanes::detail() const {
 
 ClipboardFooter::State ClipboardViewPanes::footerState() const {
     const ClipboardModel& model = services_.model;
-    const std::optional<ClipboardEntry> focused = model.focusedEntry();
-    const auto& selection = model.selection();
-    return {.pastes = model.pastes(),
-            .hasCleanPreview = model.cleanPreview().has_value(),
+    const std::optional<ClipboardEntry> focused = model.selecting().focusedEntry();
+    const auto& selection = model.selecting().ids();
+    return {.pastes = model.mode() == ClipboardModel::Mode::paste,
+            .hasCleanPreview = model.uses().cleanPreview().has_value(),
             .selectionCount = selection.size(),
             .focusedKind = focused ? std::optional(focused->kind) : std::nullopt,
             .focusedIsPinned = focused && focused->isPinned,
             .focusedIsSelected = focused && std::find(selection.begin(), selection.end(), focused->id) != selection.end(),
             .isBusy = model.isBusy(),
-            .isRenaming = model.isRenaming(),
-            .copiedCount = model.copiedIDs().size(),
+            .isRenaming = model.renaming().isRenaming(),
+            .copiedCount = model.uses().copiedIDs().size(),
             .status = model.status(),
-            .totalCount = model.totalCount(),
+            .totalCount = model.usage().totalCount(),
             .canQuickLook = model.quickLook().canOpen(),
             .isEnabled = services_.preferences.isEnabled()};
 }
@@ -198,18 +202,18 @@ void ClipboardViewPanes::runHint(int command) {
         if (!hint.isEnabled || !hint.isButton) return;
         switch (hint.command) {
         case C::turnOn: return;
-        case C::commitRename: model.commitRename(); return;
-        case C::cancelRename: model.cancelRename(); return;
-        case C::primary: model.primary(); return;
-        case C::dismissCleanPreview: model.dismissCleanPreview(); return;
-        case C::pastePlain: model.run(ClipboardAction::pastePlain); return;
+        case C::commitRename: model.renaming().commit(); return;
+        case C::cancelRename: model.renaming().cancel(); return;
+        case C::primary: model.uses().primary(); return;
+        case C::dismissCleanPreview: model.uses().dismissCleanPreview(); return;
+        case C::pastePlain: model.actions().run(ClipboardAction::pastePlain); return;
         case C::quickLook: model.quickLook().toggle(); return;
         case C::select:
-            if (const auto& focus = model.focusedID()) model.select(*focus, true, false);
+            if (const auto& focus = model.selecting().focusedID()) model.moves().select(*focus, true, false);
             return;
-        case C::pin: model.run(ClipboardAction::pin); return;
-        case C::rename: model.run(ClipboardAction::rename); return;
-        case C::remove: model.run(ClipboardAction::remove); return;
+        case C::pin: model.actions().run(ClipboardAction::pin); return;
+        case C::rename: model.actions().run(ClipboardAction::rename); return;
+        case C::remove: model.actions().run(ClipboardAction::remove); return;
         }
     }
 }

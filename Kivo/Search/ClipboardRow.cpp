@@ -64,14 +64,14 @@ void ClipboardRow::connect(SearchModel& search, ClipboardModel& history,
     QPointer<ClipboardModel> model(&history);
     search.clipboardMatch = [model, now](const std::string& query, std::function<void(std::optional<Command>)> reply) {
         if (!model) return reply(std::nullopt);
-        model->launcherMatch(query, [now, reply](std::optional<ClipboardEntry> entry) {
+        model->uses().launcherMatch(query, [now, reply](std::optional<ClipboardEntry> entry) {
             if (!entry) return reply(std::nullopt);
             reply(command(*entry, now(), Calendar::current(), Locale::current()));
         });
     };
     search.onClipboardItem = [model, launcherApp](Uuid id, bool copy, std::function<void(std::optional<std::string>)> reply) {
         if (!model) return reply(std::string("Clipboard is unavailable."));
-        model->use(id, !copy, launcherApp(), std::move(reply));
+        model->uses().use(id, !copy, launcherApp(), std::move(reply));
     };
 }
 

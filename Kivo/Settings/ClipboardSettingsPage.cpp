@@ -29,7 +29,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(Services services, QObject* parent)
                          &ClipboardPreferences::separatorChanged})
         connect(preferences, changed, this, &ClipboardSettingsPage::preferencesChanged);
     ClipboardModel* model = &services_.model;
-    connect(model, &ClipboardModel::storedBytesChanged, this, &ClipboardSettingsPage::rowsChanged);
+    connect(&model->usage(), &ClipboardModelUsage::storedBytesChanged, this, &ClipboardSettingsPage::rowsChanged);
     connect(model, &ClipboardModel::statusChanged, this, &ClipboardSettingsPage::statusChanged);
     ShortcutController* shortcuts = &services_.shortcuts;
     for (auto changed : {&ShortcutController::labelChanged, &ShortcutController::detailChanged,
@@ -38,7 +38,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(Services services, QObject* parent)
 }
 
 std::string ClipboardSettingsPage::storageDetail() const {
-    const auto bytes = static_cast<std::uint64_t>(std::max<qint64>(0, services_.model.storedBytes()));
+    const auto bytes = static_cast<std::uint64_t>(std::max<qint64>(0, services_.model.usage().storedBytes()));
     return FileFormat::size(bytes, services_.locale) + std::string(storageSuffix);
 }
 
@@ -73,7 +73,7 @@ void ClipboardSettingsPage::pressClear() {
         emit clearChanged();
         return;
     }
-    services_.model.clearHistory(includePinned_);
+    services_.model.editing().clearHistory(includePinned_);
     confirmingClear_ = false;
     emit clearChanged();
 }

@@ -36,7 +36,7 @@ protected:
         preferences.setEnabled(true);
         view = test::makeClipboardView(harness, preferences, icons);
         harness.startOpen(seeds);
-        ASSERT_EQ(harness.model->entries().size(), ClipboardModel::pageSize);
+        ASSERT_EQ(harness.model->list().entries().size(), ClipboardModelList::pageSize);
 
         ASSERT_NO_FATAL_FAILURE(shown.load(*view, *harness.model, icons));
         QQuickItem* frame = shown.frame;
@@ -80,8 +80,8 @@ protected:
     }
 
     int focusedIndex() const {
-        const auto& entries = harness.model->entries();
-        const auto& focus = harness.model->focusedID();
+        const auto& entries = harness.model->list().entries();
+        const auto& focus = harness.model->selecting().focusedID();
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (focus && entries[i].id == *focus) return int(i);
         return -1;
@@ -132,20 +132,20 @@ TEST_F(ClipboardHistoryPagingTest, PageKeysMoveTheFocusAPageAndKeepItInView) {
     // The focus stops at the last loaded row until the next page is in.
     for (int press = 0; press < 40 && focusedIndex() < 249; ++press) {
         const int before = focusedIndex();
-        const int loaded = int(harness.model->entries().size());
+        const int loaded = int(harness.model->list().entries().size());
         type(XK_Page_Down);
         ASSERT_EQ(focusedIndex(), std::min(before + page, loaded - 1)) << "after " << press + 1 << " presses";
         EXPECT_EQ(outOfView(), "") << "after " << press + 1 << " presses";
         // Showing the last loaded row asked for the next page.
-        const int count = int(harness.model->entries().size());
+        const int count = int(harness.model->list().entries().size());
         EXPECT_TRUE(count == 250 || focusedIndex() < count - 1) << count << " loaded, focus at " << focusedIndex();
     }
     EXPECT_EQ(focusedIndex(), 249);
     type(XK_Page_Down);
     EXPECT_EQ(focusedIndex(), 249) << "the last row is the end";
     EXPECT_EQ(outOfView(), "");
-    EXPECT_EQ(harness.model->entries().size(), 250u);
-    EXPECT_EQ(harness.model->limit(), 300u);
+    EXPECT_EQ(harness.model->list().entries().size(), 250u);
+    EXPECT_EQ(harness.model->list().limit(), 300u);
     EXPECT_EQ(harness.store->searches.back().limit, 300u);
 
     // Back up again, by pages and by rows.

@@ -70,7 +70,7 @@ protected:
         poster = std::make_unique<XTestEventPoster>(other);
         // Only copies made after the history opened are new to it.
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return backends->clipboard->model().isReady() && backends->clipboardBoard->hasContent(); },
+            [this] { return backends->clipboard->model().recording().isReady() && backends->clipboardBoard->hasContent(); },
             test::patienceMilliseconds))
             << backends->clipboard->model().status().value_or("the history did not open");
     }
@@ -87,7 +87,7 @@ protected:
     std::optional<std::string> historyMatch(const std::string& query) {
         std::optional<std::string> text;
         bool answered = false;
-        backends->clipboard->model().launcherMatch(query, [&](std::optional<ClipboardEntry> entry) {
+        backends->clipboard->model().uses().launcherMatch(query, [&](std::optional<ClipboardEntry> entry) {
             answered = true;
             if (entry) text = entry->text;
         });

@@ -12,18 +12,18 @@ TEST(ClipboardModelActions, RowsOfferWhatTheirKindsAndTheSelectionAllow) {
     const auto id = [&](const char* text) { return h.ids.at(text); };
 
     // Alone, a text row can be renamed but not previewed.
-    EXPECT_EQ(h.model->actions(id("one")),
+    EXPECT_EQ(h.model->actions().offered(id("one")),
               (std::vector<A>{A::paste, A::pastePlain, A::copy, A::pin, A::rename, A::cleanText, A::selectAll, A::remove}));
-    for (const char* t : {"one", "two", "three"}) h.model->select(id(t), true, false);
+    for (const char* t : {"one", "two", "three"}) h.model->moves().select(id(t), true, false);
     // Inside a selection the row speaks for all three; outside it for itself.
-    EXPECT_EQ(h.model->actions(id("two")),
+    EXPECT_EQ(h.model->actions().offered(id("two")),
               (std::vector<A>{A::paste, A::pastePlain, A::copy, A::pin, A::cleanText, A::selectAll, A::remove}));
-    EXPECT_EQ(h.model->actions(id("/pics/a.png")),
+    EXPECT_EQ(h.model->actions().offered(id("/pics/a.png")),
               (std::vector<A>{A::paste, A::copy, A::preview, A::pin, A::rename, A::selectAll, A::remove}));
-    h.model->select(id("/pics/a.png"), true, false);
+    h.model->moves().select(id("/pics/a.png"), true, false);
     // A file in the mix: no plain-text actions, no rename, and saving images needs images only.
-    EXPECT_EQ(h.model->actions(id("one")), (std::vector<A>{A::paste, A::copy, A::pin, A::selectAll, A::remove}));
-    EXPECT_FALSE(h.model->leavesOutImages());
+    EXPECT_EQ(h.model->actions().offered(id("one")), (std::vector<A>{A::paste, A::copy, A::pin, A::selectAll, A::remove}));
+    EXPECT_FALSE(h.model->actions().leavesOutImages());
 }
 
 TEST(ClipboardModelActions, TitlesCarryTheCountWhereItMatters) {
@@ -75,27 +75,27 @@ TEST(ClipboardModelActions, MediaAreImagesAndFilesThatAreAllImagesPdfsAudioOrVid
 TEST(ClipboardModelActions, RunRefusesWhileBusyRenamingOrWithNothingSelected) {
     ModelHarness h;
     h.startOpen({{"one"}, {"two", 1}});
-    h.model->run(A::copy);
-    h.model->run(A::copy);  // still busy with the first
+    h.model->actions().run(A::copy);
+    h.model->actions().run(A::copy);  // still busy with the first
     h.settle();
     EXPECT_EQ(h.copied.size(), 1u);
 
-    h.model->run(A::rename);
-    ASSERT_TRUE(h.model->isRenaming());
-    h.model->run(A::selectAll);
-    EXPECT_TRUE(h.model->selection().empty());
-    h.model->commitRename();
+    h.model->actions().run(A::rename);
+    ASSERT_TRUE(h.model->renaming().isRenaming());
+    h.model->actions().run(A::selectAll);
+    EXPECT_TRUE(h.model->selecting().ids().empty());
+    h.model->renaming().commit();
     h.settle();
 
-    h.model->selectAll();
-    h.model->run(A::rename);  // two selected
-    EXPECT_FALSE(h.model->isRenaming());
+    h.model->moves().selectAll();
+    h.model->actions().run(A::rename);  // two selected
+    EXPECT_FALSE(h.model->renaming().isRenaming());
 
-    h.model->setQuery("nothing at all");
+    h.model->list().setQuery("nothing at all");
     h.settle();
-    h.model->clearSelection();
-    h.model->run(A::selectAll);
-    EXPECT_TRUE(h.model->selection().empty());
+    h.model->moves().clearSelection();
+    h.model->actions().run(A::selectAll);
+    EXPECT_TRUE(h.model->selecting().ids().empty());
     EXPECT_EQ(h.storeThread.pendingCount(), 0u);
 }
 

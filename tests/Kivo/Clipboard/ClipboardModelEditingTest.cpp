@@ -6,70 +6,70 @@ namespace {
 TEST(ClipboardModelEditing, PinningWritesTheAnchorLastAndFocusesItOnceTheListHasIt) {
     ModelHarness h;
     h.startOpen({{"a"}, {"b", 1, true}, {"c", 2}, {"d", 3}});
-    for (const char* id : {"a", "c", "b"}) h.model->select(h.ids[id], true, false);
-    h.model->select(h.ids["c"], true, false);  // c out …
-    h.model->select(h.ids["c"], true, false);  // … and in again, focused: the anchor
-    const int revision = h.model->pinRevision();
-    h.model->pinSelection();
+    for (const char* id : {"a", "c", "b"}) h.model->moves().select(h.ids[id], true, false);
+    h.model->moves().select(h.ids["c"], true, false);  // c out …
+    h.model->moves().select(h.ids["c"], true, false);  // … and in again, focused: the anchor
+    const int revision = h.model->editing().pinRevision();
+    h.model->editing().pinSelection();
     EXPECT_TRUE(h.model->isBusy());
     h.settle();
     EXPECT_FALSE(h.model->isBusy());
     EXPECT_EQ(h.store->pinWrites, h.idsOf({"a", "b", "c"}));
-    EXPECT_EQ(h.model->pinRevision(), revision + 1);
-    EXPECT_EQ(h.model->focusedID(), h.ids["c"]);
+    EXPECT_EQ(h.model->editing().pinRevision(), revision + 1);
+    EXPECT_EQ(h.model->selecting().focusedID(), h.ids["c"]);
     // The anchor has the newest pin time and heads the pinned entries; b stays pinned since its copy.
     EXPECT_EQ(h.titles(), (std::vector<std::string>{"c", "a", "b", "d"}));
 
     // All pinned now: the same request unpins them.
-    h.model->pinSelection();
+    h.model->editing().pinSelection();
     h.settle();
     EXPECT_EQ(h.titles(), (std::vector<std::string>{"d", "c", "b", "a"}));
-    EXPECT_EQ(h.model->pinRevision(), revision + 2);
+    EXPECT_EQ(h.model->editing().pinRevision(), revision + 2);
 }
 
 TEST(ClipboardModelEditing, APendingPinSurvivesUntilASearchDeliversAndCountsOnceWhenFiltered) {
     ModelHarness h;
     h.startOpen({{"a"}, {"b", 1}});
-    h.model->select(h.ids["a"], false, false);
-    h.model->pinSelection();
+    h.model->moves().select(h.ids["a"], false, false);
+    h.model->editing().pinSelection();
     h.storeThread.runNext();  // pinned
     h.main.drain();           // body done: refresh and usage queued
-    h.model->setFilter(ClipboardFilter::file);  // supersedes that refresh; hides a
-    const int revision = h.model->pinRevision();
+    h.model->list().setFilter(ClipboardFilter::file);  // supersedes that refresh; hides a
+    const int revision = h.model->editing().pinRevision();
     h.settle();
-    EXPECT_EQ(h.model->pinRevision(), revision + 1);
-    EXPECT_EQ(h.model->focusedID(), std::nullopt);
-    h.model->setFilter(ClipboardFilter::all);
+    EXPECT_EQ(h.model->editing().pinRevision(), revision + 1);
+    EXPECT_EQ(h.model->selecting().focusedID(), std::nullopt);
+    h.model->list().setFilter(ClipboardFilter::all);
     h.settle();
-    EXPECT_EQ(h.model->pinRevision(), revision + 1);
+    EXPECT_EQ(h.model->editing().pinRevision(), revision + 1);
 }
 
 TEST(ClipboardModelEditing, PinningAVanishedEntryChangesNothingAndSaysSo) {
     ModelHarness h;
     h.startOpen({{"a"}, {"b", 1}});
-    h.model->selectAll();
+    h.model->moves().selectAll();
     h.store->store.deleteEntries({h.ids["a"]});
-    const int revision = h.model->pinRevision();
-    h.model->pinSelection();
+    const int revision = h.model->editing().pinRevision();
+    h.model->editing().pinSelection();
     h.settle();
     EXPECT_TRUE(h.store->pinWrites.empty());
     EXPECT_EQ(h.model->status(), std::string(ClipboardError::errorDescription(ClipboardError::Case::missingItem)));
-    EXPECT_EQ(h.model->pinRevision(), revision);
+    EXPECT_EQ(h.model->editing().pinRevision(), revision);
     EXPECT_FALSE(h.model->isBusy());
 }
 
 TEST(ClipboardModelEditing, RequestsWhileBusyAreDroppedAndNothingSelectedStartsNothing) {
     ModelHarness h;
     h.startOpen({{"a"}});
-    h.model->select(h.ids["a"], false, false);
-    h.model->pinSelection();
-    h.model->deleteSelection();  // dropped: the pin still runs
+    h.model->moves().select(h.ids["a"], false, false);
+    h.model->editing().pinSelection();
+    h.model->editing().deleteSelection();  // dropped: the pin still runs
     h.settle();
     EXPECT_EQ(h.titles(), std::vector<std::string>{"a"});
-    h.model->setQuery("nothing");
+    h.model->list().setQuery("nothing");
     h.settle();
-    ASSERT_TRUE(h.model->selectedIDs().empty());
-    h.model->pinSelection();
+    ASSERT_TRUE(h.model->selecting().selectedIDs().empty());
+    h.model->editing().pinSelection();
     EXPECT_FALSE(h.model->isBusy());
     EXPECT_EQ(h.storeThread.pendingCount(), 0u);
 }
@@ -77,17 +77,17 @@ TEST(ClipboardModelEditing, RequestsWhileBusyAreDroppedAndNothingSelectedStartsN
 TEST(ClipboardModelEditing, RenameStoresTheTrimmedCutTitleAndIgnoresABlankOne) {
     ModelHarness h;
     h.startOpen({{"a"}});
-    h.model->beginRename();
-    ASSERT_TRUE(h.model->isRenaming());
-    EXPECT_EQ(h.model->renameTitle(), "a");
-    h.model->setRenameTitle("  " + std::string(250, 'x') + "  ");
-    h.model->commitRename();
-    EXPECT_FALSE(h.model->isRenaming());
+    h.model->renaming().begin();
+    ASSERT_TRUE(h.model->renaming().isRenaming());
+    EXPECT_EQ(h.model->renaming().title(), "a");
+    h.model->renaming().setTitle("  " + std::string(250, 'x') + "  ");
+    h.model->renaming().commit();
+    EXPECT_FALSE(h.model->renaming().isRenaming());
     h.settle();
     EXPECT_EQ(h.titles(), std::vector<std::string>{std::string(200, 'x')});
-    h.model->beginRename();
-    h.model->setRenameTitle("   ");
-    h.model->commitRename();
+    h.model->renaming().begin();
+    h.model->renaming().setTitle("   ");
+    h.model->renaming().commit();
     h.settle();
     EXPECT_EQ(h.titles(), std::vector<std::string>{std::string(200, 'x')});
     EXPECT_EQ(h.model->status(), std::nullopt);
@@ -96,17 +96,17 @@ TEST(ClipboardModelEditing, RenameStoresTheTrimmedCutTitleAndIgnoresABlankOne) {
 TEST(ClipboardModelEditing, RenameNeedsExactlyOneListedEntry) {
     ModelHarness h;
     h.startOpen({{"a"}, {"b", 1}});
-    h.model->selectAll();
-    h.model->beginRename();
-    EXPECT_FALSE(h.model->isRenaming());
-    h.model->clearSelection();
+    h.model->moves().selectAll();
+    h.model->renaming().begin();
+    EXPECT_FALSE(h.model->renaming().isRenaming());
+    h.model->moves().clearSelection();
     h.model->close();  // a rename in progress is dropped by closing
     h.model->open(ClipboardModel::Mode::paste, std::nullopt);
     h.settle();
-    h.model->beginRename();
-    ASSERT_TRUE(h.model->isRenaming());
+    h.model->renaming().begin();
+    ASSERT_TRUE(h.model->renaming().isRenaming());
     h.model->close();
-    EXPECT_FALSE(h.model->isRenaming());
+    EXPECT_FALSE(h.model->renaming().isRenaming());
 }
 
 TEST(ClipboardModelEditing, DeletingMovesTheFocusToTheRowThatTakesItsPlace) {
@@ -127,35 +127,35 @@ TEST(ClipboardModelEditing, DeletingMovesTheFocusToTheRowThatTakesItsPlace) {
         SCOPED_TRACE(c.name);
         ModelHarness h;
         h.startOpen({{"r3"}, {"r2", 1}, {"r1", 2}, {"r0", 3}});
-        h.model->select(h.ids["r0"], false, false);
-        for (const auto& id : c.commandClicks) h.model->select(h.ids[id], true, false);
-        h.model->move(c.move, false);
-        ASSERT_EQ(h.model->selectedIDs().size(), c.deleted);
-        h.model->deleteSelection();
+        h.model->moves().select(h.ids["r0"], false, false);
+        for (const auto& id : c.commandClicks) h.model->moves().select(h.ids[id], true, false);
+        h.model->moves().move(c.move, false);
+        ASSERT_EQ(h.model->selecting().selectedIDs().size(), c.deleted);
+        h.model->editing().deleteSelection();
         h.settle();
-        EXPECT_TRUE(h.model->selection().empty());
-        EXPECT_EQ(h.model->focusedID(), c.expected ? std::optional<Uuid>(h.ids[*c.expected]) : std::nullopt);
-        EXPECT_EQ(h.model->totalCount(), static_cast<qint64>(4 - c.deleted));
+        EXPECT_TRUE(h.model->selecting().ids().empty());
+        EXPECT_EQ(h.model->selecting().focusedID(), c.expected ? std::optional<Uuid>(h.ids[*c.expected]) : std::nullopt);
+        EXPECT_EQ(h.model->usage().totalCount(), static_cast<qint64>(4 - c.deleted));
     }
 }
 
 TEST(ClipboardModelEditing, ClearingReBasesTheMonitorFirstAndKeepsPinnedOnRequest) {
     ModelHarness h;
     h.startOpen({{"a", 0, true}, {"b", 1}});
-    h.model->selectAll();
+    h.model->moves().selectAll();
     h.monitor->events.clear();
     h.changeCount = 99;
-    h.model->clearHistory(false);
+    h.model->editing().clearHistory(false);
     EXPECT_EQ(h.monitor->events, (std::vector<std::string>{"stop", "rebase 99", "start"}));
     h.settle();
     EXPECT_EQ(h.titles(), std::vector<std::string>{"a"});
-    EXPECT_TRUE(h.model->selection().empty());
+    EXPECT_TRUE(h.model->selecting().ids().empty());
     EXPECT_EQ(h.model->status(), "Clipboard history cleared.");
-    EXPECT_EQ(h.model->totalCount(), 1);
+    EXPECT_EQ(h.model->usage().totalCount(), 1);
 
     h.store->failures[FailingStore::Op::clear] = ClipboardError::Case::storage;
     h.monitor->events.clear();
-    h.model->clearHistory(true);
+    h.model->editing().clearHistory(true);
     h.settle();
     // The monitor is re-based even when the clear fails.
     EXPECT_EQ(h.monitor->events.size(), 3u);

@@ -188,12 +188,12 @@ public:
             .performDrag = {},
             .dragReadTimeout = dragReadTimeout,
         });
-        model->onPaste = [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
+        model->uses().onPaste = [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                                 ClipboardModel::Reply reply) {
             pasted.push_back({payload, into});
             reply(pasteAnswer);
         };
-        model->onInteraction = [this](bool paste) { interactions.push_back(paste); };
+        model->uses().onInteraction = [this](bool paste) { interactions.push_back(paste); };
     }
 
     // Lets every held hop go until nothing is left.
@@ -204,7 +204,7 @@ public:
     // Started, opened for pasting and settled, over the given copies (the first is the oldest).
     void startOpen(const std::vector<Seed>& seeds = {}) {
         seed(seeds);
-        model->start(std::nullopt, true);
+        model->recording().start(std::nullopt, true);
         settle();
         model->open(ClipboardModel::Mode::paste, RunningApplication{"org.example.editor", "Editor", 42, {}, true});
         settle();
@@ -243,7 +243,7 @@ public:
     // The titles of the listed entries, in order.
     std::vector<std::string> titles() const {
         std::vector<std::string> out;
-        for (const auto& entry : model->entries()) out.push_back(entry.title);
+        for (const auto& entry : model->list().entries()) out.push_back(entry.title);
         return out;
     }
     std::vector<Uuid> idsOf(const std::vector<std::string>& texts) {

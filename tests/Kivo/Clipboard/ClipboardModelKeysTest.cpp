@@ -23,7 +23,7 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
     };
     const auto nothing = [](ModelHarness&) {};
     const auto focusIs = [](std::string text) {
-        return [text](ModelHarness& h) { EXPECT_EQ(h.model->focusedID(), h.ids[text]); };
+        return [text](ModelHarness& h) { EXPECT_EQ(h.model->selecting().focusedID(), h.ids[text]); };
     };
     const auto pasted = [](std::string text) {
         return [text](ModelHarness& h) {
@@ -33,19 +33,19 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
     };
     const auto image = [](ModelHarness& h) {
         h.seedImage("picture", 10, {imageBytes(20, 20, Qt::red)});
-        h.model->refresh();
+        h.model->list().refresh();
         h.settle();
-        h.model->select(h.ids["picture"], false, false);
+        h.model->moves().select(h.ids["picture"], false, false);
         h.settle();
     };
     const auto quickLookOpen = [](bool open) {
         return [open](ModelHarness& h) { EXPECT_EQ(h.model->quickLook().isOpen(), open); };
     };
     const auto filterIs = [](ClipboardFilter filter) {
-        return [filter](ModelHarness& h) { EXPECT_EQ(h.model->filter(), filter); };
+        return [filter](ModelHarness& h) { EXPECT_EQ(h.model->list().filter(), filter); };
     };
     const auto typing = [](ModelHarness& h) {
-        h.model->setQuery("e");
+        h.model->list().setQuery("e");
         h.settle();
     };
     const std::vector<Case> cases{
@@ -56,32 +56,32 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
          [&](ModelHarness& h) {
              image(h);
              typing(h);
-             h.model->setQuery("picture");
+             h.model->list().setQuery("picture");
              h.settle();
-             h.model->move(0, false);
+             h.model->moves().move(0, false);
          },
          quickLookOpen(true)},
         {"shift-space toggles the focus into the selection", Qt::Key_Space, shift, true, nothing,
-         [](ModelHarness& h) { EXPECT_EQ(h.model->selection(), h.idsOf({"e"})); }},
+         [](ModelHarness& h) { EXPECT_EQ(h.model->selecting().ids(), h.idsOf({"e"})); }},
         {"control-space toggles too", Qt::Key_Space, control, true, nothing,
-         [](ModelHarness& h) { EXPECT_EQ(h.model->selection(), h.idsOf({"e"})); }},
+         [](ModelHarness& h) { EXPECT_EQ(h.model->selecting().ids(), h.idsOf({"e"})); }},
         {"shift-space without a focus", Qt::Key_Space, shift, true, nothing,
-         [](ModelHarness& h) { EXPECT_TRUE(h.model->selection().empty()); }, true},
+         [](ModelHarness& h) { EXPECT_TRUE(h.model->selecting().ids().empty()); }, true},
         {"option-space", Qt::Key_Space, option, false, nothing, nothing},
         {"down", Qt::Key_Down, none, true, nothing, focusIs("d")},
         {"up at the top stays", Qt::Key_Up, none, true, nothing, focusIs("e")},
         {"shift-down extends", Qt::Key_Down, shift, true, nothing,
-         [](ModelHarness& h) { EXPECT_EQ(h.model->selection(), h.idsOf({"e", "d"})); }},
+         [](ModelHarness& h) { EXPECT_EQ(h.model->selecting().ids(), h.idsOf({"e", "d"})); }},
         {"command-down", Qt::Key_Down, command, false, nothing, focusIs("e")},
         {"arrows on an empty list", Qt::Key_Down, none, true, nothing,
-         [](ModelHarness& h) { EXPECT_EQ(h.model->focusedID(), std::nullopt); }, true},
+         [](ModelHarness& h) { EXPECT_EQ(h.model->selecting().focusedID(), std::nullopt); }, true},
         {"command-c copies", Qt::Key_C, command, true, nothing,
          [](ModelHarness& h) {
              ASSERT_EQ(h.copied.size(), 1u);
              EXPECT_EQ(h.copied[0].plainText(), "e");
          }},
         {"command-r renames", Qt::Key_R, command, true, nothing,
-         [](ModelHarness& h) { EXPECT_TRUE(h.model->isRenaming()); }},
+         [](ModelHarness& h) { EXPECT_TRUE(h.model->renaming().isRenaming()); }},
         {"command-backspace deletes", Qt::Key_Backspace, command, true, nothing,
          [](ModelHarness& h) { EXPECT_FALSE(h.store->store.entry(h.ids["e"])); }},
         {"command-p pins", Qt::Key_P, command, true, nothing,
@@ -89,9 +89,9 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
         {"shift-command-p is not pin", Qt::Key_P, command | shift, false, nothing,
          [](ModelHarness& h) { EXPECT_FALSE(h.store->store.entry(h.ids["e"])->isPinned); }},
         {"shift-command-c shows the clean text", Qt::Key_C, command | shift, true, nothing,
-         [](ModelHarness& h) { EXPECT_EQ(h.model->cleanPreview(), std::optional<std::string>("e")); }},
+         [](ModelHarness& h) { EXPECT_EQ(h.model->uses().cleanPreview(), std::optional<std::string>("e")); }},
         {"shift-command-a selects all", Qt::Key_A, command | shift, true, nothing,
-         [](ModelHarness& h) { EXPECT_EQ(h.model->selection().size(), 5u); }},
+         [](ModelHarness& h) { EXPECT_EQ(h.model->selecting().ids().size(), 5u); }},
         {"command-s saves images, and text is none", Qt::Key_S, command, true, nothing,
          [](ModelHarness& h) {
              EXPECT_EQ(h.model->status(),
@@ -100,12 +100,12 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
          }},
         {"command-2 uses the second row alone", Qt::Key_2, command, true,
          [](ModelHarness& h) {
-             h.model->select(h.ids["a"], true, false);
-             h.model->select(h.ids["b"], true, false);
+             h.model->moves().select(h.ids["a"], true, false);
+             h.model->moves().select(h.ids["b"], true, false);
          },
          [&](ModelHarness& h) {
              pasted("d")(h);
-             EXPECT_TRUE(h.model->selection().empty());
+             EXPECT_TRUE(h.model->selecting().ids().empty());
          }},
         {"command-9 past the list", Qt::Key_9, command, true, nothing,
          [](ModelHarness& h) { EXPECT_TRUE(h.pasted.empty()); }},
@@ -114,7 +114,7 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
         {"tab", Qt::Key_Tab, none, true, nothing, filterIs(ClipboardFilter::text)},
         {"shift-tab from all", Qt::Key_Backtab, shift, true, nothing, filterIs(ClipboardFilter::pinned)},
         {"tab from pinned wraps", Qt::Key_Tab, none, true,
-         [](ModelHarness& h) { h.model->setFilter(ClipboardFilter::pinned); }, filterIs(ClipboardFilter::all)},
+         [](ModelHarness& h) { h.model->list().setFilter(ClipboardFilter::pinned); }, filterIs(ClipboardFilter::all)},
         {"shift-return pastes plain", Qt::Key_Return, shift, true, nothing, pasted("e")},
         {"return pastes the focus", Qt::Key_Return, none, true, nothing, pasted("e")},
         {"keypad enter pastes too", Qt::Key_Enter, Qt::KeypadModifier, true, nothing, pasted("e")},
@@ -123,10 +123,10 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
              h.store->store.save(ClipboardEntry(Uuid::random(), "md", "**md**", ClipboardKind::text, "", "",
                                                 StoredTime::date(1'700'000'100.0), false, 0, {}),
                                  ClipboardPayload::text("**md**"), {}, roomyLimits(), StoredTime::date(1'700'000'100.0));
-             h.model->refresh();
+             h.model->list().refresh();
              h.settle();
-             h.model->select(h.store->store.search("md", ClipboardFilter::all, 1).at(0).id, false, false);
-             h.model->run(ClipboardAction::cleanText);
+             h.model->moves().select(h.store->store.search("md", ClipboardFilter::all, 1).at(0).id, false, false);
+             h.model->actions().run(ClipboardAction::cleanText);
              h.settle();
          },
          pasted("md")},
@@ -157,17 +157,17 @@ TEST(ClipboardModelKeys, EveryKeyOfTheHistoryFromQtToItsAction) {
         {"command-return", Qt::Key_Return, command, false, nothing, [](ModelHarness& h) { EXPECT_TRUE(h.pasted.empty()); }},
         {"option-return", Qt::Key_Return, option, false, nothing, [](ModelHarness& h) { EXPECT_TRUE(h.pasted.empty()); }},
         {"keys go to the rename field while renaming", Qt::Key_Down, none, false,
-         [](ModelHarness& h) { h.model->beginRename(); }, focusIs("e")},
+         [](ModelHarness& h) { h.model->renaming().begin(); }, focusIs("e")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ModelHarness h;
         h.model->onSettings = [&h] { ++h.settingsOpened; };
-        h.model->onCloseQuickLook = [&h] { ++h.quickLookClosed; };
+        h.model->quickLook().onHide = [&h] { ++h.quickLookClosed; };
         h.startOpen(c.empty ? std::vector<Seed>{} : fiveTexts);
         c.arrange(h);
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
-        EXPECT_EQ(h.model->handleKey(KeyEvent::fromQt(event)), c.handled);
+        EXPECT_EQ(h.model->keys().handle(KeyEvent::fromQt(event)), c.handled);
         h.settle();
         c.check(h);
     }

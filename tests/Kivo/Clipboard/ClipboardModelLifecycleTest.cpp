@@ -12,17 +12,17 @@ TEST(ClipboardModelLifecycle, StartOpensTheStoreOffTheMainThreadAndBecomesReady)
     ModelHarness h;
     h.seed({{"alpha"}, {"beta", 1}});
     bool done = false;
-    h.model->start(std::nullopt, true, [&] { done = true; });
+    h.model->recording().start(std::nullopt, true, [&] { done = true; });
     // Nothing happens on the calling thread: opening waits on the store thread.
-    EXPECT_FALSE(h.model->isReady());
+    EXPECT_FALSE(h.model->recording().isReady());
     EXPECT_EQ(h.storeThread.pendingCount(), 1u);
     EXPECT_EQ(h.store, nullptr);
     h.settle();
     EXPECT_TRUE(done);
-    EXPECT_TRUE(h.model->isReady());
+    EXPECT_TRUE(h.model->recording().isReady());
     EXPECT_EQ(h.store->prunes, 1);
-    EXPECT_EQ(h.model->totalCount(), 2);
-    EXPECT_GT(h.model->storedBytes(), 0);
+    EXPECT_EQ(h.model->usage().totalCount(), 2);
+    EXPECT_GT(h.model->usage().storedBytes(), 0);
     ASSERT_NE(h.monitor, nullptr);
     EXPECT_EQ(h.monitor->events, std::vector<std::string>{"start"});
     // Closed: no search ran.
@@ -31,7 +31,7 @@ TEST(ClipboardModelLifecycle, StartOpensTheStoreOffTheMainThreadAndBecomesReady)
     // A second start opens nothing.
     auto first = h.store;
     bool again = false;
-    h.model->start(std::nullopt, true, [&] { again = true; });
+    h.model->recording().start(std::nullopt, true, [&] { again = true; });
     EXPECT_TRUE(again);
     EXPECT_EQ(h.storeThread.pendingCount(), 0u);
     EXPECT_EQ(h.store, first);
@@ -40,14 +40,14 @@ TEST(ClipboardModelLifecycle, StartOpensTheStoreOffTheMainThreadAndBecomesReady)
 TEST(ClipboardModelLifecycle, AStoreThatCannotOpenLeavesTheModelFailedButUsable) {
     ModelHarness h;
     h.openFails = true;
-    h.model->start(std::nullopt, true);
+    h.model->recording().start(std::nullopt, true);
     h.settle();
-    EXPECT_FALSE(h.model->isReady());
+    EXPECT_FALSE(h.model->recording().isReady());
     EXPECT_EQ(h.monitor, nullptr);
     EXPECT_EQ(h.model->status(), storageMessage);
     h.model->open(ClipboardModel::Mode::paste, std::nullopt);
     h.settle();
-    EXPECT_FALSE(h.model->isSearching());
+    EXPECT_FALSE(h.model->list().isSearching());
     EXPECT_EQ(h.storeThread.pendingCount(), 0u);
     // open() clears the status line like any opening.
     EXPECT_EQ(h.model->status(), std::nullopt);
@@ -55,21 +55,21 @@ TEST(ClipboardModelLifecycle, AStoreThatCannotOpenLeavesTheModelFailedButUsable)
 
 TEST(ClipboardModelLifecycle, APruneFailureAtStartIsShownAndTheHistoryStillStarts) {
     ModelHarness h;
-    h.model->start(std::nullopt, true);
+    h.model->recording().start(std::nullopt, true);
     h.storeThread.runNext();  // open
     h.main.drain();
     h.store->failures[FailingStore::Op::prune] = ClipboardError::Case::full;
     h.settle();
-    EXPECT_TRUE(h.model->isReady());
+    EXPECT_TRUE(h.model->recording().isReady());
     EXPECT_EQ(h.model->status(), fullMessage);
     EXPECT_EQ(h.monitor->events, std::vector<std::string>{"start"});
 }
 
 TEST(ClipboardModelLifecycle, WithoutMonitoringASettingsChangePrunesAndRestartsNothing) {
     ModelHarness h;
-    h.model->start(std::nullopt, false);
+    h.model->recording().start(std::nullopt, false);
     h.settle();
-    EXPECT_TRUE(h.model->isReady());
+    EXPECT_TRUE(h.model->recording().isReady());
     EXPECT_EQ(h.monitor, nullptr);
     h.settings.write();
     h.settle();
@@ -102,16 +102,16 @@ TEST(ClipboardModelLifecycle, OpenResetsTheViewStateAndCloseDropsTheRunningSearc
     ModelHarness h;
     h.startOpen({{"alpha"}, {"beta", 1}});
     EXPECT_EQ(h.titles(), (std::vector<std::string>{"beta", "alpha"}));
-    h.model->select(h.ids["alpha"], true, false);
-    h.model->setQuery("alp");
+    h.model->moves().select(h.ids["alpha"], true, false);
+    h.model->list().setQuery("alp");
     h.settle();
     const int token = h.model->focusToken();
     h.model->close();
     h.model->open(ClipboardModel::Mode::browse, std::nullopt);
-    EXPECT_EQ(h.model->query(), "");
-    EXPECT_EQ(h.model->filter(), ClipboardFilter::all);
-    EXPECT_TRUE(h.model->selection().empty());
-    EXPECT_EQ(h.model->focusedID(), std::nullopt);
+    EXPECT_EQ(h.model->list().query(), "");
+    EXPECT_EQ(h.model->list().filter(), ClipboardFilter::all);
+    EXPECT_TRUE(h.model->selecting().ids().empty());
+    EXPECT_EQ(h.model->selecting().focusedID(), std::nullopt);
     EXPECT_EQ(h.model->focusToken(), token + 1);
     EXPECT_EQ(h.model->mode(), ClipboardModel::Mode::browse);
     // The previous opening's list stays until the new search delivers.
@@ -119,10 +119,10 @@ TEST(ClipboardModelLifecycle, OpenResetsTheViewStateAndCloseDropsTheRunningSearc
     h.model->close();
     h.settle();
     EXPECT_EQ(h.titles(), std::vector<std::string>{"alpha"});
-    EXPECT_TRUE(h.model->isSearching());
+    EXPECT_TRUE(h.model->list().isSearching());
     // Closed: refreshing does nothing, not even the searching flag.
     const auto searches = h.store->searches.size();
-    h.model->refresh();
+    h.model->list().refresh();
     h.settle();
     EXPECT_EQ(h.store->searches.size(), searches);
 }
@@ -134,7 +134,7 @@ TEST(ClipboardModelLifecycle, StopStopsTheMonitorAndCloses) {
     h.model->stop();
     EXPECT_EQ(h.monitor->events, std::vector<std::string>{"stop"});
     EXPECT_FALSE(h.model->isOpen());
-    EXPECT_TRUE(h.model->isReady());
+    EXPECT_TRUE(h.model->recording().isReady());
 }
 
 TEST(ClipboardModelLifecycle, ANewCopyRefreshesTheListAndTheFigures) {
@@ -147,7 +147,7 @@ TEST(ClipboardModelLifecycle, ANewCopyRefreshesTheListAndTheFigures) {
     h.monitor->onChange();
     h.settle();
     EXPECT_EQ(h.titles().front(), "gamma");
-    EXPECT_EQ(h.model->totalCount(), 2);
+    EXPECT_EQ(h.model->usage().totalCount(), 2);
     h.monitor->onStatus(std::string("Clipboard access is denied by the desktop."));
     EXPECT_EQ(h.model->status(), "Clipboard access is denied by the desktop.");
     h.monitor->onStatus(std::nullopt);
@@ -156,7 +156,7 @@ TEST(ClipboardModelLifecycle, ANewCopyRefreshesTheListAndTheFigures) {
 
 TEST(ClipboardModelLifecycle, ResultsArrivingAfterTheModelIsGoneAreDropped) {
     ModelHarness h;
-    h.model->start(std::nullopt, true);
+    h.model->recording().start(std::nullopt, true);
     h.storeThread.runNext();
     h.model.reset();
     EXPECT_NO_THROW(h.settle());
@@ -204,9 +204,9 @@ TEST(ClipboardModelLifecycle, WithoutAnyPlaceForTheHistoryStartFailsWithTheStora
         },
         .defaultFile = [] { return ClipboardHistoryLocation::defaultFile({}, std::nullopt); },
         .makeMonitor = {}, .changeCount = {}, .copy = {}, .fileExists = {}});
-    model.start(std::nullopt, true);
+    model.recording().start(std::nullopt, true);
     h.settle();
-    EXPECT_FALSE(model.isReady());
+    EXPECT_FALSE(model.recording().isReady());
     EXPECT_EQ(model.status(), storageMessage);
     EXPECT_EQ(h.storeThread.pendingCount(), 0u);
 }

@@ -19,8 +19,8 @@ int modeOf(const std::filesystem::path& path) {
 // Quick Look's calls to the launcher window.
 struct QuickLookCalls {
     explicit QuickLookCalls(ModelHarness& h) {
-        h.model->onQuickLook = [this](const std::vector<Url>& urls) { shown.push_back(urls); };
-        h.model->onCloseQuickLook = [this] { ++closed; };
+        h.model->quickLook().onShow = [this](const std::vector<Url>& urls) { shown.push_back(urls); };
+        h.model->quickLook().onHide = [this] { ++closed; };
     }
     std::vector<std::vector<Url>> shown;
     int closed = 0;
@@ -47,14 +47,14 @@ TEST(ClipboardModelPreview, OnlyTheLastFocusedImageIsShownAtMost1024Pixels) {
     h.seed({{"words", 2}});
     h.startOpen();
     // Moving over both images before anything arrives: the first load is dropped.
-    h.model->move(1, false);
-    h.model->move(1, false);
-    h.model->move(-1, false);
-    EXPECT_EQ(h.model->focusedID(), h.ids["small"]);
+    h.model->moves().move(1, false);
+    h.model->moves().move(1, false);
+    h.model->moves().move(-1, false);
+    EXPECT_EQ(h.model->selecting().focusedID(), h.ids["small"]);
     h.settle();
     EXPECT_EQ(h.model->preview().image().size(), QSize(300, 200));
     const QString smallSource = h.model->preview().imageSource();
-    h.model->move(1, false);
+    h.model->moves().move(1, false);
     h.settle();
     EXPECT_EQ(h.model->preview().image().size(), QSize(1024, 512));
     // A new picture, a new source, so QML never shows a cached one.
@@ -63,7 +63,7 @@ TEST(ClipboardModelPreview, OnlyTheLastFocusedImageIsShownAtMost1024Pixels) {
     EXPECT_EQ(provider.requestImage("preview/1", nullptr, QSize(100, 100)).size(), QSize(100, 50));
     EXPECT_EQ(h.model->preview().text(), "wide");
     // A text focus shows its text and no picture.
-    h.model->move(-2, false);
+    h.model->moves().move(-2, false);
     EXPECT_EQ(h.model->preview().text(), "words");
     EXPECT_TRUE(h.model->preview().image().isNull());
 }
@@ -75,19 +75,19 @@ TEST(ClipboardModelPreview, AMultiSelectionShowsItsTextsJoinedWithTheSeparatorLe
     h.seedImage("picture", 1, {imageBytes(10, 10, Qt::red)});
     h.seed({{"/tmp/a.txt\n/tmp/b.txt", 2, false, ClipboardKind::file}});
     h.startOpen();
-    h.model->select(h.ids["hello"], true, false);
-    h.model->select(h.ids["picture"], true, false);
-    h.model->select(h.ids["/tmp/a.txt\n/tmp/b.txt"], true, false);
+    h.model->moves().select(h.ids["hello"], true, false);
+    h.model->moves().select(h.ids["picture"], true, false);
+    h.model->moves().select(h.ids["/tmp/a.txt\n/tmp/b.txt"], true, false);
     h.settle();
     EXPECT_EQ(h.model->preview().text(), "hello, /tmp/a.txt, /tmp/b.txt");
 
     // Images alone have no text to join: the focused entry's stays.
-    h.model->clearSelection();
+    h.model->moves().clearSelection();
     h.seedImage("other", 3, {imageBytes(10, 10, Qt::blue)});
-    h.model->refresh();
+    h.model->list().refresh();
     h.settle();
-    h.model->select(h.ids["picture"], true, false);
-    h.model->select(h.ids["other"], true, false);
+    h.model->moves().select(h.ids["picture"], true, false);
+    h.model->moves().select(h.ids["other"], true, false);
     h.settle();
     EXPECT_EQ(h.model->preview().text(), "other");
 }
@@ -112,13 +112,13 @@ TEST(ClipboardModelPreview, ThumbnailsAreDecodedOnceAndDroppedWithDeletions) {
     EXPECT_EQ(size, QSize(30, 20));
     EXPECT_TRUE(h.model->preview().thumbnailSource(QString::fromStdString(h.ids["without"].string())).isEmpty());
     const auto reads = h.store->thumbnailReads.size();
-    h.model->move(1, false);
+    h.model->moves().move(1, false);
     h.settle();
     // Only the entry without one is asked again; text entries never.
     EXPECT_EQ(h.store->thumbnailReads.size(), reads + 1);
 
-    h.model->select(h.ids["without"], false, false);
-    h.model->run(ClipboardAction::remove);
+    h.model->moves().select(h.ids["without"], false, false);
+    h.model->actions().run(ClipboardAction::remove);
     h.settle();
     // Emptied by the deletion, then refilled for what is still listed.
     EXPECT_EQ(h.model->preview().thumbnails().count(h.ids["with"]), 1u);
@@ -200,7 +200,7 @@ TEST(ClipboardModelQuickLook, AnImageOpensFromItsWrittenFileWhichGoesAwayWithThe
     EXPECT_EQ(std::filesystem::path(calls.shown[0].at(0).path()).filename(), "Clipboard image.png");
 
     // The open Quick Look follows the focus to the other image.
-    h.model->move(1, false);
+    h.model->moves().move(1, false);
     h.settle();
     ASSERT_GE(calls.shown.size(), 2u);
     EXPECT_NE(calls.shown.back().at(0), calls.shown[0].at(0));
@@ -215,7 +215,7 @@ TEST(ClipboardModelQuickLook, AnImageOpensFromItsWrittenFileWhichGoesAwayWithThe
 TEST(ClipboardModelQuickLook, AFileWrittenAfterTheHistoryClosedIsDeleted) {
     ModelHarness h;
     h.seedImage("late", 0, {imageBytes(40, 30, Qt::red)});
-    h.model->start(std::nullopt, true);
+    h.model->recording().start(std::nullopt, true);
     h.settle();
     QuickLookCalls calls(h);
     h.model->open(ClipboardModel::Mode::paste, std::nullopt);
@@ -251,18 +251,18 @@ TEST(ClipboardModelQuickLook, AMissingFileSaysSoAndClosesOnce) {
     // A text entry never opens Quick Look.
     h.model->quickLook().toggle();
     EXPECT_FALSE(h.model->quickLook().isOpen());
-    h.model->move(1, false);
+    h.model->moves().move(1, false);
     h.settle();
     h.model->quickLook().toggle();
     ASSERT_EQ(calls.shown.size(), 1u);
     EXPECT_EQ(calls.shown[0], std::vector<Url>{Url::fileURL(kept.string())});
     // Back to the text entry: Quick Look closes, once.
-    h.model->move(-1, false);
+    h.model->moves().move(-1, false);
     EXPECT_FALSE(h.model->quickLook().isOpen());
     EXPECT_EQ(calls.closed, 1);
 
     std::filesystem::remove(kept);
-    h.model->move(1, false);
+    h.model->moves().move(1, false);
     h.model->quickLook().toggle();
     EXPECT_EQ(h.model->status(), std::string(ClipboardError::errorDescription(ClipboardError::Case::unavailableFile)));
     EXPECT_FALSE(h.model->quickLook().isOpen());
@@ -273,15 +273,15 @@ TEST(ClipboardModelQuickLook, AMissingFileSaysSoAndClosesOnce) {
 TEST(ClipboardModelPreview, TheCleanPreviewShowsTheCleanTextAndTheNextUseTakesIt) {
     ModelHarness h;
     h.startOpen({{"# Title\n\n**bold** and *more*"}});
-    h.model->run(ClipboardAction::cleanText);
+    h.model->actions().run(ClipboardAction::cleanText);
     h.settle();
-    ASSERT_TRUE(h.model->cleanPreview());
-    EXPECT_EQ(*h.model->cleanPreview(), "Title\n\nbold and more");
-    h.model->primary();
+    ASSERT_TRUE(h.model->uses().cleanPreview());
+    EXPECT_EQ(*h.model->uses().cleanPreview(), "Title\n\nbold and more");
+    h.model->uses().primary();
     h.settle();
     ASSERT_EQ(h.pasted.size(), 1u);
     EXPECT_EQ(h.pasted[0].payload.plainText(), std::optional<std::string>("Title\n\nbold and more"));
-    EXPECT_EQ(h.model->cleanPreview(), std::nullopt);
+    EXPECT_EQ(h.model->uses().cleanPreview(), std::nullopt);
 }
 
 } // namespace

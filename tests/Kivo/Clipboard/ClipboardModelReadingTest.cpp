@@ -31,7 +31,7 @@ TEST(ClipboardModelReading, ImagesAreReadNewestFirstAndBecomeSearchable) {
     EXPECT_EQ(reader.read, (std::vector<std::string>{"", "invoice at ten-one\nsecond picture", "receipt from ten"}));
     EXPECT_TRUE(h.store->store.imagesWithoutText().empty());
     // Found by the recognised text; an image without text is stored as read and never offered again.
-    h.model->setQuery("invoice");
+    h.model->list().setQuery("invoice");
     h.settle();
     EXPECT_EQ(h.titles(), std::vector<std::string>{"ten-one"});
     EXPECT_EQ(h.store->store.entry(h.ids["ten-two"])->imageText, std::optional<std::string>(""));
@@ -45,7 +45,7 @@ TEST(ClipboardModelReading, ACopyDuringThePassIsReadNextAndASecondStartIsDropped
     Reader reader(h);
     h.seedImage("old", 0, {bytesOf("old")});
     h.seedImage("older", -60, {bytesOf("older")});
-    h.model->start(std::nullopt, true);
+    h.model->recording().start(std::nullopt, true);
     // Until the first recognition is under way.
     while (h.executor.pendingCount() == 0) {
         h.storeThread.runAll();
@@ -65,7 +65,7 @@ TEST(ClipboardModelReading, AnOpenHistoryRefreshesOncePerTextAClosedOneNever) {
         Reader reader(h);
         h.seedImage("a", 0, {bytesOf("a")});
         h.seedImage("b", 1, {bytesOf("b")});
-        h.model->start(std::nullopt, true);
+        h.model->recording().start(std::nullopt, true);
         if (open) h.model->open(ClipboardModel::Mode::paste, std::nullopt);
         h.settle();
         EXPECT_EQ(reader.read.size(), 2u);
@@ -78,7 +78,7 @@ TEST(ClipboardModelReading, StopCancelsTheRecognitionAndStoresNothing) {
     ModelHarness h;
     Reader reader(h);
     h.seedImage("long", 0, {bytesOf("long")});
-    h.model->start(std::nullopt, true);
+    h.model->recording().start(std::nullopt, true);
     while (h.executor.pendingCount() == 0) {
         h.storeThread.runAll();
         h.main.drain();
@@ -94,7 +94,7 @@ TEST(ClipboardModelReading, AFailedStoreEndsThePassUntilTheNextCopy) {
     Reader reader(h);
     h.seedImage("a", 0, {bytesOf("a")});
     h.seedImage("b", 1, {bytesOf("b")});
-    h.model->start(std::nullopt, true);
+    h.model->recording().start(std::nullopt, true);
     h.storeThread.runAll();  // opens the store
     h.store->failures[FailingStore::Op::setImageText] = ClipboardError::Case::missingItem;
     h.settle();

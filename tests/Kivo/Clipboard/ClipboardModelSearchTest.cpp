@@ -7,17 +7,17 @@ TEST(ClipboardModelSearch, OnlyTheLatestOfQuickSearchesIsApplied) {
     ModelHarness h;
     h.startOpen({{"apple"}, {"apricot", 1}, {"abc", 2}});
     h.store->searches.clear();
-    h.model->setQuery("a");
+    h.model->list().setQuery("a");
     // The first search has answered, but its answer is still on the way back when the next key comes.
     h.storeThread.runNext();
-    h.model->setQuery("ab");
-    h.model->setQuery("abc");
-    EXPECT_TRUE(h.model->isSearching());
+    h.model->list().setQuery("ab");
+    h.model->list().setQuery("abc");
+    EXPECT_TRUE(h.model->list().isSearching());
     h.main.drain();
-    EXPECT_TRUE(h.model->isSearching());
+    EXPECT_TRUE(h.model->list().isSearching());
     EXPECT_EQ(h.titles(), (std::vector<std::string>{"abc", "apricot", "apple"}));
     h.settle();
-    EXPECT_FALSE(h.model->isSearching());
+    EXPECT_FALSE(h.model->list().isSearching());
     EXPECT_EQ(h.titles(), std::vector<std::string>{"abc"});
     // The cancelled middle search never reached the store.
     ASSERT_EQ(h.store->searches.size(), 2u);
@@ -27,13 +27,13 @@ TEST(ClipboardModelSearch, OnlyTheLatestOfQuickSearchesIsApplied) {
 TEST(ClipboardModelSearch, QueryAndFilterRunTheirEffectsOnEveryAssignment) {
     ModelHarness h;
     int searched = 0;
-    h.model->onSearch = [&] { ++searched; };
+    h.model->list().onSearch = [&] { ++searched; };
     h.startOpen({{"apple"}});
     h.store->searches.clear();
-    h.model->setQuery("app");
-    h.model->setQuery("app");
-    h.model->setQuery("");
-    h.model->setFilter(ClipboardFilter::all);
+    h.model->list().setQuery("app");
+    h.model->list().setQuery("app");
+    h.model->list().setQuery("");
+    h.model->list().setFilter(ClipboardFilter::all);
     h.settle();
     // Non-empty assignments report a search; every assignment searches (three cancelled on the way).
     EXPECT_EQ(searched, 2);
@@ -44,28 +44,28 @@ TEST(ClipboardModelSearch, QueryAndFilterRunTheirEffectsOnEveryAssignment) {
 TEST(ClipboardModelSearch, FocusStaysWhereItWasOrFallsToTheFirstRow) {
     ModelHarness h;
     h.startOpen({{"apple"}, {"banana", 1}, {"cherry", 2}});
-    EXPECT_EQ(h.model->focusedID(), h.ids["cherry"]);
-    h.model->select(h.ids["apple"], false, false);
-    h.model->setQuery("a");  // apple and banana still listed
+    EXPECT_EQ(h.model->selecting().focusedID(), h.ids["cherry"]);
+    h.model->moves().select(h.ids["apple"], false, false);
+    h.model->list().setQuery("a");  // apple and banana still listed
     h.settle();
-    EXPECT_EQ(h.model->focusedID(), h.ids["apple"]);
-    h.model->setQuery("banana");
+    EXPECT_EQ(h.model->selecting().focusedID(), h.ids["apple"]);
+    h.model->list().setQuery("banana");
     h.settle();
-    EXPECT_EQ(h.model->focusedID(), h.ids["banana"]);
-    h.model->setQuery("nothing matches this");
+    EXPECT_EQ(h.model->selecting().focusedID(), h.ids["banana"]);
+    h.model->list().setQuery("nothing matches this");
     h.settle();
-    EXPECT_TRUE(h.model->entries().empty());
-    EXPECT_EQ(h.model->focusedID(), std::nullopt);
+    EXPECT_TRUE(h.model->list().entries().empty());
+    EXPECT_EQ(h.model->selecting().focusedID(), std::nullopt);
 }
 
 TEST(ClipboardModelSearch, AFailedSearchKeepsTheListAndShowsWhy) {
     ModelHarness h;
     h.startOpen({{"apple"}});
     h.store->failures[FailingStore::Op::search] = ClipboardError::Case::storage;
-    h.model->setQuery("zzz");
+    h.model->list().setQuery("zzz");
     h.settle();
     EXPECT_EQ(h.titles(), std::vector<std::string>{"apple"});
-    EXPECT_FALSE(h.model->isSearching());
+    EXPECT_FALSE(h.model->list().isSearching());
     EXPECT_EQ(h.model->status(), std::string(ClipboardError::errorDescription(ClipboardError::Case::storage)));
 }
 
@@ -74,13 +74,13 @@ TEST(ClipboardModelSearch, TheListGrowsByAPageOnlyWhenTheLastPageWasFull) {
     std::vector<Seed> seeds;
     for (int i = 0; i < 120; ++i) seeds.push_back({"copy " + std::to_string(i), static_cast<double>(i)});
     h.startOpen(seeds);
-    EXPECT_EQ(h.model->entries().size(), 100u);
-    h.model->loadMore();
+    EXPECT_EQ(h.model->list().entries().size(), 100u);
+    h.model->list().loadMore();
     h.settle();
     EXPECT_EQ(h.store->searches.back().limit, 200u);
-    EXPECT_EQ(h.model->entries().size(), 120u);
+    EXPECT_EQ(h.model->list().entries().size(), 120u);
     const auto searches = h.store->searches.size();
-    h.model->loadMore();  // 120 < 200: nothing more to load
+    h.model->list().loadMore();  // 120 < 200: nothing more to load
     h.settle();
     EXPECT_EQ(h.store->searches.size(), searches);
     h.model->close();
@@ -99,9 +99,9 @@ TEST(ClipboardModelSearch, CycleFilterWrapsBothWays) {
         {ClipboardFilter::link, -1, ClipboardFilter::file},
     };
     for (const auto& [from, step, to] : cases) {
-        h.model->setFilter(from);
-        h.model->cycleFilter(step);
-        EXPECT_EQ(h.model->filter(), to) << rawValue(from) << " by " << step;
+        h.model->list().setFilter(from);
+        h.model->list().cycleFilter(step);
+        EXPECT_EQ(h.model->list().filter(), to) << rawValue(from) << " by " << step;
     }
 }
 

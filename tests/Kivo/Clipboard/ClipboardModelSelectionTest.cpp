@@ -23,67 +23,67 @@ protected:
 };
 
 TEST_F(Selection, ShiftMovesGrowAndShrinkARangeFromTheAnchor) {
-    h.model->select(rows({2})[0], false, false);
-    for (int i = 0; i < 3; ++i) h.model->move(1, true);
-    EXPECT_EQ(h.model->selection(), rows({2, 3, 4, 5}));
-    h.model->move(-1, true);
-    EXPECT_EQ(h.model->selection(), rows({2, 3, 4}));
-    EXPECT_EQ(h.model->focusedID(), rows({4})[0]);
+    h.model->moves().select(rows({2})[0], false, false);
+    for (int i = 0; i < 3; ++i) h.model->moves().move(1, true);
+    EXPECT_EQ(h.model->selecting().ids(), rows({2, 3, 4, 5}));
+    h.model->moves().move(-1, true);
+    EXPECT_EQ(h.model->selecting().ids(), rows({2, 3, 4}));
+    EXPECT_EQ(h.model->selecting().focusedID(), rows({4})[0]);
     // Going back past the anchor turns the range around it.
-    h.model->select(rows({0})[0], false, true);
-    EXPECT_EQ(h.model->selection(), rows({0, 1, 2}));
+    h.model->moves().select(rows({0})[0], false, true);
+    EXPECT_EQ(h.model->selecting().ids(), rows({0, 1, 2}));
 }
 
 TEST_F(Selection, CommandClicksToggleInClickOrderAndShiftKeepsWhatCameBefore) {
-    for (int i : {5, 1, 3}) h.model->select(rows({i})[0], true, false);
-    EXPECT_EQ(h.model->selection(), rows({5, 1, 3}));
-    h.model->select(rows({1})[0], true, false);
-    EXPECT_EQ(h.model->selection(), rows({5, 3}));
+    for (int i : {5, 1, 3}) h.model->moves().select(rows({i})[0], true, false);
+    EXPECT_EQ(h.model->selecting().ids(), rows({5, 1, 3}));
+    h.model->moves().select(rows({1})[0], true, false);
+    EXPECT_EQ(h.model->selecting().ids(), rows({5, 3}));
     // Focus is on r1 now: Shift-clicks rebuild the range from there, keeping r5 and r3.
-    h.model->select(rows({0})[0], false, true);
-    EXPECT_EQ(h.model->selection(), rows({5, 3, 0, 1}));
-    h.model->select(rows({2})[0], false, true);
-    EXPECT_EQ(h.model->selection(), rows({5, 3, 1, 2}));
-    EXPECT_EQ(h.model->selectedIDs(), h.model->selection());
+    h.model->moves().select(rows({0})[0], false, true);
+    EXPECT_EQ(h.model->selecting().ids(), rows({5, 3, 0, 1}));
+    h.model->moves().select(rows({2})[0], false, true);
+    EXPECT_EQ(h.model->selecting().ids(), rows({5, 3, 1, 2}));
+    EXPECT_EQ(h.model->selecting().selectedIDs(), h.model->selecting().ids());
 }
 
 TEST_F(Selection, PlainMovesKeepTheSelectionAndStopAtTheEnds) {
-    h.model->selectAll();
-    EXPECT_EQ(h.model->selection(), rows({0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(h.model->focusedID(), rows({0})[0]);
-    h.model->move(-1, false);
-    EXPECT_EQ(h.model->focusedID(), rows({0})[0]);
-    for (int i = 0; i < 9; ++i) h.model->move(1, false);
-    EXPECT_EQ(h.model->focusedID(), rows({5})[0]);
-    EXPECT_EQ(h.model->selection().size(), 6u);
-    h.model->clearSelection();
-    EXPECT_TRUE(h.model->selection().empty());
-    EXPECT_EQ(h.model->selectedIDs(), rows({5}));
+    h.model->moves().selectAll();
+    EXPECT_EQ(h.model->selecting().ids(), rows({0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(h.model->selecting().focusedID(), rows({0})[0]);
+    h.model->moves().move(-1, false);
+    EXPECT_EQ(h.model->selecting().focusedID(), rows({0})[0]);
+    for (int i = 0; i < 9; ++i) h.model->moves().move(1, false);
+    EXPECT_EQ(h.model->selecting().focusedID(), rows({5})[0]);
+    EXPECT_EQ(h.model->selecting().ids().size(), 6u);
+    h.model->moves().clearSelection();
+    EXPECT_TRUE(h.model->selecting().ids().empty());
+    EXPECT_EQ(h.model->selecting().selectedIDs(), rows({5}));
 }
 
 TEST_F(Selection, AShiftClickWithoutFocusActsAsAPlainClick) {
-    h.model->setQuery("nothing");
+    h.model->list().setQuery("nothing");
     h.settle();
-    h.model->setQuery("");
+    h.model->list().setQuery("");
     h.settle();
     h.model->close();
     h.model->open(ClipboardModel::Mode::paste, std::nullopt);  // no focus until the search delivers
-    h.model->select(rows({3})[0], false, true);
-    EXPECT_TRUE(h.model->selection().empty());
-    EXPECT_EQ(h.model->focusedID(), rows({3})[0]);
-    h.model->select(rows({1})[0], false, true);
-    EXPECT_EQ(h.model->selection(), rows({1, 2, 3}));
+    h.model->moves().select(rows({3})[0], false, true);
+    EXPECT_TRUE(h.model->selecting().ids().empty());
+    EXPECT_EQ(h.model->selecting().focusedID(), rows({3})[0]);
+    h.model->moves().select(rows({1})[0], false, true);
+    EXPECT_EQ(h.model->selecting().ids(), rows({1, 2, 3}));
 }
 
 TEST_F(Selection, MovingInAnEmptyListDoesNothingAndNoFocusCountsAsTheFirstRow) {
     h.model->close();
     h.model->open(ClipboardModel::Mode::paste, std::nullopt);
-    h.model->move(1, false);
-    EXPECT_EQ(h.model->focusedID(), rows({1})[0]);
-    h.model->setQuery("no such entry");
+    h.model->moves().move(1, false);
+    EXPECT_EQ(h.model->selecting().focusedID(), rows({1})[0]);
+    h.model->list().setQuery("no such entry");
     h.settle();
-    h.model->move(1, false);
-    EXPECT_EQ(h.model->focusedID(), std::nullopt);
+    h.model->moves().move(1, false);
+    EXPECT_EQ(h.model->selecting().focusedID(), std::nullopt);
 }
 
 // The selection part on its own, over a plain list it does not own: what it reports, and that
@@ -99,15 +99,15 @@ class SelectionPart : public ::testing::Test {
 protected:
     SelectionPart() {
         for (std::uint8_t n = 1; n <= 4; ++n) list.push_back(listedEntry(n));
+        QObject::connect(&part, &ClipboardModelSelection::selectionChanged, [this] { ++selectionReports; });
+        QObject::connect(&part, &ClipboardModelSelection::focusedIDChanged, [this] { ++focusReports; });
     }
     Uuid id(std::uint8_t n) const { return listedEntry(n).id; }
 
     std::vector<ClipboardEntry> list;
     int selectionReports = 0;
     int focusReports = 0;
-    ClipboardModelSelection part{{.entries = list,
-                                  .selectionChanged = [this] { ++selectionReports; },
-                                  .focusChanged = [this] { ++focusReports; }}};
+    ClipboardModelSelection part{{.entries = list}};
 };
 
 TEST_F(SelectionPart, ReportsOnlyRealChanges) {

@@ -52,7 +52,7 @@ TEST(ClipboardModelDrag, TextLeavesAsTextWithoutTheStore) {
 TEST(ClipboardModelDrag, ARowOfAMultipleSelectionIsNotDraggedAnyOtherRowIs) {
     ModelHarness h;
     h.startOpen({{"a"}, {"b", 1}, {"c", 2}, {"d", 3}});
-    for (const auto* text : {"a", "b", "c"}) h.model->select(h.ids[text], true, false);
+    for (const auto* text : {"a", "b", "c"}) h.model->moves().select(h.ids[text], true, false);
     EXPECT_EQ(h.model->transfer().dragData(h.ids["b"]), nullptr);
     EXPECT_EQ(h.model->status(), multipleMessage);
     const auto other = h.model->transfer().dragData(h.ids["d"]);
@@ -162,8 +162,8 @@ TEST(ClipboardModelExport, OneImageGoesToTheChosenFile) {
     h.seedImage("photo", 0, {imageBytes(640, 480, Qt::blue, "JPEG")}, "public.jpeg");
     h.startOpen();
     std::vector<bool> protection;
-    h.model->onPresentationProtection = [&](bool on) { protection.push_back(on); };
-    h.model->run(ClipboardAction::saveImage);
+    h.model->transfer().onProtect = [&](bool on) { protection.push_back(on); };
+    h.model->actions().run(ClipboardAction::saveImage);
     h.settle();
     ASSERT_EQ(h.exportTargets, std::vector<ClipboardExport::Target>{ClipboardExport::Target::file});
     EXPECT_EQ(protection, std::vector<bool>{true});
@@ -183,8 +183,8 @@ TEST(ClipboardModelExport, SeveralImagesGoToAFolderNumberedInSelectionOrder) {
     h.seedImage("one", 0, {imageBytes(11, 11, Qt::red)});
     h.seedImage("two", 1, {imageBytes(12, 12, Qt::green), imageBytes(13, 13, Qt::blue)});
     h.startOpen();
-    h.model->select(h.ids["one"], true, false);
-    h.model->select(h.ids["two"], true, false);
+    h.model->moves().select(h.ids["one"], true, false);
+    h.model->moves().select(h.ids["two"], true, false);
     h.model->transfer().exportSelection();
     h.settle();
     ASSERT_EQ(h.exportTargets, std::vector<ClipboardExport::Target>{ClipboardExport::Target::folder});
@@ -215,35 +215,35 @@ TEST(ClipboardModelExport, FailuresBeforeTheDialogCancelAndWriteErrors) {
     const std::vector<Case> cases{
         {"a text entry in the selection",
          [](ModelHarness& h) {
-             h.model->select(h.ids["photo"], true, false);
-             h.model->select(h.ids["words"], true, false);
+             h.model->moves().select(h.ids["photo"], true, false);
+             h.model->moves().select(h.ids["words"], true, false);
          },
          false, invalidMessage},
         {"an image entry with no picture to save",
          [](ModelHarness& h) {
              h.seedImage("empty", 5, {});
-             h.model->refresh();
+             h.model->list().refresh();
              h.settle();
-             h.model->select(h.ids["empty"], false, false);
+             h.model->moves().select(h.ids["empty"], false, false);
          },
          false, invalidMessage},
         {"an image that does not decode",
          [](ModelHarness& h) {
              h.seedImage("broken", 5, {bytesOf("nope")});
-             h.model->refresh();
+             h.model->list().refresh();
              h.settle();
-             h.model->select(h.ids["broken"], false, false);
+             h.model->moves().select(h.ids["broken"], false, false);
          },
          false, invalidMessage},
         {"cancelled",
          [](ModelHarness& h) {
-             h.model->select(h.ids["photo"], false, false);
+             h.model->moves().select(h.ids["photo"], false, false);
              h.pendingAnswer = std::nullopt;
          },
          true, std::string(ClipboardError::errorDescription(ClipboardError::Case::storage))},
         {"the file cannot be written",
          [](ModelHarness& h) {
-             h.model->select(h.ids["photo"], false, false);
+             h.model->moves().select(h.ids["photo"], false, false);
              h.pendingAnswer = h.folder.path() / "no-such-folder" / "x.png";
          },
          true, std::nullopt},
@@ -255,11 +255,11 @@ TEST(ClipboardModelExport, FailuresBeforeTheDialogCancelAndWriteErrors) {
         h.seedImage("photo", 1, {imageBytes(8, 8, Qt::red)});
         h.startOpen();
         std::vector<bool> protection;
-        h.model->onPresentationProtection = [&](bool on) { protection.push_back(on); };
+        h.model->transfer().onProtect = [&](bool on) { protection.push_back(on); };
         c.arrange(h);
         // A message shown before, which a cancelled dialog leaves alone.
         h.store->failures[FailingStore::Op::search] = ClipboardError::Case::storage;
-        h.model->refresh();
+        h.model->list().refresh();
         h.settle();
         h.store->failures.clear();
         h.model->transfer().exportSelection();

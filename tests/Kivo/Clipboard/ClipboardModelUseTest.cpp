@@ -9,9 +9,9 @@ TEST(ClipboardModelUse, CopyingCombinesTheSelectionInOrderAndMarksItForAMoment) 
     ModelHarness h;
     h.settings.currentSeparator = " | ";
     h.startOpen({{"A"}, {"B", 1}, {"C", 2}});
-    h.model->select(h.ids["B"], true, false);
-    h.model->select(h.ids["A"], true, false);
-    h.model->run(ClipboardAction::copy);
+    h.model->moves().select(h.ids["B"], true, false);
+    h.model->moves().select(h.ids["A"], true, false);
+    h.model->actions().run(ClipboardAction::copy);
     // Combining waits off the main thread like the store does.
     h.storeThread.runAll();
     h.main.drain();
@@ -20,28 +20,28 @@ TEST(ClipboardModelUse, CopyingCombinesTheSelectionInOrderAndMarksItForAMoment) 
     h.settle();
     ASSERT_EQ(h.copied.size(), 1u);
     EXPECT_EQ(textOf(h.copied[0]), "B | A");
-    EXPECT_EQ(h.model->copiedIDs(), h.idsOf({"B", "A"}));
+    EXPECT_EQ(h.model->uses().copiedIDs(), h.idsOf({"B", "A"}));
     EXPECT_EQ(h.interactions, std::vector<bool>{false});
     EXPECT_FALSE(h.model->isBusy());
 
     // A second copy a second later restarts the mark's 1.5 s.
     h.scheduler.advance(Seconds(1));
-    h.model->clearSelection();
-    h.model->select(h.ids["C"], false, false);
-    h.model->run(ClipboardAction::copy);
+    h.model->moves().clearSelection();
+    h.model->moves().select(h.ids["C"], false, false);
+    h.model->actions().run(ClipboardAction::copy);
     h.settle();
-    EXPECT_EQ(h.model->copiedIDs(), h.idsOf({"C"}));
+    EXPECT_EQ(h.model->uses().copiedIDs(), h.idsOf({"C"}));
     h.scheduler.advance(Seconds(1.4));
-    EXPECT_EQ(h.model->copiedIDs(), h.idsOf({"C"}));
+    EXPECT_EQ(h.model->uses().copiedIDs(), h.idsOf({"C"}));
     h.scheduler.advance(Seconds(0.1));
-    EXPECT_TRUE(h.model->copiedIDs().empty());
+    EXPECT_TRUE(h.model->uses().copiedIDs().empty());
 }
 
 TEST(ClipboardModelUse, PastingHandsThePayloadAndTheTargetToThePasteCallback) {
     ModelHarness h;
     h.startOpen({{"A"}, {"B", 1}});
     h.pasteAnswer = "Copied. Switch to the destination app and press Ctrl+V.";
-    h.model->run(ClipboardAction::paste);  // the focused newest entry
+    h.model->actions().run(ClipboardAction::paste);  // the focused newest entry
     h.settle();
     ASSERT_EQ(h.pasted.size(), 1u);
     EXPECT_EQ(textOf(h.pasted[0].payload), "B");
@@ -50,9 +50,9 @@ TEST(ClipboardModelUse, PastingHandsThePayloadAndTheTargetToThePasteCallback) {
     EXPECT_EQ(h.interactions, std::vector<bool>{true});
     EXPECT_EQ(h.model->status(), h.pasteAnswer);
     // Pastes never set the copied mark.
-    EXPECT_TRUE(h.model->copiedIDs().empty());
+    EXPECT_TRUE(h.model->uses().copiedIDs().empty());
     h.pasteAnswer.reset();
-    h.model->run(ClipboardAction::paste);
+    h.model->actions().run(ClipboardAction::paste);
     h.settle();
     EXPECT_EQ(h.model->status(), std::nullopt);
 }
@@ -78,7 +78,7 @@ TEST(ClipboardModelUse, FailuresBecomeTheStatusLine) {
         const bool refused = std::string(c.name) == "clipboard refused";
         h.startOpen({{refused ? kept.string() : "/tmp/kivo-missing-file", 0, false, ClipboardKind::file}});
         c.arrange(h);
-        h.model->run(ClipboardAction::copy);
+        h.model->actions().run(ClipboardAction::copy);
         h.settle();
         EXPECT_TRUE(h.copied.empty());
         EXPECT_EQ(h.model->status(), c.status);
@@ -92,7 +92,7 @@ TEST(ClipboardModelUse, TheLauncherGetsStrongMatchesButNeverTokens) {
     h.startOpen({{"meeting notes for friday"}, {"sk_live_secret token value", 1, false, ClipboardKind::text, true}});
     const auto match = [&](const std::string& query) {
         std::optional<std::optional<ClipboardEntry>> answer;
-        h.model->launcherMatch(query, [&](std::optional<ClipboardEntry> entry) { answer = std::move(entry); });
+        h.model->uses().launcherMatch(query, [&](std::optional<ClipboardEntry> entry) { answer = std::move(entry); });
         h.settle();
         EXPECT_TRUE(answer.has_value()) << query;
         return answer.value_or(std::nullopt);
@@ -111,10 +111,10 @@ TEST(ClipboardModelUse, TheLauncherPastesOrCopiesOneEntryWithoutTouchingTheHisto
     ModelHarness h;
     // Before the store is open.
     std::optional<std::optional<std::string>> early;
-    h.model->use(Uuid::random(), true, std::nullopt, [&](std::optional<std::string> m) { early = m; });
+    h.model->uses().use(Uuid::random(), true, std::nullopt, [&](std::optional<std::string> m) { early = m; });
     EXPECT_EQ(early, std::optional<std::optional<std::string>>(std::string("Clipboard history is not open yet.")));
 
-    h.model->start(std::nullopt, true);
+    h.model->recording().start(std::nullopt, true);
     h.seed({});
     h.settle();
     h.store->store.save(ClipboardEntry(Uuid::random(), "T", "hello", ClipboardKind::text, "", "", {}, false, 0, {}),
@@ -125,15 +125,15 @@ TEST(ClipboardModelUse, TheLauncherPastesOrCopiesOneEntryWithoutTouchingTheHisto
     std::vector<std::optional<std::string>> replies;
     const auto reply = [&](std::optional<std::string> m) { replies.push_back(std::move(m)); };
     h.pasteAnswer = "Copied. Paste was cancelled because Kivo reopened.";
-    h.model->use(id, true, editor, reply);
+    h.model->uses().use(id, true, editor, reply);
     h.settle();
     h.copyWorks = false;
-    h.model->use(id, false, std::nullopt, reply);
+    h.model->uses().use(id, false, std::nullopt, reply);
     h.settle();
     h.copyWorks = true;
-    h.model->use(id, false, std::nullopt, reply);
+    h.model->uses().use(id, false, std::nullopt, reply);
     h.settle();
-    h.model->use(Uuid::random(), false, std::nullopt, reply);
+    h.model->uses().use(Uuid::random(), false, std::nullopt, reply);
     h.settle();
     EXPECT_EQ(replies, (std::vector<std::optional<std::string>>{
                            h.pasteAnswer, std::string("Could not copy the selected content."), std::nullopt,
@@ -141,7 +141,7 @@ TEST(ClipboardModelUse, TheLauncherPastesOrCopiesOneEntryWithoutTouchingTheHisto
     ASSERT_EQ(h.pasted.size(), 1u);
     EXPECT_EQ(h.pasted[0].into, editor);
     EXPECT_EQ(h.interactions, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(h.model->copiedIDs().empty());
+    EXPECT_TRUE(h.model->uses().copiedIDs().empty());
     EXPECT_EQ(h.model->status(), std::nullopt);
     EXPECT_FALSE(h.model->isBusy());
 }

@@ -86,7 +86,7 @@ TEST_F(ClipboardViewTest, TheSwitcherSetsTheFilterEveryClickAndFocusesTheField) 
 
     switcher.select(2);
     harness.settle();
-    EXPECT_EQ(harness.model->filter(), ClipboardFilter::image);
+    EXPECT_EQ(harness.model->list().filter(), ClipboardFilter::image);
     EXPECT_EQ(switcher.selectedIndex(), 2);
     EXPECT_EQ(focus.count(), 1);
     EXPECT_EQ(view->emptyTitle().toStdString(), "No images");
@@ -99,7 +99,7 @@ TEST_F(ClipboardViewTest, TheSwitcherSetsTheFilterEveryClickAndFocusesTheField) 
     EXPECT_GT(harness.store->searches.size(), searches);
 
     // A change made elsewhere (a key of the controller) moves the selection too.
-    harness.model->cycleFilter(1);
+    harness.model->list().cycleFilter(1);
     EXPECT_EQ(switcher.selectedIndex(), 3);
     const QVariantList buttons = switcher.buttons();
     ASSERT_EQ(buttons.size(), 6);
@@ -138,7 +138,7 @@ TEST_F(ClipboardViewTest, EscapeClearsTheQueryThenCloses) {
     const KeyEvent escape{.keyCode = KeyEvent::escapeKey, .modifiers = 0, .text = {}, .isAutoRepeat = false,
                           .isModifierOnly = false};
     EXPECT_TRUE(view->handleFieldKey(escape));
-    EXPECT_EQ(harness.model->query(), "");
+    EXPECT_EQ(harness.model->list().query(), "");
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(view->handleFieldKey(escape));
     EXPECT_EQ(closes, 1);
@@ -148,17 +148,17 @@ TEST_F(ClipboardViewTest, RenamingEditsTheTitleAndEscapeDropsIt) {
     preferences.setEnabled(true);
     make();
     harness.startOpen({Seed{.text = "draft"}});
-    harness.model->move(1, false);
-    harness.model->beginRename();
+    harness.model->moves().move(1, false);
+    harness.model->renaming().begin();
     EXPECT_EQ(view->trailing(), ClipboardFrame::Trailing::renameBadge);
     EXPECT_EQ(view->prompt().toStdString(), "Name");
     EXPECT_EQ(view->fieldText().toStdString(), "draft");
     view->setFieldText(QStringLiteral("final"));
-    EXPECT_EQ(harness.model->renameTitle(), "final");
-    EXPECT_EQ(harness.model->query(), "");
+    EXPECT_EQ(harness.model->renaming().title(), "final");
+    EXPECT_EQ(harness.model->list().query(), "");
     EXPECT_TRUE(view->fieldKey(Qt::Key_Escape, Qt::NoModifier, {}, false));
     harness.settle();
-    EXPECT_FALSE(harness.model->isRenaming());
+    EXPECT_FALSE(harness.model->renaming().isRenaming());
     EXPECT_EQ(harness.titles(), std::vector<std::string>{"draft"});
     EXPECT_EQ(view->prompt().toStdString(), "Search clipboard");
 }
@@ -190,7 +190,7 @@ TEST_F(ClipboardViewTest, TheDetailPaneDrawsEachKindInItsBlock) {
     harness.startOpen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        harness.model->select(harness.ids[c.title], false, false);
+        harness.model->moves().select(harness.ids[c.title], false, false);
         harness.settle();
         const ClipboardPane pane = view->panes()->detail();
         EXPECT_EQ(pane.shows, ClipboardPane::Shows::Entry);
@@ -201,8 +201,8 @@ TEST_F(ClipboardViewTest, TheDetailPaneDrawsEachKindInItsBlock) {
         EXPECT_EQ(pane.facts.front().value<ClipboardPaneFact>().label, QStringLiteral("Source"));
     }
 
-    harness.model->select(harness.ids["plain words"], false, false);
-    harness.model->showCleanPreview();
+    harness.model->moves().select(harness.ids["plain words"], false, false);
+    harness.model->uses().showCleanPreview();
     harness.settle();
     const ClipboardPane clean = view->panes()->detail();
     EXPECT_EQ(clean.shows, ClipboardPane::Shows::CleanPreview);
@@ -263,7 +263,7 @@ TEST_F(ClipboardViewTest, TheQmlSwitcherChoosesWithoutTakingFocus) {
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
                       images->mapToScene(QPointF(images->width() / 2, images->height() / 2)).toPoint());
     harness.settle();
-    EXPECT_EQ(harness.model->filter(), ClipboardFilter::image);
+    EXPECT_EQ(harness.model->list().filter(), ClipboardFilter::image);
     EXPECT_TRUE(QTest::qWaitFor([images, all] { return images->width() > all->width() + 20; }));
     EXPECT_TRUE(field->hasActiveFocus());
     EXPECT_EQ(warnings.text(), "");
@@ -277,9 +277,9 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     preferences.setEnabled(true);
     make();
     harness.startOpen({Seed{.text = "first"}, Seed{.text = "second"}});
-    harness.model->move(1, false);
+    harness.model->moves().move(1, false);
     harness.settle();
-    ASSERT_TRUE(harness.model->focusedID());
+    ASSERT_TRUE(harness.model->selecting().focusedID());
     ASSERT_EQ(view->panes()->footer().hints.size(), 6);
     test::ClipboardViewWindow loaded;
     ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
@@ -312,10 +312,10 @@ TEST_F(ClipboardViewTest, TheQmlFooterKeepsTheCountWholeAndTheMenuShowsShortcuts
     QObject* list = item->findChild<QObject*>(QStringLiteral("historyList"));
     ASSERT_TRUE(list);
     QMetaObject::invokeMethod(list, "openMenu",
-                              Q_ARG(QVariant, QString::fromStdString(harness.model->focusedID()->string())),
+                              Q_ARG(QVariant, QString::fromStdString(harness.model->selecting().focusedID()->string())),
                               // No point: beside the focused row.
                               Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
-    const QVariantList listed = view->list()->menuItems(QString::fromStdString(harness.model->focusedID()->string()));
+    const QVariantList listed = view->list()->menuItems(QString::fromStdString(harness.model->selecting().focusedID()->string()));
     ASSERT_FALSE(listed.isEmpty());
     QTest::qWait(100);
     std::vector<QQuickItem*> menuItems;

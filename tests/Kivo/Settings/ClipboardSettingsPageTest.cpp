@@ -114,8 +114,8 @@ TEST_F(ClipboardSettingsPageTest, PickersStoreTheChosenValues) {
 
 TEST_F(ClipboardSettingsPageTest, TheClearTakesTwoPressesAndKeepsPinnedItemsUnlessAsked) {
     h.startOpen({{"pinned", 0, true}, {"plain", 1}});
-    ASSERT_EQ(h.model->totalCount(), 2);
-    const auto before = h.model->storedBytes();
+    ASSERT_EQ(h.model->usage().totalCount(), 2);
+    const auto before = h.model->usage().storedBytes();
 
     struct Step {
         const char* name;
@@ -135,10 +135,10 @@ TEST_F(ClipboardSettingsPageTest, TheClearTakesTwoPressesAndKeepsPinnedItemsUnle
         step.act();
         EXPECT_EQ(page.clearTitle(), step.title) << "the title turns back before the clear has finished";
         h.settle();
-        EXPECT_EQ(h.model->totalCount(), step.count);
+        EXPECT_EQ(h.model->usage().totalCount(), step.count);
     }
     EXPECT_TRUE(page.includePinned()) << "kept across presses";
-    EXPECT_LT(h.model->storedBytes(), before);
+    EXPECT_LT(h.model->usage().storedBytes(), before);
     EXPECT_EQ(page.rows()[10].title, "Clear history");
     EXPECT_EQ(h.model->status(), "Clipboard history cleared.");
 }
@@ -210,7 +210,7 @@ TEST(ClipboardSettingsView, LoadsAndShowsTheControllersStatusAndTheExcludedApps)
     ASSERT_NE(status, nullptr);
     EXPECT_FALSE(status->isVisible()) << "no status, no line";
     h.startOpen({{"one", 0}});
-    h.model->clearHistory(true);
+    h.model->editing().clearHistory(true);
     h.settle();
     QTest::qWait(10);
     EXPECT_TRUE(status->isVisible());

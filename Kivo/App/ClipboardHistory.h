@@ -1,7 +1,8 @@
 #pragma once
 // The clipboard history as the app runs it: the preferences, the store's own thread and the
 // controller over the given clipboard, with the monitor recording into the store once it is open.
-// The app, kivo-query and the end-to-end tests build it the same way.
+// The app, kivo-query and the end-to-end tests build it the same way; the controller's services
+// are made by Composition::clipboard.
 #include "Kivo/Async/SerialExecutor.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
 #include "Kivo/Clipboard/ClipboardMonitor.h"

@@ -1,0 +1,125 @@
+#include "Kivo/Clipboard/ClipboardModelRecording.h"
+
+#include "KivoClipboard/ClipboardError.h"
+
+namespace kivo {
+
+using Outcome = ClipboardModelStore::Outcome<bool>;
+
+ClipboardModelRecording::~ClipboardModelRecording() {
+    // The settings outlive the history; their callback must not reach it any more.
+    if (services_.store.isOpen()) services_.settings.setOnChange([] {});
+}
+
+void ClipboardModelRecording::failed(std::optional<std::string> message) {
+    services_.host.setStatus(message);
+    if (startError_ == message) return;
+    startError_ = std::move(message);
+    emit startErrorChanged();
+}
+
+void ClipboardModelRecording::start(std::optional<std::filesystem::path> file, bool monitorsClipboard,
+                                    std::function<void()> done) {
+    if (!done) done = [] {};
+    ClipboardModelStore& calls = services_.store;
+    if (calls.isOpen() || isStarting_) return done();
+    std::filesystem::path path;
+    try {
+        path = file ? *file : services_.defaultFile();
+    } catch (...) {
+        failed(ClipboardModelStore::messageOf(std::current_exception()));
+        return done();
+    }
+    isStarting_ = true;
+    std::weak_ptr<bool> alive = calls.alive();
+    MainQueue& main = services_.main;
+    auto openStore = services_.openStore;
+    services_.storeThread.run(TaskPriority::utility, [this, alive, &main, openStore, path, monitorsClipboard,
+                                                      done](std::stop_token) {
+        ClipboardModelStore::Store opened;
+        std::exception_ptr error;
+        try {
+            opened = openStore(path);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        main.post([this, alive, opened, error, monitorsClipboard, done] {
+            if (alive.expired()) return;
+            isStarting_ = false;
+            if (error || !opened) {
+                failed(error ? ClipboardModelStore::messageOf(error)
+                             : std::string(ClipboardError::errorDescription(ClipboardError::Case::storage)));
+                return done();
+            }
+            services_.store.setStore(opened);
+            if (startError_) {
+                startError_.reset();
+                emit startErrorChanged();
+            }
+            prune([this, monitorsClipboard, done](Outcome pruned) {
+                // A failed prune is shown, and the history still starts.
+                if (pruned.error) services_.host.setStatus(ClipboardModelStore::messageOf(pruned.error));
+                startMonitor(monitorsClipboard);
+                if (!isReady_) {
+                    isReady_ = true;
+                    emit isReadyChanged();
+                }
+                services_.opened(done);
+            });
+        });
+    });
+}
+
+void ClipboardModelRecording::startMonitor(bool monitorsClipboard) {
+    std::weak_ptr<bool> alive = services_.store.alive();
+    if (monitorsClipboard && services_.makeMonitor) monitor_ = services_.makeMonitor(services_.store.store());
+    if (monitor_) {
+        monitor_->onChange = [this, alive] {
+            if (!alive.expired()) services_.recorded();
+        };
+        monitor_->onStatus = [this, alive](std::optional<std::string> message) {
+            if (!alive.expired()) services_.host.setStatus(std::move(message));
+        };
+        monitor_->start();
+    }
+    services_.settings.setOnChange([this, alive] {
+        if (!alive.expired()) settingsChanged();
+    });
+}
+
+void ClipboardModelRecording::stopMonitor() {
+    if (monitor_) monitor_->stop();
+}
+
+void ClipboardModelRecording::rebase() {
+    if (!monitor_) return;
+    monitor_->stop();
+    monitor_->rebase(services_.changeCount ? services_.changeCount() : 0);
+    monitor_->start();
+}
+
+void ClipboardModelRecording::settingsChanged() {
+    // Re-based, so that a change of settings never records what is on the clipboard already.
+    rebase();
+    const std::uint64_t revision = ++settingsRevision_;
+    if (!services_.store.isOpen()) return;
+    prune([this, revision](Outcome pruned) {
+        // Only the latest of several quick changes speaks and refreshes.
+        if (revision != settingsRevision_) return;
+        if (pruned.error) services_.host.setStatus(ClipboardModelStore::messageOf(pruned.error));
+        services_.pruned();
+    });
+}
+
+void ClipboardModelRecording::prune(std::function<void(Outcome)> then) {
+    const ClipboardLimits limits = services_.settings.limits();
+    const auto now = services_.clock.wallNow();
+    services_.store.run<bool>(
+        [limits, now](ClipboardHistoryStore& store, std::stop_token) {
+            store.prune(limits, now);
+            return true;
+        },
+        std::move(then));
+}
+
+} // namespace kivo

@@ -1,0 +1,81 @@
+#pragma once
+// Opening the history's store and keeping it recording: the store opened on its own thread and
+// pruned by the settings' limits, the monitor that records new copies into it, and the prune and
+// monitor re-base after every change of the settings.
+#include "Kivo/Async/Executor.h"
+#include "Kivo/Async/MainQueue.h"
+#include "Kivo/Clipboard/ClipboardModelHost.h"
+#include "Kivo/Clipboard/ClipboardModelServices.h"
+#include "Kivo/Clipboard/ClipboardModelStore.h"
+#include "Platform/Clock.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kivo {
+
+class ClipboardModelRecording final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        ClipboardModelHost& host;
+        ClipboardModelStore& store;
+        ClipboardModelSettings& settings;
+        // The store's own worker thread, where the store is opened.
+        Executor& storeThread;
+        MainQueue& main;
+        Clock& clock;
+        std::function<std::shared_ptr<ClipboardHistoryStore>(const std::filesystem::path&)> openStore;
+        std::function<std::filesystem::path()> defaultFile;
+        std::function<std::unique_ptr<ClipboardModelMonitor>(std::shared_ptr<ClipboardHistoryStore>)> makeMonitor;
+        std::function<std::int64_t()> changeCount;
+        // The store is open and pruned: the history reads its list and figures, then calls `done`.
+        std::function<void(std::function<void()> done)> opened;
+        // A copy was recorded.
+        std::function<void()> recorded;
+        // The settings changed and the store was pruned by them.
+        std::function<void()> pruned;
+    };
+
+    explicit ClipboardModelRecording(Services services) : services_(std::move(services)) {}
+    ~ClipboardModelRecording() override;
+
+    // Opens `file`, or the default file, and with `monitorsClipboard` starts recording. `done`
+    // runs once the store is open and the first figures are read, or at once when opening failed
+    // or a store is already there.
+    void start(std::optional<std::filesystem::path> file, bool monitorsClipboard, std::function<void()> done = {});
+    // Stops recording; the store stays open.
+    void stopMonitor();
+    // Takes what is on the clipboard now as already seen, so it is never recorded.
+    void rebase();
+
+    bool isReady() const { return isReady_; }
+    // Why the store did not open; kept after openings clear the status, none once it opened.
+    const std::optional<std::string>& startError() const { return startError_; }
+
+signals:
+    void isReadyChanged();
+    void startErrorChanged();
+
+private:
+    void failed(std::optional<std::string> message);
+    void startMonitor(bool monitorsClipboard);
+    void settingsChanged();
+    void prune(std::function<void(ClipboardModelStore::Outcome<bool>)> then);
+
+    Services services_;
+    bool isStarting_ = false;
+    bool isReady_ = false;
+    std::optional<std::string> startError_;
+    std::unique_ptr<ClipboardModelMonitor> monitor_;
+    std::uint64_t settingsRevision_ = 0;
+};
+
+} // namespace kivo
