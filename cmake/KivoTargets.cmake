@@ -33,6 +33,27 @@ function(kivo_unity target)
   endif()
 endfunction()
 
+# Compiles a target's sources in the batches given, each list after GROUP parsed as one file: for
+# test files whose local helpers clash with some others' but not with those of their group.
+# Sources in no group are compiled on their own.
+function(kivo_unity_groups target)
+  if(NOT KIVO_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(group 0)
+  foreach(arg IN LISTS ARGN)
+    if(arg STREQUAL "GROUP")
+      math(EXPR group "${group} + 1")
+    else()
+      set_source_files_properties(${arg} PROPERTIES UNITY_GROUP ${target}_${group})
+    endif()
+  endforeach()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # A library made of every source below its folder (Linux/ and Memory/ backends included),
 # except subfolders with a CMakeLists.txt of their own, which are targets of their own.
 function(kivo_library name)
@@ -81,9 +102,8 @@ function(kivo_test name)
   # Set here rather than by a script, so a bare ctest run gets them too: a runtime folder of
   # the build's own (never the desktop session's) and one OCR thread per test, since ctest
   # already runs tests side by side.
-  set(properties LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1;XDG_RUNTIME_DIR=${KIVO_TEST_RUNTIME}"
-    FIXTURES_REQUIRED testRuntime)
+  set(environment QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 XDG_RUNTIME_DIR=${KIVO_TEST_RUNTIME})
+  set(properties LABELS "${ARG_LABELS}" FIXTURES_REQUIRED testRuntime)
   # Pressed keys, grabs and the keyboard focus are global to a display, so its tests run one at
   # a time, and no other test sees the display at all: a window of theirs could take the focus
   # from a display test running beside them.
@@ -92,5 +112,15 @@ function(kivo_test name)
   else()
     list(APPEND properties ENVIRONMENT_MODIFICATION DISPLAY=unset:)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  if(KIVO_TEST_SHARDS GREATER 0)
+    # Each shard is one process over every KIVO_TEST_SHARDS-th case of the program.
+    math(EXPR last "${KIVO_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.shard${shard} COMMAND ${name})
+      set_tests_properties(${name}.shard${shard} PROPERTIES ${properties} ENVIRONMENT
+        "${environment};GTEST_TOTAL_SHARDS=${KIVO_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} ENVIRONMENT "${environment}")
+  endif()
 endfunction()
