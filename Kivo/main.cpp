@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMetaObject>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,10 +58,14 @@ int main(int argc, char** argv) {
     // Kivo lives in the background between uses of its panel.
     QApplication::setQuitOnLastWindowClosed(false);
     XdgIconProvider::useInstalledThemeWhenUnset();
-    QIcon bundledIcon;
-    for (const char* file : {"/KivoAppIcon.svg", "/KivoAppIcon.png"})
-        bundledIcon.addFile(QApplication::applicationDirPath() + QLatin1String(file));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dev.mervato.kivo"), bundledIcon));
+    // Reading the first image file loads every image plugin the desktop has (~40 ms here), and
+    // the panel's first frame shows no icon: its windows take the icon a moment later.
+    QTimer::singleShot(std::chrono::seconds(1), &application, [] {
+        QIcon bundledIcon;
+        for (const char* file : {"/KivoAppIcon.svg", "/KivoAppIcon.png"})
+            bundledIcon.addFile(QApplication::applicationDirPath() + QLatin1String(file));
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dev.mervato.kivo"), bundledIcon));
+    });
 
     SingleInstance instance(runtimeFolder);
     // A second launch only brings the running Kivo forward.

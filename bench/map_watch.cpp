@@ -4,7 +4,10 @@
 //
 //   map_watch [--pid PID | --any] [--timeout MS] -- PROGRAM [ARGUMENTS...]
 //
-// Prints "pid=P exit_ms=E map_ms=M paint_ms=F" ("-" for what did not happen within the timeout).
+// Prints "pid=P exit_ms=E map_ms=M paint_ms=F map_cpu_ms=C paint_cpu_ms=D" ("-" for what did not
+// happen within the timeout). The CPU figures are the watched process's own user and system time
+// (all its threads, not its children) when the window mapped and when it first showed paint: unlike
+// the wall times they hardly move with what else the machine is doing.
 // A window counts as painted once the screen inside it holds more than one colour (a mapped window
 // nobody drew into shows one flat colour), so it needs a screen without other windows there. Without
 // --pid the program's own process is watched (a program that execs another keeps its pid); --any
@@ -17,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -46,6 +51,23 @@ std::optional<pid_t> windowPid(xcb_connection_t* connection, xcb_window_t window
         pid = static_cast<pid_t>(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply)));
     std::free(reply);
     return pid;
+}
+
+// User plus system CPU time of `pid` so far, in milliseconds, from /proc/PID/stat.
+std::optional<double> cpuMilliseconds(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line)) return std::nullopt;
+    // The command name may hold spaces and parentheses; the fields after it are plain. The state is
+    // field 3, utime and stime are fields 14 and 15.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    unsigned long long utime = 0, stime = 0;
+    if (!(fields >> utime >> stime)) return std::nullopt;
+    return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Whether `window` or a window inside it (a frame holds its client a level or two down) is `pid`'s.
@@ -140,6 +162,8 @@ int main(int argc, char** argv) {
     std::optional<double> exited;
     std::optional<double> mapped;
     std::optional<double> painted;
+    std::optional<double> mappedCpu;
+    std::optional<double> paintedCpu;
     xcb_window_t mappedWindow = XCB_WINDOW_NONE;
     const int descriptor = xcb_get_file_descriptor(connection);
     while (!mapped && millisecondsSince(start) < timeoutMs) {
@@ -154,6 +178,7 @@ int main(int argc, char** argv) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
                 if (any || belongsTo(connection, map->window, pidAtom, target)) {
                     mapped = at;
+                    mappedCpu = cpuMilliseconds(target);
                     mappedWindow = map->window;
                 }
             }
@@ -161,7 +186,10 @@ int main(int argc, char** argv) {
         }
     }
     while (mapped && !painted && millisecondsSince(start) < timeoutMs) {
-        if (showsPaint(connection, root, mappedWindow)) painted = millisecondsSince(start);
+        if (showsPaint(connection, root, mappedWindow)) {
+            painted = millisecondsSince(start);
+            paintedCpu = cpuMilliseconds(target);
+        }
         else ::usleep(2000);
     }
     // A command that passes a request to another process is waited for until it ends.
@@ -171,8 +199,9 @@ int main(int argc, char** argv) {
         else ::usleep(200);
     }
     auto show = [](std::optional<double> value) { return value ? std::to_string(*value) : std::string("-"); };
-    std::printf("pid=%d exit_ms=%s map_ms=%s paint_ms=%s\n", static_cast<int>(child), show(exited).c_str(),
-                show(mapped).c_str(), show(painted).c_str());
+    std::printf("pid=%d exit_ms=%s map_ms=%s paint_ms=%s map_cpu_ms=%s paint_cpu_ms=%s\n", static_cast<int>(child),
+                show(exited).c_str(), show(mapped).c_str(), show(painted).c_str(), show(mappedCpu).c_str(),
+                show(paintedCpu).c_str());
     xcb_disconnect(connection);
     return mapped || exited ? 0 : 1;
 }

@@ -46,16 +46,20 @@ stop
 : >"$home/rofi"
 : >"$home/first-paint"
 : >"$home/rofi-paint"
+: >"$home/first-cpu"
+: >"$home/rofi-cpu"
 for _ in $(seq "$runs"); do
     line=$("$watch" -- "$kivo" --show 2>>"$home/kivo.log")
     app=$(echo "$line" | field pid)
     echo "$line" | field map_ms >>"$home/first"
     echo "$line" | field paint_ms >>"$home/first-paint"
+    echo "$line" | field paint_cpu_ms >>"$home/first-cpu"
     sleep 1
     stop
     line=$("$watch" -- rofi -show run 2>/dev/null)
     echo "$line" | field map_ms >>"$home/rofi"
     echo "$line" | field paint_ms >>"$home/rofi-paint"
+    echo "$line" | field paint_cpu_ms >>"$home/rofi-cpu"
     sleep 0.3
     kill "$(echo "$line" | field pid)" 2>/dev/null || true
     sleep 0.3
@@ -85,6 +89,8 @@ rofiPaint=$(median <"$home/rofi-paint")
 echo "first start to painted panel: $firstPaint ms (runs: $(tr '\n' ' ' <"$home/first-paint"))"
 echo "rofi -show run to painted window: $rofiPaint ms (runs: $(tr '\n' ' ' <"$home/rofi-paint"))"
 awk -v a="$firstPaint" -v b="$rofiPaint" 'BEGIN { if (b > 0) printf "painted ratio: %.2f x rofi\n", a / b }'
+# CPU time moves far less than wall time with the machine's load (10 ms ticks).
+echo "CPU time to the painted panel: $(median <"$home/first-cpu") ms; rofi's: $(median <"$home/rofi-cpu") ms"
 echo "kivo --toggle exits after: $(median <"$home/exit") ms (runs: $(tr '\n' ' ' <"$home/exit"))"
 echo "kivo --toggle to mapped panel: $(median <"$home/map") ms (runs: $(tr '\n' ' ' <"$home/map"))"
 echo "load average: $(cat /proc/loadavg)"

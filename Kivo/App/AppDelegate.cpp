@@ -119,6 +119,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     openingAction_ = OpeningAction::choose(welcomeDue, *launchArguments_);
     open(*openingAction_);
+    // After the panel's first frame, before the user has typed enough for rows with icons.
+    services_.model.base.scheduler.schedule(Seconds(1), [self] {
+        if (self) self->icons_->readStockIcons();
+    });
 }
 
 void AppDelegate::makeShell() {

@@ -23,18 +23,22 @@ std::optional<QIcon> browserIcon(IconProvider& provider) {
 IconCache::IconCache(IconProvider& provider, MainQueue& mainQueue)
     : provider_(provider),
       mainQueue_(mainQueue),
-      fileIcons_(fileIconLimit),
-      settingsIcon_(provider.settingsIcon()),
-      actionIcon_(provider.appIcon()),
-      browserIcon_(browserIcon(provider)) {}
+      fileIcons_(fileIconLimit) {}
 
 IconCache::~IconCache() = default;
+
+void IconCache::readStockIcons() { stock(); }
+
+const IconCache::StockIcons& IconCache::stock() {
+    if (!stock_) stock_ = StockIcons{provider_.settingsIcon(), provider_.appIcon(), browserIcon(provider_)};
+    return *stock_;
+}
 
 QIcon IconCache::icon(const Command& command) {
     const Command::Target& target = command.target();
     // A file's own icon wins over its kind: a menu command that names a file shows that file.
     if (const auto* file = target.getIf<Command::Target::File>()) return fileIcon(file->url.path());
-    if (command.kind() == Command::Kind::menuItem) return menuIcon_.value_or(actionIcon_);
+    if (command.kind() == Command::Kind::menuItem) return menuIcon_.value_or(stock().action);
     if (const auto* clipboard = target.getIf<Command::Target::Clipboard>();
         clipboard && !clipboard->sourceAppID.empty())
         return clipboardIcon(clipboard->sourceAppID);
@@ -56,25 +60,25 @@ QIcon IconCache::fileIcon(const std::string& path) {
 QIcon IconCache::clipboardIcon(const std::string& sourceAppID) {
     return remembered("clipboard." + sourceAppID, [&] {
         if (auto app = provider_.applicationPath(sourceAppID)) return provider_.iconForFile(*app);
-        return provider_.symbol("list.clipboard").value_or(actionIcon_);
+        return provider_.symbol("list.clipboard").value_or(stock().action);
     });
 }
 
 QIcon IconCache::iconOf(const Capability::App& app) {
-    if (app.bundleID == systemEventsBundleID) return settingsIcon_;
+    if (app.bundleID == systemEventsBundleID) return stock().settings;
     const std::string path = app.url.path();
     return remembered("app." + path, [&] { return provider_.iconForFile(path); });
 }
 
 QIcon IconCache::computed(const Command& command) {
     switch (command.kind()) {
-    case Command::Kind::setting: return settingsIcon_;
+    case Command::Kind::setting: return stock().settings;
     case Command::Kind::app:
         if (const auto* app = command.target().getIf<Command::Target::App>())
             return provider_.iconForFile(app->url.path());
-        return actionIcon_;
-    case Command::Kind::webSearch: return browserIcon_.value_or(actionIcon_);
-    default: return actionIcon_;
+        return stock().action;
+    case Command::Kind::webSearch: return stock().browser.value_or(stock().action);
+    default: return stock().action;
     }
 }
 

@@ -24,14 +24,19 @@ public:
     // The scripting host whose capabilities are system settings rather than an app of their own.
     static constexpr std::string_view systemEventsBundleID = "com.apple.systemevents";
 
-    // Reads the settings, fallback and browser icons at once; a later change of the default
-    // browser is not seen. Both services must outlive the cache.
+    // Reads nothing yet: the first icon read loads the desktop's image readers, which the launch
+    // should not wait for. Both services must outlive the cache.
     IconCache(IconProvider& provider, MainQueue& mainQueue);
     ~IconCache();
     IconCache(const IconCache&) = delete;
     IconCache& operator=(const IconCache&) = delete;
 
     QIcon icon(const Command& command);
+
+    // Reads the settings, fallback and browser icons, once for the life of the cache (a later
+    // change of the default browser is not seen). Rows call it when they first need one; the app
+    // calls it soon after the launch so that the first rows do not wait for it.
+    void readStockIcons();
 
     // Computes the commands' icons in order, one per turn of the main loop so typing stays
     // responsive. Cancelling the handle stops before the next command; icons already computed
@@ -58,9 +63,14 @@ private:
     std::unordered_map<std::string, QIcon> icons_;
     QCache<QString, QIcon> fileIcons_;
     std::optional<QIcon> menuIcon_;
-    QIcon settingsIcon_;
-    QIcon actionIcon_;
-    std::optional<QIcon> browserIcon_;
+    struct StockIcons {
+        QIcon settings;
+        QIcon action;
+        std::optional<QIcon> browser;
+    };
+    const StockIcons& stock();
+
+    std::optional<StockIcons> stock_;
     // Steps still queued when the cache goes away find this expired and do nothing.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -158,16 +158,27 @@ TEST_F(IconCacheTest, MenuRowsShowTheCurrentMenuIconWithoutCachingIt) {
     EXPECT_EQ(iconName(cache, menu), "kivo");
 }
 
-TEST_F(IconCacheTest, ReadsTheStockIconsOnceAtCreation) {
+TEST_F(IconCacheTest, ReadsTheStockIconsOnceWhenFirstNeededNotAtCreation) {
     provider.setBrowser("/apps/browser.desktop");
-    IconCache cache(provider, turns);
-    const std::size_t afterCreation = provider.lookups();
-    EXPECT_EQ(afterCreation, 4u);  // settings, own icon, browser, browser's icon
-    cache.icon(command("settings.a", Kind::setting, Target::url(*Url::parse("settings:a"))));
-    cache.icon(command("web.1", Kind::webSearch, Target::url(*Url::parse("https://a.b"))));
-    cache.icon(command("action.1", Kind::action, Target::lockScreen()));
-    cache.icon(capabilityCommand("com.apple.systemevents", "/sys/System Events.app"));
-    EXPECT_EQ(provider.lookups(), afterCreation);
+    const Command stockRows[] = {
+        command("settings.a", Kind::setting, Target::url(*Url::parse("settings:a"))),
+        command("web.1", Kind::webSearch, Target::url(*Url::parse("https://a.b"))),
+        command("action.1", Kind::action, Target::lockScreen()),
+        capabilityCommand("com.apple.systemevents", "/sys/System Events.app"),
+    };
+    for (const bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "read soon after the launch" : "read by the first row");
+        const std::size_t before = provider.lookups();
+        IconCache cache(provider, turns);
+        EXPECT_EQ(provider.lookups(), before);
+        if (readFirst) cache.readStockIcons();
+        EXPECT_EQ(iconName(cache, stockRows[1]), "file:/apps/browser.desktop");
+        const std::size_t afterFirst = provider.lookups();
+        EXPECT_EQ(afterFirst - before, 4u);  // settings, own icon, browser, browser's icon
+        for (const Command& row : stockRows) cache.icon(row);
+        cache.readStockIcons();
+        EXPECT_EQ(provider.lookups(), afterFirst);
+    }
 }
 
 TEST_F(IconCacheTest, PreloadComputesOneIconPerTurnOfTheMainLoop) {
