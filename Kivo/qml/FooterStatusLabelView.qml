@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // A footer status: an icon and one line of text in one colour; while work is in progress the
@@ -31,13 +30,8 @@ Row {
             size: 13
             opacity: root.moment.pulse
             scale: root.moment.scale
-            layer.enabled: root.animates
-            layer.effect: DropShadow {
-                radius: 4
-                samples: 9
-                color: root.moment.glow
-                transparentBorder: true
-            }
+            glowRadius: 4
+            glowColor: root.animates ? root.moment.glow : "transparent"
         }
     }
 
@@ -55,29 +49,39 @@ Row {
             maximumLineCount: 1
         }
 
-        Item {
+        // The sheen: a light band over the letters, brightest in its middle. The letters are drawn
+        // again in white, in narrow strips across the band, each as bright as the band is there.
+        Repeater {
             id: sheen
-            anchors.fill: label
-            visible: false
+            readonly property bool shown: root.moment.sheenX !== undefined
+            readonly property real bandX: shown ? root.moment.sheenX : 0
+            readonly property real bandWidth: shown ? root.moment.sheenWidth : 0
+            readonly property int strips: 12
 
-            Rectangle {
-                x: root.moment.sheenX !== undefined ? root.moment.sheenX : 0
-                width: root.moment.sheenWidth !== undefined ? root.moment.sheenWidth : 0
-                height: parent.height
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.65) }
-                    GradientStop { position: 1; color: "transparent" }
+            model: shown ? strips : 0
+
+            Item {
+                id: strip
+                required property int index
+                // Where the strip's middle lies across the band, from 0 to 1.
+                readonly property real across: (index + 0.5) / sheen.strips
+
+                x: sheen.bandX + index * sheen.bandWidth / sheen.strips
+                width: sheen.bandWidth / sheen.strips
+                height: label.height
+                clip: true
+
+                Text {
+                    x: -strip.x
+                    width: label.width
+                    text: label.text
+                    font: label.font
+                    elide: label.elide
+                    maximumLineCount: 1
+                    color: "white"
+                    opacity: 0.65 * (1 - Math.abs(2 * strip.across - 1))
                 }
             }
-        }
-
-        OpacityMask {
-            anchors.fill: label
-            visible: root.moment.sheenX !== undefined
-            source: sheen
-            maskSource: label
         }
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Aurora
 import Kivo
 
@@ -32,22 +31,24 @@ Item {
         // The panel's offset counts upwards; the scene's y grows downwards.
         transform: Translate { y: -root.panel.contentOffset }
 
+        // Without a compositor nothing blends the window with the desktop: the surface is
+        // opaque, the window is cut to its outline, and a shadow would only paint black.
+        SoftShadow {
+            visible: root.panel.composited
+            radius: 18
+            blurred: true
+            rings: 9
+            verticalOffset: 12
+            cornerRadius: root.panel.surface.cornerRadius
+            color: Qt.rgba(0, 0, 0, 0.27)
+        }
+
         Rectangle {
             id: material
             objectName: "material"
             anchors.fill: parent
             radius: root.panel.surface.cornerRadius
-            // Without a compositor nothing blends the window with the desktop: the surface is
-            // opaque, the window is cut to its outline, and a shadow would only paint black.
             color: root.panel.composited ? Design.panelSurface : Design.opaqueSurface
-            layer.enabled: root.panel.composited
-            layer.effect: DropShadow {
-                verticalOffset: 12
-                radius: 18
-                samples: 37
-                color: Qt.rgba(0, 0, 0, 0.27)
-                transparentBorder: true
-            }
         }
 
         MouseArea {
@@ -67,9 +68,6 @@ Item {
             active: root.model !== null && root.rows !== null && root.scopeState !== null && root.viewState !== null
             // Kept loaded under the clipboard history, so switching back finds it as it was.
             visible: !root.showsClipboard
-            // The surface clips what is drawn on it to its rounded shape.
-            layer.enabled: active
-            layer.effect: OpacityMask { maskSource: surfaceShape }
             sourceComponent: LauncherView {
                 model: root.model
                 rows: root.rows
@@ -90,8 +88,6 @@ Item {
             // its shader effects again, and the scene graph keeps the programs of each rebuilt one.
             active: root.clipboardView !== null && (root.showsClipboard || item !== null)
             visible: root.showsClipboard
-            layer.enabled: active
-            layer.effect: OpacityMask { maskSource: surfaceShape }
             sourceComponent: ClipboardView {
                 view: root.clipboardView
                 reduceMotion: root.panel.reduceMotion
@@ -99,35 +95,12 @@ Item {
             }
         }
 
-        Rectangle {
-            id: surfaceShape
-            width: content.width
-            height: content.height
+        // The rim: light along the top, fading downwards.
+        GradientRim {
             radius: root.panel.surface.cornerRadius
-            visible: false
-            layer.enabled: true
-        }
-
-        // The rim's shape; the gradient below paints it light along the top, fading downwards.
-        Rectangle {
-            id: rimShape
-            anchors.fill: parent
-            radius: root.panel.surface.cornerRadius
-            color: "transparent"
-            border.width: root.panel.surface.borderWidth
-            border.color: "white"
-            visible: false
-        }
-
-        LinearGradient {
-            anchors.fill: parent
-            source: rimShape
-            start: Qt.point(0, 0)
-            end: Qt.point(0, height)
-            gradient: Gradient {
-                GradientStop { position: 0; color: root.panel.surface.borderTop }
-                GradientStop { position: 1; color: root.panel.surface.borderBottom }
-            }
+            rimWidth: root.panel.surface.borderWidth
+            startColor: root.panel.surface.borderTop
+            endColor: root.panel.surface.borderBottom
         }
 
         // A soft glow along the rim while the assistant works on an answer.

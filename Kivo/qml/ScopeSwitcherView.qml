@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The capsule in the header that chooses where the launcher searches: one segment per scope
@@ -56,35 +55,26 @@ Item {
             }
         }
 
-        Rectangle {
-            id: capsule
-            anchors.fill: parent
-            radius: height / 2
-            visible: false
+        // The shadow falls from the translucent fill, so it is as faint as the fill is.
+        SoftShadow {
+            radius: 6
+            blurred: true
+            rings: 4
+            verticalOffset: 1
+            cornerRadius: height / 2
+            color: Qt.rgba(root.switcher.thumbShadow.r, root.switcher.thumbShadow.g, root.switcher.thumbShadow.b,
+                           root.switcher.thumbShadow.a * 0.55)
         }
 
-        Item {
-            id: fill
+        // The thumb is much wider than tall: its corner-to-corner gradient runs nearly across.
+        Rectangle {
             anchors.fill: parent
-            layer.enabled: true
-            layer.effect: DropShadow {
-                radius: 6
-                samples: 13
-                verticalOffset: 1
-                color: root.switcher.thumbShadow
-                transparentBorder: true
-            }
-
-            LinearGradient {
-                anchors.fill: parent
-                source: capsule
-                opacity: 0.55
-                start: Qt.point(0, 0)
-                end: Qt.point(width, height)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: root.switcher.thumbStart }
-                    GradientStop { position: 1; color: root.switcher.thumbEnd }
-                }
+            radius: height / 2
+            opacity: 0.55
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: root.switcher.thumbStart }
+                GradientStop { position: 1; color: root.switcher.thumbEnd }
             }
         }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The launcher's header: the icon of the current scope, the search field and the scope
@@ -72,14 +71,8 @@ Item {
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: folderIcon; opacity: 1; scale: 1 } }
                 transitions: scopeIconTransition
-                // Kept on: a layer turned on again at each scope switch is never given back.
-                layer.enabled: true
-                layer.effect: DropShadow {
-                    radius: 8
-                    samples: 17
-                    color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.4)
-                    transparentBorder: true
-                }
+                glowRadius: 8
+                glowColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.4)
             }
 
             Item {
@@ -93,25 +86,21 @@ Item {
                 scale: 0.4
                 states: State { name: "shown"; PropertyChanges { target: glyphIcon; opacity: 1; scale: 1 } }
                 transitions: scopeIconTransition
-                layer.enabled: true
-                layer.effect: DropShadow {
-                    radius: 8
-                    samples: 17
-                    color: Qt.rgba(Design.macColor.r, Design.macColor.g, Design.macColor.b, 0.4)
-                    transparentBorder: true
+
+                // A wide faint glow, and a tighter brighter one beneath the spark.
+                KivoGlyphView {
+                    anchors.fill: parent
+                    startColor: "transparent"
+                    glowRadius: 8
+                    glowColor: Qt.rgba(Design.macColor.r, Design.macColor.g, Design.macColor.b, 0.4)
                 }
 
                 KivoGlyphView {
                     anchors.fill: parent
                     startColor: Design.macHighlight
                     endColor: Design.macColor
-                    layer.enabled: true
-                    layer.effect: DropShadow {
-                        radius: 4
-                        samples: 9
-                        color: Qt.rgba(Design.macHighlight.r, Design.macHighlight.g, Design.macHighlight.b, 0.5)
-                        transparentBorder: true
-                    }
+                    glowRadius: 4
+                    glowColor: Qt.rgba(Design.macHighlight.r, Design.macHighlight.g, Design.macHighlight.b, 0.5)
                 }
             }
 

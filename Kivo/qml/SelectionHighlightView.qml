@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The focused row's highlight, shared by the launcher's results and the clipboard history: the
@@ -25,55 +24,34 @@ Item {
         }
     }
 
-    Rectangle {
-        id: fillShape
-        anchors.fill: parent
-        radius: 13
-        visible: false
+    // The rim's faint glow, outside it only so that the fill stays as it is.
+    SoftShadow {
+        radius: 4
+        cornerRadius: 13
+        hollow: true
+        blurred: true
+        rings: 4
+        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.25 * 0.6 * 0.3)
     }
 
-    LinearGradient {
+    // A highlight is many times wider than tall, so its corner-to-corner gradient runs nearly
+    // straight across: a horizontal one draws it.
+    Rectangle {
         anchors.fill: parent
-        source: fillShape
+        radius: 13
         opacity: 0.16
-        start: Qt.point(0, 0)
-        end: Qt.point(width, height)
         gradient: Gradient {
+            orientation: Gradient.Horizontal
             GradientStop { position: 0; color: root.gradientStart }
             GradientStop { position: 1; color: root.gradientEnd }
         }
     }
 
-    Rectangle {
-        id: rimShape
-        anchors.fill: parent
+    GradientRim {
         radius: 13
-        color: "transparent"
-        border.width: 1
-        border.color: "white"
-        visible: false
-    }
-
-    Item {
-        anchors.fill: parent
-        layer.enabled: true
-        layer.effect: DropShadow {
-            radius: 4
-            samples: 9
-            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.25)
-            transparentBorder: true
-        }
-
-        LinearGradient {
-            anchors.fill: parent
-            source: rimShape
-            opacity: 0.6
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
-            gradient: Gradient {
-                GradientStop { position: 0; color: root.gradientStart }
-                GradientStop { position: 1; color: root.gradientEnd }
-            }
-        }
+        horizontal: true
+        opacity: 0.6
+        startColor: root.gradientStart
+        endColor: root.gradientEnd
     }
 }

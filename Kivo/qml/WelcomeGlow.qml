@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Aurora
 
 // The welcome overlay: the greeting in the middle, faded, scaled and blurred in and out as the
@@ -26,10 +25,40 @@ Item {
         width: label.implicitWidth + 96
         height: label.implicitHeight + 96
 
+        // How blurred the greeting is, in points. It is blurred by drawing it smaller and
+        // stretching it back smoothly, only while it is blurred at all; whole points only, so
+        // a transition reshapes the drawing a few times instead of at every frame.
+        property real blur: 0
+        readonly property real blurStep: Math.round(blur)
+        layer.enabled: blurStep > 0
+        layer.smooth: true
+        layer.textureSize: Qt.size(Math.ceil(width / (1 + blurStep / 2)), Math.ceil(height / (1 + blurStep / 2)))
+
         Component.onCompleted: {
             opacity = root.view.greetingOpacity
             scale = root.view.greetingScale
-            blur.radius = root.view.greetingBlur
+            blur = root.view.greetingBlur
+        }
+
+        // The soft shadow behind the letters: the text in black, drawn small and stretched back.
+        Item {
+            anchors.centerIn: parent
+            width: label.width + 48
+            height: label.height + 48
+            // Stretched, the small drawing spreads less of its dark over the letters' edges
+            // than a blur does, and more under them.
+            opacity: 0.2
+            layer.enabled: true
+            layer.smooth: true
+            layer.textureSize: Qt.size(Math.max(1, Math.ceil(width / 12)), Math.max(1, Math.ceil(height / 12)))
+
+            Text {
+                anchors.centerIn: parent
+                text: root.view.textEffect ? root.view.textEffect.text : ""
+                textFormat: Text.PlainText
+                font: label.font
+                color: "black"
+            }
         }
 
         AuroraText {
@@ -40,27 +69,6 @@ Item {
             effect: root.view.textEffect
             font.pixelSize: root.view.greetingFontSize
             font.weight: Font.DemiBold
-            visible: false
-        }
-
-        DropShadow {
-            id: shadow
-            anchors.fill: label
-            source: label
-            color: Qt.rgba(0, 0, 0, 0.35)
-            radius: 24
-            samples: 49
-            horizontalOffset: 0
-            verticalOffset: 0
-            transparentBorder: true
-            visible: false
-        }
-
-        FastBlur {
-            id: blur
-            anchors.fill: shadow
-            source: shadow
-            transparentBorder: true
         }
     }
 
@@ -77,7 +85,7 @@ Item {
             duration: greetingMotion.duration; easing.type: Easing.Bezier; easing.bezierCurve: greetingMotion.curve
         }
         NumberAnimation {
-            target: blur; property: "radius"; to: root.view.greetingBlur
+            target: greeting; property: "blur"; to: root.view.greetingBlur
             duration: greetingMotion.duration; easing.type: Easing.Bezier; easing.bezierCurve: greetingMotion.curve
         }
     }
