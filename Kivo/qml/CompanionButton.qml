@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The capsule push button of the settings pages. Its look for the current variant and state
@@ -21,6 +20,14 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
+    SoftShadow {
+        visible: root.prominent
+        radius: Companion.button.shadowRadius * 2
+        cornerRadius: height / 2
+        verticalOffset: Companion.button.shadowOffsetY
+        color: root.look.shadow
+    }
+
     Rectangle {
         id: capsule
         anchors.fill: parent
@@ -32,14 +39,6 @@ Item {
         }
         border.color: root.look.border
         border.width: 1
-        layer.enabled: root.prominent
-        layer.effect: DropShadow {
-            radius: Companion.button.shadowRadius * 2
-            samples: 7
-            verticalOffset: Companion.button.shadowOffsetY
-            color: root.look.shadow
-            transparentBorder: true
-        }
     }
 
     Text {
