@@ -55,10 +55,10 @@ Menu {
         implicitWidth: 220
 
         SoftShadow {
-            radius: 12
+            radius: 7
             cornerRadius: 10
             verticalOffset: 4
-            color: Qt.rgba(0, 0, 0, 0.45)
+            color: Qt.rgba(0, 0, 0, 0.14)
         }
 
         Rectangle {

@@ -60,12 +60,12 @@ Item {
             }
         }
 
-        // The shadow falls from the half-clear fill, so it is half as strong.
+        // As faint as the half-clear fill it falls from.
         SoftShadow {
-            radius: 6
+            radius: 4
             cornerRadius: height / 2
             verticalOffset: 1
-            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.5 * 0.5)
+            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
         }
 
         // Across a wide capsule, left to right is as good as corner to corner.

@@ -29,7 +29,7 @@ Item {
                 name: "list.clipboard.fill"
                 gradientStart: root.highlight
                 gradientEnd: root.accent
-                glowRadius: 14
+                glowRadius: 10
                 glowColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.5)
             }
         }
@@ -68,12 +68,12 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: root.view.look.turnOnTitle
 
-                // The shadow is as faint as the fill it falls from.
+                // As faint as the fill it falls from.
                 SoftShadow {
-                    radius: 8
+                    radius: 5
                     cornerRadius: height / 2
                     verticalOffset: 1
-                    color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.45 * 0.55)
+                    color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.07)
                 }
 
                 // Across a wide capsule, left to right is as good as corner to corner.

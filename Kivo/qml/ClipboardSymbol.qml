@@ -5,8 +5,9 @@ import "SymbolGlyphs.js" as SymbolGlyphs
 
 // A named symbol of the clipboard history, drawn as a vector glyph in a square of `size` points;
 // other names are drawn from the launcher's symbols. One colour, or for a filled glyph a gradient
-// from its top left to its bottom right; a glow around it is drawn as a few widening copies of
-// the glyph, which fall off together like a blur.
+// from its top left to its bottom right; a glow around it is drawn as a few widening silhouettes
+// of the glyph, which fall off together like a blur: half the glow's colour at the glyph's edge,
+// nothing `glowRadius` away.
 Item {
     id: root
 
@@ -18,7 +19,7 @@ Item {
     property color gradientEnd: "transparent"
     property real glowRadius: 0
     property color glowColor: "transparent"
-    readonly property int glowRings: 5
+    readonly property int glowRings: 6
 
     readonly property var glyph: ClipboardGlyphs.table[name] || SymbolGlyphs.table[name]
     readonly property bool graded: gradientStart.a > 0 || gradientEnd.a > 0
@@ -31,7 +32,8 @@ Item {
 
         Shape {
             required property int index
-            readonly property real spread: root.glowRadius * (index + 1) / root.glowRings
+            // The first one, as large as the glyph, shows through its holes.
+            readonly property real spread: root.glowRadius * index / (root.glowRings - 1)
 
             x: -spread
             y: -spread
@@ -41,12 +43,14 @@ Item {
             transformOrigin: Item.TopLeft
 
             ShapePath {
+                // The rings past the edge add up to half the colour.
                 readonly property color tint: Qt.rgba(root.glowColor.r, root.glowColor.g, root.glowColor.b,
-                                                      root.glowColor.a * 2 / (root.glowRings + 1))
+                                                      1 - Math.pow(1 - root.glowColor.a / 2, 1 / (root.glowRings - 1)))
                 strokeColor: root.glyph.stroke ? tint : "transparent"
                 strokeWidth: 2
                 fillColor: root.glyph.stroke ? "transparent" : tint
-                fillRule: ShapePath.OddEvenFill
+                // A silhouette: the glyph's holes filled.
+                fillRule: ShapePath.WindingFill
                 capStyle: ShapePath.RoundCap
                 joinStyle: ShapePath.RoundJoin
 

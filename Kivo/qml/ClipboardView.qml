@@ -78,7 +78,7 @@ Item {
                     name: "list.clipboard.fill"
                     gradientStart: root.highlight
                     gradientEnd: root.accent
-                    glowRadius: 8
+                    glowRadius: 6
                     glowColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.45)
                 }
 

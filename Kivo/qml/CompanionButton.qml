@@ -20,12 +20,14 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
+    // Rings reach about as far as the blur they stand for shows, and add up to about half its
+    // colour at the edge.
     SoftShadow {
         visible: root.prominent
-        radius: Companion.button.shadowRadius * 2
+        radius: Companion.button.shadowRadius * 1.2
         cornerRadius: height / 2
         verticalOffset: Companion.button.shadowOffsetY
-        color: root.look.shadow
+        color: Qt.rgba(root.look.shadow.r, root.look.shadow.g, root.look.shadow.b, root.look.shadow.a * 0.3)
     }
 
     Rectangle {

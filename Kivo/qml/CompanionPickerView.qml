@@ -61,11 +61,14 @@ Item {
             }
         }
 
+        // Rings reach about as far as the blur they stand for shows, and add up to about half its
+        // colour at the edge.
         SoftShadow {
-            radius: Companion.picker.litShadowRadius * 2
+            radius: Companion.picker.litShadowRadius * 1.2
             cornerRadius: height / 2
             verticalOffset: 1
-            color: Companion.picker.litShadow
+            color: Qt.rgba(Companion.picker.litShadow.r, Companion.picker.litShadow.g, Companion.picker.litShadow.b,
+                           Companion.picker.litShadow.a * 0.3)
         }
 
         Rectangle {
