@@ -3,6 +3,7 @@
 #include "Aurora/AuroraTypes.h"
 #include "Kivo/ClipboardView/ClipboardViewValues.h"
 #include "Kivo/Design/DesignTokens.h"
+#include "Kivo/Design/RoundedImage.h"
 #include "Kivo/Launcher/LauncherViewState.h"
 #include "Kivo/Launcher/QmlChrome.h"
 #include "Kivo/Launcher/ScopeState.h"
@@ -23,6 +24,7 @@ void registerQmlTypes() {
                                                [](QQmlEngine*, QJSEngine*) -> QObject* { return new DesignTokens; });
         qmlRegisterSingletonType<QmlChrome>(uri, 1, 0, "Chrome",
                                             [](QQmlEngine*, QJSEngine*) -> QObject* { return new QmlChrome; });
+        qmlRegisterType<RoundedImage>(uri, 1, 0, "RoundedImage");
         // For their enums and as the types of the views' properties: the views compare against
         // these instead of spelling kinds as text, and a misspelt property is an error, not undefined.
         const QString madeInCpp = QStringLiteral("made by the app");

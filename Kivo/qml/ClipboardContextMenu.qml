@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // A row's context menu on the panel's dark surface: each item with its symbol, title and
@@ -52,19 +51,22 @@ Menu {
     modal: false
     dim: false
 
-    background: Rectangle {
+    background: Item {
         implicitWidth: 220
-        radius: 10
-        color: Qt.rgba(43 / 255, 47 / 255, 53 / 255, 0.98)
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
-        layer.enabled: true
-        layer.effect: DropShadow {
-            radius: 12
-            samples: 25
+
+        SoftShadow {
+            radius: 7
+            cornerRadius: 10
             verticalOffset: 4
-            color: Qt.rgba(0, 0, 0, 0.45)
-            transparentBorder: true
+            color: Qt.rgba(0, 0, 0, 0.14)
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: Qt.rgba(43 / 255, 47 / 255, 53 / 255, 0.98)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.1)
         }
     }
 

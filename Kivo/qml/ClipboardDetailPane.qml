@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The detail pane: nothing, the placeholder, the clean-text preview, or the focused entry with the
@@ -133,32 +132,21 @@ Item {
                 }
 
                 // Fitted into the pane (never enlarged), with rounded corners and a faint rim.
-                Image {
+                RoundedImage {
                     id: preview
+                    objectName: "detailPreview"
                     anchors.centerIn: parent
                     readonly property real fit: implicitWidth > 0 && implicitHeight > 0
                                                 ? Math.min(1, parent.width / implicitWidth, parent.height / implicitHeight) : 1
                     width: implicitWidth * fit
                     height: implicitHeight * fit
                     source: root.pane.section === ClipboardPane.ImageSection ? root.pane.imageSource : ""
-                    fillMode: Image.PreserveAspectFit
-                    asynchronous: true
-                    cache: false
-                    layer.enabled: status === Image.Ready
-                    layer.effect: OpacityMask { maskSource: previewMask }
-                }
-
-                Rectangle {
-                    id: previewMask
-                    width: preview.width
-                    height: preview.height
                     radius: 8
-                    visible: false
                 }
 
                 Rectangle {
                     anchors.fill: preview
-                    visible: preview.status === Image.Ready
+                    visible: preview.status === RoundedImage.Ready
                     radius: 8
                     color: "transparent"
                     border.width: 1
@@ -179,24 +167,14 @@ Item {
                     spacing: 6
                     clip: true
                     model: root.pane.tiles
-                    delegate: Image {
+                    delegate: RoundedImage {
                         required property string modelData
                         width: 44
                         height: 44
                         source: modelData
-                        fillMode: Image.PreserveAspectCrop
-                        cache: false
-                        layer.enabled: status === Image.Ready
-                        layer.effect: OpacityMask { maskSource: tileMask }
+                        fillMode: RoundedImage.PreserveAspectCrop
+                        radius: 6
                     }
-                }
-
-                Rectangle {
-                    id: tileMask
-                    width: 44
-                    height: 44
-                    radius: 6
-                    visible: false
                 }
 
                 Text {

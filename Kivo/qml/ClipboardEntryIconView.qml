@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The square icon a history row starts with, as the history chose it: a thumbnail, a file's or
@@ -29,33 +28,17 @@ Item {
         cache: false
     }
 
-    // The rounded crop, with its mask, made only for a row that shows one.
+    // The rounded crop, made only for a row that shows one.
     Loader {
         active: root.look === ClipboardRowLook.ThumbnailFill
         anchors.fill: parent
         sourceComponent: Item {
-            Image {
-                id: filled
+            RoundedImage {
                 anchors.fill: parent
                 source: root.source
                 sourceSize: Qt.size(60, 60)
-                fillMode: Image.PreserveAspectCrop
-                smooth: true
-                cache: false
-                visible: false
-            }
-
-            Rectangle {
-                id: rounded
-                anchors.fill: parent
+                fillMode: RoundedImage.PreserveAspectCrop
                 radius: 6
-                visible: false
-            }
-
-            OpacityMask {
-                anchors.fill: parent
-                source: filled
-                maskSource: rounded
             }
 
             Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The capsule of filter buttons in the clipboard history's header. Only the chosen button shows
@@ -61,34 +60,23 @@ Item {
             }
         }
 
-        Rectangle {
-            id: capsule
-            anchors.fill: parent
-            radius: height / 2
-            visible: false
+        // As faint as the half-clear fill it falls from.
+        SoftShadow {
+            radius: 4
+            cornerRadius: height / 2
+            verticalOffset: 1
+            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
         }
 
-        Item {
+        // Across a wide capsule, left to right is as good as corner to corner.
+        Rectangle {
             anchors.fill: parent
-            layer.enabled: true
-            layer.effect: DropShadow {
-                radius: 6
-                samples: 13
-                verticalOffset: 1
-                color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.5)
-                transparentBorder: true
-            }
-
-            LinearGradient {
-                anchors.fill: parent
-                source: capsule
-                opacity: 0.5
-                start: Qt.point(0, 0)
-                end: Qt.point(width, height)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: root.highlight }
-                    GradientStop { position: 1; color: root.accent }
-                }
+            radius: height / 2
+            opacity: 0.5
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: root.highlight }
+                GradientStop { position: 1; color: root.accent }
             }
         }
 

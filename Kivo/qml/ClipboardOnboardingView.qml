@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // What the clipboard history shows while recording is off and nothing is stored: what it does,
@@ -26,35 +25,12 @@ Item {
             height: 44 + 4
 
             ClipboardSymbol {
-                id: bigSymbol
-                width: 44
-                height: 44
                 size: 44
                 name: "list.clipboard.fill"
-                color: "white"
-                layered: false
-                visible: false
-            }
-
-            LinearGradient {
-                id: bigIcon
-                width: 44
-                height: 44
-                source: bigSymbol
-                start: Qt.point(0, 0)
-                end: Qt.point(width, height)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: root.highlight }
-                    GradientStop { position: 1; color: root.accent }
-                }
-                layer.enabled: true
-                layer.effect: Glow {
-                    radius: 14
-                    samples: 29
-                    spread: 0.1
-                    color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.5)
-                    transparentBorder: true
-                }
+                gradientStart: root.highlight
+                gradientEnd: root.accent
+                glowRadius: 10
+                glowColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.5)
             }
         }
 
@@ -92,30 +68,23 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: root.view.look.turnOnTitle
 
-                Rectangle {
-                    id: turnOnShape
-                    anchors.fill: parent
-                    radius: height / 2
-                    visible: false
+                // As faint as the fill it falls from.
+                SoftShadow {
+                    radius: 5
+                    cornerRadius: height / 2
+                    verticalOffset: 1
+                    color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.07)
                 }
 
-                LinearGradient {
+                // Across a wide capsule, left to right is as good as corner to corner.
+                Rectangle {
                     anchors.fill: parent
-                    source: turnOnShape
+                    radius: height / 2
                     opacity: 0.55
-                    start: Qt.point(0, 0)
-                    end: Qt.point(width, height)
                     gradient: Gradient {
+                        orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: root.highlight }
                         GradientStop { position: 1; color: root.accent }
-                    }
-                    layer.enabled: true
-                    layer.effect: DropShadow {
-                        radius: 8
-                        samples: 17
-                        verticalOffset: 1
-                        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.45)
-                        transparentBorder: true
                     }
                 }
 

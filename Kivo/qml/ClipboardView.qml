@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The clipboard history on the panel surface: the header (icon, search or rename field, and the
@@ -41,7 +40,7 @@ Item {
         }
     }
 
-    RadialGradient {
+    RadialWash {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
@@ -49,11 +48,11 @@ Item {
         verticalOffset: -height / 2
         horizontalRadius: width * 0.75
         verticalRadius: height * 0.75
-        gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(root.highlight.r, root.highlight.g, root.highlight.b, 0.26) }
-            GradientStop { position: 0.5; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12) }
+        stops: [
+            GradientStop { position: 0; color: Qt.rgba(root.highlight.r, root.highlight.g, root.highlight.b, 0.26) },
+            GradientStop { position: 0.5; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12) },
             GradientStop { position: 1; color: "transparent" }
-        }
+        ]
     }
 
     Column {
@@ -74,36 +73,13 @@ Item {
                 Accessible.ignored: true
 
                 ClipboardSymbol {
-                    id: headerSymbol
                     anchors.centerIn: parent
                     size: 26
-                    width: 26
-                    height: 26
                     name: "list.clipboard.fill"
-                    color: "white"
-                    layered: false
-                    visible: false
-                }
-
-                LinearGradient {
-                    anchors.centerIn: parent
-                    width: 26
-                    height: 26
-                    source: headerSymbol
-                    start: Qt.point(0, 0)
-                    end: Qt.point(width, height)
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: root.highlight }
-                        GradientStop { position: 1; color: root.accent }
-                    }
-                    layer.enabled: true
-                    layer.effect: Glow {
-                        radius: 8
-                        samples: 17
-                        spread: 0.1
-                        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.45)
-                        transparentBorder: true
-                    }
+                    gradientStart: root.highlight
+                    gradientEnd: root.accent
+                    glowRadius: 6
+                    glowColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.45)
                 }
 
                 MouseArea {

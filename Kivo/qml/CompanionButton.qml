@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The capsule push button of the settings pages. Its look for the current variant and state
@@ -21,6 +20,16 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
+    // Rings reach about as far as the blur they stand for shows, and add up to about half its
+    // colour at the edge.
+    SoftShadow {
+        visible: root.prominent
+        radius: Companion.button.shadowRadius * 1.2
+        cornerRadius: height / 2
+        verticalOffset: Companion.button.shadowOffsetY
+        color: Qt.rgba(root.look.shadow.r, root.look.shadow.g, root.look.shadow.b, root.look.shadow.a * 0.3)
+    }
+
     Rectangle {
         id: capsule
         anchors.fill: parent
@@ -32,14 +41,6 @@ Item {
         }
         border.color: root.look.border
         border.width: 1
-        layer.enabled: root.prominent
-        layer.effect: DropShadow {
-            radius: Companion.button.shadowRadius * 2
-            samples: 7
-            verticalOffset: Companion.button.shadowOffsetY
-            color: root.look.shadow
-            transparentBorder: true
-        }
     }
 
     Text {

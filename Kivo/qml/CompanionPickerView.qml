@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The segmented control: text segments in a dark capsule track, and one lit capsule behind
@@ -62,6 +61,16 @@ Item {
             }
         }
 
+        // Rings reach about as far as the blur they stand for shows, and add up to about half its
+        // colour at the edge.
+        SoftShadow {
+            radius: Companion.picker.litShadowRadius * 1.2
+            cornerRadius: height / 2
+            verticalOffset: 1
+            color: Qt.rgba(Companion.picker.litShadow.r, Companion.picker.litShadow.g, Companion.picker.litShadow.b,
+                           Companion.picker.litShadow.a * 0.3)
+        }
+
         Rectangle {
             anchors.fill: parent
             radius: height / 2
@@ -72,14 +81,6 @@ Item {
             }
             border.color: Companion.picker.litBorder
             border.width: 1
-            layer.enabled: true
-            layer.effect: DropShadow {
-                radius: Companion.picker.litShadowRadius * 2
-                samples: 9
-                verticalOffset: 1
-                color: Companion.picker.litShadow
-                transparentBorder: true
-            }
         }
     }
 

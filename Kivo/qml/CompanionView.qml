@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The settings window's content: the section switcher, a divider and the scrolling page area,
@@ -12,24 +11,36 @@ Item {
     required property QtObject view
     property QtObject window: null
 
-    Rectangle {
-        anchors.fill: parent
-        color: Companion.windowBackground
+    // The window's background and its glow; the page's fading edge draws strips of it again.
+    component Backdrop: Item {
+        property alias glowName: glow.objectName
+
+        width: root.width
+        height: root.height
+
+        Rectangle {
+            anchors.fill: parent
+            color: Companion.windowBackground
+        }
+
+        RadialWash {
+            id: glow
+            width: parent.width
+            height: Companion.glow.height
+            verticalOffset: -height / 2
+            horizontalRadius: width * Companion.glow.endRadius
+            verticalRadius: height * Companion.glow.endRadius
+            enabled: false
+            stops: [
+                GradientStop { position: 0; color: Companion.glow.centre },
+                GradientStop { position: 0.5; color: Companion.glow.middle },
+                GradientStop { position: 1; color: "transparent" }
+            ]
+        }
     }
 
-    RadialGradient {
-        objectName: "glow"
-        width: parent.width
-        height: Companion.glow.height
-        verticalOffset: -height / 2
-        horizontalRadius: width * Companion.glow.endRadius
-        verticalRadius: height * Companion.glow.endRadius
-        enabled: false
-        gradient: Gradient {
-            GradientStop { position: 0; color: Companion.glow.centre }
-            GradientStop { position: 0.5; color: Companion.glow.middle }
-            GradientStop { position: 1; color: "transparent" }
-        }
+    Backdrop {
+        glowName: "glow"
     }
 
     // Dragging the background moves the window.
@@ -78,29 +89,6 @@ Item {
                     width: pageArea.width
                     height: pageArea.height
 
-                    // Opaque where the page shows; its top edge goes clear only while scrolled.
-                    Item {
-                        id: fadeMask
-                        anchors.fill: parent
-                        visible: false
-                        layer.enabled: true
-
-                        Rectangle {
-                            width: parent.width
-                            height: root.view.layout.fadeHeight
-                            gradient: Gradient {
-                                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, root.view.fadeTopOpacity) }
-                                GradientStop { position: 1; color: "black" }
-                            }
-                        }
-                        Rectangle {
-                            y: root.view.layout.fadeHeight
-                            width: parent.width
-                            height: parent.height - y
-                            color: "black"
-                        }
-                    }
-
                     Flickable {
                         id: scroller
                         objectName: "pageScroller"
@@ -127,9 +115,6 @@ Item {
                         onContentYChanged: root.view.setScrolled(contentY > 0)
                         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-                        layer.enabled: true
-                        layer.effect: OpacityMask { maskSource: fadeMask }
-
                         Column {
                             id: pageColumn
                             x: root.view.layout.pageHorizontalPadding
@@ -140,6 +125,38 @@ Item {
                                 id: pageLoader
                                 objectName: "pageLoader"
                                 width: parent.width
+                            }
+                        }
+                    }
+
+                    // The page's top edge fades into the window while it is scrolled: thin strips
+                    // of the backdrop over it, each clearer than the one above.
+                    Loader {
+                        objectName: "pageFade"
+                        active: root.view.fadeTopOpacity < 1
+                        width: pageArea.width
+                        height: root.view.layout.fadeHeight
+                        sourceComponent: Item {
+                            id: fade
+                            readonly property int strips: Math.ceil(root.view.layout.fadeHeight / 2)
+
+                            Repeater {
+                                model: fade.strips
+
+                                Item {
+                                    required property int index
+                                    readonly property real stripHeight: root.view.layout.fadeHeight / fade.strips
+
+                                    y: index * stripHeight
+                                    width: pageArea.width
+                                    height: stripHeight
+                                    clip: true
+                                    opacity: (1 - root.view.fadeTopOpacity) * (1 - (index + 0.5) / fade.strips)
+
+                                    Backdrop {
+                                        y: -pageArea.y - parent.y
+                                    }
+                                }
                             }
                         }
                     }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kivo
 
 // The launcher's search body on the panel surface: the header with the search field and the
@@ -65,7 +64,7 @@ Item {
     }
 
     // The glow behind the header and the first rows.
-    RadialGradient {
+    RadialWash {
         id: glow
         anchors.top: parent.top
         anchors.left: parent.left
@@ -74,14 +73,14 @@ Item {
         verticalOffset: -height / 2
         horizontalRadius: width * 0.75
         verticalRadius: height * 0.75
-        gradient: Gradient {
+        stops: [
             GradientStop {
                 position: 0
                 color: Qt.rgba(view.scopeState.glowColor.r, view.scopeState.glowColor.g, view.scopeState.glowColor.b, 0.30)
-            }
-            GradientStop { position: 0.5; color: Qt.rgba(view.accent.r, view.accent.g, view.accent.b, 0.14) }
+            },
+            GradientStop { position: 0.5; color: Qt.rgba(view.accent.r, view.accent.g, view.accent.b, 0.14) },
             GradientStop { position: 1; color: "transparent" }
-        }
+        ]
     }
 
     Column {

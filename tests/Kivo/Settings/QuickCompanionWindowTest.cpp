@@ -159,6 +159,45 @@ TEST_F(QuickCompanionWindowTest, TheGeneralAndPrivacyPagesShowTheirState) {
     EXPECT_EQ(warnings.text(), "");
 }
 
+TEST_F(QuickCompanionWindowTest, ThePageTopFadesIntoTheBackdropOnlyWhileScrolled) {
+    ASSERT_TRUE(window->hasContent()) << warnings.text();
+    view.select(CompanionSection::privacy);
+    showWindow();
+    QQuickItem* scroller = find("pageScroller");
+    QQuickItem* fade = find("pageFade");
+    QQuickItem* glow = find("glow");
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FALSE(fade->property("active").toBool()) << "at the top the page shows whole";
+
+    scroller->setProperty("contentY", 40);
+    settle();
+    ASSERT_TRUE(fade->property("active").toBool());
+    auto* strips = fade->property("item").value<QQuickItem*>();
+    ASSERT_NE(strips, nullptr);
+    std::vector<QQuickItem*> rows;
+    for (QQuickItem* child : strips->childItems())
+        if (child->height() > 0) rows.push_back(child);
+    ASSERT_GE(rows.size(), 2u);
+    const double fadeHeight = view.layout().fadeHeight;
+    EXPECT_EQ(rows.back()->y() + rows.back()->height(), fadeHeight) << "the strips cover the fading edge";
+    EXPECT_GT(rows.front()->opacity(), 0.8) << "the top edge is nearly all backdrop";
+    EXPECT_LT(rows.back()->opacity(), 0.2) << "the bottom strip lets the page through";
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i]->opacity(), rows[i - 1]->opacity());
+    for (QQuickItem* row : rows) {
+        // Each strip's backdrop lies exactly over the window's, so the glow runs on unbroken.
+        ASSERT_EQ(row->childItems().size(), 1u);
+        EXPECT_EQ(row->childItems().front()->mapToScene(QPointF()), QPointF(0, 0));
+        EXPECT_TRUE(row->clip());
+    }
+
+    scroller->setProperty("contentY", 0);
+    settle();
+    EXPECT_FALSE(fade->property("active").toBool());
+    EXPECT_EQ(warnings.text(), "");
+}
+
 TEST_F(QuickCompanionWindowTest, TheCloseButtonAndKeysGoToTheOwner) {
     int closes = 0;
     std::vector<KeyEvent> keys;
