@@ -9,7 +9,7 @@ class QVideoSink;
 
 namespace kivo {
 
-class VideoFrameItem final : public QQuickPaintedItem {
+class VideoFrameItem : public QQuickPaintedItem {
     Q_OBJECT
 
 public:
