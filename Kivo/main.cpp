@@ -57,11 +57,12 @@ int main(int argc, char** argv) {
         const char* value = std::getenv(std::string(name).c_str());
         return value ? std::optional<std::string>(value) : std::nullopt;
     };
-    if (RendererChoice::choose(environment, [] { return GraphicsDevices().hardwareReachable(); }) ==
-        RendererChoice::Renderer::software)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const bool softwareRenderer = RendererChoice::choose(environment, [] {
+        return GraphicsDevices().hardwareReachable();
+    }) == RendererChoice::Renderer::software;
+    if (softwareRenderer) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Set while Kivo has a single thread; ended once the launch has made the panel's view.
-    GraphicsProbeSkip graphicsProbeSkip;
+    GraphicsProbeSkip graphicsProbeSkip(softwareRenderer);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivo"));
     // Ties the windows to the installed desktop entry and its icon.
