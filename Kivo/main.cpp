@@ -4,15 +4,19 @@
 #include "Kivo/App/GraphicsProbeSkip.h"
 #include "Kivo/App/LaterLaunches.h"
 #include "Kivo/App/LinuxBackends.h"
+#include "Kivo/App/RendererChoice.h"
 #include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
 #include "Platform/Linux/DesktopSession.h"
+#include "Platform/Linux/GraphicsDevices.h"
 #include "Platform/Qt/Linux/XdgIconProvider.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMetaObject>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -49,8 +53,18 @@ int main(int argc, char** argv) {
     // In a Wayland session Kivo's windows and clipboard reader run on XWayland.
     const DesktopSession session = DesktopSession::fromProcessEnvironment();
     if (const auto platform = session.qtPlatform()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+    // Without a GPU the CPU draws either way: Qt Quick's own software renderer spares the first
+    // start the GL driver and its compiler. Set on the application, so programs Kivo starts keep Qt's choice.
+    const auto environment = [](std::string_view name) -> std::optional<std::string> {
+        const char* value = std::getenv(std::string(name).c_str());
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const bool softwareRenderer = RendererChoice::choose(environment, [] {
+        return GraphicsDevices().hardwareReachable();
+    }) == RendererChoice::Renderer::software;
+    if (softwareRenderer) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Set while Kivo has a single thread; ended once the launch has made the panel's view.
-    GraphicsProbeSkip graphicsProbeSkip;
+    GraphicsProbeSkip graphicsProbeSkip(softwareRenderer);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivo"));
     // Ties the windows to the installed desktop entry and its icon.

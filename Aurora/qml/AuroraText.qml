@@ -1,7 +1,8 @@
 import QtQuick
 
 // A text whose glyphs are filled by the shimmer shader every frame from its effect (an
-// AuroraTextEffect). Without the shader the text is drawn flat in the palette's first colour.
+// AuroraTextEffect). Without the shader, or in the software renderer, which draws none, the
+// text is drawn flat in the palette's first colour.
 Item {
     id: root
 
@@ -27,8 +28,10 @@ Item {
         id: shimmer
         objectName: "shimmer"
         anchors.fill: parent
-        visible: root.effect !== null && root.effect.drawable
-        fragmentShader: root.effect ? root.effect.shader : ""
+        readonly property bool shades: root.effect !== null && root.effect.drawable
+                                        && GraphicsInfo.api !== GraphicsInfo.Software
+        visible: shades
+        fragmentShader: shades ? root.effect.shader : ""
 
         property var source: ShaderEffectSource {
             sourceItem: label

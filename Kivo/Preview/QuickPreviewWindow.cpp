@@ -1,5 +1,6 @@
 #include "Kivo/Preview/QuickPreviewWindow.h"
 
+#include "Kivo/Preview/VideoFrameItem.h"
 #include "Platform/Qt/QtScreens.h"
 
 #include <QKeyEvent>
@@ -49,6 +50,7 @@ QuickPreviewWindow::QuickPreviewWindow(const QUrl& source)
         qmlRegisterUncreatableType<QuickPreviewWindow>("Kivo", 1, 0, "QuickPreviewWindow",
                                                        QStringLiteral("made by the app"));
         qmlRegisterUncreatableType<PreviewPlayback>("Kivo", 1, 0, "PreviewPlayback", QStringLiteral("made by the app"));
+        qmlRegisterType<VideoFrameItem>("Kivo", 1, 0, "VideoFrameItem");
     });
     view_->setFlags(windowFlags);
     view_->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -60,14 +60,26 @@ Rectangle {
         }
     }
 
-    // The player draws into this; it is handed over by the window, not bound here.
+    // The software renderer draws no shader, and the video output needs one for its frames:
+    // there the frames are painted by the CPU instead.
+    readonly property bool softwareVideo: GraphicsInfo.api === GraphicsInfo.Software
+
+    // The player draws into the one named "video"; it is handed over by the window, not bound here.
     VideoOutput {
-        objectName: "video"
+        objectName: root.softwareVideo ? "" : "video"
         anchors.fill: parent
         anchors.margins: 12
         anchors.bottomMargin: controls.height + 36
-        visible: root.preview.kind === QuickPreviewWindow.Video
+        visible: !root.softwareVideo && root.preview.kind === QuickPreviewWindow.Video
         fillMode: VideoOutput.PreserveAspectFit
+    }
+
+    VideoFrameItem {
+        objectName: root.softwareVideo ? "video" : ""
+        anchors.fill: parent
+        anchors.margins: 12
+        anchors.bottomMargin: controls.height + 36
+        visible: root.softwareVideo && root.preview.kind === QuickPreviewWindow.Video
     }
 
     Column {

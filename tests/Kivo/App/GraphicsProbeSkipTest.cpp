@@ -10,8 +10,8 @@
 namespace kivo {
 namespace {
 
-std::optional<std::string> current() {
-    const char* value = std::getenv(GraphicsProbeSkip::variable);
+std::optional<std::string> current(const char* name = GraphicsProbeSkip::variable) {
+    const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
@@ -19,14 +19,19 @@ std::optional<std::string> current() {
 class GraphicsProbeSkipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = current();
-        ::unsetenv(GraphicsProbeSkip::variable);
+        for (int i = 0; i < 2; ++i) {
+            saved_[i] = current(names_[i]);
+            ::unsetenv(names_[i]);
+        }
     }
     void TearDown() override {
-        if (saved_) ::setenv(GraphicsProbeSkip::variable, saved_->c_str(), 1);
-        else ::unsetenv(GraphicsProbeSkip::variable);
+        for (int i = 0; i < 2; ++i) {
+            if (saved_[i]) ::setenv(names_[i], saved_[i]->c_str(), 1);
+            else ::unsetenv(names_[i]);
+        }
     }
-    std::optional<std::string> saved_;
+    const char* names_[2] = {GraphicsProbeSkip::variable, GraphicsProbeSkip::integrationVariable};
+    std::optional<std::string> saved_[2];
 };
 
 TEST_F(GraphicsProbeSkipTest, SetsTheSkipForTheLaunchAndRemovesItWhenEnded) {
@@ -58,6 +63,37 @@ TEST_F(GraphicsProbeSkipTest, LeavesTheUsersOwnValue) {
             EXPECT_EQ(current(), own);
         }
         EXPECT_EQ(current(), own);
+    }
+}
+
+// With the software renderer the launch also goes without Qt's X11 OpenGL support, for the
+// launch alone, and never against the user's own choice of it.
+TEST_F(GraphicsProbeSkipTest, DropsTheOpenGLSupportForTheSoftwareRendererOnly) {
+    struct Row {
+        const char* name;
+        bool softwareRenderer;
+        std::optional<std::string> own;
+        std::optional<std::string> duringLaunch;
+    };
+    const Row rows[] = {
+        {"software renderer", true, std::nullopt, "none"},
+        {"OpenGL renderer", false, std::nullopt, std::nullopt},
+        {"the user's own integration", true, "glx", "glx"},
+    };
+    const char* integration = GraphicsProbeSkip::integrationVariable;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.own) ::setenv(integration, row.own->c_str(), 1);
+        else ::unsetenv(integration);
+        {
+            GraphicsProbeSkip skip(row.softwareRenderer);
+            EXPECT_EQ(current(integration), row.duringLaunch);
+            EXPECT_EQ(current(), "1");
+            skip.end();
+            EXPECT_EQ(current(integration), row.own);
+            EXPECT_EQ(current(), std::nullopt);
+        }
+        EXPECT_EQ(current(integration), row.own);
     }
 }
 
