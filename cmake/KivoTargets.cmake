@@ -69,10 +69,33 @@ function(kivo_library name)
   kivo_warnings(${name})
 endfunction()
 
+# The app's modules, opened on first use (kivo_module), are built beside the app program.
+set(KIVO_MODULE_DIR ${CMAKE_BINARY_DIR}/Kivo)
+
+# A part of the app that brings large libraries and that many runs never need: a shared module
+# beside the app, which it opens (by its bare name, through the run path) when the part is first
+# used, so that starting the app does not load and relocate its libraries. Each exports one C
+# entry point; everything it links must be position-independent.
+function(kivo_module name)
+  add_library(${name} MODULE ${ARGN})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KIVO_MODULE_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # A missing symbol fails the build, not the first use; libraries the module does not call are
+  # not loaded with it.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--as-needed)
+  kivo_warnings(${name})
+endfunction()
+
 # An executable that may load the file-index library: a copy of it beside the binary, found
-# through RPATH $ORIGIN, so the build tree runs without installing anything.
+# through RPATH $ORIGIN, so the build tree runs without installing anything. The app's modules
+# are found in their build folder.
 function(kivo_runtime target)
   set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "$ORIGIN")
+  if(KIVO_BUILD_APP)
+    set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${KIVO_MODULE_DIR})
+    add_dependencies(${target} kivo-pdf kivo-media kivo-text-recognition kivo-http)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KIVO_FFF_LIBRARY} $<TARGET_FILE_DIR:${target}>
     VERBATIM)

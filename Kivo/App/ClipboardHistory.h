@@ -9,7 +9,7 @@
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 #include "Kivo/Clipboard/ClipboardPreferencesSettings.h"
 #include "Platform/Pasteboard.h"
-#include "Platform/TextRecognizer.h"
+#include "Platform/Bytes.h"
 #include "Platform/UserDefaults.h"
 
 #include <filesystem>
@@ -29,7 +29,7 @@ public:
         std::vector<std::filesystem::path> dataFolders;
         std::optional<std::filesystem::path> home;
         // Reads the text in stored images; none leaves them unread.
-        TextRecognizer* recognizer = nullptr;
+        std::function<std::string(const std::vector<Bytes>& images, std::stop_token)> recognizeText = {};
         // Asks where exported images go; none: the app's file dialog.
         std::function<void(ClipboardExport::Target, std::function<void(std::optional<std::filesystem::path>)>)>
             chooseExportLocation = {};

@@ -11,7 +11,6 @@
 #include "Kivo/Shell/AssistantSetup.h"
 #include "KivoCore/Accessibility/MenuPrivacy.h"
 #include "KivoClipboard/ClipboardTagger.h"
-#include "KivoClipboard/ClipboardTextRecognition.h"
 
 namespace kivo::Composition {
 
@@ -130,13 +129,7 @@ ClipboardModel::Services clipboard(ClipboardHistory::Services& history, Clipboar
             return ClipboardPasteService::copy(payload, board, fileExists);
         },
         .fileExists = fileExists,
-        .recognizeText = history.recognizer
-                             ? std::function<std::string(const std::vector<Bytes>&, std::stop_token)>(
-                                   [recognizer = history.recognizer](const std::vector<Bytes>& images,
-                                                                     std::stop_token stop) {
-                                       return ClipboardTextRecognition::text(images, *recognizer, stop);
-                                   })
-                             : nullptr,
+        .recognizeText = history.recognizeText,
         .chooseExportLocation = history.chooseExportLocation ? history.chooseExportLocation
                                                              : &ClipboardExportDialog::choose,
     };

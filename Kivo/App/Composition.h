@@ -41,7 +41,7 @@ SearchModel::Services search(AppModel& model, const AppModel::Services& services
 AppDelegate::Services app(const Backends& backends, DesktopBackends desktop, AppDelegate::Services::Launch launch);
 // The clipboard history's controller over the history's own preferences, settings and store
 // thread: the store file and where it lives, the monitor recording into it, the clipboard it
-// copies to, and the text recognition when there is a recognizer. Fills in the monitor's tagging
+// copies to, and the text recognition when the history has one. Fills in the monitor's tagging
 // when the history was given none.
 ClipboardModel::Services clipboard(ClipboardHistory::Services& history, ClipboardPreferences& preferences,
                                    ClipboardModelSettings& settings, Executor& storeThread);

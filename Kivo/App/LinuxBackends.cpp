@@ -10,7 +10,6 @@
 #include "Kivo/Settings/ExcludedAppDialog.h"
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
-#include "Platform/Linux/CurlHttpClient.h"
 #include "Platform/Linux/SecretMemory.h"
 #include "Platform/Linux/FreeHeap.h"
 #include "Kivo/Shell/ReleaseAtRest.h"
@@ -149,7 +148,7 @@ LinuxBackends::LinuxBackends(Options options)
       recorded(options.inert ? std::make_unique<Recorded>() : nullptr),
       logSink(options.logSink ? options.logSink : std::make_shared<SyslogSink>()),
       defaults(makeDefaults(options, logSink)),
-      http(std::make_shared<CurlHttpClient>(options.caFile)),
+      http(std::make_shared<LazyHttpClient>(options.caFile)),
       ownPid(static_cast<std::int32_t>(getpid())),
       launcher_(options.processLauncher ? *options.processLauncher : posixLauncher_),
       workspace_(
@@ -344,7 +343,6 @@ void LinuxBackends::openClipboardHistory() {
     qGuiApp->installNativeEventFilter(selectionNotices_.get());
     fieldPaste_ = std::make_unique<ClipboardFieldPaste>([board = clipboardBoard.get()] { return board->text(); });
     qGuiApp->installEventFilter(fieldPaste_.get());
-    textRecognizer = std::make_unique<TesseractTextRecognizer>();
     clipboard = std::make_unique<ClipboardHistory>(ClipboardHistory::Services{
         .defaults = *defaults,
         .board = *clipboardBoard,
@@ -354,7 +352,9 @@ void LinuxBackends::openClipboardHistory() {
                                               clipboardBoard->changeNotices()},
         .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
         .home = userFolders.home(),
-        .recognizer = textRecognizer.get(),
+        .recognizeText = [this](const std::vector<Bytes>& images, std::stop_token stop) {
+            return textRecognition(images, stop);
+        },
     });
     // On Wayland the keystroke would reach X11 apps only: a paste is left copied for the user,
     // and the paste service reports that it cannot type.

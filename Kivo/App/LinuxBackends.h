@@ -8,6 +8,7 @@
 #include "Kivo/App/AppDelegate.h"
 #include "Kivo/App/AppModel.h"
 #include "Kivo/App/Composition.h"
+#include "Kivo/App/LazyModules.h"
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Async/ThreadPoolExecutor.h"
@@ -25,7 +26,6 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/DesktopSound.h"
-#include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/XdgAutostartLoginItems.h"
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XdgUserFolders.h"
@@ -113,7 +113,8 @@ public:
     QtScheduler scheduler;
     QtMainQueue mainQueue;
     // Outlives the history that reads images with it.
-    std::unique_ptr<TesseractTextRecognizer> textRecognizer;
+    // Opens the text recognition module at the first image.
+    LazyImageText textRecognition;
     // Destroyed after the executor, which lets captures still being saved finish first.
     std::unique_ptr<X11Pasteboard> clipboardBoard;
     std::unique_ptr<ClipboardHistory> clipboard;

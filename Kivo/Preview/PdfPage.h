@@ -1,6 +1,7 @@
 #pragma once
 // Renders one page of a PDF for the preview, fitted into a box, with the document's own
-// library in this process. Blocking; run off the main thread.
+// library in this process, opened at the first document (Module/PdfModule.cpp). Blocking; run
+// off the main thread.
 #include "Kivo/Preview/PreviewContent.h"
 
 #include <QByteArray>
@@ -14,8 +15,11 @@ namespace kivo {
 // anywhere in the first kilobyte.
 bool looksLikePdf(const QByteArray& start);
 
-// The page, kept within the document, or icon and name for a damaged document or one that
-// asks for a password.
-std::variant<PreviewContent::Document, PreviewContent::File> renderPdfPage(QIODevice& device, QSize box, int page);
+using PdfPageResult = std::variant<PreviewContent::Document, PreviewContent::File>;
+inline constexpr const char* pdfModuleFile = "libkivo-pdf.so";
+
+// The page, kept within the document, or icon and name for a damaged document, one that asks for
+// a password, or when the PDF module is not installed.
+PdfPageResult renderPdfPage(QIODevice& device, QSize box, int page);
 
 } // namespace kivo

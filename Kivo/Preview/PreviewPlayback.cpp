@@ -1,10 +1,19 @@
 #include "Kivo/Preview/PreviewPlayback.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include "Platform/LoadableModule.h"
+
+#include <QMetaMethod>
 #include <algorithm>
 
 namespace kivo {
+
+namespace {
+
+// The player's states and errors as the media stack numbers them.
+constexpr int playingState = 1;
+constexpr int noError = 0;
+
+} // namespace
 
 PreviewPlayback::PreviewPlayback(std::function<QObject*()> videoOutput) : videoOutput_(std::move(videoOutput)) {}
 
@@ -14,11 +23,13 @@ PreviewPlayback::~PreviewPlayback() {
     delete player_;
 }
 
-bool PreviewPlayback::playing() const { return player_ && player_->playbackState() == QMediaPlayer::PlayingState; }
+bool PreviewPlayback::playing() const {
+    return player_ && player_->property("playbackState").toInt() == playingState;
+}
 
-qint64 PreviewPlayback::position() const { return player_ ? player_->position() : 0; }
+qint64 PreviewPlayback::position() const { return player_ ? player_->property("position").toLongLong() : 0; }
 
-qint64 PreviewPlayback::duration() const { return player_ ? player_->duration() : 0; }
+qint64 PreviewPlayback::duration() const { return player_ ? player_->property("duration").toLongLong() : 0; }
 
 QString PreviewPlayback::formatTime(qint64 milliseconds) {
     const qint64 seconds = std::max<qint64>(0, milliseconds) / 1000;
@@ -36,45 +47,61 @@ QString PreviewPlayback::timeLabel() const {
 }
 
 QString PreviewPlayback::error() const {
-    if (!player_ || player_->error() == QMediaPlayer::NoError) return {};
-    return player_->errorString().isEmpty() ? QStringLiteral("This file cannot be played.") : player_->errorString();
+    if (!player_) return unavailable_;
+    if (player_->property("error").toInt() == noError) return {};
+    const QString said = player_->property("errorString").toString();
+    return said.isEmpty() ? QStringLiteral("This file cannot be played.") : said;
 }
 
-QUrl PreviewPlayback::source() const { return player_ ? player_->source() : QUrl(); }
+QUrl PreviewPlayback::source() const { return player_ ? player_->property("source").toUrl() : QUrl(); }
 
 void PreviewPlayback::toggle() {
-    if (!player_ || player_->source().isEmpty()) return;
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
-    else
-        player_->play();
+    if (!player_ || source().isEmpty()) return;
+    QMetaObject::invokeMethod(player_, playing() ? "pause" : "play");
 }
 
 void PreviewPlayback::seek(qint64 milliseconds) {
-    if (player_ && player_->isSeekable()) player_->setPosition(std::max<qint64>(0, milliseconds));
+    if (player_ && player_->property("seekable").toBool())
+        player_->setProperty("position", std::max<qint64>(0, milliseconds));
+}
+
+bool PreviewPlayback::makePlayer() {
+    // Opened at the first sound or film, so that starting the app does not load the media stack.
+    static LoadableModule module(mediaModuleFile);
+    auto make = module.function<QObject*(QObject*)>("kivo_make_media_player");
+    if (!make) {
+        unavailable_ = QStringLiteral("Sound and film playback is not installed.");
+        emit changed();
+        return false;
+    }
+    player_ = make(this);
+    const QMetaObject* meta = player_->metaObject();
+    const QMetaMethod changedSignal = QMetaMethod::fromSignal(&PreviewPlayback::changed);
+    for (const char* signal : {"playbackStateChanged", "positionChanged", "durationChanged", "errorOccurred"}) {
+        for (int index = 0; index < meta->methodCount(); ++index) {
+            const QMetaMethod method = meta->method(index);
+            if (method.methodType() == QMetaMethod::Signal && method.name() == signal)
+                connect(player_, method, this, changedSignal);
+        }
+    }
+    // Set once: a sound leaves the hidden video item empty, and swapping the output of a live
+    // pipeline leaves an element behind.
+    if (QObject* video = videoOutput_ ? videoOutput_() : nullptr)
+        player_->setProperty("videoOutput", QVariant::fromValue(video));
+    return true;
 }
 
 void PreviewPlayback::play(const QUrl& file) {
-    if (!player_) {
-        player_ = new QMediaPlayer(this);
-        player_->setAudioOutput(new QAudioOutput(player_));
-        connect(player_, &QMediaPlayer::playbackStateChanged, this, &PreviewPlayback::changed);
-        connect(player_, &QMediaPlayer::positionChanged, this, &PreviewPlayback::changed);
-        connect(player_, &QMediaPlayer::durationChanged, this, &PreviewPlayback::changed);
-        connect(player_, &QMediaPlayer::errorOccurred, this, &PreviewPlayback::changed);
-        // Set once: a sound leaves the hidden video item empty, and swapping the output of a
-        // live pipeline leaves an element behind.
-        if (QObject* video = videoOutput_ ? videoOutput_() : nullptr) player_->setVideoOutput(video);
-    }
-    player_->setSource(file);
-    player_->play();
+    if (!player_ && !makePlayer()) return;
+    player_->setProperty("source", file);
+    QMetaObject::invokeMethod(player_, "play");
     emit changed();
 }
 
 void PreviewPlayback::stop() {
-    if (!player_ || player_->source().isEmpty()) return;
-    player_->stop();
-    player_->setSource(QUrl());
+    if (!player_ || source().isEmpty()) return;
+    QMetaObject::invokeMethod(player_, "stop");
+    player_->setProperty("source", QUrl());
     emit changed();
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 // The preview's player for a sound or a film, and what the view's controls read and do with it.
-// The player is made on the first sound or film, so previews of anything else never start the
-// media stack. Main thread only.
+// The player is made on the first sound or film, by a module the preview opens then
+// (Module/MediaModule.cpp), so previews of anything else never load the media stack; the player is
+// reached through its properties and methods by name. Main thread only.
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
 
-class QMediaPlayer;
-
 namespace kivo {
+
+inline constexpr const char* mediaModuleFile = "libkivo-media.so";
 
 class PreviewPlayback final : public QObject {
     Q_OBJECT
@@ -49,8 +50,12 @@ signals:
     void changed();
 
 private:
+    bool makePlayer();
+
     std::function<QObject*()> videoOutput_;
-    QPointer<QMediaPlayer> player_;
+    QPointer<QObject> player_;
+    // What the view says when the player's module is missing.
+    QString unavailable_;
 };
 
 } // namespace kivo

@@ -11,7 +11,7 @@
 namespace kivo {
 
 DesktopSound::~DesktopSound() {
-    if (context_) ca_context_destroy(context_);
+    if (context_) library_.function<decltype(ca_context_destroy)>("ca_context_destroy")(context_);
 }
 
 void DesktopSound::beep() {
@@ -49,17 +49,21 @@ void DesktopSound::play(std::string_view name) {
             unavailable_ = true;
             return;
         }
-        if (ca_context_create(&context_) != CA_SUCCESS) {
+        // The sound library is opened at the first sound, so that starting the app does not load it.
+        auto create = library_.function<decltype(ca_context_create)>("ca_context_create");
+        auto changeProps = library_.function<decltype(ca_context_change_props)>("ca_context_change_props");
+        play_ = library_.function<decltype(ca_context_play)>("ca_context_play");
+        if (!create || !changeProps || !play_ || create(&context_) != CA_SUCCESS) {
             context_ = nullptr;
             unavailable_ = true;
             return;
         }
-        ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Kivo", CA_PROP_APPLICATION_ID,
+        changeProps(context_, CA_PROP_APPLICATION_NAME, "Kivo", CA_PROP_APPLICATION_ID,
                                 "dev.mervato.kivo", nullptr);
     }
     const std::string event(themeEvent(name));
     // Playing starts in the background; a failure (no server, no such sound) is not worth a word.
-    ca_context_play(context_, 0, CA_PROP_EVENT_ID, event.c_str(), nullptr);
+    play_(context_, 0, CA_PROP_EVENT_ID, event.c_str(), nullptr);
 }
 
 } // namespace kivo

@@ -5,8 +5,10 @@
 // choice of theme and whether event sounds are on. A desktop without a sound server or the
 // sound plays nothing, as a missing sound should; without a server or a sound card nothing is
 // even tried, since the sound library would fill standard error with its complaints.
+#include "Platform/LoadableModule.h"
 #include "Platform/SystemSound.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -38,6 +40,8 @@ private:
     // Made at the first sound, so that a run that plays none never talks to the sound server.
     ca_context* context_ = nullptr;
     bool unavailable_ = false;
+    LoadableModule library_{"libcanberra.so.0"};
+    int (*play_)(ca_context*, std::uint32_t, ...) = nullptr;
 };
 
 } // namespace kivo

@@ -1,0 +1,26 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a program names one of the refused libraries among those the loader must load before
+# it starts: those belong in the modules the app opens on first use.
+#   cmake -DREADELF=<readelf> -DPROGRAM=<file> -DREFUSED=<name;name> -P CheckNeeded.cmake
+execute_process(COMMAND ${READELF} --dynamic ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "readelf could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" entries "${dynamic}")
+if(NOT entries)
+  message(FATAL_ERROR "${PROGRAM} names no libraries at all: not a dynamic program?")
+endif()
+set(found "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE ".*\\[(.+)\\]" "\\1" library "${entry}")
+  foreach(refused IN LISTS REFUSED)
+    if(library MATCHES "^lib${refused}[.-]")
+      list(APPEND found ${library})
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  # On a line of its own: FATAL_ERROR wraps its text.
+  message("refused libraries: ${found}")
+  message(FATAL_ERROR "${PROGRAM} loads at start what only its modules should")
+endif()
