@@ -1,4 +1,5 @@
 #include "Kivo/Preview/PreviewPlayback.h"
+#include "Kivo/Preview/VideoFrameItem.h"
 
 #include "Platform/LoadableModule.h"
 
@@ -86,8 +87,11 @@ bool PreviewPlayback::makePlayer() {
     }
     // Set once: a sound leaves the hidden video item empty, and swapping the output of a live
     // pipeline leaves an element behind.
-    if (QObject* video = videoOutput_ ? videoOutput_() : nullptr)
-        player_->setProperty("videoOutput", QVariant::fromValue(video));
+    if (QObject* video = videoOutput_ ? videoOutput_() : nullptr) {
+        auto sendFrames = module.function<void(QObject*, QObject*)>("kivo_send_frames_to");
+        if (qobject_cast<VideoFrameItem*>(video) && sendFrames) sendFrames(player_, video);
+        else player_->setProperty("videoOutput", QVariant::fromValue(video));
+    }
     return true;
 }
 

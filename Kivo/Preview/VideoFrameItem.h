@@ -1,11 +1,9 @@
 #pragma once
 // A film's frames drawn with the CPU, for Qt Quick's software renderer: the video output item
 // hands its frames to a shader to convert their colours, which that renderer never draws. The
-// player is given this item and writes into its sink; each frame is painted fitted to the item.
+// media module converts each frame to an image and shows it here, fitted to the item.
+#include <QImage>
 #include <QQuickPaintedItem>
-#include <QVideoFrame>
-
-class QVideoSink;
 
 namespace kivo {
 
@@ -15,14 +13,12 @@ class VideoFrameItem : public QQuickPaintedItem {
 public:
     explicit VideoFrameItem(QQuickItem* parent = nullptr);
 
-    // Where a player sends its frames; asked for by name, as of the video output item.
-    Q_INVOKABLE QVideoSink* videoSink() const { return sink_; }
+    Q_INVOKABLE void showFrame(const QImage& frame);
 
     void paint(QPainter* painter) override;
 
 private:
-    QVideoSink* sink_;
-    QVideoFrame frame_;
+    QImage frame_;
 };
 
 } // namespace kivo
