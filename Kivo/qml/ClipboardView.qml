@@ -12,6 +12,8 @@ Item {
 
     required property ClipboardPresenter view
     property bool reduceMotion: false
+    // The surface's rounded corners: the glow along the top stays inside them.
+    property real surfaceCornerRadius: 0
 
     // The icon was pressed to move the window.
     signal windowDragRequested()
@@ -46,6 +48,7 @@ Item {
         anchors.right: parent.right
         height: 230
         verticalOffset: -height / 2
+        topCornerRadius: root.surfaceCornerRadius
         horizontalRadius: width * 0.75
         verticalRadius: height * 0.75
         stops: [

@@ -75,6 +75,7 @@ Item {
                 viewState: root.viewState
                 drags: root.drags
                 reduceMotion: root.panel.reduceMotion
+                surfaceCornerRadius: root.panel.surface.cornerRadius
                 onHeightChange: (height, animated) => root.panel.reportContentHeight(height, animated)
                 onWindowDragRequested: root.drags ? root.drags.dragWindowByHandle() : root.panel.startUserMove()
             }
@@ -91,6 +92,7 @@ Item {
             sourceComponent: ClipboardView {
                 view: root.clipboardView
                 reduceMotion: root.panel.reduceMotion
+                surfaceCornerRadius: root.panel.surface.cornerRadius
                 onWindowDragRequested: root.drags ? root.drags.dragWindowByHandle() : root.panel.startUserMove()
             }
         }

@@ -18,6 +18,8 @@ Item {
     // Takes files out of file rows (a DragSource); without one the rows only click.
     property QtObject drags: null
     property bool reduceMotion: false
+    // The surface's rounded corners: the glow along the top stays inside them.
+    property real surfaceCornerRadius: 0
 
     // The content height wanted, without the panel's margins, and whether to animate to it.
     signal heightChange(real height, bool animated)
@@ -71,6 +73,7 @@ Item {
         anchors.right: parent.right
         height: 230
         verticalOffset: -height / 2
+        topCornerRadius: view.surfaceCornerRadius
         horizontalRadius: width * 0.75
         verticalRadius: height * 0.75
         stops: [

@@ -13,11 +13,14 @@ Item {
     property real verticalOffset: 0
     property real horizontalRadius: width / 2
     property real verticalRadius: height / 2
+    // Rounds the rectangle's top corners, for a wash along the top of a rounded surface.
+    property real topCornerRadius: 0
     // Stops from the centre (0) to the ellipse's edge (1).
     property alias stops: wash.stops
 
     // Circular space: the item's height stretched by the ellipse's aspect.
     readonly property real stretch: verticalRadius > 0 ? horizontalRadius / verticalRadius : 1
+    readonly property real corner: Math.max(0, Math.min(topCornerRadius, width / 2, height))
 
     Shape {
         visible: root.horizontalRadius > 0 && root.verticalRadius > 0
@@ -36,11 +39,14 @@ Item {
                 focalY: centerY
             }
 
-            startX: 0; startY: 0
-            PathLine { x: root.width; y: 0 }
+            // Drawn stretched: the corners' arcs are stretched the same way, to come out round.
+            startX: 0; startY: root.corner * root.stretch
+            PathArc { x: root.corner; y: 0; radiusX: root.corner; radiusY: root.corner * root.stretch }
+            PathLine { x: root.width - root.corner; y: 0 }
+            PathArc { x: root.width; y: root.corner * root.stretch; radiusX: root.corner; radiusY: root.corner * root.stretch }
             PathLine { x: root.width; y: root.height * root.stretch }
             PathLine { x: 0; y: root.height * root.stretch }
-            PathLine { x: 0; y: 0 }
+            PathLine { x: 0; y: root.corner * root.stretch }
         }
     }
 }
