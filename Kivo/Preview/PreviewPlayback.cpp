@@ -1,8 +1,6 @@
 #include "Kivo/Preview/PreviewPlayback.h"
 #include "Kivo/Preview/VideoFrameItem.h"
 
-#include "Platform/LoadableModule.h"
-
 #include <QMetaMethod>
 #include <algorithm>
 
@@ -67,9 +65,7 @@ void PreviewPlayback::seek(qint64 milliseconds) {
 }
 
 bool PreviewPlayback::makePlayer() {
-    // Opened at the first sound or film, so that starting the app does not load the media stack.
-    static LoadableModule module(mediaModuleFile);
-    auto make = module.function<QObject*(QObject*)>("kivo_make_media_player");
+    auto make = module_.function<QObject*(QObject*)>("kivo_make_media_player");
     if (!make) {
         unavailable_ = QStringLiteral("Sound and film playback is not installed.");
         emit changed();
@@ -88,7 +84,7 @@ bool PreviewPlayback::makePlayer() {
     // Set once: a sound leaves the hidden video item empty, and swapping the output of a live
     // pipeline leaves an element behind.
     if (QObject* video = videoOutput_ ? videoOutput_() : nullptr) {
-        auto sendFrames = module.function<void(QObject*, QObject*)>("kivo_send_frames_to");
+        auto sendFrames = module_.function<void(QObject*, QObject*)>("kivo_send_frames_to");
         if (qobject_cast<VideoFrameItem*>(video) && sendFrames) sendFrames(player_, video);
         else player_->setProperty("videoOutput", QVariant::fromValue(video));
     }

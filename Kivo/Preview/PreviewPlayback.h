@@ -3,6 +3,8 @@
 // The player is made on the first sound or film, by a module the preview opens then
 // (Module/MediaModule.cpp), so previews of anything else never load the media stack; the player is
 // reached through its properties and methods by name. Main thread only.
+#include "Platform/LoadableModule.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -53,6 +55,8 @@ private:
     bool makePlayer();
 
     std::function<QObject*()> videoOutput_;
+    // Opened at the first sound or film.
+    LoadableModule module_{mediaModuleFile};
     QPointer<QObject> player_;
     // What the view says when the player's module is missing.
     QString unavailable_;
