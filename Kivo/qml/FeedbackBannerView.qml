@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Kivo
 
@@ -101,24 +100,40 @@ Item {
 
         Item { Layout.preferredWidth: 0 }
 
-        AbstractButton {
+        // A button of plain items: the controls module's would hold up the launcher's first frame.
+        Item {
             id: button
 
             property real pulse: 0
+            readonly property bool hovered: hover.hovered
+            readonly property bool pressed: tap.pressed
             readonly property var shadow: Chrome.buttonShadow(hovered, root.reduceMotion, pulse)
 
             visible: root.banner.hasButton
             Layout.preferredHeight: 32
             Layout.preferredWidth: implicitWidth
             implicitWidth: label.implicitWidth + 24
-            hoverEnabled: true
-            focusPolicy: Qt.StrongFocus
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
             Accessible.name: root.banner.buttonAccessibilityLabel
             Accessible.description: root.banner.buttonAccessibilityHint
-            onClicked: root.actionTriggered()
+            Accessible.focusable: true
+            Accessible.onPressAction: root.actionTriggered()
             Keys.onReturnPressed: root.actionTriggered()
+            Keys.onSpacePressed: root.actionTriggered()
 
-            background: Item {
+            HoverHandler { id: hover }
+            TapHandler {
+                id: tap
+                onTapped: {
+                    button.forceActiveFocus(Qt.MouseFocusReason)
+                    root.actionTriggered()
+                }
+            }
+
+            Item {
+                anchors.fill: parent
+
                 SoftShadow {
                     radius: button.shadow.radius
                     cornerRadius: height / 2
@@ -157,7 +172,9 @@ Item {
                 }
             }
 
-            contentItem: Item {
+            Item {
+                anchors.fill: parent
+
                 Row {
                     id: label
                     anchors.centerIn: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Kivo
 
@@ -38,10 +37,9 @@ Rectangle {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            ToolTip.text: root.errorText
-            ToolTip.visible: errorHover.hovered
 
             HoverHandler { id: errorHover }
+            LazyToolTip { text: root.errorText; shown: errorHover.hovered }
         }
 
         FooterStatusLabelView {
@@ -55,10 +53,9 @@ Rectangle {
             text: root.reviewAccessLabel
             font: Design.footerFont
             color: Design.footerText
-            ToolTip.text: root.reviewAccessHelp
-            ToolTip.visible: reviewHover.hovered
 
             HoverHandler { id: reviewHover }
+            LazyToolTip { text: root.reviewAccessHelp; shown: reviewHover.hovered }
             TapHandler { onTapped: root.reviewAccess() }
         }
 

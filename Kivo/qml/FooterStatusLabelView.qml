@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kivo
 
 // A footer status: an icon and one line of text in one colour; while work is in progress the
@@ -14,7 +13,6 @@ Row {
     property var moment: Chrome.statusMoment(status ? status.color : "white", false, true, 0)
 
     spacing: 6
-    ToolTip.text: status ? status.text : ""
     Accessible.name: status ? status.text : ""
 
     Item {

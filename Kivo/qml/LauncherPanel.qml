@@ -84,16 +84,31 @@ Item {
         Loader {
             id: clipboard
             objectName: "clipboard"
-            anchors.fill: parent
             // Kept loaded once opened, as the launcher is: a new view at every opening would build
             // its shader effects again, and the scene graph keeps the programs of each rebuilt one.
-            active: root.clipboardView !== null && (root.showsClipboard || item !== null)
+            readonly property bool wanted: root.clipboardView !== null && (root.showsClipboard || item !== null)
+            anchors.fill: parent
             visible: root.showsClipboard
-            sourceComponent: ClipboardView {
-                view: root.clipboardView
-                reduceMotion: root.panel.reduceMotion
-                surfaceCornerRadius: root.panel.surface.cornerRadius
-                onWindowDragRequested: root.drags ? root.drags.dragWindowByHandle() : root.panel.startUserMove()
+            // Loaded by its file at the first opening: the launcher's first frame need not wait
+            // for the history's view, nor the controls module it uses.
+            onWantedChanged: {
+                if (wanted && item === null)
+                    setSource("ClipboardView.qml", {
+                        view: root.clipboardView,
+                        reduceMotion: Qt.binding(() => root.panel.reduceMotion),
+                        surfaceCornerRadius: Qt.binding(() => root.panel.surface.cornerRadius)
+                    })
+            }
+
+            Connections {
+                target: clipboard.item
+                ignoreUnknownSignals: true
+                function onWindowDragRequested() {
+                    if (root.drags)
+                        root.drags.dragWindowByHandle()
+                    else
+                        root.panel.startUserMove()
+                }
             }
         }
 
@@ -115,9 +130,11 @@ Item {
         }
 
         Loader {
+            readonly property bool wanted: loadingGlow.renderGlow
             anchors.fill: parent
-            active: loadingGlow.renderGlow
-            sourceComponent: AuroraGlow { effect: loadingGlow.effect }
+            // By its file, made at each showing, as the history's view is at its first.
+            onWantedChanged: setSource(wanted ? "qrc:/qt/qml/Aurora/qml/AuroraGlow.qml" : "",
+                                       wanted ? { effect: loadingGlow.effect } : {})
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Kivo
 
@@ -40,6 +39,7 @@ Item {
     Accessible.selected: isSelected
 
     RowLayout {
+        id: layout
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
@@ -60,10 +60,6 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             spacing: 0
-
-            ToolTip.text: root.tooltip
-            ToolTip.visible: root.tooltip !== "" && textHover.hovered
-            ToolTip.delay: 600
 
             HoverHandler { id: textHover }
 
@@ -201,5 +197,17 @@ Item {
             fileUrl: root.fileUrl
             onActivated: root.activated(root.index)
         }
+    }
+
+    // Over the texts, outside their layout, which would place it as one of them.
+    LazyToolTip {
+        anchors.fill: undefined
+        x: layout.x + texts.x
+        y: layout.y + texts.y
+        width: texts.width
+        height: texts.height
+        text: root.tooltip
+        shown: root.tooltip !== "" && textHover.hovered
+        delay: 600
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kivo
 
 // The launcher's header: the icon of the current scope, the search field and the scope
@@ -138,13 +137,11 @@ Item {
                 Accessible.name: root.fileShortcutLabel
             }
 
-            TextField {
+            SearchField {
                 id: field
                 objectName: "searchField"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - (marker.visible ? marker.width + parent.spacing : 0)
-                background: null
-                padding: 0
                 text: root.model.query
                 placeholderText: root.prompt
                 placeholderTextColor: Chrome.placeholderColor
