@@ -100,6 +100,15 @@ Item {
                     })
             }
 
+            // Compiled off the main thread a moment after the launch, so the first opening does
+            // not wait for it either; kept, so the engine keeps the compiled view.
+            property Component prepared: null
+            Timer {
+                interval: 1000
+                running: root.clipboardView !== null && clipboard.prepared === null
+                onTriggered: clipboard.prepared = Qt.createComponent("ClipboardView.qml", Component.Asynchronous)
+            }
+
             Connections {
                 target: clipboard.item
                 ignoreUnknownSignals: true
