@@ -110,7 +110,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     makeShell();
     wireClipboard();
     shell_->startUpdater();
-    shell_->installStatusItem();
 
     activeApps_->start();
     core_.search().reload([self] {
@@ -119,6 +118,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     openingAction_ = OpeningAction::choose(welcomeDue, *launchArguments_);
     open(*openingAction_);
+    // Once the panel is on its way to the screen: asking whether there is a tray can take a
+    // round trip on the session bus.
+    shell_->installStatusItem();
     // After the panel's first frame, before the user has typed enough for rows with icons.
     services_.model.base.scheduler.schedule(Seconds(1), [self] {
         if (self) self->icons_->readStockIcons();

@@ -89,8 +89,9 @@ public:
             std::function<QPointF()> mouseLocation = {};
             // Whether see-through windows are composited; none: they are.
             std::function<bool()> compositing = {};
-            // Whether the desktop has a tray to show the status item in.
-            bool trayAvailable = false;
+            // Whether the desktop has a tray to show the status item in; none: it has none. Asked
+            // when the status item is made, after the panel is on screen.
+            std::function<bool()> trayAvailable = {};
             // Says when the desktop's active window changes; none: the front app is polled.
             ActiveAppWatcher::ChangeNotices activeWindowChanges = {};
         };

@@ -78,7 +78,7 @@ void AppShell::tell(const Updater::Notice& notice) {
 
 void AppShell::installStatusItem() {
     statusItem_ = std::make_unique<StatusItem>(services_.bundle, shortcuts_->label(), updater_ != nullptr,
-                                               services_.trayAvailable);
+                                               services_.trayAvailable && services_.trayAvailable());
     QPointer<AppShell> self(this);
     // Unlike the hot key, the menu never hides a panel that is already shown.
     statusItem_->onShowLauncher = [self] {

@@ -32,7 +32,8 @@ public:
         const Bundle& bundle;
         std::shared_ptr<HttpClient> http;
         Updater::Services updates;
-        bool trayAvailable = false;
+        // Whether the desktop has a tray; none: it has none.
+        std::function<bool()> trayAvailable = {};
         // Switched while an update dialog is up.
         AppActivation& activation;
         // Where a notice goes when there is neither a dialog nor a tray to show it.

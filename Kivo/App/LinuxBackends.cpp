@@ -178,7 +178,6 @@ FolderWatcher* LinuxBackends::commandFolders() {
 }
 
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
-    trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
     desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
@@ -261,6 +260,9 @@ AppModel::Services LinuxBackends::modelServices() { return Composition::model(ba
 
 AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> arguments, bool testHost) {
     LinuxDesktop& desktop = *desktop_;
+    // Asked at every showing of the panel: on Qt's connection, without connecting anew.
+    std::function<bool()> compositing = [] { return x11CompositingManagerRunning(); };
+    if (desktop.x11) compositing = [x11 = desktop.x11] { return x11CompositingManagerRunning(x11); };
     return Composition::app(
         backends(),
         DesktopBackends{
@@ -270,8 +272,8 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
                     .accessibility = desktop.accessibility,
                     .screens = desktop.screens,
                     .mouseLocation = [&screens = desktop.screens] { return screens.flipped(QPointF(QCursor::pos())); },
-                    .compositing = x11CompositingManagerRunning,
-                    .trayAvailable = trayAvailable_,
+                    .compositing = std::move(compositing),
+                    .trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
                     .activeWindowChanges = desktop.activeWindowChanges(),
                 },
             .shortcuts = {*desktop.hotKeyCenter, *desktop.keyboardLayout},

@@ -167,7 +167,6 @@ private:
     std::unique_ptr<LinuxDesktop> desktop_;
     // Asked before the desktop's accessibility thread starts: without a session bus both would
     // start one at the same moment, and those two starts can wait on each other for good.
-    bool trayAvailable_ = false;
     std::optional<QString> clipboardReader_;
     std::unique_ptr<X11SelectionNoticeFilter> selectionNotices_;
     std::unique_ptr<ClipboardFieldPaste> fieldPaste_;
