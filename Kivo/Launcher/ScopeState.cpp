@@ -15,6 +15,18 @@ ScopeState::ScopeState(SearchModel& model, Services services, QObject* parent)
         services_.systemAccent = [] { return QGuiApplication::palette().color(QPalette::Highlight); };
     connect(&model_, &SearchModel::scopeChanged, this, &ScopeState::changed);
     connect(&model_.menus(), &MenusScope::menuAppNameChanged, this, &ScopeState::changed);
+    const auto unselected = [this] {
+        auto segments = switcher().segments();
+        for (ScopeSegment& segment : segments) segment.isSelected = false;
+        return segments;
+    };
+    givenSegments_ = unselected();
+    connect(this, &ScopeState::changed, this, [this, unselected] {
+        auto segments = unselected();
+        if (segments == givenSegments_) return;
+        givenSegments_ = std::move(segments);
+        emit segmentsChanged();
+    });
 }
 
 void ScopeState::setAppColors(std::optional<QColor> menuAppColor, std::optional<QColor> filesAppColor) {

@@ -23,7 +23,7 @@ class ScopeState final : public QObject {
     Q_PROPERTY(kivo::ScopeState::HeaderIcon scopeIcon READ scopeIcon NOTIFY changed)
     // One map per switcher segment, left to right: "scope" (raw value), "text", "icon"
     // (a ScopeSegment::Icon), "symbol", "iconSize" and "isSelected".
-    Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+    Q_PROPERTY(QVariantList segments READ segments NOTIFY segmentsChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
     Q_PROPERTY(QColor thumbStart READ thumbStart NOTIFY changed)
     Q_PROPERTY(QColor thumbEnd READ thumbEnd NOTIFY changed)
@@ -67,12 +67,16 @@ public:
 
 signals:
     void changed();
+    // Only when the segments differ from those last given, other than in which is selected
+    // (`selectedIndex` says that): the switcher builds them all anew.
+    void segmentsChanged();
 
 private:
     SearchModel& model_;
     Services services_;
     std::optional<QColor> menuAppColor_;
     std::optional<QColor> filesAppColor_;
+    std::vector<ScopeSegment> givenSegments_;
 };
 
 } // namespace kivo

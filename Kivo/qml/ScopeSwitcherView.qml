@@ -101,7 +101,10 @@ Item {
                 id: segment
 
                 required property var modelData
-                readonly property color foreground: modelData.isSelected ? root.primaryColor : root.secondaryColor
+                required property int index
+                // From the switcher's index, as a new selection keeps the segments.
+                readonly property bool selected: index === root.switcher.selectedIndex
+                readonly property color foreground: selected ? root.primaryColor : root.secondaryColor
                 // A symbol takes the text's size.
                 readonly property real iconWidth: modelData.iconSize > 0 ? modelData.iconSize : 12
 
@@ -109,7 +112,7 @@ Item {
                 height: 26
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.text
-                Accessible.selected: modelData.isSelected
+                Accessible.selected: segment.selected
 
                 Row {
                     id: label

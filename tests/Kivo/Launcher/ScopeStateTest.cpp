@@ -123,3 +123,25 @@ TEST_F(ScopeStateTest, AClickSwitchesTheModelAndReselectingOnlyEndsATemporaryFil
     state->select("nonsense");
     EXPECT_EQ(model->scope(), Scope::files);
 }
+
+// The switcher rebuilds every segment when they change, so a change elsewhere leaves them be.
+TEST_F(ScopeStateTest, TheSegmentsAreAnnouncedOnlyWhenTheyDiffer) {
+    openInMac();
+    makeState();
+    QSignalSpy changes(state.get(), &ScopeState::changed);
+    QSignalSpy segmentChanges(state.get(), &ScopeState::segmentsChanged);
+
+    state->setAppColors(QColor(Qt::red), QColor(Qt::green));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(segmentChanges.count(), 0) << "the colours are not in the segments";
+
+    model->scopes().select(Scope::files);
+    EXPECT_EQ(segmentChanges.count(), 0) << "the selected index says which is selected";
+    EXPECT_EQ(state->selectedIndex(), 2);
+    EXPECT_EQ(state->segments()[2].toMap().value("isSelected"), true);
+
+    hasAppIcon = true;
+    model->scopes().select(Scope::menus);
+    EXPECT_EQ(segmentChanges.count(), 1);
+    EXPECT_EQ(state->segments().front().toMap().value("icon").toInt(), int(ScopeSegment::Icon::AppIcon));
+}
