@@ -28,7 +28,7 @@ void XkbKeyboardLayout::Deleter::operator()(xkb_state* state) const { xkb_state_
 XkbKeyboardLayout::XkbKeyboardLayout(std::unique_ptr<xkb_context, Deleter> context, xcb_connection_t* connection)
     : context_(std::move(context)), connection_(connection) {}
 
-XkbKeyboardLayout::~XkbKeyboardLayout() = default;
+XkbKeyboardLayout::~XkbKeyboardLayout() { waitForKeymap(); }
 
 std::unique_ptr<XkbKeyboardLayout> XkbKeyboardLayout::fromConnection(xcb_connection_t* connection) {
     if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
@@ -38,7 +38,15 @@ std::unique_ptr<XkbKeyboardLayout> XkbKeyboardLayout::fromConnection(xcb_connect
     if (!context) return nullptr;
     std::unique_ptr<XkbKeyboardLayout> layout(new XkbKeyboardLayout(std::move(context), connection));
     layout->device_ = xkb_x11_get_core_keyboard_device_id(connection);
-    if (layout->device_ < 0 || !layout->load()) return nullptr;
+    if (layout->device_ < 0) return nullptr;
+    // The thread alone touches the layout until waitForKeymap() has joined it.
+    layout->loading_ = std::async(std::launch::async, [target = layout.get()] {
+        if (target->load()) return;
+        if (auto fallback = fromNames()) {
+            target->keymap_ = std::move(fallback->keymap_);
+            target->state_ = std::move(fallback->state_);
+        }
+    });
     return layout;
 }
 
@@ -54,7 +62,14 @@ std::unique_ptr<XkbKeyboardLayout> XkbKeyboardLayout::fromNames(const char* layo
     return result->state_ ? std::move(result) : nullptr;
 }
 
-bool XkbKeyboardLayout::refresh() { return connection_ && load(); }
+void XkbKeyboardLayout::waitForKeymap() const {
+    if (loading_.valid()) loading_.get();
+}
+
+bool XkbKeyboardLayout::refresh() {
+    waitForKeymap();
+    return connection_ && load();
+}
 
 bool XkbKeyboardLayout::load() {
     std::unique_ptr<xkb_keymap, Deleter> keymap{
@@ -70,6 +85,8 @@ bool XkbKeyboardLayout::load() {
 std::optional<std::string> XkbKeyboardLayout::character(int keyCode) const {
     const auto wanted = keycodes::keysym(keyCode);
     if (!wanted) return std::nullopt;
+    waitForKeymap();
+    if (!keymap_ || !state_) return std::nullopt;
 
     // The active group first, then the others, as the hot key's grab may find it in any group.
     const xkb_layout_index_t layouts = xkb_keymap_num_layouts(keymap_.get());

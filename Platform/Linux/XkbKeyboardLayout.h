@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <future>
 #include <memory>
 
 struct xkb_context;
@@ -17,7 +18,9 @@ namespace kivo {
 class XkbKeyboardLayout final : public KeyboardLayout {
 public:
     // The server's keymap and active group, read through `connection`, which must outlive
-    // this; null when the server has no usable keyboard extension.
+    // this; null when the server has no usable keyboard extension. The keymap is read on a
+    // thread of its own, as reading and compiling it takes a launch several milliseconds; the
+    // first name asked for waits for it. Should the server's keymap not load, a US one is used.
     static std::unique_ptr<XkbKeyboardLayout> fromConnection(xcb_connection_t* connection);
     // A keymap built from the rules' names, as the system's keyboard data files describe it;
     // null when those names give none.
@@ -40,12 +43,15 @@ private:
 
     XkbKeyboardLayout(std::unique_ptr<xkb_context, Deleter> context, xcb_connection_t* connection);
     bool load();
+    // Takes the keymap the thread read, once.
+    void waitForKeymap() const;
 
     std::unique_ptr<xkb_context, Deleter> context_;
     std::unique_ptr<xkb_keymap, Deleter> keymap_;
     std::unique_ptr<xkb_state, Deleter> state_;
     xcb_connection_t* connection_ = nullptr;
     std::int32_t device_ = -1;
+    mutable std::future<void> loading_;
 };
 
 } // namespace kivo
