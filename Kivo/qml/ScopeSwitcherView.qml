@@ -120,34 +120,47 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 5
 
-                    Image {
-                        objectName: "segmentAppIcon"
-                        visible: segment.modelData.icon === ScopeSegment.AppIcon
+                    // Only the segment's own kind of icon is made.
+                    Loader {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: visible ? segment.iconWidth : 0
-                        height: segment.iconWidth
-                        source: visible ? "image://kivoicon/menu-app" : ""
-                        sourceSize: Qt.size(32, 32)
-                        cache: false
+                        sourceComponent: segment.modelData.icon === ScopeSegment.AppIcon ? appIcon
+                                       : segment.modelData.icon === ScopeSegment.Glyph ? glyph : symbol
                     }
 
-                    KivoGlyphView {
-                        objectName: "segmentGlyph"
-                        visible: segment.modelData.icon === ScopeSegment.Glyph
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: visible ? segment.iconWidth : 0
-                        height: segment.iconWidth
-                        startColor: segment.foreground
+                    Component {
+                        id: appIcon
+
+                        Image {
+                            objectName: "segmentAppIcon"
+                            width: segment.iconWidth
+                            height: segment.iconWidth
+                            source: "image://kivoicon/menu-app"
+                            sourceSize: Qt.size(32, 32)
+                            cache: false
+                        }
                     }
 
-                    SymbolIcon {
-                        objectName: "segmentSymbol"
-                        visible: segment.modelData.icon === ScopeSegment.Symbol
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: visible ? segment.iconWidth : 0
-                        size: segment.iconWidth
-                        name: segment.modelData.symbol
-                        color: segment.foreground
+                    Component {
+                        id: glyph
+
+                        KivoGlyphView {
+                            objectName: "segmentGlyph"
+                            width: segment.iconWidth
+                            height: segment.iconWidth
+                            startColor: segment.foreground
+                        }
+                    }
+
+                    Component {
+                        id: symbol
+
+                        SymbolIcon {
+                            objectName: "segmentSymbol"
+                            width: segment.iconWidth
+                            size: segment.iconWidth
+                            name: segment.modelData.symbol
+                            color: segment.foreground
+                        }
                     }
 
                     Text {
