@@ -103,6 +103,7 @@ Item {
         // A button of plain items: the controls module's would hold up the launcher's first frame.
         Item {
             id: button
+            objectName: "bannerButton"
 
             property real pulse: 0
             readonly property bool hovered: hover.hovered

@@ -139,6 +139,7 @@ Item {
                         model: view.hasFeedback ? [view.viewState.bannerIdentity] : []
 
                         delegate: FeedbackBannerView {
+                            objectName: "feedbackBanner"
                             width: bannerColumn.width
                             banner: view.viewState.banner
                             accent: view.accent

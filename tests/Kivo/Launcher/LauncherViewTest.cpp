@@ -13,6 +13,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -327,5 +328,68 @@ TEST_F(LauncherViewTest, TheHeaderAndTheSwitcherShowTheIconsTheScopeStateNames) 
         EXPECT_EQ(visibleSegmentIcons(), (QStringList{"segmentSymbol", "segmentGlyph", "segmentSymbol"}))
             << "menus and files draw a symbol, the Mac Kivo's glyph";
     }
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// The launcher's tooltips load Qt's controls module only when one is first shown.
+TEST_F(LauncherViewTest, ALazyToolTipLoadsQtsToolTipAtItsFirstShowing) {
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nimport Kivo\n"
+                      "Item { width: 120; height: 20\n"
+                      "  LazyToolTip { objectName: \"tip\"; text: \"Where the files are\" } }",
+                      QUrl(QStringLiteral("qrc:/qt/qml/Kivo/qml/TipHost.qml")));
+    view.reset(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    view->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* tip = view->findChild<QQuickItem*>(QStringLiteral("tip"));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->property("item").value<QObject*>(), nullptr) << "nothing is loaded before it shows";
+
+    const auto attached = [tip](const char* name) {
+        auto* loaded = tip->property("item").value<QObject*>();
+        return loaded ? QQmlProperty(loaded, QString::fromLatin1(name), qmlContext(loaded)).read() : QVariant();
+    };
+    tip->setProperty("shown", true);
+    ASSERT_NE(tip->property("item").value<QObject*>(), nullptr);
+    EXPECT_EQ(attached("ToolTip.text").toString(), "Where the files are");
+    EXPECT_TRUE(attached("ToolTip.visible").toBool());
+
+    tip->setProperty("shown", false);
+    EXPECT_FALSE(attached("ToolTip.visible").toBool());
+    EXPECT_NE(tip->property("item").value<QObject*>(), nullptr) << "kept for the next showing";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(LauncherViewTest, TheBannersButtonRunsOnAClickOnSpaceAndOnReturn) {
+    ASSERT_TRUE(load());
+    model->scopes().select(Scope::files);
+    settle();
+    const auto find = [this](const QString& name) {
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == name) found = item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(view.get());
+        return found;
+    };
+    QQuickItem* banner = find(QStringLiteral("feedbackBanner"));
+    QQuickItem* button = find(QStringLiteral("bannerButton"));
+    ASSERT_TRUE(banner && button) << "choosing folders is the files scope's first step";
+    ASSERT_TRUE(button->isVisible());
+    QSignalSpy runs(banner, SIGNAL(actionTriggered()));
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_TRUE(button->hasActiveFocus()) << "a click gives it the keys, as to any button";
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_EQ(runs.count(), 2);
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(runs.count(), 3);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
