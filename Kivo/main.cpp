@@ -5,6 +5,7 @@
 #include "Kivo/App/LaterLaunches.h"
 #include "Kivo/App/LinuxBackends.h"
 #include "Kivo/App/RendererChoice.h"
+#include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
@@ -87,11 +88,19 @@ int main(int argc, char** argv) {
 
     if (const auto notice = session.notice()) std::fprintf(stderr, "%s\n", notice->c_str());
 
+    // The panel's QML compiles on Qt's loader thread while the backends and models are made.
+    PanelEngine panelEngine = isTestHost ? PanelEngine{} : QuickPanelWindow::startEngine();
+
     LinuxBackends backends;
     backends.attachDesktop(application);
     // The clipboard history needs an X server to read the clipboard from and paste into.
     if (!isTestHost) backends.openClipboardHistory();
-    AppDelegate delegate(backends.appServices(std::move(arguments), isTestHost));
+    AppDelegate::Services services = backends.appServices(std::move(arguments), isTestHost);
+    if (panelEngine.engine && !services.windows.makePanelWindow)
+        services.windows.makePanelWindow = [&panelEngine](PanelContent content) {
+            return std::make_unique<QuickPanelWindow>(std::move(content), std::move(panelEngine));
+        };
+    AppDelegate delegate(std::move(services));
     answerLaterLaunches(instance, delegate);
     QMetaObject::invokeMethod(
         &delegate,

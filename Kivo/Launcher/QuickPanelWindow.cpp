@@ -21,18 +21,32 @@ int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds *
 
 QuickPanelWindow::QuickPanelWindow(const QUrl& source) : QuickPanelWindow(PanelContent{}, source) {}
 
-QuickPanelWindow::QuickPanelWindow(PanelContent content, const QUrl& source) : content_(std::move(content)) {
+QuickPanelWindow::QuickPanelWindow(PanelContent content, const QUrl& source)
+    : QuickPanelWindow(std::move(content), PanelEngine{}, source) {}
+
+PanelEngine QuickPanelWindow::startEngine(const QUrl& source) {
+    registerQmlTypes();
+    PanelEngine started;
+    started.engine = std::make_unique<QQmlEngine>();
+    started.loading = std::make_unique<QQmlComponent>(started.engine.get(), source, QQmlComponent::Asynchronous);
+    return started;
+}
+
+QuickPanelWindow::QuickPanelWindow(PanelContent content, PanelEngine engine, const QUrl& source)
+    : content_(std::move(content)), engine_(std::move(engine.engine)) {
     registerQmlTypes();
     // Transparency needs an alpha channel in every window the scene graph creates.
     QQuickWindow::setDefaultAlphaBuffer(true);
-    view_ = std::make_unique<QQuickView>();
+    view_ = engine_ ? std::make_unique<QQuickView>(engine_.get(), nullptr) : std::make_unique<QQuickView>();
     makeTransparentView(*view_, windowFlags);
     view_->installEventFilter(this);
     if (content_.prepareEngine) content_.prepareEngine(*view_->engine());
     QVariantMap properties = content_.properties;
     properties.insert(QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject*>(this)));
     view_->setInitialProperties(properties);
+    // Waits for the compiling a given engine started, if it has not finished.
     view_->setSource(source);
+    engine.loading.reset();
 
     fade_.setStartValue(0.0);
     fade_.setEndValue(1.0);

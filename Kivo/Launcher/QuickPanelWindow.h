@@ -11,6 +11,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QUrl>
@@ -18,6 +20,14 @@
 #include <memory>
 
 namespace kivo {
+
+// A QML engine already compiling the panel's content on Qt's loader thread, made early in the
+// launch so the compiling overlaps the launch's other work; the panel's window takes it.
+struct PanelEngine {
+    std::unique_ptr<QQmlEngine> engine;
+    // Holds the compiled content in the engine until the window has made it.
+    std::unique_ptr<QQmlComponent> loading;
+};
 
 class QuickPanelWindow final : public QObject, public PanelWindow {
     Q_OBJECT
@@ -40,7 +50,13 @@ public:
 
     explicit QuickPanelWindow(const QUrl& source = QUrl(QString::fromLatin1(defaultSource)));
     explicit QuickPanelWindow(PanelContent content, const QUrl& source = QUrl(QString::fromLatin1(defaultSource)));
+    // On an engine startEngine() made for the same source.
+    QuickPanelWindow(PanelContent content, PanelEngine engine,
+                     const QUrl& source = QUrl(QString::fromLatin1(defaultSource)));
     ~QuickPanelWindow() override;
+
+    // Starts compiling `source` on a new engine, to be given to a window later.
+    static PanelEngine startEngine(const QUrl& source = QUrl(QString::fromLatin1(defaultSource)));
 
     QQuickView& view() { return *view_; }
     const CaretBlink& caretBlink() const { return caretBlink_; }
@@ -89,6 +105,8 @@ private:
 
     PanelContent content_;
     QtScreens screens_;
+    // A given engine, which the view does not own; outlives the view.
+    std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickView> view_;
     QVariantAnimation fade_;
     VisibilityAnimation fadeShape_;

@@ -42,6 +42,17 @@ TEST(QuickPanelWindow, ItsContentDrawsTheSurfaceInsideTheMarginAndFollowsTheAppe
     EXPECT_EQ(content->mapToScene(QPointF(0, 0)), QPointF(60, 66)) << "a negative offset lies below";
 }
 
+// The launch starts compiling the content before it makes the window, which then takes the engine.
+TEST(QuickPanelWindow, AWindowOnAStartedEngineMakesItsContentThere) {
+    PanelEngine started = QuickPanelWindow::startEngine();
+    ASSERT_TRUE(started.engine && started.loading);
+    QQmlEngine* engine = started.engine.get();
+    QuickPanelWindow window(PanelContent{}, std::move(started));
+    ASSERT_TRUE(window.hasPresentationLayer()) << "the content was made, compiled or not";
+    EXPECT_EQ(window.view().engine(), engine);
+    EXPECT_NE(window.view().rootObject()->findChild<QQuickItem*>(QStringLiteral("content")), nullptr);
+}
+
 TEST(QuickPanelWindow, FramesAreYUpDesktopCoordinates) {
     QuickPanelWindow window;
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
