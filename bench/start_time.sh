@@ -11,8 +11,14 @@
 # KIVO_PROGRAM and MAP_WATCH name the programs when they are not in that build (e.g. an older
 # build of Kivo to compare with).
 # Needs $DISPLAY with a window manager (e.g. Xvfb and openbox), rofi, xdotool and the map_watch
-# bench program. Kivo runs with private HOME and XDG folders.
+# bench program. Kivo runs with private HOME and XDG folders, and on a private session bus when
+# the caller has none.
 set -euo pipefail
+# A desktop session has a session bus. Without one, Qt's D-Bus and accessibility clients spend
+# Kivo's launch looking for one, which no desktop user meets: the runs get a private bus.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$0" "$@"
+fi
 runs=${1:-7}
 build=${KIVO_BUILD_DIR:-build}
 kivo=$(realpath "${KIVO_PROGRAM:-$build/Kivo/kivo}")
