@@ -91,7 +91,7 @@ Item {
             visible: root.showsClipboard
             // Loaded by its file at the first opening: the launcher's first frame need not wait
             // for the history's view, nor the controls module it uses.
-            onWantedChanged: {
+            function loadWhenWanted() {
                 if (wanted && item === null)
                     setSource("ClipboardView.qml", {
                         view: root.clipboardView,
@@ -99,6 +99,8 @@ Item {
                         surfaceCornerRadius: Qt.binding(() => root.panel.surface.cornerRadius)
                     })
             }
+            onWantedChanged: loadWhenWanted()
+            Component.onCompleted: loadWhenWanted()
 
             // Compiled off the main thread a moment after the launch, so the first opening does
             // not wait for it either; kept, so the engine keeps the compiled view.
@@ -140,10 +142,13 @@ Item {
 
         Loader {
             readonly property bool wanted: loadingGlow.renderGlow
+            function follow() {
+                setSource(wanted ? "qrc:/qt/qml/Aurora/qml/AuroraGlow.qml" : "", wanted ? { effect: loadingGlow.effect } : {})
+            }
             anchors.fill: parent
             // By its file, made at each showing, as the history's view is at its first.
-            onWantedChanged: setSource(wanted ? "qrc:/qt/qml/Aurora/qml/AuroraGlow.qml" : "",
-                                       wanted ? { effect: loadingGlow.effect } : {})
+            onWantedChanged: follow()
+            Component.onCompleted: if (wanted) follow()
         }
     }
 }
