@@ -22,6 +22,14 @@ Item {
     // The panel shows the clipboard history in place of the launcher.
     property bool showsClipboard: false
 
+    // A view's handle was pressed: the window follows the pointer.
+    function dragWindowByHandle() {
+        if (root.drags)
+            root.drags.dragWindowByHandle()
+        else
+            root.panel.startUserMove()
+    }
+
     Item {
         id: content
         objectName: "content"
@@ -77,7 +85,7 @@ Item {
                 reduceMotion: root.panel.reduceMotion
                 surfaceCornerRadius: root.panel.surface.cornerRadius
                 onHeightChange: (height, animated) => root.panel.reportContentHeight(height, animated)
-                onWindowDragRequested: root.drags ? root.drags.dragWindowByHandle() : root.panel.startUserMove()
+                onWindowDragRequested: root.dragWindowByHandle()
             }
         }
 
@@ -114,12 +122,7 @@ Item {
             Connections {
                 target: clipboard.item
                 ignoreUnknownSignals: true
-                function onWindowDragRequested() {
-                    if (root.drags)
-                        root.drags.dragWindowByHandle()
-                    else
-                        root.panel.startUserMove()
-                }
+                function onWindowDragRequested() { root.dragWindowByHandle() }
             }
         }
 
