@@ -14,6 +14,7 @@
 #include "Platform/Qt/Linux/XdgIconProvider.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QMetaObject>
 #include <QQuickWindow>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 int main(int argc, char** argv) {
     using namespace kivo;
@@ -82,25 +84,32 @@ int main(int argc, char** argv) {
         QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dev.mervato.kivo"), bundledIcon));
     });
 
+    // The panel's QML compiles on Qt's loader thread while the backends and models are made.
+    PanelEngine panelEngine = isTestHost ? PanelEngine{} : QuickPanelWindow::startEngine();
+    // Qt's accessibility bridge connects to the session bus as the event loop starts, and waits
+    // for it: the connection is made meanwhile.
+    std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
+
     SingleInstance instance(runtimeFolder);
     // A second launch only brings the running Kivo forward.
     if (!isTestHost && instance.start(launchArguments) == SingleInstance::Outcome::askedRunning) return 0;
 
     if (const auto notice = session.notice()) std::fprintf(stderr, "%s\n", notice->c_str());
 
-    // The panel's QML compiles on Qt's loader thread while the backends and models are made.
-    PanelEngine panelEngine = isTestHost ? PanelEngine{} : QuickPanelWindow::startEngine();
-
+    panelEngine.answerLoader();
     LinuxBackends backends;
     backends.attachDesktop(application);
+    panelEngine.answerLoader();
     // The clipboard history needs an X server to read the clipboard from and paste into.
     if (!isTestHost) backends.openClipboardHistory();
     AppDelegate::Services services = backends.appServices(std::move(arguments), isTestHost);
+    panelEngine.answerLoader();
     if (panelEngine.engine && !services.windows.makePanelWindow)
         services.windows.makePanelWindow = [&panelEngine](PanelContent content) {
             return std::make_unique<QuickPanelWindow>(std::move(content), std::move(panelEngine));
         };
     AppDelegate delegate(std::move(services));
+    panelEngine.answerLoader();
     answerLaterLaunches(instance, delegate);
     QMetaObject::invokeMethod(
         &delegate,

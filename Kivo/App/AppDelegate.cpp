@@ -82,6 +82,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     launchArguments_ = LaunchArguments(services_.launch.arguments);
+    icons_->holdPreloads();
     telemetry_->start();
     // A period that outlived the last run of Kivo is taken up before anything can start another.
     core_.keepAwake().resume(services_.model.base.clock.wallNow());
@@ -123,7 +124,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     shell_->installStatusItem();
     // After the panel's first frame, before the user has typed enough for rows with icons.
     services_.model.base.scheduler.schedule(Seconds(1), [self] {
-        if (self) self->icons_->readStockIcons();
+        if (!self) return;
+        self->icons_->readStockIcons();
+        self->icons_->releasePreloads();
     });
 }
 

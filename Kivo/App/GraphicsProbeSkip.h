@@ -4,10 +4,10 @@
 // that context is a slow detour on the first start's path, and its answer here is the one Qt
 // assumes when told to skip the check: the same threaded render loop. GraphicsProbeSkip tells Qt
 // to skip it for the launch, and only for the launch: programs Kivo starts afterwards must not
-// inherit the setting (the clipboard reader, started meanwhile, makes no OpenGL context), and a
-// value the user set stays as it is. With Qt Quick's software renderer Qt needs no OpenGL at all:
-// then the launch also goes without Qt's X11 OpenGL support, which would load the GL driver (and
-// with a software rasteriser its compiler, tens of megabytes) only to ask what it offers.
+// inherit the setting, and a value the user set stays as it is. With Qt Quick's software
+// renderer Qt needs no OpenGL at all: then the launch also goes without Qt's X11 OpenGL support,
+// which would load the GL driver (and with a software rasteriser its compiler, tens of
+// megabytes) only to ask what it offers.
 
 namespace kivo {
 

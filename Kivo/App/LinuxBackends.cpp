@@ -35,6 +35,7 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QTimer>
 #include <QSystemTrayIcon>
 #include <csignal>
 #include <cstdio>
@@ -339,7 +340,9 @@ std::vector<std::filesystem::path> LinuxBackends::applicationFolders() const {
 void LinuxBackends::openClipboardHistory() {
     if (!desktop_ || !desktop_->x11) return;
     clipboardBoard = std::make_unique<X11Pasteboard>(clipboardReader_.value_or(X11Pasteboard::defaultReaderPath()));
-    clipboardBoard->start();
+    // The reader is a Qt program too: started with the app, it took the CPU and the X server from
+    // the panel's first frame. What the clipboard holds then is the first thing it reports.
+    QTimer::singleShot(readerStartDelay, clipboardBoard.get(), [board = clipboardBoard.get()] { board->start(); });
     // The app never reads another program's clipboard itself: the reader tells it what is there.
     selectionNotices_ = std::make_unique<X11SelectionNoticeFilter>(desktop_->x11);
     qGuiApp->installNativeEventFilter(selectionNotices_.get());
@@ -358,9 +361,6 @@ void LinuxBackends::openClipboardHistory() {
             return textRecognition(images, stop);
         },
     });
-    // On Wayland the keystroke would reach X11 apps only: a paste is left copied for the user,
-    // and the paste service reports that it cannot type.
-    if (session.postsPasteKeystroke()) pastePoster = XTestEventPoster::open();
 }
 
 void LinuxBackends::stopClipboardHistory() {
@@ -370,6 +370,9 @@ void LinuxBackends::stopClipboardHistory() {
 void LinuxBackends::pasteClipboard(const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                                    ClipboardPasteService::Dismiss dismiss, ClipboardModel::Reply reply) {
     if (!clipboardBoard) return reply(std::string("Paste is unavailable."));
+    // On Wayland the keystroke would reach X11 apps only: a paste is left copied for the user,
+    // and the paste service reports that it cannot type. The connection waits for the first paste.
+    if (!pastePoster && session.postsPasteKeystroke()) pastePoster = XTestEventPoster::open();
     const ClipboardPasteService::Services paste{
         .board = *clipboardBoard,
         .frontmostApplication = [this] { return workspace().frontmostApplication(); },

@@ -38,6 +38,7 @@
 #include "Platform/Qt/Linux/X11SelectionNoticeFilter.h"
 
 #include <QGuiApplication>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -89,9 +90,11 @@ public:
     // Screens, icons, accessibility settings, other apps' menus, the in-process screen grab and
     // the hot keys of `application`; once, before either services() call.
     void attachDesktop(QGuiApplication& application);
-    // The clipboard history: the reader process, the history and the paste keystroke, when there
-    // is an X display (attachDesktop); before appServices(), which hands them to the app.
+    // The clipboard history and the paste keystroke, when there is an X display (attachDesktop);
+    // before appServices(), which hands them to the app. The reader process starts
+    // readerStartDelay later, once the launch has shown its panel.
     void openClipboardHistory();
+    static constexpr std::chrono::milliseconds readerStartDelay{1000};
     // Stops watching the clipboard before the event loop's objects go away.
     void stopClipboardHistory();
 

@@ -1,5 +1,7 @@
 #include "Kivo/Icons/IconCache.h"
 
+#include <utility>
+
 namespace kivo {
 
 struct IconCache::PreloadRun {
@@ -89,8 +91,18 @@ QIcon IconCache::remembered(const std::string& key, const std::function<QIcon()>
 
 TaskHandle IconCache::preload(std::vector<Command> commands) {
     std::stop_source source;
-    scheduleStep(std::make_shared<PreloadRun>(PreloadRun{std::move(commands), 0, source.get_token()}));
+    auto run = std::make_shared<PreloadRun>(PreloadRun{std::move(commands), 0, source.get_token()});
+    if (preloadsHeld_)
+        heldPreloads_.push_back(std::move(run));
+    else
+        scheduleStep(std::move(run));
     return TaskHandle(std::move(source));
+}
+
+void IconCache::releasePreloads() {
+    preloadsHeld_ = false;
+    // A run cancelled meanwhile ends at its first step.
+    for (auto& run : std::exchange(heldPreloads_, {})) scheduleStep(std::move(run));
 }
 
 void IconCache::scheduleStep(std::shared_ptr<PreloadRun> run) {

@@ -42,6 +42,10 @@ public:
     // responsive. Cancelling the handle stops before the next command; icons already computed
     // stay. The caller cancels the run of an older command list when it starts a newer one.
     TaskHandle preload(std::vector<Command> commands);
+    // Preloads asked for while held start at releasePreloads(): the launch holds them until
+    // the panel's first frame is up, which the first icons from the desktop's theme would delay.
+    void holdPreloads() { preloadsHeld_ = true; }
+    void releasePreloads();
 
     // The icon of the app whose menus the Menus scope lists. Menu rows read it on every call,
     // so a new one shows at once.
@@ -71,6 +75,8 @@ private:
     const StockIcons& stock();
 
     std::optional<StockIcons> stock_;
+    bool preloadsHeld_ = false;
+    std::vector<std::shared_ptr<PreloadRun>> heldPreloads_;
     // Steps still queued when the cache goes away find this expired and do nothing.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -6,6 +6,7 @@
 
 #include <QQuickItem>
 #include <QKeyEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QQmlEngine>
@@ -23,6 +24,11 @@ QuickPanelWindow::QuickPanelWindow(const QUrl& source) : QuickPanelWindow(PanelC
 
 QuickPanelWindow::QuickPanelWindow(PanelContent content, const QUrl& source)
     : QuickPanelWindow(std::move(content), PanelEngine{}, source) {}
+
+void PanelEngine::answerLoader() const {
+    // Qt's QML thread posts what it asks of the main thread as user events; nothing of ours does.
+    if (loading) QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
+}
 
 PanelEngine QuickPanelWindow::startEngine(const QUrl& source) {
     registerQmlTypes();

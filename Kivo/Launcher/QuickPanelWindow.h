@@ -24,6 +24,10 @@ namespace kivo {
 // A QML engine already compiling the panel's content on Qt's loader thread, made early in the
 // launch so the compiling overlaps the launch's other work; the panel's window takes it.
 struct PanelEngine {
+    // The loader thread asks the main thread to take each module the content imports and waits
+    // for it: a launch still making the app answers between its steps, before its event loop runs.
+    void answerLoader() const;
+
     std::unique_ptr<QQmlEngine> engine;
     // Holds the compiled content in the engine until the window has made it.
     std::unique_ptr<QQmlComponent> loading;

@@ -215,6 +215,24 @@ TEST_F(IconCacheTest, CancellingAPreloadStopsBeforeTheNextCommandAndKeepsWhatItC
     EXPECT_EQ(provider.fileLookups("/old/1"), 1u);
 }
 
+TEST_F(IconCacheTest, HeldPreloadsStartWhenReleasedUnlessCancelledMeanwhile) {
+    IconCache cache(provider, turns);
+    cache.holdPreloads();
+    TaskHandle cancelled = cache.preload({fileCommand("/old/1")});
+    TaskHandle kept = cache.preload({fileCommand("/p/1"), fileCommand("/p/2")});
+    cancelled.cancel();
+    turns.runAll();
+    EXPECT_EQ(provider.fileLookups(), 0u);
+    cache.releasePreloads();
+    turns.runAll();
+    EXPECT_EQ(provider.fileLookups("/old/1"), 0u);
+    EXPECT_EQ(provider.fileLookups(), 2u);
+    // Released, later runs start at once again.
+    TaskHandle later = cache.preload({fileCommand("/p/3")});
+    turns.runAll();
+    EXPECT_EQ(provider.fileLookups("/p/3"), 1u);
+}
+
 TEST_F(IconCacheTest, APreloadStepQueuedWhenTheCacheGoesAwayDoesNothing) {
     auto cache = std::make_unique<IconCache>(provider, turns);
     TaskHandle run = cache->preload({fileCommand("/p/1"), fileCommand("/p/2")});

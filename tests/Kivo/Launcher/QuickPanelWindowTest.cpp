@@ -1,4 +1,5 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
+#include "tests/Support/Patience.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,7 +9,9 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace kivo;
 
@@ -51,6 +54,17 @@ TEST(QuickPanelWindow, AWindowOnAStartedEngineMakesItsContentThere) {
     ASSERT_TRUE(window.hasPresentationLayer()) << "the content was made, compiled or not";
     EXPECT_EQ(window.view().engine(), engine);
     EXPECT_NE(window.view().rootObject()->findChild<QQuickItem*>(QStringLiteral("content")), nullptr);
+}
+
+// Before its event loop runs, the launch alone lets the loader thread import the content's modules.
+TEST(QuickPanelWindow, AStartedEngineCompilesWhileTheLaunchAnswersItsLoader) {
+    PanelEngine started = QuickPanelWindow::startEngine();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::patienceMilliseconds);
+    while (started.loading->isLoading() && std::chrono::steady_clock::now() < deadline) {
+        started.answerLoader();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(started.loading->isReady()) << started.loading->errorString().toStdString();
 }
 
 TEST(QuickPanelWindow, FramesAreYUpDesktopCoordinates) {
