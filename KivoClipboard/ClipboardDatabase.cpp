@@ -1,11 +1,13 @@
 #include "KivoClipboard/ClipboardDatabase.h"
 
 #include "KivoClipboard/ClipboardError.h"
+#include "KivoClipboard/ClipboardFileError.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,28 @@ void preparePrivateFile(const fs::path& file) {
     if (error != 0) fileError("Cannot make the clipboard history private", file, error);
 }
 
+// Why an existing history cannot be written, in the system's words; none when it can, or when
+// there is no file yet (creating one reports its own failure).
+std::optional<std::string> unwritable(const fs::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) return std::nullopt;
+    for (const fs::path& place : {file.parent_path(), file}) {
+        if (::access(place.c_str(), W_OK) == 0) continue;
+        if (errno == EROFS || errno == EACCES || errno == EPERM) return std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// The read-only open still refuses a link or anything but a plain file in the history's place.
+void checkRegularFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fileError("Cannot open the clipboard history", file, errno);
+    struct stat info {};
+    const int error = ::fstat(fd, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
+    ::close(fd);
+    if (error != 0) fileError("Cannot open the clipboard history", file, error);
+}
+
 // A failed open names its cause; only a full disk is the storage error, whose message is about space.
 [[noreturn]] void openError(sqlite3* handle, const fs::path& file) {
     const int code = handle ? sqlite3_extended_errcode(handle) : SQLITE_NOMEM;
@@ -90,25 +114,61 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& requested) {
     createFolders(requested.parent_path());
     // SQLite's no-follow flag refuses a link in any folder of the path, and homes or data folders
     // behind a link are common; resolving the folders first leaves it to guard the file's own place.
-    const fs::path file = fs::canonical(requested.parent_path()) / requested.filename();
-    preparePrivateFile(file);
+    file_ = fs::canonical(requested.parent_path()) / requested.filename();
+    readOnlyReason_ = unwritable(file_);
+    if (readOnlyReason_) {
+        // Read as it is: no permission change, no migration, no journal of our own.
+        checkRegularFile(file_);
+        open(SQLITE_OPEN_READONLY);
+    } else {
+        preparePrivateFile(file_);
+        open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // SQLite falls back to reading when it may not write; the file then stays as it is too.
+        if (sqlite3_db_readonly(handle_.get(), "main") == 1) readOnlyReason_ = std::strerror(EACCES);
+    }
+    try {
+        configure();
+    } catch (const ClipboardError&) {
+        throwOpenFailure();
+    }
+}
 
+void ClipboardDatabase::open(int flags) {
     sqlite3* opened = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
-    const int result = sqlite3_open_v2(file.c_str(), &opened, flags, nullptr);
+    const int result = sqlite3_open_v2(file_.c_str(), &opened, flags | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     handle_.reset(opened);
     if (result != SQLITE_OK) {
         const std::unique_ptr<sqlite3, Close> failed(handle_.release());
-        openError(failed.get(), file);
+        openError(failed.get(), file_);
     }
     sqlite3_busy_timeout(handle_.get(), 2000);
+}
 
+void ClipboardDatabase::configure() {
     const int version = userVersion();
-    if (version > currentVersion) storageError();
+    if (version > currentVersion) throw ClipboardFileError(ClipboardFileError::Case::newerVersion, file_);
+    if (readOnlyReason_) {
+        if (version < currentVersion)
+            throw ClipboardFileError(ClipboardFileError::Case::unreadable, file_,
+                                     "its older layout cannot be updated: " + *readOnlyReason_);
+        return;
+    }
     execute("PRAGMA secure_delete = ON");
     execute("PRAGMA journal_mode = DELETE");
     execute(createTable);
     if (version < currentVersion) migrate(version);
+}
+
+void ClipboardDatabase::throwOpenFailure() const {
+    const int primary = failedCode_ & 0xff;
+    if (primary == SQLITE_FULL || failedErrno_ == ENOSPC || failedErrno_ == EDQUOT) storageError();
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw ClipboardFileError(ClipboardFileError::Case::damaged, file_);
+    const bool systemFailure = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+    const std::string reason = systemFailure && failedErrno_ != 0 ? std::strerror(failedErrno_)
+                               : failedCode_ != 0                 ? sqlite3_errstr(failedCode_)
+                                                                  : "unknown error";
+    throw ClipboardFileError(ClipboardFileError::Case::unreadable, file_, reason);
 }
 
 ClipboardDatabase::~ClipboardDatabase() = default;
@@ -143,13 +203,22 @@ void ClipboardDatabase::execute(const std::string& sql, const std::vector<Value>
     run(sql, values, [](const Row&) {});
 }
 
+void ClipboardDatabase::fail() {
+    failedCode_ = handle_ ? sqlite3_extended_errcode(handle_.get()) : 0;
+    failedErrno_ = handle_ ? sqlite3_system_errno(handle_.get()) : 0;
+    // Writing to a file opened for reading is no matter of disk space.
+    if (readOnlyReason_ && (failedCode_ & 0xff) == SQLITE_READONLY)
+        throw ClipboardFileError(ClipboardFileError::Case::readOnly, file_, *readOnlyReason_);
+    storageError();
+}
+
 void ClipboardDatabase::run(const std::string& sql, const std::vector<Value>& values,
                             const std::function<void(const Row&)>& onRow) {
     if (!handle_) storageError();
     sqlite3_stmt* prepared = nullptr;
     const int result = sqlite3_prepare_v2(handle_.get(), sql.c_str(), -1, &prepared, nullptr);
     const std::unique_ptr<sqlite3_stmt, Finalize> statement(prepared);
-    if (result != SQLITE_OK || !statement) storageError();
+    if (result != SQLITE_OK || !statement) fail();
 
     const int count = checkedLength(values.size());
     for (int position = 1; position <= count; ++position) {
@@ -168,13 +237,13 @@ void ClipboardDatabase::run(const std::string& sql, const std::vector<Value>& va
         } else {
             bound = sqlite3_bind_null(prepared, position);
         }
-        if (bound != SQLITE_OK) storageError();
+        if (bound != SQLITE_OK) fail();
     }
 
     const Row row(prepared);
     int step = sqlite3_step(prepared);
     for (; step == SQLITE_ROW; step = sqlite3_step(prepared)) onRow(row);
-    if (step != SQLITE_DONE) storageError();
+    if (step != SQLITE_DONE) fail();
 }
 
 bool ClipboardDatabase::Row::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }

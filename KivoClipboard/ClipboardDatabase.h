@@ -1,7 +1,8 @@
 #pragma once
 // The one SQLite connection to the clipboard history file: creates it owner-only, configures it,
 // brings older layouts up to the current one (refusing newer ones) and runs prepared statements with
-// bound values. Every statement failure is ClipboardError(storage). Not thread-safe: the store that owns
+// bound values. Every statement failure is ClipboardError(storage). A file in a folder that cannot be
+// written is opened read-only, so the history can still be read. Not thread-safe: the store that owns
 // it runs one operation at a time.
 #include "Platform/Bytes.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -57,7 +59,10 @@ public:
     // created 0600 before SQLite sees it and set to 0600 on every open, and a symbolic link in its
     // place is refused (links among the folders are followed). Folder and file failures, and an open
     // SQLite refuses for a reason the system names other than a full disk, are
-    // std::filesystem::filesystem_error.
+    // std::filesystem::filesystem_error. An existing file that cannot be written (a read-only file
+    // system, a folder without write permission) is opened read-only, as it is: readOnlyReason()
+    // says why. A newer layout, a damaged file or another cause of failure is ClipboardFileError,
+    // and the file is left as it was; only a full disk is ClipboardError(storage).
     explicit ClipboardDatabase(const std::filesystem::path& file);
     ~ClipboardDatabase();
     ClipboardDatabase(const ClipboardDatabase&) = delete;
@@ -75,6 +80,12 @@ public:
     // A statement whose rows, if any, do not matter.
     void execute(const std::string& sql, const std::vector<Value>& values = {});
 
+    // Why nothing can be written to the file (the system's words); none when it opened read-write.
+    const std::optional<std::string>& readOnlyReason() const { return readOnlyReason_; }
+    // Throws the last failed statement's cause as a failure to open the file: ClipboardFileError,
+    // or ClipboardError(storage) for a full disk. For the reads that make up opening.
+    [[noreturn]] void throwOpenFailure() const;
+
     // The full CREATE TABLE of a new file; migrations append the later columns.
     static const std::string createTable;
 
@@ -84,10 +95,19 @@ private:
     };
 
     void run(const std::string& sql, const std::vector<Value>& values, const std::function<void(const Row&)>& onRow);
+    [[noreturn]] void fail();
+    void open(int flags);
+    void configure();
     int userVersion();
     void migrate(int fromVersion);
 
+    std::filesystem::path file_;
     std::unique_ptr<sqlite3, Close> handle_;
+    std::optional<std::string> readOnlyReason_;
+    // SQLite's extended code and the system's errno of the last failed statement, kept before a
+    // rollback resets them.
+    int failedCode_ = 0;
+    int failedErrno_ = 0;
 };
 
 } // namespace kivo

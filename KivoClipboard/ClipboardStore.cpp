@@ -151,6 +151,8 @@ ClipboardEntry ClipboardStore::insert(const ClipboardEntry& entry, const std::st
     database_.execute("BEGIN IMMEDIATE");
     try {
         for (const Uuid& id : evicted) database_.execute("DELETE FROM entries WHERE id=?", {idText(id)});
+        if (unreadableFingerprints_.contains(print))
+            database_.execute("DELETE FROM entries WHERE fingerprint=?", {Database::text(print)});
         database_.execute(
             "INSERT INTO entries VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
             {idText(stored.id), Database::text(print), Database::text(stored.title), Database::text(stored.text),
@@ -167,6 +169,7 @@ ClipboardEntry ClipboardStore::insert(const ClipboardEntry& entry, const std::st
     }
     forget(evicted);
     put(stored, true);
+    unreadableFingerprints_.erase(print);
     fingerprints_[print] = stored.id;
     return stored;
 }
@@ -256,7 +259,7 @@ void ClipboardStore::forget(const std::vector<Uuid>& ids) {
 void ClipboardStore::rollback() {
     try {
         database_.execute("ROLLBACK");
-    } catch (const ClipboardError&) {
+    } catch (const Error&) {
         // SQLite may have rolled back on its own already; the failed statement's error is what counts.
     }
 }

@@ -35,8 +35,14 @@ public:
     static std::filesystem::path historyFile(const std::filesystem::path& dataHome);
 
     // Opens or migrates the file and loads every entry's metadata (never the payloads). Throws what opening
-    // the database throws, and ClipboardError(storage) for a row whose id or kind cannot be read.
+    // the database throws; a failure to read the rows is thrown the same way. A row whose id or kind
+    // cannot be read is left out and stays in the file as it is (unreadableRows()).
     explicit ClipboardStore(const std::filesystem::path& file);
+
+    // The rowids of the rows left out when the file was opened.
+    const std::vector<std::int64_t>& unreadableRows() const { return unreadableRows_; }
+    // Why the file is only read: nothing can be saved or changed; none when it can be written.
+    const std::optional<std::string>& readOnlyReason() const { return database_.readOnlyReason(); }
 
     std::size_t count() const;
     std::optional<ClipboardEntry> entry(const Uuid& id) const;
@@ -100,6 +106,10 @@ private:
     ClipboardDatabase database_;
     ClipboardSearchIndex index_;
     std::unordered_map<std::string, Uuid> fingerprints_;
+    std::vector<std::int64_t> unreadableRows_;
+    // The content of a row left out still takes its fingerprint in the file: a copy of the same
+    // content replaces that row.
+    std::set<std::string> unreadableFingerprints_;
     // Unpinned entries oldest first, all and tokens only: eviction stops at the first entry it may keep
     // instead of sorting the whole history on every save.
     std::set<std::pair<Date, Uuid>> unpinnedByAge_;

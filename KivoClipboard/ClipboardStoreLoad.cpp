@@ -28,20 +28,28 @@ std::string repaired(std::string text) {
     return text::fromScalars(text::toScalars(text));
 }
 
-std::pair<ClipboardEntry, std::string> entryOf(const Row& row) {
+struct LoadedRow {
+    std::int64_t rowid = 0;
+    std::string fingerprint;
+    // None for a row that cannot be read: an id that is no UUID, a kind this version does not
+    // know (a newer Kivo may have written it), a size no row can have.
+    std::optional<ClipboardEntry> entry;
+};
+
+LoadedRow entryOf(const Row& row) {
+    LoadedRow loaded{.rowid = row.integer(13), .fingerprint = row.text(1), .entry = std::nullopt};
     const auto id = Uuid::parse(row.text(0));
     const auto kind = fromRaw<ClipboardKind>(row.text(4));
     const std::int64_t bytes = row.integer(9);
-    if (!id || !kind || bytes < 0 || bytes > largestEntryBytes)
-        throw ClipboardError(ClipboardError::Case::storage);
+    if (!id || !kind || bytes < 0 || bytes > largestEntryBytes) return loaded;
     const bool pinned = row.integer(8) != 0;
     const auto pinnedAt = row.isNull(11) ? std::nullopt : std::optional(StoredTime::date(row.real(11)));
     auto imageText = row.isNull(12) ? std::nullopt : std::optional(repaired(row.text(12)));
-    ClipboardEntry entry(*id, repaired(row.text(2)), repaired(row.text(3)), *kind, repaired(row.text(5)),
+    loaded.entry.emplace(*id, repaired(row.text(2)), repaired(row.text(3)), *kind, repaired(row.text(5)),
                          repaired(row.text(6)), StoredTime::date(row.real(7)), pinned, bytes,
                          ClipboardTagList::decoded(row.text(10)).value_or(std::vector<ClipboardTag>{}), pinnedAt,
                          std::move(imageText));
-    return {std::move(entry), row.text(1)};
+    return loaded;
 }
 
 void feed(crypto_hash_sha256_state& state, std::string_view text) {
@@ -54,13 +62,19 @@ std::filesystem::path ClipboardStore::historyFile(const std::filesystem::path& d
     return dataHome / "Kivo" / "Clipboard" / "history.sqlite";
 }
 
-ClipboardStore::ClipboardStore(const std::filesystem::path& file) : database_(file) { load(); }
+ClipboardStore::ClipboardStore(const std::filesystem::path& file) : database_(file) {
+    try {
+        load();
+    } catch (const ClipboardError&) {
+        database_.throwOpenFailure();
+    }
+}
 
 void ClipboardStore::load() {
     // Metadata only: payloads and thumbnails stay in the file until someone asks for one.
     auto rows = database_.query(
-        "SELECT id,fingerprint,title,text,kind,app_id,app_name,copied_at,pinned,bytes,tags,pinned_at,image_text "
-        "FROM entries",
+        "SELECT id,fingerprint,title,text,kind,app_id,app_name,copied_at,pinned,bytes,tags,pinned_at,image_text,"
+        "rowid FROM entries",
         {}, entryOf);
     fingerprints_.reserve(rows.size());
     // Two id texts can name one id; the later row wins, as it would one put after another.
@@ -68,7 +82,14 @@ void ClipboardStore::load() {
     std::vector<ClipboardEntry> entries;
     entries.reserve(rows.size());
     // The records are moved on, not copied: a long history's texts are megabytes.
-    for (auto& [entry, fingerprint] : rows) {
+    for (auto& [rowid, fingerprint, loaded] : rows) {
+        // A row that cannot be read stays in the file as it is, and out of the history.
+        if (!loaded) {
+            unreadableRows_.push_back(rowid);
+            unreadableFingerprints_.insert(std::move(fingerprint));
+            continue;
+        }
+        ClipboardEntry& entry = *loaded;
         fingerprints_[fingerprint] = entry.id;
         if (auto [at, added] = positions.try_emplace(entry.id, entries.size()); !added) {
             untrack(entries[at->second]);

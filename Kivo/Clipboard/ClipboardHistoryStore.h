@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <stop_token>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     virtual void deleteEntries(const std::vector<Uuid>& ids) = 0;
     virtual void clear(bool includingPinned) = 0;
     virtual void prune(const ClipboardLimits& limits, Date now) = 0;
+    // The rows of the file left out as unreadable when it was opened.
+    virtual std::vector<std::int64_t> unreadableRows() const = 0;
+    // Why the file can only be read, so that nothing is recorded; none when it can be written.
+    virtual std::optional<std::string> readOnlyReason() const = 0;
 };
 
 // The store itself behind the interface; also reachable for the parts of the app that take it whole.
@@ -69,6 +74,8 @@ public:
     void deleteEntries(const std::vector<Uuid>& ids) override { store_.deleteEntries(ids); }
     void clear(bool includingPinned) override { store_.clear(includingPinned); }
     void prune(const ClipboardLimits& limits, Date now) override { store_.prune(limits, now); }
+    std::vector<std::int64_t> unreadableRows() const override { return store_.unreadableRows(); }
+    std::optional<std::string> readOnlyReason() const override { return store_.readOnlyReason(); }
 
 private:
     ClipboardStore store_;

@@ -1,5 +1,6 @@
 #include "KivoClipboard/ClipboardDatabase.h"
 #include "KivoClipboard/ClipboardError.h"
+#include "KivoClipboard/ClipboardFileError.h"
 #include "KivoClipboard/ClipboardPayload.h"
 #include "KivoClipboard/ClipboardStore.h"
 #include "../Support/SqliteFile.h"
@@ -92,14 +93,15 @@ fs::path oldFile(const TempFolder& folder, int version, const std::vector<std::s
     return file;
 }
 
-ClipboardError::Case errorOpening(const fs::path& file) {
+// The message of the error that opening the file throws.
+std::string errorOpening(const fs::path& file) {
     try {
         ClipboardDatabase database(file);
-    } catch (const ClipboardError& error) {
-        return error.errorCase();
+    } catch (const Error& error) {
+        return error.message();
     }
     ADD_FAILURE() << "opened";
-    return ClipboardError::Case::invalidContent;
+    return {};
 }
 
 // Sets the process umask for one test, so that files SQLite creates by itself would come out world-readable.
@@ -309,7 +311,7 @@ TEST(ClipboardDatabase, CurrentAndNewerFilesAreLeftUnchanged) {
         if (row.opens) {
             ClipboardDatabase database(file);
         } else {
-            EXPECT_EQ(errorOpening(file), ClipboardError::Case::storage) << row.name;
+            EXPECT_EQ(errorOpening(file), "The clipboard history was written by a newer version of Kivo.") << row.name;
         }
         EXPECT_EQ(test::readFile(file), before) << row.name;
         EXPECT_EQ(modeOf(file), 0600u) << row.name;
@@ -321,7 +323,8 @@ TEST(ClipboardDatabase, FailedMigrationRollsBackAndKeepsTheOldVersion) {
     // A version 2 file that somehow already has the next version's column: adding it again fails.
     const fs::path file = oldFile(folder, 2, {addPinnedAt});
     const std::string before = test::readFile(file);
-    EXPECT_EQ(errorOpening(file), ClipboardError::Case::storage);
+    EXPECT_EQ(errorOpening(file), "The clipboard history could not be opened (SQL logic error); it was left as it is at " +
+                                      fs::canonical(file).string() + ".");
     EXPECT_EQ(test::readFile(file), before);
     EXPECT_EQ(userVersion(file), 2);
     EXPECT_FALSE(fs::exists(folder / "history.sqlite-journal"));

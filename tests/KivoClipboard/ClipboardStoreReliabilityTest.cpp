@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -49,38 +53,185 @@ private:
     bool lifted_ = false;
 };
 
+// Runs `check` in a child process that may not write to `folder` and gives what it returned. Root
+// writes anywhere, so as root the child drops to the nobody account, the files below `temp` made its.
+std::string withoutWriteAccess(const std::filesystem::path& temp, const std::filesystem::path& folder,
+                               const std::function<std::string()>& check) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string result;
+        try {
+            if (::geteuid() == 0) {
+                constexpr uid_t nobody = 65534;
+                ::lchown(temp.c_str(), nobody, nobody);
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
+                    ::lchown(entry.path().c_str(), nobody, nobody);
+                if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+                    ::setresuid(nobody, nobody, nobody) != 0)
+                    throw std::runtime_error("cannot become nobody");
+            }
+            ::chmod(folder.c_str(), 0555);
+            result = check();
+        } catch (const std::exception& error) {
+            result = std::string("threw: ") + error.what();
+        }
+        for (std::size_t written = 0; written < result.size();) {
+            const ssize_t count = ::write(channel[1], result.data() + written, result.size() - written);
+            if (count <= 0) break;
+            written += static_cast<std::size_t>(count);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) output.append(buffer, std::size_t(count));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(folder.c_str(), 0700);
+    return output;
+}
+
 } // namespace
 
-TEST(ClipboardStoreReliability, DamagedRowsFailOrDegradeAsTheyShould) {
+TEST(ClipboardStoreReliability, DamagedRowsAreLeftOutOrDegradeAsTheyShould) {
     struct Row {
         const char* name;
         std::string assignment;
-        std::optional<Case> openError;
+        bool leftOut;
     };
     const Row rows[] = {
-        {"tags not JSON", "tags='[{\"key\":'", std::nullopt},
-        {"tags of another shape", "tags='{\"key\":\"category\"}'", std::nullopt},
-        {"unknown kind", "kind='video'", Case::storage},
-        {"kind in capitals", "kind='Text'", Case::storage},
-        {"id not a UUID", "id='not-a-uuid'", Case::storage},
-        {"empty id", "id=''", Case::storage},
-        {"negative size", "bytes=-1", Case::storage},
-        {"size no row can have", "bytes=12884901883", Case::storage},
-        {"size that would overflow the total", "bytes=9223372036854775807", Case::storage},
+        {"tags not JSON", "tags='[{\"key\":'", false},
+        {"tags of another shape", "tags='{\"key\":\"category\"}'", false},
+        {"unknown kind", "kind='video'", true},
+        {"kind in capitals", "kind='Text'", true},
+        {"id not a UUID", "id='not-a-uuid'", true},
+        {"empty id", "id=''", true},
+        {"negative size", "bytes=-1", true},
+        {"size no row can have", "bytes=12884901883", true},
+        {"size that would overflow the total", "bytes=9223372036854775807", true},
     };
     for (const Row& row : rows) {
         StoreFixture fixture;
         fixture.save({.text = "hello", .tags = {textTag, tokenTag}});
         damage(fixture, row.assignment);
-        if (row.openError) {
-            EXPECT_EQ(errorCase([&] { fixture.reopen(); }), *row.openError) << row.name;
+        ASSERT_NO_THROW(fixture.reopen()) << row.name;
+        if (row.leftOut) {
+            EXPECT_EQ(fixture.store().count(), 0u) << row.name;
+            EXPECT_EQ(fixture.store().byteCount(), 0) << row.name;
+            EXPECT_EQ(fixture.store().unreadableRows(), std::vector<std::int64_t>{1}) << row.name;
+            EXPECT_EQ(fixture.storedTexts(), std::vector<std::string>{"hello"}) << row.name << ": the row stays";
             continue;
         }
-        ASSERT_NO_THROW(fixture.reopen()) << row.name;
+        EXPECT_TRUE(fixture.store().unreadableRows().empty()) << row.name;
         ASSERT_EQ(fixture.store().count(), 1u) << row.name;
         const auto entries = fixture.store().search("hello", ClipboardFilter::all, 5);
         ASSERT_EQ(entries.size(), 1u) << row.name;
         EXPECT_TRUE(entries.front().tags.empty()) << row.name;
+    }
+}
+
+// One row an older Kivo damaged and one a newer Kivo wrote cost only themselves: the rest loads,
+// copies are saved as before, and the two rows stay in the file as they were.
+TEST(ClipboardStoreReliability, AHistoryWithUnreadableRowsLoadsTheRestAndKeepsRecording) {
+    StoreFixture fixture;
+    std::vector<ClipboardEntry> saved;
+    for (int i = 0; i < 5; ++i) saved.push_back(fixture.save({.text = "entry " + std::to_string(i), .seconds = double(i)}));
+    fixture.close();
+    SqliteFile(fixture.file()).exec("UPDATE entries SET id='damaged' WHERE text='entry 1'");
+    SqliteFile(fixture.file()).exec("UPDATE entries SET kind='video' WHERE text='entry 3'");
+    const auto leftOutRows = [&] {
+        return SqliteFile(fixture.file()).rows("SELECT * FROM entries WHERE text IN ('entry 1','entry 3') ORDER BY text");
+    };
+    const auto before = leftOutRows();
+
+    fixture.reopen();
+    EXPECT_EQ(fixture.store().count(), 3u);
+    for (int i : {0, 2, 4}) EXPECT_EQ(fixture.store().entry(saved[std::size_t(i)].id), saved[std::size_t(i)]) << i;
+    EXPECT_EQ(fixture.store().byteCount(), saved[0].byteCount + saved[2].byteCount + saved[4].byteCount);
+    const auto rowids = SqliteFile(fixture.file()).rows("SELECT rowid FROM entries WHERE text IN ('entry 1','entry 3') ORDER BY rowid");
+    ASSERT_EQ(rowids.size(), 2u);
+    EXPECT_EQ(fixture.store().unreadableRows(),
+              (std::vector<std::int64_t>{std::stoll(*rowids[0][0]), std::stoll(*rowids[1][0])}));
+
+    const auto next = fixture.save({.text = "next copy", .seconds = 10});
+    EXPECT_EQ(fixture.store().count(), 4u);
+    fixture.store().clear(true);
+    EXPECT_EQ(fixture.store().count(), 0u);
+    EXPECT_EQ(leftOutRows(), before) << "a row left out is never changed";
+
+    // The same content copied again takes the place of the row that could not be read.
+    const auto again = fixture.save({.text = "entry 1", .seconds = 11});
+    EXPECT_EQ(fixture.store().count(), 1u);
+    EXPECT_EQ(fixture.storedTexts(), (std::vector<std::string>{"entry 3", "entry 1"}));
+    fixture.reopen();
+    EXPECT_EQ(fixture.store().entry(again.id), again);
+    EXPECT_EQ(fixture.store().unreadableRows().size(), 1u);
+    EXPECT_FALSE(fixture.store().entry(next.id));
+}
+
+// A file that cannot be opened is left as it is, and the message names why; only a full disk
+// speaks of disk space.
+TEST(ClipboardStoreReliability, OpeningFailuresNameTheirCauseAndLeaveTheFileAlone) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string message;  // PATH stands for the file's path
+        bool keepsFile = true;
+    };
+    const auto history = [](const std::filesystem::path& file, int rows) {
+        ClipboardStore store(file);
+        for (int i = 0; i < rows; ++i)
+            store.save(Copy{.text = "entry " + std::to_string(i) + std::string(300, 'x'), .seconds = double(i)}.entry(),
+                       ClipboardPayload::text("entry " + std::to_string(i) + std::string(300, 'x')), {}, roomy(), at(i));
+    };
+    const Row rows[] = {
+        {"not a database", [](const auto& file) { writeFile(file, std::string(8192, 'k')); },
+         "The clipboard history file is damaged; it was left as it is at PATH."},
+        {"a damaged page",
+         [&](const auto& file) {
+             history(file, 60);
+             // Page 2 is the root of the rows, made first; its header made nonsense.
+             std::string bytes = readFile(file);
+             ASSERT_GT(bytes.size(), 4u * 4096);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 4096 + 64, '\xff');
+             writeFile(file, bytes);
+         },
+         "The clipboard history file is damaged; it was left as it is at PATH."},
+        {"a newer layout",
+         [&](const auto& file) {
+             history(file, 1);
+             SqliteFile(file).exec("PRAGMA user_version = 5");
+         },
+         "The clipboard history was written by a newer version of Kivo."},
+        {"a full disk", [](const auto&) {}, std::string(ClipboardError::errorDescription(Case::storage)), false},
+    };
+    for (const Row& row : rows) {
+        TempFolder folder;
+        const auto file = folder.path() / "history.sqlite";
+        row.make(file);
+        const std::string before = std::filesystem::exists(file) ? readFile(file) : "";
+        std::string message;
+        {
+            // A new file does not fit at all.
+            std::optional<FileSizeLimit> full;
+            if (!row.keepsFile) full.emplace(100);
+            try {
+                ClipboardStore store(file);
+                ADD_FAILURE() << row.name << ": opened";
+            } catch (const Error& error) {
+                message = error.message();
+            }
+        }
+        std::string expected = row.message;
+        if (const auto at = expected.find("PATH"); at != std::string::npos)
+            expected.replace(at, 4, std::filesystem::canonical(file).string());
+        EXPECT_EQ(message, expected) << row.name;
+        if (row.keepsFile) EXPECT_EQ(readFile(file), before) << row.name;
     }
 }
 
@@ -96,6 +247,40 @@ TEST(ClipboardStoreReliability, DamagedTextIsRepairedAndADamagedPayloadIsReporte
     fixture.save({.text = "next"});
     fixture.store().deleteEntries({id});
     EXPECT_EQ(fixture.storedTexts(), (std::vector<std::string>{"next"}));
+}
+
+// A history in a folder that cannot be written (a read-only file system, a folder without write
+// permission) is read as it is; every change says why it cannot be made, and the file stays whole.
+TEST(ClipboardStoreReliability, AHistoryThatCannotBeWrittenIsReadAsItIs) {
+    StoreFixture fixture;
+    const auto first = fixture.save({.text = "first", .seconds = 1});
+    fixture.save({.text = "second", .seconds = 2});
+    fixture.close();
+    const std::string before = readFile(fixture.file());
+
+    const std::string result = withoutWriteAccess(fixture.folder().path(), fixture.file().parent_path(), [&] {
+        ClipboardStore store(fixture.file());
+        std::string out = std::to_string(store.count()) + " entries, " + store.readOnlyReason().value_or("writable") + "\n";
+        out += store.search("first", ClipboardFilter::all, 5).front().text + "\n";
+        out += stringOf(store.payload(first.id).items.front().front().data) + "\n";
+        const auto attempt = [&](const std::function<void()>& change) {
+            try {
+                change();
+                out += "changed\n";
+            } catch (const Error& error) {
+                out += error.message() + "\n";
+            }
+        };
+        attempt([&] { store.save(Copy{.text = "third"}.entry(), ClipboardPayload::text("third"), {}, roomy(), at(3)); });
+        attempt([&] { store.deleteEntries({first.id}); });
+        attempt([&] { store.setPinned(first.id, true, at(4)); });
+        out += std::to_string(store.count()) + " entries\n";
+        return out;
+    });
+    const std::string refused = "The clipboard history can only be read (Permission denied); nothing was changed.\n";
+    EXPECT_EQ(result, "2 entries, Permission denied\nfirst\nfirst\n" + refused + refused + refused + "2 entries\n");
+    EXPECT_EQ(readFile(fixture.file()), before);
+    EXPECT_FALSE(std::filesystem::exists(fixture.file().string() + "-journal"));
 }
 
 TEST(ClipboardStoreReliability, FullDiskIsAStorageErrorThatLosesNothing) {
