@@ -23,6 +23,7 @@ int runClipboardQuery(QCoreApplication& application, LinuxBackends& backends, co
                                               backends.mainQueue, [] { return std::nullopt; }, {}},
         .dataFolders = {},
         .home = std::nullopt,
+        .log = Logger(backends.logSink, "dev.mervato.kivo", "clipboard"),
     });
     ClipboardModel& model = history.model();
     // The stand-in destination: the payload is written to the memory clipboard and recorded.

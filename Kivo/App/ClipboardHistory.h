@@ -10,6 +10,7 @@
 #include "Kivo/Clipboard/ClipboardPreferencesSettings.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Bytes.h"
+#include "Platform/Logger.h"
 #include "Platform/UserDefaults.h"
 
 #include <filesystem>
@@ -33,6 +34,8 @@ public:
         // Asks where exported images go; none: the app's file dialog.
         std::function<void(ClipboardExport::Target, std::function<void(std::optional<std::filesystem::path>)>)>
             chooseExportLocation = {};
+        // Where the history says why it did not open or what it left out.
+        Logger log = {};
     };
 
     explicit ClipboardHistory(Services services);

@@ -132,6 +132,7 @@ ClipboardModel::Services clipboard(ClipboardHistory::Services& history, Clipboar
         .recognizeText = history.recognizeText,
         .chooseExportLocation = history.chooseExportLocation ? history.chooseExportLocation
                                                              : &ClipboardExportDialog::choose,
+        .log = history.log,
     };
 }
 

@@ -55,7 +55,8 @@ ClipboardModel::ClipboardModel(Services services, QObject* parent)
                       [this] {
                           list_.refresh();
                           usage_.update();
-                      }}),
+                      },
+                  .log = services_.log}),
       selecting_({.entries = list_.entries()}),
       reading_({.store = calls_,
                 .executor = services_.executor,

@@ -40,6 +40,8 @@
 #include "Platform/Url.h"
 #include "Platform/Uuid.h"
 
+#include "Platform/Logger.h"
+
 #include <QObject>
 #include <QString>
 
@@ -99,6 +101,8 @@ public:
         std::function<void(std::unique_ptr<QMimeData>)> performDrag = {};
         // How long a drop may wait for the store before it gets nothing.
         std::chrono::milliseconds dragReadTimeout{2000};
+        // Why the history did not open, and rows of it that could not be read.
+        Logger log = {};
     };
 
     explicit ClipboardModel(Services services, QObject* parent = nullptr);

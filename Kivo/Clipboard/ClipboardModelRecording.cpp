@@ -18,6 +18,10 @@ void ClipboardModelRecording::failed(std::optional<std::string> message) {
     emit startErrorChanged();
 }
 
+std::string ClipboardModelRecording::recordingOffMessage(const std::string& reason) {
+    return "Recording is off: the clipboard history can only be read (" + reason + ").";
+}
+
 void ClipboardModelRecording::start(std::optional<std::filesystem::path> file, bool monitorsClipboard,
                                     std::function<void()> done) {
     if (!done) done = [] {};
@@ -31,6 +35,9 @@ void ClipboardModelRecording::start(std::optional<std::filesystem::path> file, b
         return done();
     }
     isStarting_ = true;
+    // Opening a long history takes a while, and on this desktop the clipboard reader starts
+    // meanwhile: a copy made in those seconds is new, not content found on the clipboard.
+    startCount_ = services_.changeCount ? services_.changeCount() : 0;
     std::weak_ptr<bool> alive = calls.alive();
     MainQueue& main = services_.main;
     auto openStore = services_.openStore;
@@ -43,30 +50,52 @@ void ClipboardModelRecording::start(std::optional<std::filesystem::path> file, b
         } catch (...) {
             error = std::current_exception();
         }
-        main.post([this, alive, opened, error, monitorsClipboard, done] {
+        main.post([this, alive, opened, error, monitorsClipboard, done, path] {
             if (alive.expired()) return;
             isStarting_ = false;
             if (error || !opened) {
-                failed(error ? ClipboardModelStore::messageOf(error)
-                             : std::string(ClipboardError::errorDescription(ClipboardError::Case::storage)));
+                const std::string message = error ? ClipboardModelStore::messageOf(error).value_or("")
+                                                  : std::string(ClipboardError::errorDescription(ClipboardError::Case::storage));
+                services_.log.error("The clipboard history %{public}s did not open: %{public}s", path.string(), message);
+                failed(message);
                 return done();
             }
-            services_.store.setStore(opened);
-            if (startError_) {
-                startError_.reset();
-                emit startErrorChanged();
-            }
-            prune([this, monitorsClipboard, done](Outcome pruned) {
-                // A failed prune is shown, and the history still starts.
-                if (pruned.error) services_.host.setStatus(ClipboardModelStore::messageOf(pruned.error));
-                startMonitor(monitorsClipboard);
-                if (!isReady_) {
-                    isReady_ = true;
-                    emit isReadyChanged();
-                }
-                services_.opened(done);
-            });
+            for (const std::int64_t row : opened->unreadableRows())
+                services_.log.error("Row %{public}lld of the clipboard history %{public}s cannot be read; it is left "
+                                    "in the file and out of the history.",
+                                    static_cast<long long>(row), path.string());
+            this->opened(opened, monitorsClipboard, done);
         });
+    });
+}
+
+void ClipboardModelRecording::opened(ClipboardModelStore::Store store, bool monitorsClipboard,
+                                     std::function<void()> done) {
+    const std::optional<std::string> readOnly = store->readOnlyReason();
+    services_.store.setStore(std::move(store));
+    if (startError_) {
+        startError_.reset();
+        emit startErrorChanged();
+    }
+    const auto ready = [this, monitorsClipboard, readOnly, done] {
+        startMonitor(monitorsClipboard && !readOnly);
+        if (!isReady_) {
+            isReady_ = true;
+            emit isReadyChanged();
+        }
+        services_.opened(done);
+    };
+    if (readOnly) {
+        // Pruning would write; the history is shown as the file holds it.
+        recordingOff_ = recordingOffMessage(*readOnly);
+        services_.log.error("%{public}s", *recordingOff_);
+        services_.host.setStatus(recordingOff_);
+        return ready();
+    }
+    prune([this, ready](Outcome pruned) {
+        // A failed prune is shown, and the history still starts.
+        if (pruned.error) services_.host.setStatus(ClipboardModelStore::messageOf(pruned.error));
+        ready();
     });
 }
 
@@ -74,6 +103,7 @@ void ClipboardModelRecording::startMonitor(bool monitorsClipboard) {
     std::weak_ptr<bool> alive = services_.store.alive();
     if (monitorsClipboard && services_.makeMonitor) monitor_ = services_.makeMonitor(services_.store.store());
     if (monitor_) {
+        monitor_->rebase(startCount_);
         monitor_->onChange = [this, alive] {
             if (!alive.expired()) services_.recorded();
         };
@@ -102,7 +132,7 @@ void ClipboardModelRecording::settingsChanged() {
     // Re-based, so that a change of settings never records what is on the clipboard already.
     rebase();
     const std::uint64_t revision = ++settingsRevision_;
-    if (!services_.store.isOpen()) return;
+    if (!services_.store.isOpen() || recordingOff_) return;
     prune([this, revision](Outcome pruned) {
         // Only the latest of several quick changes speaks and refreshes.
         if (revision != settingsRevision_) return;

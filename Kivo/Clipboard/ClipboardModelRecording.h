@@ -8,6 +8,7 @@
 #include "Kivo/Clipboard/ClipboardModelServices.h"
 #include "Kivo/Clipboard/ClipboardModelStore.h"
 #include "Platform/Clock.h"
+#include "Platform/Logger.h"
 
 #include <QObject>
 
@@ -42,6 +43,8 @@ public:
         std::function<void()> recorded;
         // The settings changed and the store was pruned by them.
         std::function<void()> pruned;
+        // Why the history did not open, and rows of it that could not be read.
+        Logger log = {};
     };
 
     explicit ClipboardModelRecording(Services services) : services_(std::move(services)) {}
@@ -49,7 +52,8 @@ public:
 
     // Opens `file`, or the default file, and with `monitorsClipboard` starts recording. `done`
     // runs once the store is open and the first figures are read, or at once when opening failed
-    // or a store is already there.
+    // or a store is already there. A copy made after this call is recorded, even one made before the
+    // store finished opening. A store that can only be read is shown, and nothing is recorded.
     void start(std::optional<std::filesystem::path> file, bool monitorsClipboard, std::function<void()> done = {});
     // Stops recording; the store stays open.
     void stopMonitor();
@@ -59,6 +63,10 @@ public:
     bool isReady() const { return isReady_; }
     // Why the store did not open; kept after openings clear the status, none once it opened.
     const std::optional<std::string>& startError() const { return startError_; }
+    // Why nothing is recorded although the store is open (it can only be read); none otherwise.
+    const std::optional<std::string>& recordingOff() const { return recordingOff_; }
+
+    static std::string recordingOffMessage(const std::string& reason);
 
 signals:
     void isReadyChanged();
@@ -66,6 +74,7 @@ signals:
 
 private:
     void failed(std::optional<std::string> message);
+    void opened(ClipboardModelStore::Store store, bool monitorsClipboard, std::function<void()> done);
     void startMonitor(bool monitorsClipboard);
     void settingsChanged();
     void prune(std::function<void(ClipboardModelStore::Outcome<bool>)> then);
@@ -74,6 +83,9 @@ private:
     bool isStarting_ = false;
     bool isReady_ = false;
     std::optional<std::string> startError_;
+    std::optional<std::string> recordingOff_;
+    // The clipboard's change count when start() was called: what changes after it is new.
+    std::int64_t startCount_ = 0;
     std::unique_ptr<ClipboardModelMonitor> monitor_;
     std::uint64_t settingsRevision_ = 0;
 };

@@ -26,6 +26,8 @@ struct ClipboardFooter {
         std::int64_t totalCount = 0;
         bool canQuickLook = false;
         bool isEnabled = true;
+        // Why nothing is recorded although recording is on (the history can only be read).
+        std::optional<std::string> recordingOff = std::nullopt;
     };
 
     // What a hint runs when clicked.

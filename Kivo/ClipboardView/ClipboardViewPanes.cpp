@@ -156,7 +156,8 @@ ClipboardFooter::State ClipboardViewPanes::footerState() const {
             .status = model.status(),
             .totalCount = model.usage().totalCount(),
             .canQuickLook = model.quickLook().canOpen(),
-            .isEnabled = services_.preferences.isEnabled()};
+            .isEnabled = services_.preferences.isEnabled(),
+            .recordingOff = model.recording().recordingOff()};
 }
 
 ClipboardFooterBarState ClipboardViewPanes::footer() const {

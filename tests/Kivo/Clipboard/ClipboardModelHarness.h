@@ -9,6 +9,7 @@
 #include "KivoClipboard/ClipboardStore.h"
 #include "KivoClipboard/StoredTime.h"
 #include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/ManualScheduler.h"
 #include "../../Support/TempFolder.h"
 
@@ -105,6 +106,10 @@ public:
         check(Op::prune);
         store.prune(limits, now);
     }
+    std::vector<std::int64_t> unreadableRows() const override { return store.unreadableRows(); }
+    std::optional<std::string> readOnlyReason() const override {
+        return readOnly ? readOnly : store.readOnlyReason();
+    }
 
     struct Search {
         std::string query;
@@ -119,6 +124,8 @@ public:
     std::vector<Uuid> thumbnailReads;
     int prunes = 0;
     std::function<void()> afterPin = [] {};
+    // Reported as why the file can only be read (root writes to any folder the tests make).
+    std::optional<std::string> readOnly;
 
 private:
     void check(Op op) const {
@@ -153,6 +160,7 @@ public:
                 [this](const std::filesystem::path& path) {
                     if (openFails) throw ClipboardError(ClipboardError::Case::storage);
                     auto opened = std::make_shared<FailingStore>(path);
+                    opened->readOnly = openedReadOnly;
                     // Time passes between two pin writes, as it does on a real disk.
                     opened->afterPin = [this] { clock.advance(Seconds(1)); };
                     store = opened;
@@ -187,6 +195,7 @@ public:
                 },
             .performDrag = {},
             .dragReadTimeout = dragReadTimeout,
+            .log = Logger(log, "dev.mervato.kivo", "clipboard"),
         });
         model->uses().onPaste = [this](const ClipboardPayload& payload, const std::optional<RunningApplication>& into,
                                 ClipboardModel::Reply reply) {
@@ -261,6 +270,9 @@ public:
     ManualMainQueue main;
     FakeSettings settings;
     bool openFails = false;
+    // The store opens as one that can only be read, for this reason.
+    std::optional<std::string> openedReadOnly;
+    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     std::shared_ptr<FailingStore> store;
     FakeMonitor* monitor = nullptr;
     std::int64_t changeCount = 7;

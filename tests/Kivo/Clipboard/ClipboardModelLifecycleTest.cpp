@@ -1,6 +1,7 @@
 #include "ClipboardModelHarness.h"
 
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
+#include "tests/Support/SqliteFile.h"
 
 namespace kivo::test {
 namespace {
@@ -24,7 +25,7 @@ TEST(ClipboardModelLifecycle, StartOpensTheStoreOffTheMainThreadAndBecomesReady)
     EXPECT_EQ(h.model->usage().totalCount(), 2);
     EXPECT_GT(h.model->usage().storedBytes(), 0);
     ASSERT_NE(h.monitor, nullptr);
-    EXPECT_EQ(h.monitor->events, std::vector<std::string>{"start"});
+    EXPECT_EQ(h.monitor->events, (std::vector<std::string>{"rebase 7", "start"}));
     // Closed: no search ran.
     EXPECT_TRUE(h.store->searches.empty());
 
@@ -62,7 +63,63 @@ TEST(ClipboardModelLifecycle, APruneFailureAtStartIsShownAndTheHistoryStillStart
     h.settle();
     EXPECT_TRUE(h.model->recording().isReady());
     EXPECT_EQ(h.model->status(), fullMessage);
-    EXPECT_EQ(h.monitor->events, std::vector<std::string>{"start"});
+    EXPECT_EQ(h.monitor->events, (std::vector<std::string>{"rebase 7", "start"}));
+}
+
+// A copy made while a long history still opens is new: the monitor starts from the clipboard as it
+// was when the history was started, not as it is once the store is open.
+TEST(ClipboardModelLifecycle, ACopyMadeWhileTheStoreOpensIsRecorded) {
+    ModelHarness h;
+    h.changeCount = 3;
+    h.model->recording().start(std::nullopt, true);
+    h.changeCount = 4;  // the reader reports the copy before the store is open
+    h.settle();
+    ASSERT_NE(h.monitor, nullptr);
+    EXPECT_EQ(h.monitor->events, (std::vector<std::string>{"rebase 3", "start"}));
+}
+
+TEST(ClipboardModelLifecycle, AFailedOpeningIsLoggedWithItsCauseAndUnreadableRowsOnce) {
+    {
+        ModelHarness h;
+        h.openFails = true;
+        h.model->recording().start(std::nullopt, true);
+        h.settle();
+        ASSERT_EQ(h.log->lines().size(), 1u);
+        EXPECT_EQ(h.log->lines().front().text,
+                  "The clipboard history " + h.file.string() + " did not open: " + storageMessage);
+    }
+    ModelHarness h;
+    h.seed({{"alpha"}, {"beta", 1}, {"gamma", 2}});
+    SqliteFile(h.file).exec("UPDATE entries SET kind='video' WHERE text='beta'");
+    const std::string rowid = *SqliteFile(h.file).rows("SELECT rowid FROM entries WHERE text='beta'").at(0).at(0);
+    h.startOpen();
+    EXPECT_EQ(h.titles(), (std::vector<std::string>{"gamma", "alpha"}));
+    EXPECT_NE(h.monitor, nullptr) << "recording goes on";
+    EXPECT_EQ(h.model->status(), std::nullopt);
+    ASSERT_EQ(h.log->lines().size(), 1u);
+    EXPECT_EQ(h.log->lines().front().text, "Row " + rowid + " of the clipboard history " + h.file.string() +
+                                               " cannot be read; it is left in the file and out of the history.");
+}
+
+// A history that can only be read is shown whole, and says that nothing is recorded and why.
+TEST(ClipboardModelLifecycle, AHistoryThatCanOnlyBeReadIsShownWithRecordingOff) {
+    ModelHarness h;
+    h.openedReadOnly = "Read-only file system";
+    h.startOpen({{"alpha"}, {"beta", 1}});
+    const std::string off = "Recording is off: the clipboard history can only be read (Read-only file system).";
+    EXPECT_TRUE(h.model->recording().isReady());
+    EXPECT_EQ(h.titles(), (std::vector<std::string>{"beta", "alpha"}));
+    EXPECT_EQ(h.model->usage().totalCount(), 2);
+    EXPECT_EQ(h.monitor, nullptr);
+    EXPECT_EQ(h.store->prunes, 0) << "pruning would write";
+    EXPECT_EQ(h.model->recording().recordingOff(), off);
+    EXPECT_EQ(h.model->status(), std::nullopt) << "the opening cleared the status line";
+    h.settings.write();
+    h.settle();
+    EXPECT_EQ(h.store->prunes, 0);
+    EXPECT_EQ(h.model->recording().recordingOff(), off) << "it lasts";
+    ASSERT_FALSE(h.log->lines().empty());
+    EXPECT_EQ(h.log->lines().back().text, off);
 }
 
 TEST(ClipboardModelLifecycle, WithoutMonitoringASettingsChangePrunesAndRestartsNothing) {
