@@ -1,6 +1,7 @@
 #include "Platform/PropertyList.h"
 
 #include "Platform/PlistPrecheck.h"
+#include "Platform/XmlPlistEntries.h"
 
 #include <plist/plist.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 namespace kivo {
 namespace {
@@ -42,6 +44,8 @@ DefaultsValue::Dictionary dictionaryFrom(plist_t node, std::size_t depth) {
     DefaultsValue::Dictionary dictionary;
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(node, &iter);
+    // Freed however the loop ends: a value nested too deeply throws out of it.
+    const std::unique_ptr<void, decltype(&free)> iterOwner(iter, &free);
     for (;;) {
         char* key = nullptr;
         plist_t item = nullptr;
@@ -51,7 +55,6 @@ DefaultsValue::Dictionary dictionaryFrom(plist_t node, std::size_t depth) {
         free(key);
         if (auto value = fromPlist(item, depth)) dictionary.insert_or_assign(std::move(name), std::move(*value));
     }
-    free(iter);
     return dictionary;
 }
 
@@ -200,25 +203,49 @@ std::optional<DefaultsValue> PropertyList::readFile(const std::filesystem::path&
 
 std::optional<PropertyList::Salvage> PropertyList::salvageDictionary(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > maximumFileSize) return std::nullopt;
-    const auto entries = PlistPrecheck::topDictionaryEntries(bytes);
-    if (!entries) return std::nullopt;
-    // Each key and value is read as the top of its own list, so one that libplist cannot be
-    // handed costs only its own entry.
-    Bytes copy(bytes.begin(), bytes.end());
-    const auto readAlone = [&](std::uint64_t object) {
-        PlistPrecheck::setTop(copy, object);
-        return parse(copy);
-    };
     Salvage salvage;
-    for (const auto& [keyObject, valueObject] : *entries) {
-        const auto key = readAlone(keyObject);
+    const auto keep = [&](const std::optional<DefaultsValue>& key, std::optional<DefaultsValue> value) {
         const std::string* name = key ? key->as<std::string>() : nullptr;
-        auto value = name ? readAlone(valueObject) : std::nullopt;
-        if (!value) {
+        if (!name || !value) {
+            ++salvage.skipped;
+            return;
+        }
+        salvage.entries.insert_or_assign(*name, std::move(*value));
+    };
+    if (const auto entries = PlistPrecheck::topDictionaryEntries(bytes)) {
+        // Each key and value is read as the top of its own list, so one that libplist cannot be
+        // handed costs only its own entry.
+        Bytes copy(bytes.begin(), bytes.end());
+        const auto readAlone = [&](std::uint64_t object) {
+            PlistPrecheck::setTop(copy, object);
+            return parse(copy);
+        };
+        for (const auto& [keyObject, valueObject] : *entries) {
+            const auto key = readAlone(keyObject);
+            keep(key, key ? readAlone(valueObject) : std::nullopt);
+        }
+        return salvage;
+    }
+    const auto entries = XmlPlistEntries::topDictionary(bytes);
+    if (!entries) return std::nullopt;
+    // Each entry is read as the only one of a list of its own.
+    static constexpr std::string_view head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
+    static constexpr std::string_view tail = "</dict></plist>";
+    Bytes alone;
+    for (const auto& entry : *entries) {
+        alone.assign(head.begin(), head.end());
+        alone.insert(alone.end(), bytes.begin() + static_cast<std::ptrdiff_t>(entry.keyBegin),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(entry.keyEnd));
+        alone.insert(alone.end(), bytes.begin() + static_cast<std::ptrdiff_t>(entry.valueBegin),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(entry.valueEnd));
+        alone.insert(alone.end(), tail.begin(), tail.end());
+        const auto read = entry.valueBegin == entry.valueEnd ? std::nullopt : parse(alone);
+        const auto* single = read ? read->as<DefaultsValue::Dictionary>() : nullptr;
+        if (!single || single->size() != 1) {
             ++salvage.skipped;
             continue;
         }
-        salvage.entries.insert_or_assign(*name, std::move(*value));
+        keep(DefaultsValue(single->begin()->first), single->begin()->second);
     }
     return salvage;
 }

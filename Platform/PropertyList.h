@@ -22,9 +22,9 @@ public:
     // The file's bytes; nothing when it is missing, empty, unreadable or too large.
     static std::optional<Bytes> fileBytes(const std::filesystem::path& path);
 
-    // A binary list whose top dictionary does not parse whole, read entry by entry: an entry
-    // whose key or value cannot be read is left out and counted. Nothing when the bytes hold no
-    // such dictionary.
+    // A list (binary or XML) whose top dictionary does not parse whole, read entry by entry: an
+    // entry whose key or value cannot be read is left out and counted. Nothing when the bytes hold
+    // no such dictionary.
     struct Salvage {
         DefaultsValue::Dictionary entries;
         std::size_t skipped = 0;

@@ -166,6 +166,58 @@ TEST(PlistUserDefaults, AnUnreadableValueLosesOnlyItsOwnKeyAndTheFileIsKeptAside
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 2);
 }
 
+// An XML file with one value no reader takes loses that key only, as a binary one does; the
+// recording switch and the shortcuts beside it stay.
+TEST(PlistUserDefaults, AnXmlFileWithOneUnreadableValueKeepsTheOtherKeys) {
+    const auto nested = [](std::string_view open, std::string_view close, int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += open;
+        for (int i = 0; i < levels; ++i) text += close;
+        return text;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n"
+                             "  <key>clipboard.enabled</key><true/>\n"
+                             "  <key>shortcut</key><dict><key>keyCode</key><integer>49</integer>"
+                             "<key>modifiers</key><integer>256</integer></dict>\n";
+    const std::string tail = "  <!-- kept after a comment -->\n  <key>name</key><string><![CDATA[a <b>]]></string>\n"
+                             "  <key>empty</key><array/>\n</dict>\n</plist>\n";
+    const DefaultsValue::Dictionary kept{
+        {"clipboard.enabled", true},
+        {"shortcut", DefaultsValue::Dictionary{{"keyCode", 49}, {"modifiers", 256}}},
+        {"name", "a <b>"},
+        {"empty", DefaultsValue::Array{}},
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"a NUL byte in one string", "  <key>bad</key><string>a" + std::string(1, '\0') + "b</string>\n"},
+        {"a NUL byte in one key", "  <key>b" + std::string(1, '\0') + "ad</key><integer>1</integer>\n"},
+        {"arrays deeper than the limit", "  <key>bad</key>" + nested("<array>", "</array>", 300) + "\n"},
+        {"dictionaries deeper than the limit",
+         "  <key>bad</key>" + nested("<dict><key>k</key>", "</dict>", 300) + "\n"},
+    };
+    for (const auto& [name, bad] : cases) {
+        TempFolder folder;
+        auto path = folder / "defaults.plist";
+        const std::string content = head + bad + tail;
+        writeFile(path, content);
+        auto sink = std::make_shared<kivo::MemoryLogSink>();
+        PlistUserDefaults defaults(path, AtomicFileWriter(), kivo::Logger(sink, "dev.mervato.kivo", "defaults"));
+        for (const auto& [key, value] : kept) EXPECT_EQ(defaults.get(key), value) << name << ": " << key;
+        EXPECT_EQ(defaults.keys().size(), kept.size()) << name;
+        ASSERT_EQ(sink->lines().size(), 1u) << name;
+        EXPECT_NE(sink->lines().front().text.find("1 settings"), std::string::npos) << sink->lines().front().text;
+
+        // The file as it was is kept aside at the first write.
+        defaults.set("fresh", 1);
+        EXPECT_EQ(PlistUserDefaults(path).keys().size(), kept.size() + 1) << name;
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path() != path) aside.push_back(kivo::test::readFile(entry.path()));
+        EXPECT_EQ(aside, std::vector<std::string>{content}) << name;
+    }
+}
+
 TEST(PlistUserDefaults, AFailedWriteLeavesThePreviousFileAndKeepsTheValueForTheNextWrite) {
     TempFolder folder;
     auto path = folder / "defaults.plist";
@@ -263,6 +315,16 @@ TEST(PropertyList, DatesKeepTheirMillisecondsAndOlderDatesTheirSeconds) {
     DefaultsValue::Array many;
     for (int ms = 0; ms < 1000; ++ms) many.push_back(DefaultsValue::Date(sys_days(year(2060) / 7 / 1) + milliseconds(ms)));
     EXPECT_EQ(kivo::PropertyList::parse(kivo::PropertyList::binary(DefaultsValue(many))), DefaultsValue(many));
+}
+
+// Refused whole, with nothing of the partly read tree left behind (the sanitizer build checks).
+TEST(PropertyList, AnXmlListNestedFarTooDeeplyIsRefused) {
+    std::string text = "<plist version=\"1.0\"><dict><key>a</key>";
+    for (int i = 0; i < 2000; ++i) text += "<dict><key>k</key>";
+    text += "<true/>";
+    for (int i = 0; i < 2001; ++i) text += "</dict>";
+    text += "</plist>";
+    EXPECT_EQ(kivo::PropertyList::parse(kivo::Bytes(text.begin(), text.end())), std::nullopt);
 }
 
 TEST(PropertyList, ElementsOfUnheldTypesAreLeftOut) {
