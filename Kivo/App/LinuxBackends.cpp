@@ -360,6 +360,7 @@ void LinuxBackends::openClipboardHistory() {
         .recognizeText = [this](const std::vector<Bytes>& images, std::stop_token stop) {
             return textRecognition(images, stop);
         },
+        .log = Logger(logSink, "dev.mervato.kivo", "clipboard"),
     });
 }
 

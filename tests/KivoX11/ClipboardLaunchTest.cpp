@@ -112,7 +112,30 @@ protected:
     std::unique_ptr<XTestEventPoster> poster;
 };
 
+// Kivo is launched just after the user copied: the copy is on the clipboard before the reader
+// has started.
+class ClipboardEarlyCopyTest : public ClipboardLaunchTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        early = std::make_unique<Peer>(QStringList{"own-text", copied});
+        ASSERT_TRUE(early->line("ready"));
+        ClipboardLaunchTest::SetUp();
+    }
+
+    const QString copied = QStringLiteral("copied while kivo started");
+    std::unique_ptr<Peer> early;
+};
+
 } // namespace
+
+TEST_F(ClipboardEarlyCopyTest, ACopyMadeBeforeTheReaderStartedIsRecorded) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return historyMatch("started").has_value(); }, test::patienceMilliseconds))
+        << "the copy made during the launch never reached the history; status: "
+        << backends->clipboard->model().status().value_or("none");
+    EXPECT_EQ(historyMatch("started"), copied.toStdString());
+    EXPECT_EQ(backends->clipboard->model().usage().totalCount(), 1);
+}
 
 TEST_F(ClipboardLaunchTest, ACopiedTextIsOfferedInTheLauncherAndReturnPastesItIntoTheFrontApp) {
     const QString copied = QStringLiteral("harbour meeting agenda");

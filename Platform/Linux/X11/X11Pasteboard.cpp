@@ -121,9 +121,10 @@ void X11Pasteboard::handle(ClipboardReaderFrame frame) {
             if (!item.declares(pasteboardType::source)) item.setString(std::string(pasteboardType::source), frame.ownerInstance);
     const bool first = !hasContent_;
     hasContent_ = true;
-    // The content the first reader finds was there before us; a replacement reader's first look
-    // counts only when the content moved while no reader watched.
-    const bool counts = !first || (everStarted_ && items != items_);
+    // The first reader starts a while after the launch, so what it finds may be a copy made since:
+    // it is a change like any other. A replacement reader's first look counts only when the
+    // content moved while no reader watched.
+    const bool counts = !first || !everStarted_ || items != items_;
     everStarted_ = true;
     items_ = std::move(items);
     source_ = frame.ownerPid > 0 || !frame.ownerInstance.empty() ? std::optional(std::move(source)) : std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop clipboard on X11. Reads happen in the reader process (restarted when it exits or
 // goes quiet), which hands over each change; the change count is ours, moved by every change it
-// reports. Writes stay in the app, which must own the clipboard to serve what it wrote.
+// reports, the content the first reader finds included. Writes stay in the app, which must own the clipboard to serve what it wrote.
 #include "Platform/Linux/X11/ClipboardReaderFrame.h"
 #include "Platform/Pasteboard.h"
 
