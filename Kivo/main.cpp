@@ -11,6 +11,7 @@
 #include "Kivo/Shell/TestHostGuard.h"
 #include "Platform/Linux/DesktopSession.h"
 #include "Platform/Linux/GraphicsDevices.h"
+#include "Platform/Linux/SecretMemory.h"
 #include "Platform/Qt/Linux/XdgIconProvider.h"
 
 #include <QApplication>
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivo: unknown argument '%s'\n%s", usage.unknown.c_str(), text.c_str());
         return 2;
     }
+    // The whole clipboard history is in memory from the first seconds on: no core dump or
+    // debugger of the user's other programs may read it (the mark is lost at exec, so programs
+    // Kivo starts are unaffected).
+    if (!SecretMemory::keepOutOfDumps()) std::fputs("kivo: could not keep the process out of core dumps\n", stderr);
     const char* testHost = std::getenv(TestHostGuard::environmentKey);
     const bool isTestHost = TestHostGuard::requested(testHost ? std::optional<std::string>(testHost) : std::nullopt);
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");

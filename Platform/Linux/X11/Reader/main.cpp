@@ -9,9 +9,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    // What it reads is the user's clipboard: kept out of core dumps and other programs' debuggers,
+    // as the app is. exec() cleared the app's mark, so the reader sets its own.
+    // It cannot fail for a process of our own; reading the clipboard matters more than the mark.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     // Reading another program's clipboard needs a connection of our own to the X server.
     qputenv("QT_QPA_PLATFORM", "xcb");
     std::signal(SIGPIPE, SIG_DFL);
