@@ -161,7 +161,9 @@ void ClipboardDatabase::configure() {
 
 void ClipboardDatabase::throwOpenFailure() const {
     const int primary = failedCode_ & 0xff;
-    if (primary == SQLITE_FULL || failedErrno_ == ENOSPC || failedErrno_ == EDQUOT) storageError();
+    // A file that may not grow (no space, a quota, a size limit) is what the disk-space words mean.
+    if (primary == SQLITE_FULL || failedErrno_ == ENOSPC || failedErrno_ == EDQUOT || failedErrno_ == EFBIG)
+        storageError();
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
         throw ClipboardFileError(ClipboardFileError::Case::damaged, file_);
     const bool systemFailure = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;

@@ -23,8 +23,9 @@ public:
     std::size_t position() const { return at_; }
 
     Token next() {
+        const std::size_t begin = at_;
         Token token;
-        token.begin = at_;
+        token.begin = begin;
         if (at_ >= text_.size()) return token;
         if (text_[at_] != '<') {
             const std::size_t open = text_.find('<', at_);
@@ -41,6 +42,7 @@ public:
         } else {
             token = tag();
         }
+        token.begin = begin;
         token.end = at_;
         return token;
     }

@@ -231,7 +231,9 @@ TEST(ClipboardStoreReliability, OpeningFailuresNameTheirCauseAndLeaveTheFileAlon
         if (const auto at = expected.find("PATH"); at != std::string::npos)
             expected.replace(at, 4, std::filesystem::canonical(file).string());
         EXPECT_EQ(message, expected) << row.name;
-        if (row.keepsFile) EXPECT_EQ(readFile(file), before) << row.name;
+        if (row.keepsFile) {
+            EXPECT_EQ(readFile(file), before) << row.name;
+        }
     }
 }
 
