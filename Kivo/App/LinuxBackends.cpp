@@ -156,9 +156,29 @@ LinuxBackends::LinuxBackends(Options options)
           launcher_, [this] { return activeProcess_(); },
           [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
       screenLock_(launcher_),
-      appleEvents_(std::make_unique<AppleEventSender>(
-          recorded ? static_cast<AppleEventTransport&>(recorded->appleEventHost) : noScriptableApps_)),
       clipboardReader_(std::move(options.clipboardReader)) {
+    // The desktop's settings, a bundle beside the program, take the place of the other system's
+    // scriptable settings app: read by the same catalog, answered here through the desktop's tools.
+    std::optional<Url> settingsBundle;
+    if (const auto path = bundle.resourcePath("DesktopSettings", "app")) {
+        settingsBundle = Url::fileURL(path->string(), true);
+        systemSources.scriptableSystemApps = {*settingsBundle};
+    }
+    LinuxDesktopAppearance::Setup setup = LinuxDesktopAppearance::Setup::fromEnvironment();
+    if (recorded) {
+        // Inert: a stand-in gsettings answers, whatever this desktop is.
+        setup.desktopNames.clear();
+        setup.findProgram = [](const std::string& program) { return std::optional<std::string>(program); };
+        recorded->desktopTools.answer(LinuxDesktopAppearance::gsettings, recorded->gsettings.answer());
+        appearance_ = std::make_unique<LinuxDesktopAppearance>(recorded->desktopTools, std::move(setup));
+    } else {
+        setup.findProgram = [lookup = ProgramLookup::fromEnvironment()](const std::string& program) {
+            return lookup.find(program);
+        };
+        appearance_ = std::make_unique<LinuxDesktopAppearance>(launcher_, std::move(setup));
+    }
+    desktopSettings_ = std::make_unique<DesktopSettingsHost>(settingsBundle, ownPid, *appearance_);
+    appleEvents_ = std::make_unique<AppleEventSender>(*desktopSettings_);
     systemSources.desktopApplications =
         std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     AuroraLoadingGlow::useDefaultClock(&clock);
