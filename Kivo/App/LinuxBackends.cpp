@@ -47,8 +47,10 @@ namespace kivo {
 // The parts that need the Qt application.
 class LinuxDesktop {
 public:
-    LinuxDesktop(QGuiApplication& application, const Bundle& bundle, const DesktopSession& session)
-        : icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment())) {
+    LinuxDesktop(QGuiApplication& application, const Bundle& bundle, const DesktopSession& session,
+                 SystemAccessibilitySettings::Desktop settings)
+        : accessibility(SystemAccessibilitySettings::processEnvironment(), std::move(settings)),
+          icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment())) {
         // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads. In a
         // Wayland session a grab on XWayland fires only while an X11 window has the focus, so
         // the desktop's portal binds them; without a desktop (offscreen) they stay in memory.
@@ -199,7 +201,16 @@ FolderWatcher* LinuxBackends::commandFolders() {
 }
 
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
-    desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
+    // The desktop's animation and contrast switches, read through its tools (a stand-in when inert).
+    SystemAccessibilitySettings::Desktop settings =
+        recorded ? SystemAccessibilitySettings::Desktop{DesktopAccessibility::session(
+                                                            recorded->desktopTools, LinuxDesktopAppearance::gsettings, {}),
+                                                        {}}
+                 : SystemAccessibilitySettings::Desktop::ofSession(
+                       launcher_, [lookup = ProgramLookup::fromEnvironment()](const std::string& program) {
+                           return lookup.find(program);
+                       });
+    desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session, std::move(settings));
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     // Off the main thread: each range given back flushes the TLB of every core the app runs on.
