@@ -22,6 +22,9 @@ public:
         // The end of what the child wrote to its error stream, when it was kept (at most
         // `errorOutputLimit` bytes); detail that does not take part in comparisons.
         std::string errorOutput{};
+        // The start of what the child wrote to its standard output, when it was kept (at most
+        // `outputLimit` bytes); detail as well.
+        std::string output{};
 
         static Termination exited(int status) { return {Reason::exited, status}; }
         static Termination signaled(int signal) { return {Reason::signaled, signal}; }
@@ -30,11 +33,13 @@ public:
         }
     };
     static constexpr std::size_t errorOutputLimit = 2048;
+    static constexpr std::size_t outputLimit = 16384;
 
     // Whether the child's error stream is Kivo's own or kept for its Termination. Only for
     // short-lived tools: a program that hands its stream on to a long-lived one would keep
-    // writing to a buffer of ours.
-    enum class ErrorOutput { inherited, kept };
+    // writing to a buffer of ours. `keptWithOutput` keeps the standard output too, for a tool
+    // whose answer is what it prints.
+    enum class ErrorOutput { inherited, kept, keptWithOutput };
 
     struct Failure {
         enum class Reason { executableMissing, notStarted };

@@ -96,8 +96,11 @@ function(kivo_runtime target)
     set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${KIVO_MODULE_DIR})
     add_dependencies(${target} kivo-pdf kivo-media kivo-text-recognition kivo-http)
   endif()
+  # The desktop's settings that Kivo answers Apple events for, as a bundle beside the program.
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KIVO_FFF_LIBRARY} $<TARGET_FILE_DIR:${target}>
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Kivo/Resources/DesktopSettings.app
+            $<TARGET_FILE_DIR:${target}>/DesktopSettings.app
     VERBATIM)
 endfunction()
 

@@ -46,8 +46,8 @@ constexpr const char* usage =
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
     "With --scope files, --assistant also turns on searching files with the assistant.\n"
-    "--run N runs row N with recording stand-ins (nothing is started) and prints what reached\n"
-    "them; --live runs it on this machine instead. --defaults reads the settings from FILE and\n"
+    "--run N runs row N with recording stand-ins (nothing is started; a stand-in gsettings keeps\n"
+    "the desktop's settings) and prints what reached them; --live runs it on this machine instead. --defaults reads the settings from FILE and\n"
     "never writes it: scope switches, folders, usage counts and runs stay in memory.\n"
     "--settings reads the settings window of process PID through the accessibility bus as the\n"
     "settings guide does: its title, sections (id, title, selected, frame) and pane rows (id,\n"
@@ -315,10 +315,11 @@ int main(int argc, char** argv) {
                 for (const auto& url : recorded->workspace.opened()) std::cout << "opened: " << url.string() << "\n";
                 for (const auto& files : recorded->workspace.revealed())
                     for (const auto& url : files) std::cout << "revealed: " << url.string() << "\n";
-                for (const auto& url : recorded->appleEventHost.opened())
-                    std::cout << "asked to start: " << url.string() << "\n";
-                for (std::size_t i = 0; i < recorded->appleEventHost.received().size(); ++i)
-                    std::cout << "apple event sent\n";
+                for (const auto& tool : recorded->desktopTools.launches()) {
+                    std::cout << "desktop tool: " << tool.executable;
+                    for (const auto& argument : tool.arguments) std::cout << " " << argument;
+                    std::cout << "\n";
+                }
                 if (recorded->screenLock.requests() > 0) std::cout << "screen lock requested\n";
                 if (recorded->sound.beeps() > 0) std::cout << "beeps: " << recorded->sound.beeps() << "\n";
             }

@@ -47,8 +47,10 @@ namespace kivo {
 // The parts that need the Qt application.
 class LinuxDesktop {
 public:
-    LinuxDesktop(QGuiApplication& application, const Bundle& bundle, const DesktopSession& session)
-        : icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment())) {
+    LinuxDesktop(QGuiApplication& application, const Bundle& bundle, const DesktopSession& session,
+                 SystemAccessibilitySettings::Desktop settings)
+        : accessibility(SystemAccessibilitySettings::processEnvironment(), std::move(settings)),
+          icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment())) {
         // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads. In a
         // Wayland session a grab on XWayland fires only while an X11 window has the focus, so
         // the desktop's portal binds them; without a desktop (offscreen) they stay in memory.
@@ -156,9 +158,29 @@ LinuxBackends::LinuxBackends(Options options)
           launcher_, [this] { return activeProcess_(); },
           [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
       screenLock_(launcher_),
-      appleEvents_(std::make_unique<AppleEventSender>(
-          recorded ? static_cast<AppleEventTransport&>(recorded->appleEventHost) : noScriptableApps_)),
       clipboardReader_(std::move(options.clipboardReader)) {
+    // The desktop's settings, a bundle beside the program, take the place of the other system's
+    // scriptable settings app: read by the same catalog, answered here through the desktop's tools.
+    std::optional<Url> settingsBundle;
+    if (const auto path = bundle.resourcePath("DesktopSettings", "app")) {
+        settingsBundle = Url::fileURL(path->string(), true);
+        systemSources.scriptableSystemApps = {*settingsBundle};
+    }
+    LinuxDesktopAppearance::Setup setup = LinuxDesktopAppearance::Setup::fromEnvironment();
+    if (recorded) {
+        // Inert: a stand-in gsettings answers, whatever this desktop is.
+        setup.desktopNames.clear();
+        setup.findProgram = [](const std::string& program) { return std::optional<std::string>(program); };
+        recorded->desktopTools.answer(LinuxDesktopAppearance::gsettings, recorded->gsettings.answer());
+        appearance_ = std::make_unique<LinuxDesktopAppearance>(recorded->desktopTools, std::move(setup));
+    } else {
+        setup.findProgram = [lookup = ProgramLookup::fromEnvironment()](const std::string& program) {
+            return lookup.find(program);
+        };
+        appearance_ = std::make_unique<LinuxDesktopAppearance>(launcher_, std::move(setup));
+    }
+    desktopSettings_ = std::make_unique<DesktopSettingsHost>(settingsBundle, ownPid, *appearance_);
+    appleEvents_ = std::make_unique<AppleEventSender>(*desktopSettings_);
     systemSources.desktopApplications =
         std::make_shared<XdgDesktopApplications>(XdgDesktopApplications::fromEnvironment());
     AuroraLoadingGlow::useDefaultClock(&clock);
@@ -179,7 +201,16 @@ FolderWatcher* LinuxBackends::commandFolders() {
 }
 
 void LinuxBackends::attachDesktop(QGuiApplication& application) {
-    desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session);
+    // The desktop's animation and contrast switches, read through its tools (a stand-in when inert).
+    SystemAccessibilitySettings::Desktop settings =
+        recorded ? SystemAccessibilitySettings::Desktop{DesktopAccessibility::session(
+                                                            recorded->desktopTools, LinuxDesktopAppearance::gsettings, {}),
+                                                        {}}
+                 : SystemAccessibilitySettings::Desktop::ofSession(
+                       launcher_, [lookup = ProgramLookup::fromEnvironment()](const std::string& program) {
+                           return lookup.find(program);
+                       });
+    desktop_ = std::make_unique<LinuxDesktop>(application, bundle, session, std::move(settings));
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     // Off the main thread: each range given back flushes the TLB of every core the app runs on.

@@ -22,7 +22,8 @@
 #include "Platform/Linux/DesktopSession.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
-#include "Platform/Linux/NoScriptableAppsTransport.h"
+#include "Platform/Linux/DesktopSettingsHost.h"
+#include "Platform/Linux/LinuxDesktopAppearance.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/DesktopSound.h"
@@ -30,7 +31,8 @@
 #include "Platform/Linux/XTestEventPoster.h"
 #include "Platform/Linux/XdgUserFolders.h"
 #include "Platform/Linux/XdgWorkspace.h"
-#include "Platform/Memory/MemoryAppleEventHost.h"
+#include "Platform/Memory/RecordingProcessLauncher.h"
+#include "Platform/Memory/StandInGsettings.h"
 #include "Platform/Memory/MemoryLoginItemService.h"
 #include "Platform/Memory/MemoryScreenLock.h"
 #include "Platform/Memory/MemorySystemSound.h"
@@ -75,7 +77,9 @@ public:
         MemoryWorkspace workspace;
         MemoryScreenLock screenLock;
         MemorySystemSound sound;
-        MemoryAppleEventHost appleEventHost;
+        // The desktop's settings are read and written through these in place of its tools.
+        StandInGsettings gsettings;
+        RecordingProcessLauncher desktopTools;
         MemoryLoginItemService loginItems;
         // What would have been shown as desktop notifications.
         std::vector<std::string> announcements;
@@ -165,7 +169,9 @@ private:
     std::unique_ptr<XdgAutostartLoginItems> loginItems_;
     LoginctlScreenLock screenLock_;
     DesktopSound sound_;
-    NoScriptableAppsTransport noScriptableApps_;
+    // The desktop's settings that Kivo answers Apple events for.
+    std::unique_ptr<LinuxDesktopAppearance> appearance_;
+    std::unique_ptr<DesktopSettingsHost> desktopSettings_;
     std::unique_ptr<AppleEventSender> appleEvents_;
     std::unique_ptr<LinuxDesktop> desktop_;
     // Asked before the desktop's accessibility thread starts: without a session bus both would

@@ -46,7 +46,7 @@ AppDelegate::Services MemoryBackends::appServices(std::vector<std::string> argum
                                 .desktop =
                                     {
                                         .iconProvider = icons,
-                                        .accessibility = accessibility,
+                                        .accessibility = *desktopAccessibility,
                                         .screens = screens,
                                         .mouseLocation = [this] { return mouse; },
                                         // No X server is asked.

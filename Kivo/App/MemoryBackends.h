@@ -67,6 +67,8 @@ public:
     AppleEventSender appleEvents{appleEventHost};
     MemoryIconProvider icons;
     MemoryAccessibilitySettings accessibility;
+    // What the app reads them from: the memory settings unless a test brings the desktop's reader.
+    AccessibilitySettings* desktopAccessibility = &accessibility;
     // Other apps' menus, for the Menus scope.
     MemoryAccessibility otherApps;
     MemoryScreens screens;

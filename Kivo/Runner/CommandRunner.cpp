@@ -18,37 +18,49 @@ struct Overloaded : Cases... {
 };
 
 // Runs on the Apple-event completion's background thread: it writes its line there and
-// hands only the beep to the main thread.
+// hands the beep and the message for the user to the main thread.
 void report(const Failure& failure, const std::string& app, const std::string& title, const Logger& log,
-            MainQueue& mainQueue, SystemSound& sound) {
+            MainQueue& mainQueue, SystemSound& sound, std::function<void(const std::string&)> failed) {
     struct {
         const Logger& log;
         const std::string& app;
         const std::string& title;
-        void operator()(const Failure::DidNotOpen& f) const {
+        std::string operator()(const Failure::DidNotOpen& f) const {
             log.error("%{public}s: %{public}s did not open: %{public}s", title, app, f.message);
+            return app + " did not open: " + f.message;
         }
-        // The text is the other app's own and may quote the user's data.
-        void operator()(const Failure::Refused& f) const {
+        // The text is the other app's own and may quote the user's data: shown, never logged.
+        std::string operator()(const Failure::Refused& f) const {
             log.notice("%{public}s: the app refused with %d: %{private}s", title, f.number, f.text);
+            return f.text.empty() ? app + " refused it (" + std::to_string(f.number) + ")" : f.text;
         }
-        void operator()(const Failure::NotSent& f) const {
+        std::string operator()(const Failure::NotSent& f) const {
             log.error("%{public}s was not sent: %{public}s", title, f.message);
+            return f.message;
         }
-        void operator()(const Failure::NotRead&) const {
+        std::string operator()(const Failure::NotRead&) const {
             log.notice("%{public}s was not switched: the app did not say whether it is on", title);
+            return app + " did not say whether it is on";
         }
-        void operator()(const Failure::NoEvent&) const { log.error("%{public}s has no event", title); }
-        void operator()(const Failure::NotPermitted&) const {
+        std::string operator()(const Failure::NoEvent&) const {
+            log.error("%{public}s has no event", title);
+            return "it has no event";
+        }
+        std::string operator()(const Failure::NotPermitted&) const {
             log.notice("%{public}s: Kivo may not control %{public}s. Allow it in Privacy & Security, Automation",
                        title, app);
+            return "Kivo may not control " + app;
         }
-        void operator()(const Failure::NoAnswer&) const {
+        std::string operator()(const Failure::NoAnswer&) const {
             log.notice("%{public}s: %{public}s did not answer in time", title, app);
+            return app + " did not answer in time";
         }
     } write{log, app, title};
-    std::visit(write, failure.variant());
-    mainQueue.post([&sound] { sound.beep(); });
+    std::string why = std::visit(write, failure.variant());
+    mainQueue.post([&sound, failed = std::move(failed), message = title + " failed: " + why] {
+        sound.beep();
+        failed(message);
+    });
 }
 
 } // namespace
@@ -107,9 +119,9 @@ void CommandRunner::runInvocation(const ActionInvocation& invocation, const std:
     }
     if (const auto* appleEvent = invocation.getIf<Invocation::AppleEvent>()) {
         services_.appleEvents.send(appleEvent->call, [app = appleEvent->call.app.name, title, log = services_.log,
-                                                      mainQueue = &services_.mainQueue,
-                                                      sound = &services_.sound](std::optional<Failure> failure) {
-            if (failure) report(*failure, app, title, log, *mainQueue, *sound);
+                                                      mainQueue = &services_.mainQueue, sound = &services_.sound,
+                                                      failed = services_.failed](std::optional<Failure> failure) {
+            if (failure) report(*failure, app, title, log, *mainQueue, *sound, failed);
         });
         return;
     }

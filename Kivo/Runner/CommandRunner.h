@@ -2,8 +2,8 @@
 // Carries out what the user chose in the launcher: opens apps, URLs and files, reveals files,
 // presses menu items, sends Apple events, starts shell commands and system tools, holds
 // keep-awake periods and locks the screen. Main thread only. Nothing is returned to the
-// caller: failures go to the "run" log, a failed Apple event also beeps, and a failed system
-// tool is also told to `failed`.
+// caller: failures go to the "run" log, a failed Apple event also beeps, and a failed Apple
+// event or system tool is also told to `failed`.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Runner/KeepAwake.h"
@@ -41,8 +41,8 @@ public:
         MainQueue& mainQueue;  // the beep after a failed Apple event
         const Clock& clock;    // the date a run starts at
         Logger log;            // Log::run
-        // A system tool started for the user failed after the panel went, e.g. "Set Volume
-        // failed: Connection failure: Connection refused". Main thread.
+        // A system tool or Apple event started for the user failed after the panel went, e.g.
+        // "Set Volume failed: Connection failure: Connection refused". Main thread.
         std::function<void(const std::string& message)> failed = [](const std::string&) {};
     };
 

@@ -30,8 +30,8 @@ struct SpawnSetup {
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
 
-    // `errorFd`, when not -1, becomes the child's error stream.
-    explicit SpawnSetup(int errorFd) {
+    // `errorFd` and `outputFd`, when not -1, become the child's error stream and standard output.
+    SpawnSetup(int errorFd, int outputFd) {
         posix_spawnattr_init(&attributes);
         posix_spawn_file_actions_init(&actions);
         // A child starts clean whatever this thread blocked or the app ignored (SIGPIPE).
@@ -42,6 +42,7 @@ struct SpawnSetup {
         posix_spawnattr_setsigdefault(&attributes, &all);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+        if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
         // Standard streams are inherited; databases, sockets and pidfds of ours are not.
         posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     }
@@ -73,6 +74,14 @@ std::string lastErrorOutput(int fd) {
     return text;
 }
 
+// The first bytes of the kept standard output, where a tool's answer is.
+std::string firstOutput(int fd) {
+    std::string text(ProcessLauncher::outputLimit, '\0');
+    const ssize_t got = pread(fd, text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
 ProcessLauncher::Termination terminationOf(int status) {
     if (WIFSIGNALED(status)) return ProcessLauncher::Termination::signaled(WTERMSIG(status));
     return ProcessLauncher::Termination::exited(WEXITSTATUS(status));
@@ -93,6 +102,7 @@ PosixProcessLauncher::~PosixProcessLauncher() {
     for (auto& [pid, child] : children_) {
         close(child.pidfd);
         if (child.errorFd >= 0) close(child.errorFd);
+        if (child.outputFd >= 0) close(child.outputFd);
     }
     close(wakeFd_);
 }
@@ -118,15 +128,25 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
     // A memory file rather than a pipe: nothing has to drain it while the child runs, and a
     // program the child leaves behind never gets a broken pipe once we stop reading.
     int errorFd = -1;
-    if (errorOutput == ErrorOutput::kept) {
+    int outputFd = -1;
+    auto dropErrorFd = [&errorFd, &outputFd] {
+        if (errorFd >= 0) close(errorFd);
+        if (outputFd >= 0) close(outputFd);
+        errorFd = outputFd = -1;
+    };
+    if (errorOutput != ErrorOutput::inherited) {
         errorFd = memfd_create("kivo-child-stderr", MFD_CLOEXEC);
         if (errorFd < 0) return Result::failed({Failure::Reason::notStarted, describe(errno)});
     }
-    SpawnSetup setup(errorFd);
-    auto dropErrorFd = [&errorFd] {
-        if (errorFd >= 0) close(errorFd);
-        errorFd = -1;
-    };
+    if (errorOutput == ErrorOutput::keptWithOutput) {
+        outputFd = memfd_create("kivo-child-stdout", MFD_CLOEXEC);
+        if (outputFd < 0) {
+            const int error = errno;
+            dropErrorFd();
+            return Result::failed({Failure::Reason::notStarted, describe(error)});
+        }
+    }
+    SpawnSetup setup(errorFd, outputFd);
     pid_t pid = 0;
     // glibc reports a failed exec here and reaps that child itself.
     const int error = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes,
@@ -149,7 +169,7 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
     }
     {
         std::lock_guard lock(mutex_);
-        children_.emplace(pid, Child{pidfd, errorFd, std::move(onTermination)});
+        children_.emplace(pid, Child{pidfd, errorFd, outputFd, std::move(onTermination)});
     }
     wakeReaper();
     return Result::started(pid);
@@ -186,6 +206,7 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
             const std::int32_t pid = pids[i];
             int status = 0;
             int errorFd = -1;
+            int outputFd = -1;
             TerminationHandler handler;
             {
                 std::lock_guard lock(mutex_);
@@ -195,11 +216,13 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
                 if (reaped == 0) continue;  // not ended after all
                 close(found->second.pidfd);
                 errorFd = found->second.errorFd;
+                outputFd = found->second.outputFd;
                 handler = std::move(found->second.onTermination);
                 children_.erase(found);
                 // Reaped elsewhere (SIGCHLD ignored by someone): no status to report.
                 if (reaped < 0) {
                     if (errorFd >= 0) close(errorFd);
+                    if (outputFd >= 0) close(outputFd);
                     continue;
                 }
             }
@@ -207,6 +230,10 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
             if (errorFd >= 0) {
                 termination.errorOutput = lastErrorOutput(errorFd);
                 close(errorFd);
+            }
+            if (outputFd >= 0) {
+                termination.output = firstOutput(outputFd);
+                close(outputFd);
             }
             if (handler) handler(pid, std::move(termination));
         }

@@ -29,7 +29,8 @@ protected:
 private:
     struct Child {
         int pidfd;
-        int errorFd;  // the kept error stream (a memory file), or -1
+        int errorFd;   // the kept error stream (a memory file), or -1
+        int outputFd;  // the kept standard output (a memory file), or -1
         TerminationHandler onTermination;
     };
 

@@ -1,5 +1,7 @@
 #include "Platform/Memory/MemoryAppleEventHost.h"
 
+#include "Platform/ObjectSpecifier.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -187,30 +189,8 @@ MemoryAppleEventHost::Path MemoryAppleEventHost::pathCodes(const std::vector<std
 
 std::optional<MemoryAppleEventHost::Path> MemoryAppleEventHost::pathOf(
     const std::optional<AppleEventDescriptor>& specifier) {
-    // Property specifiers nest innermost first; the chain ends at the application, the null descriptor.
     if (!specifier) return std::nullopt;
-    Path path;
-    const D* current = &*specifier;
-    while (!current->getIf<D::Null>()) {
-        const auto* record = current->getIf<D::Record>();
-        if (!record || record->type != D::code("obj ")) return std::nullopt;
-        auto field = [&](const char* keyword) -> const D* {
-            auto found = record->fields.find(D::code(keyword));
-            return found == record->fields.end() ? nullptr : &found->second;
-        };
-        const D* want = field("want");
-        const D* form = field("form");
-        const D* seld = field("seld");
-        const D* from = field("from");
-        if (!want || !form || !seld || !from || *want != D::type(D::code("prop")) ||
-            *form != D::enumerated(D::code("prop")) || !seld->getIf<D::Type>()) {
-            return std::nullopt;
-        }
-        path.push_back(seld->getIf<D::Type>()->value);
-        current = from;
-    }
-    std::reverse(path.begin(), path.end());
-    return path;
+    return ObjectSpecifier::propertyPath(*specifier);
 }
 
 AppleEventDescriptor MemoryAppleEventHost::errorReply(std::int32_t number) {

@@ -24,6 +24,19 @@ void RecordingProcessLauncher::failStarts(const std::string& executable, Failure
     failures_.insert_or_assign(executable, std::move(failure));
 }
 
+void RecordingProcessLauncher::answer(const std::string& executable, Answer answer) {
+    std::lock_guard lock(mutex_);
+    answers_.insert_or_assign(executable, std::move(answer));
+}
+
+RecordingProcessLauncher::~RecordingProcessLauncher() {
+    std::vector<std::jthread> answering;
+    {
+        std::lock_guard lock(mutex_);
+        answering.swap(answering_);
+    }
+}
+
 bool RecordingProcessLauncher::finish(std::int32_t pid, Termination termination) {
     TerminationHandler handler;
     {
@@ -57,6 +70,10 @@ ProcessLauncher::Result RecordingProcessLauncher::launch(const std::string& exec
     const std::int32_t pid = nextPid_++;
     launches_.push_back({executable, arguments, environment, pid, errorOutput});
     running_.emplace(pid, std::move(onTermination));
+    if (const auto answer = answers_.find(executable); answer != answers_.end()) {
+        Termination termination = answer->second(arguments);
+        answering_.emplace_back([this, pid, termination = std::move(termination)] { finish(pid, termination); });
+    }
     return Result::started(pid);
 }
 

@@ -3,8 +3,10 @@
 // lets a test end a child with a chosen status or signal, or make a start fail.
 #include "Platform/ProcessLauncher.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace kivo {
 
@@ -22,8 +24,17 @@ public:
     std::vector<std::int32_t> terminated() const;  // pids sent the terminate request
     std::vector<std::int32_t> running() const;
 
+    // How a stand-in tool that ends at once ends, given its arguments (its output included).
+    using Answer = std::function<Termination(const std::vector<std::string>& arguments)>;
+
     // Every later start of this executable fails this way.
     void failStarts(const std::string& executable, Failure failure);
+    // Every later start of this executable ends at once with the answer, its handler called on
+    // a thread of the launcher's own as a real child's would be; for callers that wait for a
+    // tool's reply.
+    void answer(const std::string& executable, Answer answer);
+
+    ~RecordingProcessLauncher() override;
     // Ends a running child and calls its handler on the calling thread. False when no
     // child with this pid is running.
     bool finish(std::int32_t pid, Termination termination);
@@ -41,6 +52,9 @@ private:
     std::vector<std::int32_t> terminated_;
     std::map<std::int32_t, TerminationHandler> running_;
     std::map<std::string, Failure> failures_;
+    std::map<std::string, Answer> answers_;
+    // Declared last: joined first, while what the handlers may touch still exists.
+    std::vector<std::jthread> answering_;
     std::int32_t nextPid_ = 1000;
 };
 

@@ -252,3 +252,23 @@ TEST_F(PosixProcessLauncherTest, KeepsTheEndOfTheErrorStreamOnlyWhenAsked) {
     ended.clear();
     EXPECT_EQ(runToEnd(sh("echo inherited >&2; exit 1")).errorOutput, "");
 }
+
+TEST_F(PosixProcessLauncherTest, KeepsTheStartOfTheStandardOutputOnlyWhenAsked) {
+    const std::vector<std::string> script{"-c", "echo \"'prefer-dark'\"; echo warned >&2"};
+    const Termination kept =
+        runToEnd(launcher->start("/bin/sh", script, ProcessLauncher::ErrorOutput::keptWithOutput, ended.handler()));
+    EXPECT_EQ(kept.output, "'prefer-dark'\n");
+    EXPECT_EQ(kept.errorOutput, "warned\n");
+
+    ended.clear();
+    // The answer is at the start; a tool that floods its output is cut there.
+    const std::vector<std::string> flood{"-c", "echo START; head -c 100000 /dev/zero | tr '\\0' x"};
+    const Termination head =
+        runToEnd(launcher->start("/bin/sh", flood, ProcessLauncher::ErrorOutput::keptWithOutput, ended.handler()));
+    EXPECT_EQ(head.output.size(), ProcessLauncher::outputLimit);
+    EXPECT_TRUE(head.output.starts_with("START\nxx"));
+
+    ended.clear();
+    EXPECT_EQ(runToEnd(launcher->start("/bin/sh", script, ProcessLauncher::ErrorOutput::kept, ended.handler())).output,
+              "");
+}

@@ -9,7 +9,9 @@
 #include "Kivo/Panel/LauncherPosition.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Linux/SystemAccessibilitySettings.h"
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/StandInGsettings.h"
 #include "Platform/Memory/MemoryAppleEventHost.h"
 #include "Platform/Memory/MemoryBundle.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
@@ -984,6 +986,39 @@ TEST_F(AppDelegateTest, TheWelcomePlaysItsSoundOnlyWhenItShows) {
     accessibility.setReduceMotion(true);
     launch({"kivo", "--welcome"});
     EXPECT_EQ(sound.played().size(), 1u) << "with reduced motion nothing plays";
+}
+
+TEST_F(AppDelegateTest, WithTheDesktopsAnimationsOffTheWelcomeGivesWayToTheLauncherAtOnce) {
+    for (const char* animations : {"true", "false"}) {
+        SCOPED_TRACE(animations);
+        // The desktop as the real app reads it, its gsettings a stand-in.
+        StandInGsettings gsettings;
+        gsettings.setValue("org.gnome.desktop.interface", "enable-animations", animations);
+        RecordingProcessLauncher tools;
+        tools.answer("gsettings", gsettings.answer());
+        SystemAccessibilitySettings desktop([](const char*) { return std::optional<std::string>(); },
+                                            SystemAccessibilitySettings::Desktop{
+                                                DesktopAccessibility::session(tools, "gsettings", {}), {}});
+        backends.desktopAccessibility = &desktop;
+        defaults.remove("welcomeShown");
+        welcomeWindows = 0;
+        const std::size_t sounds = sound.played().size();
+
+        auto delegate = launch({"kivo"});
+        EXPECT_EQ(delegate->openingAction(), (OpeningAction{Kind::welcome, std::nullopt}));
+        EXPECT_EQ(content.accessibility, &desktop) << "the panel reads the desktop too";
+        if (std::string(animations) == "true") {
+            EXPECT_EQ(welcomeWindows, 1) << "the overlay plays";
+            EXPECT_EQ(sound.played().size(), sounds + 1);
+            continue;
+        }
+        EXPECT_EQ(welcomeWindows, 0) << "no overlay";
+        EXPECT_EQ(sound.played().size(), sounds);
+        ASSERT_TRUE(delegate->panel()->isPresented()) << "the launcher opens at once";
+        ASSERT_FALSE(window->animations.empty());
+        EXPECT_EQ(window->animations.back().duration, Seconds(0.06)) << "and fades in without its glide";
+        backends.desktopAccessibility = &accessibility;
+    }
 }
 
 TEST_F(AppDelegateTest, TheFilesScopeTakesTheAccentOfTheFileManagersIcon) {

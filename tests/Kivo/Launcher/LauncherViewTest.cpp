@@ -7,7 +7,10 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Launcher/ScopeState.h"
 #include "Kivo/Search/ResultRowsModel.h"
+#include "Platform/Linux/SystemAccessibilitySettings.h"
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/RecordingProcessLauncher.h"
+#include "Platform/Memory/StandInGsettings.h"
 #include "Platform/Qt/Memory/MemoryIconProvider.h"
 #include "tests/Kivo/Search/SearchModelFixture.h"
 
@@ -259,6 +262,44 @@ TEST_F(LauncherViewTest, TheGlowAndTheProgressLineRunOnlyWhileTheAssistantWorksO
     answerPending();
     ASSERT_FALSE(model->results().isWaitingForAnswer());
     EXPECT_EQ(running(), std::pair(false, false));
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(LauncherViewTest, WithTheDesktopsAnimationsOffTheGlowRestsAndTheProgressLineStandsStill) {
+    auto& ranker = withAssistant();
+    model->reload();
+    settle();
+    ranker.answerWith(answer("qqqz", {{app("Notes"), 0.9}}));
+    // The desktop as the app reads it, its gsettings a stand-in with animations turned off.
+    StandInGsettings gsettings;
+    gsettings.setValue("org.gnome.desktop.interface", "enable-animations", "false");
+    RecordingProcessLauncher tools;
+    tools.answer("gsettings", gsettings.answer());
+    SystemAccessibilitySettings desktop([](const char*) { return std::optional<std::string>(); },
+                                        SystemAccessibilitySettings::Desktop{
+                                            DesktopAccessibility::session(tools, "gsettings", {}), {}});
+    QuickPanelWindow panel(PanelContent{
+        .properties = LauncherContent::properties(*model, *rows, *scopeState, *viewState),
+        .prepareEngine = [this](QQmlEngine& panelEngine) { LauncherContent::addIconProvider(panelEngine, *icons, *rows); },
+        .accessibility = &desktop,
+        .onHeightChange = [](double, bool) {},
+    });
+    ASSERT_TRUE(panel.reduceMotion());
+    QObject* root = panel.view().rootObject();
+    ASSERT_TRUE(root);
+    QObject* glow = root->findChild<QObject*>("loadingGlow");
+    QObject* line = nullptr;
+    for (QObject* item : root->findChildren<QObject*>())
+        if (QByteArray(item->metaObject()->className()).startsWith("OvixProgressLineView")) line = item;
+    ASSERT_TRUE(glow);
+    ASSERT_TRUE(line);
+
+    type("qqqz");
+    ASSERT_TRUE(model->results().isWaitingForAnswer());
+    EXPECT_FALSE(glow->property("isLoading").toBool());
+    EXPECT_TRUE(line->property("isActive").toBool()) << "the line still says the assistant works";
+    EXPECT_FALSE(line->property("sweeps").toBool());
+    answerPending();
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

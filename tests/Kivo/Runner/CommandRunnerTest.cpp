@@ -142,6 +142,8 @@ struct AppleEventCase {
     const char* name;
     std::function<void(MemoryAppleEventHost&, std::int32_t pid)> script;
     LogLine expected;
+    // What the user is told once the panel has gone.
+    std::string told;
 };
 
 // Rows print as their names in failure messages.
@@ -166,7 +168,7 @@ TEST_F(CommandRunnerTest, SettingAVolumeLikePropertySendsTheEventQuietly) {
     EXPECT_TRUE(launches().empty());
 }
 
-TEST_P(AppleEventFailure, IsLoggedOnceAndBeepsOnceOnTheMainThread) {
+TEST_P(AppleEventFailure, IsLoggedOnceAndBeepsAndToldOnceOnTheMainThread) {
     const auto pid = appleEventHost.install("com.example.music", musicURL);
     appleEventHost.setProperty(pid, {"pVol"}, D::integer(80));
     GetParam().script(appleEventHost, pid);
@@ -175,8 +177,10 @@ TEST_P(AppleEventFailure, IsLoggedOnceAndBeepsOnceOnTheMainThread) {
                    Invocation::appleEvent(musicVolume(35))));
     EXPECT_EQ(lines(), std::vector<LogLine>{GetParam().expected});
     EXPECT_EQ(sound.beeps(), 0) << "the beep belongs on the main thread";
+    EXPECT_TRUE(failures.empty()) << "so does the message";
     mainQueue.drain();
     EXPECT_EQ(sound.beeps(), 1);
+    EXPECT_EQ(failures, std::vector<std::string>{GetParam().told});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,14 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AppleEventCase{"deniedApp", [](MemoryAppleEventHost& host, std::int32_t pid) { host.deny(pid); },
                        runLine(LogLevel::notice, "Music Volume: Kivo may not control Music. Allow it in Privacy & "
-                                                 "Security, Automation")},
+                                                 "Security, Automation"),
+                       "Music Volume failed: Kivo may not control Music"},
         AppleEventCase{"refusingApp",
                        [](MemoryAppleEventHost& host, std::int32_t pid) {
                            host.refuse(pid, -10000, "Cannot set volume of “Jane’s playlist”");
                        },
-                       runLine(LogLevel::notice, "Music Volume: the app refused with -10000: <private>")},
+                       runLine(LogLevel::notice, "Music Volume: the app refused with -10000: <private>"),
+                       "Music Volume failed: Cannot set volume of “Jane’s playlist”"},
+        AppleEventCase{"refusingAppWithoutText",
+                       [](MemoryAppleEventHost& host, std::int32_t pid) { host.refuse(pid, -1708, std::nullopt); },
+                       runLine(LogLevel::notice, "Music Volume: the app refused with -1708: <private>"),
+                       "Music Volume failed: Music refused it (-1708)"},
         AppleEventCase{"hungApp", [](MemoryAppleEventHost& host, std::int32_t pid) { host.hang(pid); },
-                       runLine(LogLevel::notice, "Music Volume: Music did not answer in time")}),
+                       runLine(LogLevel::notice, "Music Volume: Music did not answer in time"),
+                       "Music Volume failed: Music did not answer in time"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Bare commands
