@@ -1,12 +1,12 @@
 #pragma once
-// The clipboard Quick Look mode of kivo-gallery.
+// The preview mode of kivo-gallery: a copied image, or a file, in the preview window.
 #include <QString>
 
 namespace kivo::gallery {
 
-// Opens a history holding one copied image (`imagePath`, or a drawn one when empty), opens Quick
-// Look on it as the history does, and renders the preview window into `outPath`.
-int renderQuickLook(const QString& imagePath, const QString& outPath);
+// Opens a history holding one copied image (`imagePath`, or a drawn one when empty), opens its
+// preview as the history does (Space), and renders the preview window into `outPath`.
+int renderImagePreview(const QString& imagePath, const QString& outPath);
 
 // Renders the preview window showing `filePath` as the launcher's preview reads it; with
 // `samplePdf` the file is a three-page PDF drawn here.
