@@ -1,48 +1,48 @@
 #include "KivoClipboard/ClipboardCategory.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace kivo {
 namespace {
 
 struct CategoryInfo {
     std::string_view raw;
-    std::vector<std::string_view> words;
+    std::array<std::string_view, 3> words;
 };
 
 // Indexed by the enumeration's value, in declaration order.
-const std::array<CategoryInfo, 23>& table() {
-    static const std::array<CategoryInfo, 23> info{{
-        {"text", {"text"}},
-        {"link", {"link", "url"}},
-        {"image", {"image", "picture", "photo"}},
-        {"file", {"file"}},
-        {"web", {"web"}},
-        {"email", {"email", "mail"}},
-        {"phone", {"phone", "number"}},
-        {"address", {"address"}},
-        {"date", {"date"}},
-        {"number", {"number"}},
-        {"color", {"color", "colour"}},
-        {"path", {"path"}},
-        {"token", {"token", "key"}},
-        {"json", {"json"}},
-        {"code", {"code", "snippet"}},
-        {"markdown", {"markdown"}},
-        {"folder", {"folder"}},
-        {"application", {"app", "application"}},
-        {"pdf", {"pdf"}},
-        {"video", {"video", "movie"}},
-        {"audio", {"audio", "sound"}},
-        {"archive", {"archive", "zip"}},
-        {"document", {"document"}},
-    }};
-    return info;
-}
+constexpr std::array<CategoryInfo, allClipboardCategories.size()> table{{
+    {"text", {"text"}},
+    {"link", {"link", "url"}},
+    {"image", {"image", "picture", "photo"}},
+    {"file", {"file"}},
+    {"web", {"web"}},
+    {"email", {"email", "mail"}},
+    {"phone", {"phone", "number"}},
+    {"address", {"address"}},
+    {"date", {"date"}},
+    {"number", {"number"}},
+    {"color", {"color", "colour"}},
+    {"path", {"path"}},
+    {"token", {"token", "key"}},
+    {"json", {"json"}},
+    {"code", {"code", "snippet"}},
+    {"markdown", {"markdown"}},
+    {"folder", {"folder"}},
+    {"application", {"app", "application"}},
+    {"pdf", {"pdf"}},
+    {"video", {"video", "movie"}},
+    {"audio", {"audio", "sound"}},
+    {"archive", {"archive", "zip"}},
+    {"document", {"document"}},
+}};
+// An array takes fewer rows than its size without a word: each category must have its row.
+static_assert(std::ranges::none_of(table, [](const CategoryInfo& info) { return info.raw.empty() || info.words[0].empty(); }),
+              "a category without its row");
 
 } // namespace
 
-std::string_view rawValue(ClipboardCategory category) { return table()[static_cast<std::size_t>(category)].raw; }
+std::string_view rawValue(ClipboardCategory category) { return table[static_cast<std::size_t>(category)].raw; }
 
 template <>
 std::optional<ClipboardCategory> fromRaw<ClipboardCategory>(std::string_view raw) {
@@ -50,7 +50,8 @@ std::optional<ClipboardCategory> fromRaw<ClipboardCategory>(std::string_view raw
 }
 
 std::span<const std::string_view> searchWords(ClipboardCategory category) {
-    return table()[static_cast<std::size_t>(category)].words;
+    const auto& words = table[static_cast<std::size_t>(category)].words;
+    return {words.begin(), std::find(words.begin(), words.end(), std::string_view())};
 }
 
 } // namespace kivo

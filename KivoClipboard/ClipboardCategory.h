@@ -1,5 +1,7 @@
 #pragma once
 // The content categories of a copy, each with the words by which a search finds it.
+#include "KivoClipboard/ClipboardKind.h"
+#include "Platform/EnumValues.h"
 #include "Platform/RawValue.h"
 
 #include <array>
@@ -13,15 +15,32 @@ enum class ClipboardCategory {
     token, json, code, markdown, folder, application, pdf, video, audio, archive, document
 };
 
-inline constexpr std::array<ClipboardCategory, 23> allClipboardCategories{
-    ClipboardCategory::text,     ClipboardCategory::link,     ClipboardCategory::image,
-    ClipboardCategory::file,     ClipboardCategory::web,      ClipboardCategory::email,
-    ClipboardCategory::phone,    ClipboardCategory::address,  ClipboardCategory::date,
-    ClipboardCategory::number,   ClipboardCategory::color,    ClipboardCategory::path,
-    ClipboardCategory::token,    ClipboardCategory::json,     ClipboardCategory::code,
-    ClipboardCategory::markdown, ClipboardCategory::folder,   ClipboardCategory::application,
-    ClipboardCategory::pdf,      ClipboardCategory::video,    ClipboardCategory::audio,
-    ClipboardCategory::archive,  ClipboardCategory::document};
+namespace detail {
+constexpr bool isClipboardCategory(ClipboardCategory category) {
+    using C = ClipboardCategory;
+    switch (category) {
+    case C::text: case C::link: case C::image: case C::file: case C::web: case C::email: case C::phone:
+    case C::address: case C::date: case C::number: case C::color: case C::path: case C::token: case C::json:
+    case C::code: case C::markdown: case C::folder: case C::application: case C::pdf: case C::video:
+    case C::audio: case C::archive: case C::document: return true;
+    }
+    return false;
+}
+} // namespace detail
+
+inline constexpr auto allClipboardCategories = enumValues<ClipboardCategory, detail::isClipboardCategory>();
+
+// The category every copy of a kind has. Without a default: a new kind fails the build here
+// until it names its category, rather than being tied to one by the spelling of its stored name.
+constexpr ClipboardCategory category(ClipboardKind kind) {
+    switch (kind) {
+    case ClipboardKind::text: return ClipboardCategory::text;
+    case ClipboardKind::link: return ClipboardCategory::link;
+    case ClipboardKind::image: return ClipboardCategory::image;
+    case ClipboardKind::file: return ClipboardCategory::file;
+    }
+    return ClipboardCategory::text;
+}
 
 // The raw value is the case name.
 std::string_view rawValue(ClipboardCategory category);

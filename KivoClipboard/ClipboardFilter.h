@@ -1,5 +1,6 @@
 #pragma once
 // The filters of the history list; the raw value is the title the filter switcher shows.
+#include "Platform/EnumValues.h"
 #include "Platform/RawValue.h"
 
 #include <array>
@@ -11,10 +12,22 @@ struct ClipboardEntry;
 
 enum class ClipboardFilter { all, text, image, file, link, pinned };
 
-// The switcher's order, which is not the kinds' order.
-inline constexpr std::array<ClipboardFilter, 6> allClipboardFilters{
-    ClipboardFilter::all,  ClipboardFilter::text, ClipboardFilter::image,
-    ClipboardFilter::file, ClipboardFilter::link, ClipboardFilter::pinned};
+namespace detail {
+constexpr bool isClipboardFilter(ClipboardFilter filter) {
+    switch (filter) {
+    case ClipboardFilter::all:
+    case ClipboardFilter::text:
+    case ClipboardFilter::image:
+    case ClipboardFilter::file:
+    case ClipboardFilter::link:
+    case ClipboardFilter::pinned: return true;
+    }
+    return false;
+}
+} // namespace detail
+
+// Every filter in the switcher's order, which is the enumeration's and not the kinds' order.
+inline constexpr auto allClipboardFilters = enumValues<ClipboardFilter, detail::isClipboardFilter>();
 
 std::string_view rawValue(ClipboardFilter filter);
 template <>

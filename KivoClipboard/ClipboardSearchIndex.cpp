@@ -60,15 +60,13 @@ std::vector<std::string> ClipboardSearchIndex::words(std::string_view text) {
 
 std::vector<std::string> ClipboardSearchIndex::tagWords(const ClipboardEntry& entry) {
     std::vector<std::string> out;
-    auto addCategory = [&](std::string_view raw) {
-        if (auto category = fromRaw<ClipboardCategory>(raw)) {
-            for (auto word : searchWords(*category)) out.emplace_back(word);
-        }
+    auto addCategory = [&](ClipboardCategory which) {
+        for (auto word : searchWords(which)) out.emplace_back(word);
     };
-    addCategory(rawValue(entry.kind));
+    addCategory(category(entry.kind));
     for (const ClipboardTag& tag : entry.tags) {
         if (tag.key == ClipboardTag::Key::category) {
-            addCategory(tag.value);
+            if (auto stored = fromRaw<ClipboardCategory>(tag.value)) addCategory(*stored);
         } else if (tag.key == ClipboardTag::Key::site || tag.key == ClipboardTag::Key::linkSite) {
             std::vector<std::string_view> labels;
             std::string_view rest = tag.value;

@@ -236,8 +236,7 @@ std::vector<ClipboardCategory> fileCategories(const Url& url) {
 std::vector<ClipboardTag> tags(ClipboardKind kind, std::string_view text, std::string_view appName,
                                std::string_view appID, const std::optional<Url>& sourceURL,
                                const std::vector<Url>& fileURLs, const DataDetector& detector) {
-    std::vector<ClipboardCategory> categories;
-    if (auto own = fromRaw<ClipboardCategory>(rawValue(kind))) categories.push_back(*own);
+    std::vector<ClipboardCategory> categories{category(kind)};
     std::vector<ClipboardTag> others;
     if (!appName.empty()) others.push_back({ClipboardTag::Key::app, std::string(appName)});
     if (!appID.empty()) others.push_back({ClipboardTag::Key::bundle, std::string(appID)});

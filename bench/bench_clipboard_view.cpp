@@ -284,7 +284,7 @@ void BM_TypeQuery(benchmark::State& state) {
 void BM_ListItems(benchmark::State& state) {
     HistoryWindow& window = history();
     window.type(QStringLiteral("in"));
-    for (auto _ : state) benchmark::DoNotOptimize(window.view().listItems());
+    for (auto _ : state) benchmark::DoNotOptimize(window.view().list()->items());
     state.counters["rows"] = double(window.model().list().entries().size());
     window.view().setFieldText(QString());
     window.settleUntimed();
@@ -295,8 +295,8 @@ void BM_Panes(benchmark::State& state) {
     HistoryWindow& window = history();
     window.type(QStringLiteral("in"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(window.view().detail());
-        benchmark::DoNotOptimize(window.view().footer());
+        benchmark::DoNotOptimize(window.view().panes()->detail());
+        benchmark::DoNotOptimize(window.view().panes()->footer());
     }
     window.view().setFieldText(QString());
     window.settleUntimed();

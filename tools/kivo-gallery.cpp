@@ -10,7 +10,7 @@
 //   kivo-gallery settings [--section General|Privacy|Clipboard|Behavior|About] [--updater] --out FILE
 //   kivo-gallery clipboard [--state history|loading|onboarding|empty|start-error] [--filter All|Text|Images|...]
 //                          [--query TEXT] [--light] [--backdrop busy] --out FILE
-//   kivo-gallery quicklook [--image FILE | --file FILE | --sample-pdf] --out FILE
+//   kivo-gallery preview [--image FILE | --file FILE | --sample-pdf] --out FILE
 //   kivo-gallery ring --out FILE
 //   kivo-gallery icon [--size PIXELS] --out FILE    (Kivo/Resources/dev.mervato.kivo.png, the SVG's twin)
 //
@@ -40,7 +40,7 @@
 #include "Platform/Qt/Linux/XdgIconProvider.h"
 #include "tools/GalleryClipboard.h"
 #include "tools/GalleryIcon.h"
-#include "tools/GalleryQuickLook.h"
+#include "tools/GalleryPreview.h"
 #include "tools/GalleryRing.h"
 #include "tools/GallerySupport.h"
 #include "tools/GallerySettings.h"
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a Kivo view with fixed state into a PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings, clipboard, quicklook or ring."));
+    parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view to render: launcher, welcome, settings, clipboard, preview, ring or icon."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("The text typed."), QStringLiteral("text"));
     const QCommandLineOption scope(QStringLiteral("scope"), QStringLiteral("menus, commands or files."),
                                    QStringLiteral("scope"), QStringLiteral("commands"));
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
                                             QStringLiteral("state"), QStringLiteral("history"));
     const QCommandLineOption clipboardFilter(QStringLiteral("filter"), QStringLiteral("The clipboard history's filter."),
                                              QStringLiteral("title"), QStringLiteral("All"));
-    const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image Quick Look shows."),
+    const QCommandLineOption imageFile(QStringLiteral("image"), QStringLiteral("The copied image the preview shows."),
                                        QStringLiteral("file"));
     const QCommandLineOption previewFile(QStringLiteral("file"), QStringLiteral("The file the preview shows."),
                                          QStringLiteral("file"));
@@ -203,11 +203,11 @@ int main(int argc, char** argv) {
     parser.process(application);
     const QStringList views = parser.positionalArguments();
     if (views == QStringList{QStringLiteral("welcome")} && parser.isSet(out)) return renderWelcome(parser.value(out), !parser.isSet(noCompositor));
-    if (views == QStringList{QStringLiteral("quicklook")} && parser.isSet(out) &&
+    if (views == QStringList{QStringLiteral("preview")} && parser.isSet(out) &&
         (parser.isSet(previewFile) || parser.isSet(samplePdf)))
         return gallery::renderFilePreview(parser.value(previewFile), parser.isSet(samplePdf), parser.value(out));
-    if (views == QStringList{QStringLiteral("quicklook")} && parser.isSet(out))
-        return gallery::renderQuickLook(parser.value(imageFile), parser.value(out));
+    if (views == QStringList{QStringLiteral("preview")} && parser.isSet(out))
+        return gallery::renderImagePreview(parser.value(imageFile), parser.value(out));
     if (views == QStringList{QStringLiteral("ring")} && parser.isSet(out)) return gallery::renderRing(parser.value(out));
     if (views == QStringList{QStringLiteral("icon")} && parser.isSet(out))
         return gallery::renderIcon(parser.value(iconSize).toInt(), parser.value(out));

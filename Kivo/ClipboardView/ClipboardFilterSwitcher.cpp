@@ -4,15 +4,27 @@
 
 namespace kivo {
 
-const std::array<ClipboardFilterSwitcher::Button, 6>& ClipboardFilterSwitcher::table() {
-    static const std::array<Button, 6> buttons{{
-        {ClipboardFilter::all, "list.bullet", rawValue(ClipboardFilter::all)},
-        {ClipboardFilter::text, "text.alignleft", rawValue(ClipboardFilter::text)},
-        {ClipboardFilter::image, "photo", rawValue(ClipboardFilter::image)},
-        {ClipboardFilter::file, "doc", rawValue(ClipboardFilter::file)},
-        {ClipboardFilter::link, "link", rawValue(ClipboardFilter::link)},
-        {ClipboardFilter::pinned, "pin", rawValue(ClipboardFilter::pinned)},
-    }};
+std::string_view ClipboardFilterSwitcher::symbol(ClipboardFilter filter) {
+    switch (filter) {
+    case ClipboardFilter::all: return "list.bullet";
+    case ClipboardFilter::text: return "text.alignleft";
+    case ClipboardFilter::image: return "photo";
+    case ClipboardFilter::file: return "doc";
+    case ClipboardFilter::link: return "link";
+    case ClipboardFilter::pinned: return "pin";
+    }
+    return {};
+}
+
+const ClipboardFilterSwitcher::Table& ClipboardFilterSwitcher::table() {
+    static const Table buttons = [] {
+        Table made{};
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const ClipboardFilter filter = allClipboardFilters[i];
+            made[i] = {filter, symbol(filter), rawValue(filter)};
+        }
+        return made;
+    }();
     return buttons;
 }
 

@@ -28,7 +28,10 @@ public:
         std::string_view title;
     };
 
-    static const std::array<Button, 6>& table();
+    using Table = std::array<Button, allClipboardFilters.size()>;
+    static const Table& table();
+    // The button's symbol, one per filter.
+    static std::string_view symbol(ClipboardFilter filter);
 
     explicit ClipboardFilterSwitcher(QObject* parent = nullptr);
 

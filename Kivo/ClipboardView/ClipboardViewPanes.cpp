@@ -160,6 +160,18 @@ ClipboardFooter::State ClipboardViewPanes::footerState() const {
             .recordingOff = model.recording().recordingOff()};
 }
 
+std::string_view ClipboardViewPanes::statusSymbol(ClipboardFooter::StatusKind kind) {
+    switch (kind) {
+    case ClipboardFooter::StatusKind::copied: return "checkmark.circle.fill";
+    case ClipboardFooter::StatusKind::message: return "info.circle";
+    case ClipboardFooter::StatusKind::paused: return "pause.circle.fill";
+    case ClipboardFooter::StatusKind::selected:
+    case ClipboardFooter::StatusKind::count:
+    case ClipboardFooter::StatusKind::none: return {};
+    }
+    return {};
+}
+
 ClipboardFooterBarState ClipboardViewPanes::footer() const {
     using Tone = ClipboardFooterBarState::Tone;
     const ClipboardFooter::State state = footerState();
@@ -167,19 +179,13 @@ ClipboardFooterBarState ClipboardViewPanes::footer() const {
     const ClipboardFooter::Status status = ClipboardFooter::status(state, count.toStdString());
     ClipboardFooterBarState footer;
     footer.statusText = qt(status.text);
+    footer.symbol = qtView(statusSymbol(status.kind));
     switch (status.kind) {
-    case ClipboardFooter::StatusKind::copied:
-        footer.tone = Tone::Accent;
-        footer.symbol = QStringLiteral("checkmark.circle.fill");
-        break;
+    case ClipboardFooter::StatusKind::copied: footer.tone = Tone::Accent; break;
     case ClipboardFooter::StatusKind::selected: footer.tone = Tone::Accent; break;
-    case ClipboardFooter::StatusKind::message:
-        footer.tone = Tone::Plain;
-        footer.symbol = QStringLiteral("info.circle");
-        break;
+    case ClipboardFooter::StatusKind::message: footer.tone = Tone::Plain; break;
     case ClipboardFooter::StatusKind::paused:
         footer.tone = Tone::Paused;
-        footer.symbol = QStringLiteral("pause.circle.fill");
         footer.opensSettings = true;
         break;
     case ClipboardFooter::StatusKind::count: footer.tone = Tone::Plain; break;

@@ -6,6 +6,7 @@
 #include "Kivo/ClipboardView/ClipboardViewValues.h"
 
 #include <QObject>
+#include <string_view>
 
 namespace kivo {
 
@@ -20,6 +21,8 @@ public:
     ClipboardPane detail() const;
     ClipboardFooter::State footerState() const;
     ClipboardFooterBarState footer() const;
+    // The footer status's symbol; empty for a status of text alone.
+    static std::string_view statusSymbol(ClipboardFooter::StatusKind kind);
     Q_INVOKABLE void runHint(int command);
 
 signals:

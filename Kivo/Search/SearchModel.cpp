@@ -28,7 +28,9 @@ void SearchModel::setQuery(std::string text) {
         return;
     }
 
-    const Source& current = source();
+    const Source* commands = source();
+    if (!commands) return;
+    const Source& current = *commands;
     results_->setLocalHits(current.index->search(query_, results_->parsedQuery(), rankingUsage(), localHitLimit),
                            services_.clock.now() - start);
 
@@ -63,8 +65,9 @@ bool SearchModel::showsBanner() const {
 }
 
 void SearchModel::refreshUsageRanking() {
-    if (scope_ == Scope::files) return;
-    auto hits = source().index->search(query_, results_->parsedQuery(), rankingUsage(), localHitLimit);
+    const Source* current = source();
+    if (!current) return;
+    auto hits = current->index->search(query_, results_->parsedQuery(), rankingUsage(), localHitLimit);
     const auto stale = results_->isWaitingForAnswer() ? requests_->answers().staleAnswer(query_) : std::nullopt;
     results_->rerank(std::move(hits), stale);
 }

@@ -200,7 +200,8 @@ private:
     OvixQuestions::Scope requestScope() const override;
     bool showsBanner() const override;
 
-    const Source& source() const;
+    // The commands of the scope on screen; none for Files, which searches the file index instead.
+    const Source* source() const;
     // The ranking counts matched to the current scope's index, matched again only when the index
     // or the counts changed: at 100,000 commands that takes longer than the search itself.
     const CommandIndex::Usage& rankingUsage() const;

@@ -93,7 +93,15 @@ SearchModel::SearchModel(Services services, QObject* parent)
 // The parts are declared last, so they go before the pipeline they hold.
 SearchModel::~SearchModel() = default;
 
-const SearchModel::Source& SearchModel::source() const { return scope_ == Scope::menus ? menus_->source() : commands_->source(); }
+const SearchModel::Source* SearchModel::source() const {
+    // Without a default: a new scope fails the build here until it says where its commands come from.
+    switch (scope_) {
+    case Scope::menus: return &menus_->source();
+    case Scope::commands: return &commands_->source();
+    case Scope::files: return nullptr;
+    }
+    return nullptr;
+}
 
 OvixQuestions::Scope SearchModel::requestScope() const {
     switch (scope_) {
@@ -106,7 +114,8 @@ OvixQuestions::Scope SearchModel::requestScope() const {
 
 const CommandIndex::Usage& SearchModel::rankingUsage() const {
     const UsageCounts& counts = services_.usage.rankingCounts(services_.preferences.learnFromUsage());
-    const auto& index = source().index;
+    const Source* current = source();
+    const std::shared_ptr<const CommandIndex> index = current ? current->index : nullptr;
     UsageMatch& match = usageMatch_;
     if (match.index != index || match.counts != &counts || match.revision != services_.usage.revision()) {
         match.usage = index ? index->usage(counts) : CommandIndex::Usage();

@@ -25,34 +25,35 @@ void appendCase(std::size_t& seed, const Target::Clipboard& c) {
     hashAppend(seed, c.sourceAppID);
 }
 
-constexpr std::array<std::pair<Command::Kind, std::string_view>, 10> kindLabels{{
-    {Command::Kind::app, "Application"},
-    {Command::Kind::setting, "System Settings"},
-    {Command::Kind::action, "Action"},
-    {Command::Kind::menuItem, "Menu"},
-    {Command::Kind::webSearch, "Web Search"},
-    {Command::Kind::capability, "App Action"},
-    {Command::Kind::settingRow, "Setting"},
-    {Command::Kind::file, "File"},
-    {Command::Kind::folder, "Folder"},
-    {Command::Kind::clipboard, "Clipboard"},
-}};
-
 } // namespace
 
 std::string_view rawValue(Command::Kind kind) {
-    for (const auto& [k, label] : kindLabels) {
-        if (k == kind) return label;
+    using Kind = Command::Kind;
+    // Without a default: a new kind fails the build here until it has its label.
+    switch (kind) {
+    case Kind::app: return "Application";
+    case Kind::setting: return "System Settings";
+    case Kind::action: return "Action";
+    case Kind::menuItem: return "Menu";
+    case Kind::webSearch: return "Web Search";
+    case Kind::capability: return "App Action";
+    case Kind::settingRow: return "Setting";
+    case Kind::file: return "File";
+    case Kind::folder: return "Folder";
+    case Kind::clipboard: return "Clipboard";
     }
     return {};
 }
 
 template <>
 std::optional<Command::Kind> fromRaw<Command::Kind>(std::string_view raw) {
-    for (const auto& [kind, label] : kindLabels) {
+    // The kinds are numbered from 0; the first number without a label is past the last kind.
+    for (int position = 0;; ++position) {
+        const auto kind = static_cast<Command::Kind>(position);
+        const std::string_view label = rawValue(kind);
+        if (label.empty()) return std::nullopt;
         if (label == raw) return kind;
     }
-    return std::nullopt;
 }
 
 std::size_t Command::Target::hash() const {

@@ -5,10 +5,12 @@
 #include "KivoCore/Files/FileFolderAccess.h"
 #include "KivoCore/Preferences/LauncherShortcut.h"
 #include "Platform/Bytes.h"
+#include "Platform/EnumValues.h"
 #include "Platform/RawValue.h"
 #include "Platform/Url.h"
 #include "Platform/UserDefaults.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,6 +26,7 @@ namespace kivo {
 class KivoPreferences {
 public:
     enum class Scope { menus, commands, files };
+    // In the switcher's order; checked against the enumeration below the class.
     static constexpr std::array<Scope, 3> allScopes{Scope::menus, Scope::commands, Scope::files};
 
     enum class OpeningScope { frontApp, mac, lastUsed };
@@ -139,6 +142,22 @@ private:
     // sees paths whose bookmarks have not been filtered yet.
     std::vector<Key> pending_;
 };
+
+namespace detail {
+constexpr bool isScope(KivoPreferences::Scope scope) {
+    using Scope = KivoPreferences::Scope;
+    switch (scope) {
+    case Scope::menus:
+    case Scope::commands:
+    case Scope::files: return true;
+    }
+    return false;
+}
+} // namespace detail
+// A scope left out of allScopes would be missing from the switcher, the looks and the stored
+// values without a word.
+static_assert(std::ranges::equal(KivoPreferences::allScopes, enumValues<KivoPreferences::Scope, detail::isScope>()),
+              "allScopes lists every scope, in the enumeration's order");
 
 std::string_view rawValue(KivoPreferences::Scope scope);
 template <>

@@ -1,4 +1,4 @@
-#include "tools/GalleryQuickLook.h"
+#include "tools/GalleryPreview.h"
 
 #include "Kivo/Async/QtMainQueue.h"
 #include "Kivo/Async/QtScheduler.h"
@@ -146,7 +146,7 @@ int renderFilePreview(const QString& filePath, bool samplePdf, const QString& ou
     return 0;
 }
 
-int renderQuickLook(const QString& imagePath, const QString& outPath) {
+int renderImagePreview(const QString& imagePath, const QString& outPath) {
     Bytes image;
     if (imagePath.isEmpty()) {
         image = drawnImage();
@@ -214,7 +214,7 @@ int renderQuickLook(const QString& imagePath, const QString& outPath) {
     }
     model.quickLook().toggle();
     if (!waitFor([&] { return !shown.empty(); })) {
-        std::fprintf(stderr, "kivo-gallery: Quick Look did not open: %s\n", model.status().value_or("").c_str());
+        std::fprintf(stderr, "kivo-gallery: the preview did not open: %s\n", model.status().value_or("").c_str());
         return 1;
     }
     const QImage picture = settledPicture(window, outPath);
