@@ -13,6 +13,8 @@ endif()
 
 foreach(file ${LIBDIR}/kivo/kivo ${LIBDIR}/kivo/kivo-app ${LIBDIR}/kivo/kivo-clipboard-reader ${LIBDIR}/kivo/libfff_c.so
              ${LIBDIR}/kivo/KivoAppIcon.svg ${LIBDIR}/kivo/KivoAppIcon.png
+             ${LIBDIR}/kivo/DesktopSettings.app/Contents/Info.plist
+             ${LIBDIR}/kivo/DesktopSettings.app/Contents/Resources/DesktopSettings.sdef
              share/icons/hicolor/scalable/apps/dev.mervato.kivo.svg share/icons/hicolor/256x256/apps/dev.mervato.kivo.png
              share/applications/dev.mervato.kivo.desktop)
   if(NOT EXISTS "${prefix}/${file}")

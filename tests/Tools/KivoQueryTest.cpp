@@ -59,8 +59,9 @@ protected:
         fs::create_directory(folder / "Applications");
         std::ofstream(folder / "defaults.plist").close();
     }
-    // `configHome` becomes the tool's XDG_CONFIG_HOME when given.
-    Output query(std::vector<std::string> arguments, const std::optional<fs::path>& configHome = std::nullopt) const {
+    // `configHome` becomes the tool's XDG_CONFIG_HOME when given; `prefix` goes before the command.
+    Output query(std::vector<std::string> arguments, const std::optional<fs::path>& configHome = std::nullopt,
+                 const std::string& prefix = {}) const {
         arguments.insert(arguments.end(), {"--apps", (folder / "Applications").string(), "--defaults",
                                            (folder / "defaults.plist").string()});
         std::string command = quoted(KIVO_QUERY);
@@ -68,6 +69,7 @@ protected:
         command = "XDG_DATA_HOME=" + quoted((folder / "data-home").string()) + " XDG_DATA_DIRS=" +
                   quoted((folder / "share").string()) + " XDG_CURRENT_DESKTOP=GNOME " + command;
         if (configHome) command = "XDG_CONFIG_HOME=" + quoted(configHome->string()) + " " + command;
+        command = prefix + command;
         for (const auto& argument : arguments) command += " " + quoted(argument);
         Output output;
         FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
@@ -133,6 +135,45 @@ TEST_F(KivoQueryTest, RunningAVolumeRowReachesTheStandInAndItsLog) {
     EXPECT_TRUE(query({"volume 40%", "--run", "0"}).has("log: (no lines)"));
     // The alert volume has no counterpart here, so it is not offered at all.
     for (const auto& row : query({"alert volume"}).rows()) EXPECT_TRUE(row.size() < 4 || row[3] != "Set Alert Volume");
+}
+
+TEST_F(KivoQueryTest, DarkModeOffSwitchesTheDesktopThroughGsettings) {
+    const Output listed = query({"dark mode off"});
+    ASSERT_EQ(listed.status, 0);
+    ASSERT_FALSE(listed.rows().empty());
+    EXPECT_EQ(listed.rows()[0], (std::vector<std::string>{"0", "capability.com.apple.systemevents/aprp.thme#off",
+                                                          "App Action", "System: Dark Mode of Appearance Preferences",
+                                                          "Turn off", "score 805", "runnable"}));
+    // The stand-ins: a stand-in gsettings is asked, nothing is started.
+    const Output standIns = query({"dark mode off", "--run", "0"});
+    EXPECT_TRUE(standIns.has("desktop tool: gsettings set org.gnome.desktop.interface color-scheme 'default'"));
+    EXPECT_TRUE(standIns.has("log: (no lines)"));
+
+    // Live, on a gsettings keyfile of the test's own: the desktop is dark, and then it is not.
+    if (!fs::exists("/usr/bin/gsettings")) GTEST_SKIP() << "gsettings is not installed";
+    const fs::path config = folder / "config";
+    // The tool's data folders are the test's own, so the system's schemas are named outright.
+    const std::string privateSettings =
+        "GSETTINGS_BACKEND=keyfile DBUS_SESSION_BUS_ADDRESS= GSETTINGS_SCHEMA_DIR=/usr/share/glib-2.0/schemas ";
+    const auto gsettings = [&](const std::string& arguments) {
+        const std::string command = privateSettings + "XDG_CONFIG_HOME=" + quoted(config.string()) +
+                                    " /usr/bin/gsettings " + arguments + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string text;
+        char buffer[256];
+        for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        if (pipe) pclose(pipe);
+        return text;
+    };
+    gsettings("set org.gnome.desktop.interface color-scheme prefer-dark");
+    gsettings("set org.gnome.desktop.interface gtk-theme Adwaita-dark");
+    ASSERT_EQ(gsettings("get org.gnome.desktop.interface color-scheme"), "'prefer-dark'\n");
+
+    const Output live = query({"dark mode off", "--run", "0", "--live"}, config, privateSettings);
+    ASSERT_EQ(live.status, 0);
+    EXPECT_TRUE(live.has("launched: /usr/bin/gsettings set org.gnome.desktop.interface color-scheme 'default'"));
+    EXPECT_EQ(gsettings("get org.gnome.desktop.interface color-scheme"), "'default'\n");
+    EXPECT_EQ(gsettings("get org.gnome.desktop.interface gtk-theme"), "'Adwaita'\n");
 }
 
 // Looking something up must not change the user's settings: a scope switch, a folder set up for
