@@ -7,7 +7,7 @@
 namespace kivo {
 namespace {
 
-using Action = EditMenu::Action;
+using EditAction = EditMenu::Action;
 using keycodes::cmdKey;
 using keycodes::controlKey;
 using keycodes::optionKey;
@@ -22,12 +22,12 @@ TEST(EditMenuTest, MenusHoldTheirItemsInOrder) {
     using Item = EditMenu::Item;
     const std::vector<EditMenu::Menu> expected{
         {"Kivo", "Kivo",
-         {Item{Action::performClose, "Close Window", MenuKey{'w', cmdKey}}, Item{},
-          Item{Action::terminate, "Quit Kivo", MenuKey{'q', cmdKey}}}},
+         {Item{EditAction::performClose, "Close Window", MenuKey{'w', cmdKey}}, Item{},
+          Item{EditAction::terminate, "Quit Kivo", MenuKey{'q', cmdKey}}}},
         {"Edit", "Edit",
-         {Item{Action::undo, "Undo", MenuKey{'z', cmdKey}}, Item{Action::redo, "Redo", MenuKey{'z', shiftKey | cmdKey}},
-          Item{}, Item{Action::cut, "Cut", MenuKey{'x', cmdKey}}, Item{Action::copy, "Copy", MenuKey{'c', cmdKey}},
-          Item{Action::paste, "Paste", MenuKey{'v', cmdKey}}, Item{Action::selectAll, "Select All", MenuKey{'a', cmdKey}}}},
+         {Item{EditAction::undo, "Undo", MenuKey{'z', cmdKey}}, Item{EditAction::redo, "Redo", MenuKey{'z', shiftKey | cmdKey}},
+          Item{}, Item{EditAction::cut, "Cut", MenuKey{'x', cmdKey}}, Item{EditAction::copy, "Copy", MenuKey{'c', cmdKey}},
+          Item{EditAction::paste, "Paste", MenuKey{'v', cmdKey}}, Item{EditAction::selectAll, "Select All", MenuKey{'a', cmdKey}}}},
     };
     EXPECT_EQ(EditMenu::mainMenu(), expected);
 }
@@ -36,17 +36,17 @@ TEST(EditMenuTest, KeyPressesFindTheirCommand) {
     const struct {
         const char* name;
         KeyEvent event;
-        std::optional<Action> action;
+        std::optional<EditAction> action;
         bool textEditing;
     } rows[] = {
-        {"CommandZUndoes", press(keyZ, cmdKey), Action::undo, true},
-        {"ShiftCommandZRedoes", press(keyZ, shiftKey | cmdKey), Action::redo, true},
-        {"CommandX", press(keyX, cmdKey), Action::cut, true},
-        {"CommandC", press(keyC, cmdKey), Action::copy, true},
-        {"CommandV", press(keyV, cmdKey), Action::paste, true},
-        {"CommandA", press(keyA, cmdKey), Action::selectAll, true},
-        {"CommandWClosesTheWindowNotTheField", press(keyW, cmdKey), Action::performClose, false},
-        {"CommandQQuits", press(keyQ, cmdKey), Action::terminate, false},
+        {"CommandZUndoes", press(keyZ, cmdKey), EditAction::undo, true},
+        {"ShiftCommandZRedoes", press(keyZ, shiftKey | cmdKey), EditAction::redo, true},
+        {"CommandX", press(keyX, cmdKey), EditAction::cut, true},
+        {"CommandC", press(keyC, cmdKey), EditAction::copy, true},
+        {"CommandV", press(keyV, cmdKey), EditAction::paste, true},
+        {"CommandA", press(keyA, cmdKey), EditAction::selectAll, true},
+        {"CommandWClosesTheWindowNotTheField", press(keyW, cmdKey), EditAction::performClose, false},
+        {"CommandQQuits", press(keyQ, cmdKey), EditAction::terminate, false},
         {"OptionCommandZIsNothing", press(keyZ, optionKey | cmdKey), std::nullopt, false},
         {"ShiftCommandCIsThePanelsFilePathCopy", press(keyC, shiftKey | cmdKey), std::nullopt, false},
         {"ControlVIsNotCommandV", press(keyV, controlKey), std::nullopt, false},
@@ -65,16 +65,16 @@ TEST(EditMenuTest, KeyPressesFindTheirCommand) {
 
 TEST(EditMenuTest, QtPressesWithCtrlAreCommandPresses) {
     EXPECT_EQ(EditMenu::actionFor(KeyEvent::fromQt(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "\x1a", false)),
-              Action::redo);
-    EXPECT_EQ(EditMenu::actionFor(KeyEvent::fromQt(Qt::Key_V, Qt::ControlModifier, "\x16", false)), Action::paste);
+              EditAction::redo);
+    EXPECT_EQ(EditMenu::actionFor(KeyEvent::fromQt(Qt::Key_V, Qt::ControlModifier, "\x16", false)), EditAction::paste);
     EXPECT_EQ(EditMenu::actionFor(KeyEvent::fromQt(Qt::Key_V, Qt::MetaModifier, "", false)), std::nullopt);
 }
 
 TEST(EditMenuTest, EditingCommandsNameTheTextFieldMethod) {
-    const std::pair<Action, std::optional<std::string_view>> rows[] = {
-        {Action::undo, "undo"},   {Action::redo, "redo"},   {Action::cut, "cut"},
-        {Action::copy, "copy"},   {Action::paste, "paste"}, {Action::selectAll, "selectAll"},
-        {Action::performClose, std::nullopt}, {Action::terminate, std::nullopt},
+    const std::pair<EditAction, std::optional<std::string_view>> rows[] = {
+        {EditAction::undo, "undo"},   {EditAction::redo, "redo"},   {EditAction::cut, "cut"},
+        {EditAction::copy, "copy"},   {EditAction::paste, "paste"}, {EditAction::selectAll, "selectAll"},
+        {EditAction::performClose, std::nullopt}, {EditAction::terminate, std::nullopt},
     };
     for (const auto& [action, method] : rows) {
         SCOPED_TRACE(static_cast<int>(action));
