@@ -33,7 +33,7 @@ QString shippedText(const QString& name) {
 // The keys of a table file's `var table = { "name": { … }, … }`.
 std::set<std::string> glyphNames(const QString& file) {
     std::set<std::string> names;
-    static const QRegularExpression key(QStringLiteral(R"(^\s*"([^"]+)"\s*:\s*\{)"),
+    static const QRegularExpression key(QStringLiteral("^\\s*\"([^\"]+)\"\\s*:\\s*\\{"),
                                         QRegularExpression::MultilineOption);
     for (auto match = key.globalMatch(shippedText(file)); match.hasNext();)
         names.insert(match.next().captured(1).toStdString());
