@@ -22,7 +22,7 @@
 
 namespace kivo::gallery {
 
-int renderSettings(const QString& sectionName, bool updater, const QString& outPath) {
+int renderSettings(const QString& sectionName, bool updater, bool hasAssistant, const QString& outPath) {
     const std::optional<CompanionSection> section = companionSectionFromRaw(sectionName.toStdString());
     if (!section) {
         std::fprintf(stderr, "kivo-gallery: no settings section %s\n", qPrintable(sectionName));
@@ -74,7 +74,9 @@ int renderSettings(const QString& sectionName, bool updater, const QString& outP
                         .clipboard = &clipboard.model(),
                         .clipboardPreferences = &clipboard.preferences(),
                         .chooseApps = {},
-                        .home = home},
+                        .home = home,
+                        .hasAssistant = [hasAssistant] { return hasAssistant; },
+                        .assistantFolder = (XdgUserFolders().configHome() / "Kivo").string()},
                        std::move(callbacks), nullptr);
     view.select(*section);
     QuickCompanionWindow window(view, [&icons] { return icons.appIcon(); });

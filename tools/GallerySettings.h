@@ -5,6 +5,6 @@
 namespace kivo::gallery {
 
 // Renders the settings window on `section` (a switcher label, or "Behavior") into `outPath`.
-int renderSettings(const QString& section, bool updater, const QString& outPath);
+int renderSettings(const QString& section, bool updater, bool hasAssistant, const QString& outPath);
 
 } // namespace kivo::gallery

@@ -25,7 +25,21 @@ PrivacySettingsPage::PrivacySettingsPage(Services services, QObject* parent)
 
 PrivacySettingsPage::~PrivacySettingsPage() { services_.preferences.removeObserver(observer_); }
 
-std::vector<SettingsRow> PrivacySettingsPage::rows() {
+std::vector<SettingsRow> PrivacySettingsPage::rows(bool hasAssistant, const std::string& assistantFolder) {
+    if (!hasAssistant) {
+        const std::string folder = assistantFolder.empty() ? "$XDG_CONFIG_HOME/Kivo" : assistantFolder;
+        return {
+            {"Hide what your menus list", "Files, pages, tabs, and windows that your menus list are not searched.",
+             false, std::nullopt},
+            {"Ovix is not set up",
+             "Kivo searches this computer only, and files by name. To connect Ovix, put its address under "
+             "KivoBackendURL in " + folder + "/Info.plist, and its key and token in the files assistant-key and "
+             "assistant-token beside it.",
+             false, std::nullopt},
+            {"Search folders", "Includes subfolders. Used for name search.", false, std::nullopt},
+            {"Remember what I run", "Put the commands you run often at the top", false, std::nullopt},
+        };
+    }
     return {
         {"Hide what your menus list", "Files, pages, tabs, and windows stay on this computer. Ovix sees only commands.",
          false, std::nullopt},
@@ -36,6 +50,10 @@ std::vector<SettingsRow> PrivacySettingsPage::rows() {
         {"Search folders", "Includes subfolders. Used for name search and Ovix.", false, std::nullopt},
         {"Remember what I run", "Put the commands you run often at the top", false, std::nullopt},
     };
+}
+
+std::vector<SettingsRow> PrivacySettingsPage::rows() const {
+    return rows(services_.hasAssistant, FileFormat::homeAbbreviated(services_.assistantFolder, services_.home));
 }
 
 SettingsRow PrivacySettingsPage::historyRow() const {
@@ -155,7 +173,7 @@ QVariantList PrivacySettingsPage::qmlFailures() const {
     return list;
 }
 
-QVariantList PrivacySettingsPage::qmlRows() {
+QVariantList PrivacySettingsPage::qmlRows() const {
     QVariantList list;
     for (const SettingsRow& row : rows()) list.append(QVariant::fromValue(row));
     return list;

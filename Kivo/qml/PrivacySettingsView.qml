@@ -28,8 +28,10 @@ CompanionGroupBox {
         Separator {}
         SettingsRowView {
             row: root.page.rows[1]
+            // Without an assistant the row only says so: there is nothing to turn on.
             CompanionToggle {
                 objectName: "ovixFilesSwitch"
+                visible: root.page.hasAssistant
                 label: root.page.rows[1].title
                 checked: root.page.searchFilesWithOvix
                 onToggled: (on) => root.page.searchFilesWithOvix = on
