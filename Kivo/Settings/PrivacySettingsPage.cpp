@@ -26,29 +26,31 @@ PrivacySettingsPage::PrivacySettingsPage(Services services, QObject* parent)
 PrivacySettingsPage::~PrivacySettingsPage() { services_.preferences.removeObserver(observer_); }
 
 std::vector<SettingsRow> PrivacySettingsPage::rows(bool hasAssistant, const std::string& assistantFolder) {
+    SettingsRow menuData{"Hide what your menus list",
+                         "Files, pages, tabs, and windows stay on this computer. Ovix sees only commands.", false,
+                         std::nullopt};
+    SettingsRow learning{"Remember what I run", "Put the commands you run often at the top", false, std::nullopt};
     if (!hasAssistant) {
         const std::string folder = assistantFolder.empty() ? "$XDG_CONFIG_HOME/Kivo" : assistantFolder;
         return {
-            {"Hide what your menus list", "Files, pages, tabs, and windows that your menus list are not searched.",
-             false, std::nullopt},
+            std::move(menuData),
             {"Ovix is not set up",
-             "Kivo searches this computer only, and files by name. To connect Ovix, put its address under "
+             "Kivo finds apps, commands, and files by name on this computer. To connect Ovix, put its address under "
              "KivoBackendURL in " + folder + "/Info.plist, and its key and token in the files assistant-key and "
              "assistant-token beside it.",
              false, std::nullopt},
             {"Search folders", "Includes subfolders. Used for name search.", false, std::nullopt},
-            {"Remember what I run", "Put the commands you run often at the top", false, std::nullopt},
+            std::move(learning),
         };
     }
     return {
-        {"Hide what your menus list", "Files, pages, tabs, and windows stay on this computer. Ovix sees only commands.",
-         false, std::nullopt},
+        std::move(menuData),
         {"Find files with Ovix",
          "Kivo’s server sends filenames and folders to Ovix. File contents stay on this computer. Off, files are found "
          "by name only.",
          false, std::nullopt},
         {"Search folders", "Includes subfolders. Used for name search and Ovix.", false, std::nullopt},
-        {"Remember what I run", "Put the commands you run often at the top", false, std::nullopt},
+        std::move(learning),
     };
 }
 

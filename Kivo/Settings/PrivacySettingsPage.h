@@ -74,8 +74,9 @@ public:
     ~PrivacySettingsPage() override;
 
     // Rows of the three switches, the folders and the learning switch, in page order. Without
-    // an assistant the second row says it is not set up and where its settings go
-    // (`assistantFolder`, written with "~" for the home folder), and no row mentions it.
+    // an assistant the page leaves off the first row, whose switch only keeps menu data from the
+    // assistant; the second says it is not set up and where its settings go (`assistantFolder`,
+    // written with "~" for the home folder), and the others do not mention it.
     static std::vector<SettingsRow> rows(bool hasAssistant, const std::string& assistantFolder = {});
     std::vector<SettingsRow> rows() const;
     bool hasAssistant() const { return services_.hasAssistant; }

@@ -79,6 +79,7 @@ std::string MenuPrivacy::plainTitle(std::string_view title) {
         if ((c == '_' || c == '&') && i + 1 < title.size()) ++i;
         plain += title[i];
     }
+    plain = text::trimmed(plain);
     for (std::string_view ellipsis : {"\u2026", "..."})
         if (std::string_view(plain).ends_with(ellipsis)) {
             plain.resize(plain.size() - ellipsis.size());

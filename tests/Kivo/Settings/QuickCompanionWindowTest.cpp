@@ -172,9 +172,11 @@ TEST_F(QuickCompanionWindowTest, ThePrivacyPageOffersOvixOnlyWhileItIsSetUp) {
         window = std::make_unique<QuickCompanionWindow>(privacy, [] { return QIcon(); });
         ASSERT_TRUE(window->hasContent()) << warnings.text();
         showWindow();
-        QQuickItem* ovixSwitch = find("ovixFilesSwitch");
-        ASSERT_NE(ovixSwitch, nullptr);
-        EXPECT_EQ(ovixSwitch->isVisible(), hasAssistant);
+        for (const char* assistantOnly : {"ovixFilesSwitch", "menuDataRow", "hideMenuDataSwitch"}) {
+            QQuickItem* item = find(assistantOnly);
+            ASSERT_NE(item, nullptr) << assistantOnly;
+            EXPECT_EQ(item->isVisible(), hasAssistant) << assistantOnly;
+        }
         const auto* page = qobject_cast<PrivacySettingsPage*>(privacy.page());
         ASSERT_NE(page, nullptr);
         const std::vector<SettingsRow> rows = page->rows();
@@ -185,7 +187,7 @@ TEST_F(QuickCompanionWindowTest, ThePrivacyPageOffersOvixOnlyWhileItIsSetUp) {
             EXPECT_EQ(rows[1].title, "Ovix is not set up");
             for (const char* where : {"~/.config/Kivo/Info.plist", "KivoBackendURL", "assistant-key", "assistant-token"})
                 EXPECT_NE(rows[1].detail.find(where), std::string::npos) << where;
-            for (const std::size_t i : {0u, 2u, 3u})
+            for (const std::size_t i : {2u, 3u})
                 EXPECT_EQ((rows[i].title + rows[i].detail).find("Ovix"), std::string::npos) << rows[i].detail;
         }
         window.reset();  // before the view it shows
