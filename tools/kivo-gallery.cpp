@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("The settings section shown."),
                                      QStringLiteral("name"), QStringLiteral("General"));
     const QCommandLineOption updater(QStringLiteral("updater"), QStringLiteral("Offer the update check."));
+    const QCommandLineOption scrollToEnd(QStringLiteral("scroll-to-end"), QStringLiteral("Scroll the settings page to its end."));
     const QCommandLineOption noAssistant(QStringLiteral("no-assistant"),
                                          QStringLiteral("Show the launcher or the settings without an assistant set up."));
     const QCommandLineOption menusOf(QStringLiteral("menus-of"),
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
                                       QStringLiteral("pixels"), QStringLiteral("256"));
     parser.addOptions({iconSize});
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, backdrop, folder, section,
-                       updater, noAssistant, menusOf, clipboardState, clipboardFilter, imageFile, clipboardFocus, clipboardPick,
+                       updater, noAssistant, scrollToEnd, menusOf, clipboardState, clipboardFilter, imageFile, clipboardFocus, clipboardPick,
                        clipboardMenu, previewFile, samplePdf});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
         return gallery::renderIcon(parser.value(iconSize).toInt(), parser.value(out));
     if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
         return gallery::renderSettings(parser.value(section), parser.isSet(updater), !parser.isSet(noAssistant),
-                                       parser.value(out));
+                                       parser.isSet(scrollToEnd), parser.value(out));
     if (views == QStringList{QStringLiteral("clipboard")} && parser.isSet(out))
         return gallery::renderClipboard({.state = parser.value(clipboardState),
                                          .filter = parser.value(clipboardFilter),
