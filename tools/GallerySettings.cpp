@@ -18,11 +18,14 @@
 #include "tools/GallerySupport.h"
 
 #include <QImage>
+#include <QQuickItem>
+#include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace kivo::gallery {
 
-int renderSettings(const QString& sectionName, bool updater, const QString& outPath) {
+int renderSettings(const QString& sectionName, bool updater, bool hasAssistant, bool toEnd, const QString& outPath) {
     const std::optional<CompanionSection> section = companionSectionFromRaw(sectionName.toStdString());
     if (!section) {
         std::fprintf(stderr, "kivo-gallery: no settings section %s\n", qPrintable(sectionName));
@@ -74,7 +77,9 @@ int renderSettings(const QString& sectionName, bool updater, const QString& outP
                         .clipboard = &clipboard.model(),
                         .clipboardPreferences = &clipboard.preferences(),
                         .chooseApps = {},
-                        .home = home},
+                        .home = home,
+                        .hasAssistant = [hasAssistant] { return hasAssistant; },
+                        .assistantFolder = (XdgUserFolders().configHome() / "Kivo").string()},
                        std::move(callbacks), nullptr);
     view.select(*section);
     QuickCompanionWindow window(view, [&icons] { return icons.appIcon(); });
@@ -84,6 +89,24 @@ int renderSettings(const QString& sectionName, bool updater, const QString& outP
     }
     window.makeKeyAndOrderFront();
     spin(800);
+    if (toEnd) {
+        // The page is made by a repeater, so it is found in the visual tree rather than among QObject children.
+        const std::function<QQuickItem*(QQuickItem*)> find = [&find](QQuickItem* from) -> QQuickItem* {
+            for (QQuickItem* child : from->childItems()) {
+                if (child->objectName() == QLatin1String("pageScroller")) return child;
+                if (QQuickItem* found = find(child)) return found;
+            }
+            return nullptr;
+        };
+        QQuickItem* scroller = find(window.quickView().rootObject());
+        if (!scroller) {
+            std::fputs("kivo-gallery: the settings page does not scroll\n", stderr);
+            return 1;
+        }
+        const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+        scroller->setProperty("contentY", std::max(0.0, end));
+        spin(400);
+    }
     const QImage image = window.quickView().grabWindow();
     if (image.isNull() || !image.save(outPath, "PNG")) {
         std::fprintf(stderr, "kivo-gallery: could not write %s\n", qPrintable(outPath));

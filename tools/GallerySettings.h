@@ -5,6 +5,7 @@
 namespace kivo::gallery {
 
 // Renders the settings window on `section` (a switcher label, or "Behavior") into `outPath`.
-int renderSettings(const QString& section, bool updater, const QString& outPath);
+// `toEnd` scrolls the page to its end before the picture is taken.
+int renderSettings(const QString& section, bool updater, bool hasAssistant, bool toEnd, const QString& outPath);
 
 } // namespace kivo::gallery

@@ -177,6 +177,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("The settings section shown."),
                                      QStringLiteral("name"), QStringLiteral("General"));
     const QCommandLineOption updater(QStringLiteral("updater"), QStringLiteral("Offer the update check."));
+    const QCommandLineOption scrollToEnd(QStringLiteral("scroll-to-end"), QStringLiteral("Scroll the settings page to its end."));
+    const QCommandLineOption noAssistant(QStringLiteral("no-assistant"),
+                                         QStringLiteral("Show the launcher or the settings without an assistant set up."));
     const QCommandLineOption menusOf(QStringLiteral("menus-of"),
                                      QStringLiteral("Open over the program with this process id and read its menus."),
                                      QStringLiteral("pid"));
@@ -198,7 +201,7 @@ int main(int argc, char** argv) {
                                       QStringLiteral("pixels"), QStringLiteral("256"));
     parser.addOptions({iconSize});
     parser.addOptions({query, scope, out, light, select, fileSearchOffer, loading, noCompositor, backdrop, folder, section,
-                       updater, menusOf, clipboardState, clipboardFilter, imageFile, clipboardFocus, clipboardPick,
+                       updater, noAssistant, scrollToEnd, menusOf, clipboardState, clipboardFilter, imageFile, clipboardFocus, clipboardPick,
                        clipboardMenu, previewFile, samplePdf});
     parser.process(application);
     const QStringList views = parser.positionalArguments();
@@ -212,7 +215,8 @@ int main(int argc, char** argv) {
     if (views == QStringList{QStringLiteral("icon")} && parser.isSet(out))
         return gallery::renderIcon(parser.value(iconSize).toInt(), parser.value(out));
     if (views == QStringList{QStringLiteral("settings")} && parser.isSet(out))
-        return gallery::renderSettings(parser.value(section), parser.isSet(updater), parser.value(out));
+        return gallery::renderSettings(parser.value(section), parser.isSet(updater), !parser.isSet(noAssistant),
+                                       parser.isSet(scrollToEnd), parser.value(out));
     if (views == QStringList{QStringLiteral("clipboard")} && parser.isSet(out))
         return gallery::renderClipboard({.state = parser.value(clipboardState),
                                          .filter = parser.value(clipboardFilter),
@@ -279,6 +283,8 @@ int main(int argc, char** argv) {
     ResultRowsModel rows(model, preferences);
     ScopeState scopeState(model, {.hasAppIcon = [&icons] { return icons.menuIcon().has_value(); }, .systemAccent = {}});
     LauncherViewState viewState(model, preferences, mainQueue);
+    // The pictures show the launcher as with an assistant set up, unless asked otherwise.
+    viewState.hasAssistant = [has = !parser.isSet(noAssistant)] { return has; };
     if (parser.isSet(fileSearchOffer)) {
         preferences.setFileSearchPaths({"/home/user/Documents"});
         preferences.setFileSearchSetupCompleted(true);

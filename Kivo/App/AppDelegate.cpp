@@ -537,6 +537,8 @@ CompanionWindow& AppDelegate::companion() {
             .chooseApps = services_.clipboard.chooseExcludedApps ? services_.clipboard.chooseExcludedApps
                                                        : ExcludedAppDialog::picker({"/usr/share/applications"}),
             .home = home ? std::optional(home->string()) : std::nullopt,
+            .hasAssistant = [self] { return self && self->core_.assistant(); },
+            .assistantFolder = AssistantSetup::settingsFolder(services_.model.base.userFolders).string(),
         },
         std::move(callbacks), activation_, makeHost);
     companion_->onQuit = [] { QCoreApplication::quit(); };

@@ -27,6 +27,7 @@ LauncherModels::LauncherModels(Services services) : services_(std::move(services
     viewState_->canSearchFilesWithOvix = [self] {
         return self && self->services_.core.assistant() && self->services_.core.search().files().index();
     };
+    viewState_->hasAssistant = [self] { return self && self->services_.core.assistant(); };
     wireMenus();
     makeClipboardView();
 }

@@ -6,8 +6,10 @@
 
 namespace kivo {
 
-QString LauncherHeader::prompt(Scope scope, const QString& appName) {
-    return ScopeLook::text(ScopeLook::of(scope).prompt, appName);
+QString LauncherHeader::prompt(Scope scope, const QString& appName, bool hasAssistant) {
+    const ScopeLook& look = ScopeLook::of(scope);
+    return ScopeLook::text(!hasAssistant && look.promptWithoutAssistant ? look.promptWithoutAssistant : look.prompt,
+                           appName);
 }
 
 QString LauncherHeader::searchAccessibilityLabel(Scope scope, const QString& appName) {

@@ -10,8 +10,9 @@ namespace kivo {
 struct LauncherHeader {
     using Scope = KivoPreferences::Scope;
 
-    // `appName` is the app whose menus the Menus scope searches; it may be empty.
-    static QString prompt(Scope scope, const QString& appName);
+    // `appName` is the app whose menus the Menus scope searches; it may be empty. Without an
+    // assistant the prompt asks only for what a local search finds.
+    static QString prompt(Scope scope, const QString& appName, bool hasAssistant = true);
     static QString searchAccessibilityLabel(Scope scope, const QString& appName);
     // The name of a scope in the header and on the no-matches button: the app for Menus, when known.
     static QString scopeName(Scope scope, const QString& appName);

@@ -103,7 +103,7 @@ LauncherViewState::State LauncherViewState::compute() const {
         .clipboardActionError = model_.feedback().clipboardActionError(),
         .runError = model_.feedback().runError(),
     });
-    state.prompt = LauncherHeader::prompt(in.scope, appName);
+    state.prompt = LauncherHeader::prompt(in.scope, appName, hasAssistant());
     state.searchLabel = LauncherHeader::searchAccessibilityLabel(in.scope, appName);
     state.showsFileResults = in.scope == Scope::files && shown > 0;
     return state;

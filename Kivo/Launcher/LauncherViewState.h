@@ -52,6 +52,8 @@ public:
 
     // Whether a file index and an assistant client both exist. Call refresh() when that changes.
     std::function<bool()> canSearchFilesWithOvix = [] { return false; };
+    // Whether an assistant client exists. Call refresh() when that changes.
+    std::function<bool()> hasAssistant = [] { return false; };
 
     // The values as of the last refresh. The model changes several properties in one operation,
     // so its signals schedule one refresh on the main queue rather than showing each step.

@@ -11,11 +11,11 @@ using Scope = KivoPreferences::Scope;
 using Icon = ScopeSegment::Icon;
 
 constexpr std::array<ScopeLook, 3> looks{{
-    {Scope::menus, "Say what %1 should do", "Search %1 commands", "No matching commands", Icon::Symbol,
+    {Scope::menus, "Say what %1 should do", nullptr, "Search %1 commands", "No matching commands", Icon::Symbol,
      "filemenu.and.selection", ScopeLook::HeaderIcon::glyph, ScopeLook::Accent::menuApp, true, true},
-    {Scope::commands, "Apps and system commands", "Search apps and system commands", "No matching apps or commands",
+    {Scope::commands, "Apps and system commands", nullptr, "Search apps and system commands", "No matching apps or commands",
      Icon::Glyph, "", ScopeLook::HeaderIcon::glyph, ScopeLook::Accent::kivo, false, true},
-    {Scope::files, "Find a file or describe it", "Search files", "No matching files", Icon::Symbol, "folder.fill",
+    {Scope::files, "Find a file or describe it", "Find a file", "Search files", "No matching files", Icon::Symbol, "folder.fill",
      ScopeLook::HeaderIcon::folder, ScopeLook::Accent::fileManager, false, false},
 }};
 

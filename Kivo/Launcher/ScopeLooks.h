@@ -21,6 +21,9 @@ struct ScopeLook {
     Scope scope;
     // "%1" stands for the menu app's name.
     const char* prompt;
+    // The prompt while no assistant is set up, which nothing but the assistant could answer
+    // otherwise; none: the same.
+    const char* promptWithoutAssistant;
     const char* searchLabel;
     const char* noMatchesTitle;
     ScopeSegment::Icon segmentIcon;

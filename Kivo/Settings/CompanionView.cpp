@@ -106,7 +106,9 @@ void CompanionView::makePage() {
                                          .clearHistory = callbacks_.clearHistory,
                                          .fileSearch = services_.fileSearch,
                                          .home = services_.home,
-                                         .reduceMotion = services_.accessibility.reduceMotion()},
+                                         .reduceMotion = services_.accessibility.reduceMotion(),
+                                         .hasAssistant = services_.hasAssistant && services_.hasAssistant(),
+                                         .assistantFolder = services_.assistantFolder},
                                         this);
         break;
     case Section::clipboard:

@@ -87,6 +87,10 @@ public:
         ClipboardSettingsPage::ChooseApps chooseApps;
         // The user's home folder, written as "~" on the Privacy page.
         std::optional<std::string> home;
+        // Whether the assistant is set up, asked as the Privacy page is made; none: it is not.
+        std::function<bool()> hasAssistant = {};
+        // Where the assistant's settings go, which the Privacy page names while it is not set up.
+        std::string assistantFolder = "$XDG_CONFIG_HOME/Kivo";
     };
 
     static constexpr std::string_view switcherTitleText = "Settings sections";

@@ -1,6 +1,7 @@
 #include "Kivo/Settings/ExcludedAppsEditor.h"
 
 #include "Kivo/Settings/ExcludedApp.h"
+#include "Kivo/Settings/ExcludedPrograms.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -13,15 +14,18 @@ ExcludedAppsEditor::ExcludedAppsEditor(ClipboardPreferences& preferences, Choose
 }
 
 std::vector<std::pair<std::string, std::string>> ExcludedAppsEditor::apps() const {
-    // The map's order is byte order, so upper case sorts before lower case.
     std::vector<std::pair<std::string, std::string>> apps;
-    for (const auto& [id, name] : preferences_.excludedApps()) apps.emplace_back(id, name.empty() ? id : name);
+    for (auto& program : ExcludedPrograms::shown(preferences_.excludedApps()))
+        apps.emplace_back(std::move(program.id), std::move(program.name));
     return apps;
 }
 
 void ExcludedAppsEditor::remove(const QString& id) {
     ClipboardPreferences::AppMap apps = preferences_.excludedApps();
-    if (apps.erase(id.toStdString()) == 0) return;
+    // Every id of the program goes, else its other id would still ignore its copies.
+    std::size_t removed = 0;
+    for (const std::string& one : ExcludedPrograms::idsOf(id.toStdString())) removed += apps.erase(one);
+    if (removed == 0) return;
     preferences_.setExcludedApps(std::move(apps));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The Clipboard page's list of apps whose copies are ignored: shown by id, an app removed by
-// its id, and apps added from a picker of application entries, saying which chosen files were
+// The Clipboard page's list of apps whose copies are ignored: shown by program, a program removed
+// with all its ids, and apps added from a picker of application entries, saying which chosen files were
 // none. Writes the clipboard preferences at once. Main thread only.
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 
@@ -28,7 +28,7 @@ public:
 
     ExcludedAppsEditor(ClipboardPreferences& preferences, ChooseApps chooseApps, QObject* parent = nullptr);
 
-    // (id, name) in the order shown: by id, byte for byte.
+    // (id, name) in the order shown: one line per program of this desktop, by id, byte for byte.
     std::vector<std::pair<std::string, std::string>> apps() const;
     // The files of the last choice that were no application entry and so were not added.
     std::optional<std::string> error() const { return error_; }

@@ -25,17 +25,37 @@ PrivacySettingsPage::PrivacySettingsPage(Services services, QObject* parent)
 
 PrivacySettingsPage::~PrivacySettingsPage() { services_.preferences.removeObserver(observer_); }
 
-std::vector<SettingsRow> PrivacySettingsPage::rows() {
+std::vector<SettingsRow> PrivacySettingsPage::rows(bool hasAssistant, const std::string& assistantFolder) {
+    SettingsRow menuData{"Hide what your menus list",
+                         "Files, pages, tabs, and windows stay on this computer. Ovix sees only commands.", false,
+                         std::nullopt};
+    SettingsRow learning{"Remember what I run", "Put the commands you run often at the top", false, std::nullopt};
+    if (!hasAssistant) {
+        const std::string folder = assistantFolder.empty() ? "$XDG_CONFIG_HOME/Kivo" : assistantFolder;
+        return {
+            std::move(menuData),
+            {"Ovix is not set up",
+             "Kivo finds apps, commands, and files by name on this computer. To connect Ovix, put its address under "
+             "KivoBackendURL in " + folder + "/Info.plist, and its key and token in the files assistant-key and "
+             "assistant-token beside it.",
+             false, std::nullopt},
+            {"Search folders", "Includes subfolders. Used for name search.", false, std::nullopt},
+            std::move(learning),
+        };
+    }
     return {
-        {"Hide what your menus list", "Files, pages, tabs, and windows stay on this computer. Ovix sees only commands.",
-         false, std::nullopt},
+        std::move(menuData),
         {"Find files with Ovix",
          "Kivo’s server sends filenames and folders to Ovix. File contents stay on this computer. Off, files are found "
          "by name only.",
          false, std::nullopt},
         {"Search folders", "Includes subfolders. Used for name search and Ovix.", false, std::nullopt},
-        {"Remember what I run", "Put the commands you run often at the top", false, std::nullopt},
+        std::move(learning),
     };
+}
+
+std::vector<SettingsRow> PrivacySettingsPage::rows() const {
+    return rows(services_.hasAssistant, FileFormat::homeAbbreviated(services_.assistantFolder, services_.home));
 }
 
 SettingsRow PrivacySettingsPage::historyRow() const {
@@ -155,7 +175,7 @@ QVariantList PrivacySettingsPage::qmlFailures() const {
     return list;
 }
 
-QVariantList PrivacySettingsPage::qmlRows() {
+QVariantList PrivacySettingsPage::qmlRows() const {
     QVariantList list;
     for (const SettingsRow& row : rows()) list.append(QVariant::fromValue(row));
     return list;

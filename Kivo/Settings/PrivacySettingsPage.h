@@ -34,6 +34,7 @@ class PrivacySettingsPage final : public QObject {
     Q_PROPERTY(QString clearHelp READ qmlClearHelp NOTIFY clearChanged)
     Q_PROPERTY(QVariant historyRow READ qmlHistoryRow NOTIFY clearChanged)
     Q_PROPERTY(QVariantList rows READ qmlRows CONSTANT)
+    Q_PROPERTY(bool hasAssistant READ hasAssistant CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
 
 public:
@@ -50,6 +51,11 @@ public:
         // The user's home folder, written as "~" in the chips' help.
         std::optional<std::string> home;
         bool reduceMotion = false;
+        // Whether the assistant is set up; without it the page offers nothing that needs it
+        // and says where its settings go.
+        bool hasAssistant = false;
+        // Kivo's folder in the user's settings folder, which holds the assistant's settings.
+        std::string assistantFolder = "$XDG_CONFIG_HOME/Kivo";
     };
 
     struct Chip {
@@ -67,8 +73,13 @@ public:
     explicit PrivacySettingsPage(Services services, QObject* parent = nullptr);
     ~PrivacySettingsPage() override;
 
-    // Rows of the three switches, the folders and the learning switch, in page order.
-    static std::vector<SettingsRow> rows();
+    // Rows of the three switches, the folders and the learning switch, in page order. Without
+    // an assistant the page leaves off the first row, whose switch only keeps menu data from the
+    // assistant; the second says it is not set up and where its settings go (`assistantFolder`,
+    // written with "~" for the home folder), and the others do not mention it.
+    static std::vector<SettingsRow> rows(bool hasAssistant, const std::string& assistantFolder = {});
+    std::vector<SettingsRow> rows() const;
+    bool hasAssistant() const { return services_.hasAssistant; }
     SettingsRow historyRow() const;
 
     std::vector<Chip> chips() const;
@@ -115,7 +126,7 @@ private:
     QString qmlClearTitle() const { return QString::fromStdString(clearTitle()); }
     QString qmlClearHelp() const { return QString::fromStdString(clearHelp()); }
     QVariant qmlHistoryRow() const { return QVariant::fromValue(historyRow()); }
-    static QVariantList qmlRows();
+    QVariantList qmlRows() const;
 
     Services services_;
     QPointer<SearchModel> fileSearch_;

@@ -16,7 +16,10 @@ CompanionGroupBox {
     Column {
         width: root.width
 
+        // Its switch keeps menu data from the assistant only, so it shows only with one.
         SettingsRowView {
+            objectName: "menuDataRow"
+            visible: root.page.hasAssistant
             row: root.page.rows[0]
             CompanionToggle {
                 objectName: "hideMenuDataSwitch"
@@ -25,11 +28,13 @@ CompanionGroupBox {
                 onToggled: (on) => root.page.hideMenuData = on
             }
         }
-        Separator {}
+        Separator { visible: root.page.hasAssistant }
         SettingsRowView {
             row: root.page.rows[1]
+            // Without an assistant the row only says so: there is nothing to turn on.
             CompanionToggle {
                 objectName: "ovixFilesSwitch"
+                visible: root.page.hasAssistant
                 label: root.page.rows[1].title
                 checked: root.page.searchFilesWithOvix
                 onToggled: (on) => root.page.searchFilesWithOvix = on

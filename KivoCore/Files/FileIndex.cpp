@@ -43,6 +43,10 @@ bool isPackage(std::string_view piece) {
     });
 }
 
+// The library leaves hidden files out of a plain folder but lists them inside a git work tree,
+// and has no option for it; we list none anywhere below a search folder. "." names no file.
+bool isHidden(std::string_view piece) { return piece.size() > 1 && piece.front() == '.' && piece != ".."; }
+
 // The library replaces bytes that are not UTF-8 by U+FFFD; such a path names no file that
 // exists, and a mangled name must not become a row.
 bool namesExistingFile(const std::string& rootPath, std::string_view path) {
@@ -144,7 +148,7 @@ std::optional<FileIndex::CheckedPath> FileIndex::checkedPath(const std::string& 
     const std::vector<std::string_view> pieces(split.begin(), split.end());
     if (pieces.empty()) return std::nullopt;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i] == "..") return std::nullopt;
+        if (isHidden(pieces[i]) || pieces[i] == "..") return std::nullopt;
         if (i + 1 < pieces.size() && isPackage(pieces[i])) return std::nullopt;
     }
     CheckedPath checked;
@@ -170,7 +174,7 @@ bool FileIndex::plainPath(std::string_view relative) {
     if (relative.find("\xEF\xBF\xBD") != std::string_view::npos) return false;
     const PathPieces pieces(relative);
     for (auto piece = pieces.begin(); piece != pieces.end(); ++piece) {
-        if (*piece == "." || *piece == "..") return false;
+        if ((*piece).starts_with('.')) return false;
         if (!piece.last() && isPackage(*piece)) return false;
     }
     return true;

@@ -103,7 +103,8 @@ public:
     std::vector<FileEntry> folders(std::string_view query, int limit);
 
     // The entry for a path the library returned for `root`, or none when the path is empty,
-    // climbs out, is absolute, lies inside a package or is not a name this system can have.
+    // climbs out, is absolute, is or lies inside a hidden file or folder (a name starting with
+    // "."), lies inside a package or is not a name this system can have.
     static std::optional<FileEntry> entry(const Url& root, const char* path, FileEntry::Kind kind,
                                           std::uint64_t size, std::uint64_t modifiedSeconds);
     // One element of each list in turn, skipping URLs already taken, up to `limit` (at least 1).

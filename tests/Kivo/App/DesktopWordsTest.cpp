@@ -161,7 +161,8 @@ TEST(DesktopWords, TheLaunchersTexts) {
 
 TEST(DesktopWords, TheSettingsTexts) {
     Texts texts;
-    for (const SettingsRow& row : PrivacySettingsPage::rows()) texts.add("privacy", row);
+    for (const bool hasAssistant : {true, false})
+        for (const SettingsRow& row : PrivacySettingsPage::rows(hasAssistant, "~/.config/Kivo")) texts.add("privacy", row);
     for (const SettingsRow& row : BehaviorSettingsPage::rows()) texts.add("behavior", row);
     texts.add("behavior", BehaviorSettingsPage::confirmHelpText);
     texts.add("general", GeneralSettingsPage::scopeLabels());

@@ -22,9 +22,14 @@ TEST(LauncherHeader, NamesEachScope) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LauncherHeader::prompt(c.scope, c.appName), c.prompt);
+        EXPECT_EQ(LauncherHeader::prompt(c.scope, c.appName, true), c.prompt);
         EXPECT_EQ(LauncherHeader::searchAccessibilityLabel(c.scope, c.appName), c.label);
         EXPECT_EQ(LauncherHeader::scopeName(c.scope, c.appName), c.scopeName);
         EXPECT_EQ(LauncherHeader::nextScope(c.scope), c.next);
     }
+}
+
+TEST(LauncherHeader, WithoutAnAssistantTheFilesPromptAsksOnlyForAName) {
+    EXPECT_EQ(LauncherHeader::prompt(Scope::files, "Editor", false), "Find a file");
+    EXPECT_EQ(LauncherHeader::prompt(Scope::commands, "", false), "Apps and system commands");
 }

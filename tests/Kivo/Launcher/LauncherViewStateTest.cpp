@@ -117,6 +117,19 @@ TEST_F(LauncherViewStateTest, TheMenusScopeWithoutAnAppSaysSo) {
     EXPECT_EQ(state->prompt(), "Say what  should do");
 }
 
+TEST_F(LauncherViewStateTest, TheFilesPromptOffersADescriptionOnlyWithAnAssistant) {
+    openInMac();
+    makeState();
+    model->scopes().select(Scope::files);
+    settle();
+    EXPECT_EQ(state->prompt(), "Find a file") << "no assistant was given";
+    QSignalSpy header(state.get(), &LauncherViewState::headerChanged);
+    state->hasAssistant = [] { return true; };
+    state->refresh();
+    EXPECT_EQ(state->prompt(), "Find a file or describe it");
+    EXPECT_EQ(header.count(), 1);
+}
+
 TEST_F(LauncherViewStateTest, FileBannersFollowThePreferences) {
     openInMac();
     makeState();

@@ -1,6 +1,7 @@
 #include "Kivo/Settings/ClipboardSettingsPage.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
 #include "Kivo/Settings/ExcludedApp.h"
+#include "Kivo/Settings/ExcludedPrograms.h"
 #include "Kivo/Shell/HotKeys.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
 #include "Platform/Memory/MemoryKeyboardLayout.h"
@@ -46,20 +47,45 @@ protected:
 
 } // namespace
 
-TEST_F(ClipboardSettingsPageTest, ShowsTheDefaultExcludedAppsSortedByIdentifierWithUpperCaseFirst) {
-    std::vector<std::string> ids;
-    for (const auto& [id, name] : page.excludedApps()->apps()) ids.push_back(id);
-    // Byte order: digits, then upper case before lower case ("Passwords" before "keychainaccess").
-    EXPECT_EQ(ids, (std::vector<std::string>{"1password", "bitwarden", "com.1password.1password",
-                                             "com.agilebits.onepassword7", "com.apple.Passwords",
-                                             "com.apple.keychainaccess", "com.bitwarden.desktop", "keepassxc",
-                                             "org.gnome.World.Secrets", "org.gnome.seahorse.Application",
-                                             "org.keepassxc.KeePassXC", "seahorse", "secrets"}));
+TEST_F(ClipboardSettingsPageTest, ShowsEachDefaultExcludedProgramOnceUnderItsLinuxName) {
+    using Apps = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(page.excludedApps()->apps(), (Apps{{"1password", "1Password"},
+                                                 {"bitwarden", "Bitwarden"},
+                                                 {"keepassxc", "KeePassXC"},
+                                                 {"seahorse", "Passwords and Keys"},
+                                                 {"secrets", "Secrets"}}));
 
-    for (const auto& [id, name] : ClipboardPreferences::defaultExcludedApps()) page.excludedApps()->remove(QString::fromStdString(id));
+    // A program goes with all its ids; the macOS apps' ids stay stored, unshown.
+    for (const auto& [id, name] : page.excludedApps()->apps()) page.excludedApps()->remove(QString::fromStdString(id));
     EXPECT_TRUE(page.excludedApps()->apps().empty());
+    std::vector<std::string> kept;
+    for (const auto& [id, name] : preferences.excludedApps()) kept.push_back(id);
+    EXPECT_EQ(kept, (std::vector<std::string>{"com.agilebits.onepassword7", "com.apple.Passwords", "com.apple.keychainaccess"}));
     ASSERT_TRUE(defaults.dictionary("clipboard.excludedApps"));
-    EXPECT_TRUE(defaults.dictionary("clipboard.excludedApps")->empty()) << "the empty list is stored";
+    EXPECT_EQ(defaults.dictionary("clipboard.excludedApps")->size(), 3u);
+}
+
+TEST(ExcludedPrograms, OneLinePerProgramOfThisDesktop) {
+    using Map = std::map<std::string, std::string>;
+    using Programs = std::vector<ExcludedPrograms::Program>;
+    struct Case {
+        const char* name;
+        Map stored;
+        Programs shown;
+    };
+    const Case cases[] = {
+        {"only the macOS id of a Linux program", {{"com.bitwarden.desktop", "Bitwarden"}}, {{"bitwarden", "Bitwarden"}}},
+        {"desktop id and executable", {{"org.keepassxc.KeePassXC", "KeePassXC"}, {"keepassxc", "KeePassXC"}},
+         {{"keepassxc", "KeePassXC"}}},
+        {"the name an added entry gave wins", {{"org.gnome.seahorse.Application", "Passwords and Keys"}, {"seahorse", "Seahorse"}},
+         {{"seahorse", "Seahorse"}}},
+        {"macOS apps are not shown", {{"com.apple.keychainaccess", "Keychain Access"}, {"com.apple.Passwords", "Passwords"},
+                                      {"com.agilebits.onepassword7", "1Password 7"}}, {}},
+        {"an app the user added", {{"vault", "Vault"}, {"tool", ""}}, {{"tool", "tool"}, {"vault", "Vault"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExcludedPrograms::shown(c.stored), c.shown) << c.name;
+    EXPECT_EQ(ExcludedPrograms::idsOf("secrets"), (std::vector<std::string>{"secrets", "org.gnome.World.Secrets"}));
+    EXPECT_EQ(ExcludedPrograms::idsOf("vault"), (std::vector<std::string>{"vault"}));
 }
 
 TEST_F(ClipboardSettingsPageTest, AddAppReadsDesktopEntriesAsDataAndRenamesAKnownIdInPlace) {

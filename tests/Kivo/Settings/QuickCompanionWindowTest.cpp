@@ -1,3 +1,4 @@
+#include "Kivo/Settings/PrivacySettingsPage.h"
 #include "Kivo/Settings/QuickCompanionWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
 #include "tests/Kivo/Settings/CompanionFixture.h"
@@ -156,6 +157,41 @@ TEST_F(QuickCompanionWindowTest, TheGeneralAndPrivacyPagesShowTheirState) {
     ASSERT_NE(clear, nullptr);
     QMetaObject::invokeMethod(clear, "clicked");
     EXPECT_EQ(clear->property("text").toString(), QStringLiteral("Confirm Clear"));
+    EXPECT_EQ(warnings.text(), "");
+}
+
+TEST_F(QuickCompanionWindowTest, ThePrivacyPageOffersOvixOnlyWhileItIsSetUp) {
+    for (const bool hasAssistant : {false, true}) {
+        SCOPED_TRACE(hasAssistant ? "set up" : "not set up");
+        CompanionView::Services made = services();
+        made.hasAssistant = [hasAssistant] { return hasAssistant; };
+        made.assistantFolder = "/home/ana/.config/Kivo";
+        made.home = "/home/ana";
+        CompanionView privacy(made, callbacks(), nullptr);
+        privacy.select(CompanionSection::privacy);
+        window = std::make_unique<QuickCompanionWindow>(privacy, [] { return QIcon(); });
+        ASSERT_TRUE(window->hasContent()) << warnings.text();
+        showWindow();
+        for (const char* assistantOnly : {"ovixFilesSwitch", "menuDataRow", "hideMenuDataSwitch"}) {
+            QQuickItem* item = find(assistantOnly);
+            ASSERT_NE(item, nullptr) << assistantOnly;
+            EXPECT_EQ(item->isVisible(), hasAssistant) << assistantOnly;
+        }
+        const auto* page = qobject_cast<PrivacySettingsPage*>(privacy.page());
+        ASSERT_NE(page, nullptr);
+        const std::vector<SettingsRow> rows = page->rows();
+        ASSERT_EQ(rows.size(), 4u);
+        if (hasAssistant) {
+            EXPECT_EQ(rows[1].title, "Find files with Ovix");
+        } else {
+            EXPECT_EQ(rows[1].title, "Ovix is not set up");
+            for (const char* where : {"~/.config/Kivo/Info.plist", "KivoBackendURL", "assistant-key", "assistant-token"})
+                EXPECT_NE(rows[1].detail.find(where), std::string::npos) << where;
+            for (const std::size_t i : {2u, 3u})
+                EXPECT_EQ((rows[i].title + rows[i].detail).find("Ovix"), std::string::npos) << rows[i].detail;
+        }
+        window.reset();  // before the view it shows
+    }
     EXPECT_EQ(warnings.text(), "");
 }
 

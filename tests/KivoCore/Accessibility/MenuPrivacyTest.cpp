@@ -35,11 +35,56 @@ TEST(MenuPrivacy, Rules) {
         {"deep under History", "Earlier", {"History", "Last Week", "Monday"}, "", true},
         {"Recently Closed with a shortcut", "Reopen", {"History", "Recently Closed"}, "⇧⌘T", false},
         {"Bookmarks", "News", {"Bookmarks"}, "", true},
-        {"menu titles match exactly", "Today", {"history"}, "", false},
+        {"menu titles match in any case", "Today", {"history"}, "", true},
+        {"a menu only named like a list", "Today", {"Histories"}, "", false},
         {"ordinary item", "Copy", {"Edit"}, "", false},
         {"empty path", "Copy", {}, "", false},
     };
     for (const auto& c : cases) EXPECT_EQ(MenuPrivacy::isData(c.title, c.path, c.shortcut), c.isData) << c.name;
+}
+
+// The titles the toolkits give their recent-file menus, with their mnemonic markers and
+// ellipses as an accessibility reader may pass them on.
+TEST(MenuPrivacy, LinuxRecentMenus) {
+    struct Case {
+        const char* name;
+        std::string title;
+        std::vector<std::string> path;
+        std::string shortcut;
+        bool isData;
+    };
+    const std::vector<Case> cases = {
+        {"GTK Recent Files", "Quarterly Budget", {"File", "Recent Files"}, "", true},
+        {"GTK mnemonic and ellipsis", "Quarterly Budget", {"File", "_Recent Files\u2026"}, "", true},
+        {"GNOME Recent Documents", "Quarterly Budget", {"Document", "Recent Documents"}, "", true},
+        {"LibreOffice Recent Documents", "Quarterly Budget", {"File", "Recent Doc_uments"}, "", true},
+        {"Qt Open Recent with three dots", "Quarterly Budget", {"File", "Open Recent..."}, "", true},
+        {"KDE mnemonic", "Quarterly Budget", {"&File", "Open &Recent"}, "", true},
+        {"Qt Recent Projects", "kivo", {"File", "Recent P&rojects"}, "", true},
+        {"KDE Recently Closed Tabs", "Downloads", {"Go", "Recently Closed Tabs"}, "", true},
+        {"Firefox tabs under History", "Mail", {"History", "Recently Closed Tabs"}, "", true},
+        {"upper case", "Quarterly Budget", {"File", "OPEN RECENT"}, "", true},
+        {"a recent file with its shortcut", "Quarterly Budget", {"File", "Recent Files"}, "Ctrl+1", false},
+        {"KDE file and folder", "notes.txt [~/Documents]", {"File"}, "", true},
+        {"KDE name and absolute folder", "Quarterly Budget [/srv/share]", {"Edit"}, "Ctrl+1", true},
+        {"brackets that hold no folder", "Zoom [Fit]", {"View"}, "", false},
+        {"mnemonic in a file name", "_notes.txt", {"Edit"}, "", true},
+        {"doubled marker is the character", "Save && Close", {"File"}, "", false},
+        {"GTK Window menu", "Palette", {"_Window"}, "", true},
+        {"the menu item itself", "Recent Files", {"File"}, "", false},
+        {"clearing the list is a command", "Clear List", {"File"}, "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MenuPrivacy::isData(c.title, c.path, c.shortcut), c.isData) << c.name;
+}
+
+TEST(MenuPrivacy, PlainTitles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"_Recent Files\u2026", "Recent Files"}, {"Open &Recent...", "Open Recent"}, {"Save && Close", "Save & Close"},
+        {"snake__case", "snake_case"},           {"Trailing_", "Trailing_"},         {"  Spaced \u2026 ", "Spaced"},
+        {"Wait.", "Wait."},
+    };
+    for (const auto& [title, plain] : cases) EXPECT_EQ(MenuPrivacy::plainTitle(title), plain) << title;
+    EXPECT_EQ(MenuPrivacy::normalizedTitle("Open &Recent\u2026"), "open recent");
 }
 
 TEST(MenuPrivacy, ReadsTheCommandsPathFromItsDetail) {

@@ -1,6 +1,7 @@
 // The index over the real file-index library, on temp trees.
 #include "KivoCore/Files/FileIndex.h"
 #include "Platform/Memory/MemoryFolderWatcher.h"
+#include "tests/Support/GitWorkTree.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -196,6 +197,42 @@ TEST(FileIndexInterleave, TakesOneOfEachListInTurnWithoutDuplicates) {
     const auto a = make("A"), b = make("B"), c = make("C"), d = make("D"), e = make("E");
     EXPECT_EQ(FileIndex::interleave({{a, b, c}, {d}, {a, e}}, 4), (std::vector<FileEntry>{a, d, b, e}));
     EXPECT_EQ(FileIndex::interleave({{a, b}, {}}, 1), (std::vector<FileEntry>{a}));
+}
+
+// The library lists hidden files inside a git work tree but not in a plain folder; neither lists any.
+TEST(FileIndexHidden, NoHiddenFileOrFolderIsListedInAGitWorkTreeOrAPlainFolder) {
+    for (const bool git : {true, false}) {
+        SCOPED_TRACE(git ? "git work tree" : "plain folder");
+        TempFolder temp;
+        const auto root = temp / "Project";
+        if (git) test::gitInit(root);
+        temp.write("Project/.env", "TOKEN=1");
+        temp.write("Project/.secretnotes", "x");
+        temp.write("Project/.hiddendir/inner.txt", "x");
+        temp.write("Project/.gitignore", "build/\n");
+        temp.write("Project/docs/.private/key.txt", "x");
+        temp.write("Project/docs/.draft.md", "x");
+        temp.write("Project/docs/readme.md", "x");
+        temp.write("Project/visible.txt", "x");
+        FileIndex index({folderURL(root)}, {}, std::nullopt);
+        index.waitForInitialScan();
+
+        std::set<std::string> found;
+        const auto take = [&](const std::vector<std::string>& list) { found.insert(list.begin(), list.end()); };
+        for (const char* query : {"env", ".env", "secretnotes", "hiddendir", "inner", "inner.txt", "gitignore",
+                                  ".gitignore", "private", "key.txt", "draft", "readme", "visible", "txt"}) {
+            for (const auto& hit : index.filenameHits(query, 50)) found.insert(hit.command.id().substr(hit.command.id().find('.') + 1));
+            take(paths(index.search(query, 100)));
+            take(paths(index.folders(query, 20)));
+        }
+        take(paths(index.files({"txt", "md", "env", "gitignore", "secretnotes"}, 100)));
+        take(paths(index.nameEntries("inner", 20)));
+
+        EXPECT_TRUE(found.contains((root / "visible.txt").string()));
+        EXPECT_TRUE(found.contains((root / "docs/readme.md").string()));
+        for (const auto& path : found)
+            EXPECT_EQ(path.find("/."), std::string::npos) << path << " is hidden";
+    }
 }
 
 TEST(FileIndexRoots, AFolderTheLibraryRefusesIsReportedWhileTheOtherWorks) {

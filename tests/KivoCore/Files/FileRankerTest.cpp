@@ -6,6 +6,7 @@
 #include "KivoCore/Files/FileRanker.h"
 #include "Platform/CancellationError.h"
 #include "Platform/Memory/ManualClock.h"
+#include "tests/Support/GitWorkTree.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -296,6 +297,32 @@ TEST_F(FileRankerTest, FoldersTakeAtMostHalfTheBudgetWhenFilesAreWantedToo) {
         files.rank("notes", {});
         EXPECT_EQ(rankingBodies().size(), (c.folders + c.files + 124) / 125) << c.name;
     }
+}
+
+TEST_F(FileRankerTest, NoHiddenNameOfAGitWorkTreeIsSent) {
+    test::gitInit(temp.path());
+    temp.write(".env", "TOKEN=1");
+    temp.write(".secretnotes", "x");
+    temp.write(".hiddendir/inner.txt", "x");
+    temp.write(".gitignore", "build/\n");
+    temp.write("notes/.draft.txt", "x");
+    temp.write("notes/plan1.txt", "x");
+    const FileRanker files = ranker(answer(
+        {}, 1,
+        {{"interpretation",
+          {{"restriction", "broad"}, {"extensions", {"txt", "env", "gitignore", "secretnotes"}}, {"includeFolders", true},
+           {"requiresRanking", true}}}}));
+    files.rank("secret notes", {});
+    std::vector<std::string> names;
+    for (const Json& body : rankingBodies())
+        for (const Json& file : body["files"]) {
+            const std::string name = file["name"], folder = file["folder"];
+            names.push_back(name);
+            EXPECT_FALSE(name.starts_with('.')) << name;
+            EXPECT_EQ(folder.find("/."), std::string::npos) << folder;
+        }
+    EXPECT_THAT(names, testing::Contains("plan1.txt"));
+    EXPECT_THAT(names, testing::Contains("notes"));
 }
 
 TEST_F(FileRankerTest, FailuresEndTheRankingWithTheClientsError) {
