@@ -33,7 +33,7 @@ QString shippedText(const QString& name) {
 // The keys of a table file's `var table = { "name": { … }, … }`.
 std::set<std::string> glyphNames(const QString& file) {
     std::set<std::string> names;
-    static const QRegularExpression key(QStringLiteral(R"(^\s*"([^"]+)"\s*:\s*\{)"),
+    static const QRegularExpression key(QStringLiteral(R"re(^\s*"([^"]+)"\s*:\s*\{)re"),
                                         QRegularExpression::MultilineOption);
     for (auto match = key.globalMatch(shippedText(file)); match.hasNext();)
         names.insert(match.next().captured(1).toStdString());
@@ -77,7 +77,7 @@ std::vector<std::string> launcherSymbolNames() {
 // Names the views write themselves: `name: "…"` inside a ClipboardSymbol or SymbolIcon.
 std::vector<std::string> namesWrittenIn(const QString& component) {
     std::vector<std::string> names;
-    const QRegularExpression use(component + QStringLiteral(R"(\s*\{[^{}]*?\bname:\s*"([^"]*)\")"));
+    const QRegularExpression use(component + QStringLiteral(R"re(\s*\{[^{}]*?\bname:\s*"([^"]*)")re"));
     const QStringList views = QDir(glyphQmlFolder).entryList({QStringLiteral("*.qml")});
     for (const QString& view : views)
         for (auto match = use.globalMatch(shippedText(view)); match.hasNext();)
