@@ -176,8 +176,11 @@ ClipboardEntry ClipboardStore::insert(const ClipboardEntry& entry, const std::st
 
 std::vector<Uuid> ClipboardStore::victims(const ClipboardLimits& limits, Date now, std::int64_t incomingBytes,
                                           std::int64_t incomingCount, bool allowPinnedOverflow) const {
-    const auto retention = cutoff(now, static_cast<double>(limits.retentionDays) * 86400.0);
-    const auto tokens = limits.tokenLifetime ? cutoff(now, limits.tokenLifetime->count()) : std::nullopt;
+    // Copies from before these dates are too old, and tokens expired; the clock's earliest date
+    // when there is no such limit, which nothing precedes.
+    const Date retention = cutoff(now, static_cast<double>(limits.retentionDays) * 86400.0).value_or(Date::min());
+    const Date tokens =
+        limits.tokenLifetime ? cutoff(now, limits.tokenLifetime->count()).value_or(Date::min()) : Date::min();
 
     std::int64_t size = totalBytes() + incomingBytes;
     std::int64_t count = static_cast<std::int64_t>(index_.entries().size()) + incomingCount;
@@ -186,19 +189,19 @@ std::vector<Uuid> ClipboardStore::victims(const ClipboardLimits& limits, Date no
     auto candidate = unpinnedByAge_.begin();
     for (; candidate != unpinnedByAge_.end(); ++candidate) {
         const auto& [copiedAt, id] = *candidate;
-        const bool old = retention && copiedAt < *retention;
+        const bool old = copiedAt < retention;
         const bool overLimit = size > limits.bytes || count > limits.count;
         // From here on nothing is too old and the limits hold, so only expired tokens remain.
         if (!old && !overLimit) break;
-        if (old || overLimit || (tokens && copiedAt < *tokens && isToken(*candidate))) {
+        if (old || overLimit || (copiedAt < tokens && isToken(*candidate))) {
             found.push_back(id);
             size -= index_.entries().at(id).byteCount;
             count -= 1;
         }
     }
-    if (tokens && candidate != unpinnedByAge_.end()) {
+    if (candidate != unpinnedByAge_.end()) {
         for (auto token = unpinnedTokensByAge_.lower_bound(*candidate); token != unpinnedTokensByAge_.end(); ++token) {
-            if (!(token->first < *tokens)) break;
+            if (!(token->first < tokens)) break;
             found.push_back(token->second);
             size -= index_.entries().at(token->second).byteCount;
             count -= 1;

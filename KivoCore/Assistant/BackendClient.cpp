@@ -85,14 +85,19 @@ std::optional<std::string> BackendClient::currentToken() const {
 }
 
 void BackendClient::warmUp(std::stop_token stop) const {
-    std::optional<std::string> token = currentToken();
-    if (!token) return;
+    // A plain string, not an optional copy: GCC's flow analysis took the optional's wipe for a
+    // read of an uninitialised string.
+    TokenCopies copies;
+    {
+        std::lock_guard lock(tokenMutex_);
+        if (!token_) return;
+        copies.token = *token_;
+    }
     try {
         // The answer ("warmed") is read by no one, so only the exchange matters.
-        send(BackendRequest::warmUpPath, BackendRequest::warmUp(), *token, timeouts_.warmUp, stop);
+        send(BackendRequest::warmUpPath, BackendRequest::warmUp(), copies.token, timeouts_.warmUp, stop);
     } catch (const std::exception&) {
     }
-    wipe(token);
 }
 
 BackendAnswer BackendClient::commands(std::string_view query, const OvixQuestions::Scope& scope,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ public:
     const TempFolder& folder() const { return folder_; }
     void reopen() {
         store_.reset();
-        store_.emplace(file_);
+        store_ = std::make_unique<ClipboardStore>(file_);
     }
     void close() { store_.reset(); }
 
@@ -80,7 +81,9 @@ public:
 private:
     TempFolder folder_;
     std::filesystem::path file_;
-    std::optional<ClipboardStore> store_;
+    // Not an optional: GCC 12's flow analysis read the optional's reset as a use of the store's
+    // uninitialised members (-Wmaybe-uninitialized).
+    std::unique_ptr<ClipboardStore> store_;
 };
 
 } // namespace kivo::test
