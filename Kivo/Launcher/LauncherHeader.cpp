@@ -7,11 +7,13 @@
 namespace kivo {
 
 QString LauncherHeader::prompt(Scope scope, const QString& appName) {
-    return ScopeLook::text(ScopeLook::of(scope).prompt, appName);
+    const ScopeLook& look = ScopeLook::of(scope);
+    return ScopeLook::text(look.prompt, look.promptWithoutApp, appName);
 }
 
 QString LauncherHeader::searchAccessibilityLabel(Scope scope, const QString& appName) {
-    return ScopeLook::text(ScopeLook::of(scope).searchLabel, appName);
+    const ScopeLook& look = ScopeLook::of(scope);
+    return ScopeLook::text(look.searchLabel, look.searchLabelWithoutApp, appName);
 }
 
 QString LauncherHeader::scopeName(Scope scope, const QString& appName) {

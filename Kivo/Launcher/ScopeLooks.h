@@ -22,6 +22,9 @@ struct ScopeLook {
     // "%1" stands for the menu app's name.
     const char* prompt;
     const char* searchLabel;
+    // The two above while there is no app to name; only for texts that name one.
+    const char* promptWithoutApp;
+    const char* searchLabelWithoutApp;
     const char* noMatchesTitle;
     ScopeSegment::Icon segmentIcon;
     const char* segmentSymbol;  // for a symbol icon
@@ -33,8 +36,8 @@ struct ScopeLook {
     bool offersAnotherScope;
 
     static const ScopeLook& of(Scope scope);
-    // Fills "%1" with the app's name.
-    static QString text(const char* pattern, const QString& appName);
+    // Fills "%1" with the app's name; `withoutApp` when there is none.
+    static QString text(const char* pattern, const char* withoutApp, const QString& appName);
 };
 
 } // namespace kivo
