@@ -34,8 +34,10 @@ QFont Keycap::font() const {
 
 double Keycap::textBaseline() const {
     const QRectF ink = QFontMetricsF(font()).tightBoundingRect(key);
-    // The ink's top is above the baseline (negative), its bottom at or below it.
-    return height / 2 - (ink.top() + ink.bottom()) / 2 + verticalOffset();
+    // The letters' body, from the top of their ink (above the baseline, so negative) down to the
+    // baseline: a descender ("p" of "space") hangs below it, as it does in a line of text.
+    const double bottom = std::min(ink.bottom(), 0.0);
+    return height / 2 - (ink.top() + bottom) / 2 + verticalOffset();
 }
 
 double Keycap::width() const { return key == u"space" ? 40 : 24; }
