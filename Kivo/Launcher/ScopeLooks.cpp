@@ -11,7 +11,7 @@ using Scope = KivoPreferences::Scope;
 using Icon = ScopeSegment::Icon;
 
 constexpr std::array<ScopeLook, 3> looks{{
-    {Scope::menus, "Say what %1 should do", "Search %1 commands", "Switch to an app, then say what it should do",
+    {Scope::menus, "Say what %1 should do", "Search %1 commands", "Say what an app should do",
      "Search app commands", "No matching commands", Icon::Symbol,
      "filemenu.and.selection", ScopeLook::HeaderIcon::glyph, ScopeLook::Accent::menuApp, true, true},
     {Scope::commands, "Apps and system commands", "Search apps and system commands", nullptr, nullptr,

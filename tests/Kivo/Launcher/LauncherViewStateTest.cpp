@@ -114,7 +114,7 @@ TEST_F(LauncherViewStateTest, TheMenusScopeWithoutAnAppSaysSo) {
     EXPECT_DOUBLE_EQ(state->height(), 209);
     EXPECT_EQ(message.count(), 1);
     EXPECT_EQ(header.count(), 1);
-    EXPECT_EQ(state->prompt(), "Switch to an app, then say what it should do");
+    EXPECT_EQ(state->prompt(), "Say what an app should do");
 }
 
 TEST_F(LauncherViewStateTest, FileBannersFollowThePreferences) {
