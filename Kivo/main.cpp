@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     // Set while Kivo has a single thread; ended once the launch has made the panel's view.
     GraphicsProbeSkip graphicsProbeSkip(softwareRenderer);
     QApplication application(argc, argv);
+    // Also the class in every window's WM_CLASS, which the desktop entry's StartupWMClass names
+    // so that docks tie the windows to the entry.
     QApplication::setApplicationName(QStringLiteral("Kivo"));
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("dev.mervato.kivo"));

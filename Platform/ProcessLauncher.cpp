@@ -10,7 +10,7 @@ std::optional<std::int32_t> ProcessLauncher::Result::pid() const {
 ProcessLauncher::Result ProcessLauncher::start(const std::string& executable,
                                                const std::vector<std::string>& arguments,
                                                TerminationHandler onTermination) {
-    return launch(executable, arguments, ChildEnvironment::inherited(), ErrorOutput::inherited,
+    return launch(executable, arguments, ChildEnvironment::inherited(), ErrorOutput::logged,
                   std::move(onTermination));
 }
 
@@ -23,7 +23,7 @@ ProcessLauncher::Result ProcessLauncher::start(const std::string& executable,
 ProcessLauncher::Result ProcessLauncher::start(const std::string& executable,
                                                const std::vector<std::string>& arguments,
                                                const Environment& environment, TerminationHandler onTermination) {
-    return launch(executable, arguments, ChildEnvironment::filtered(environment), ErrorOutput::inherited,
+    return launch(executable, arguments, ChildEnvironment::filtered(environment), ErrorOutput::logged,
                   std::move(onTermination));
 }
 

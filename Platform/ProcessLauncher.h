@@ -35,11 +35,12 @@ public:
     static constexpr std::size_t errorOutputLimit = 2048;
     static constexpr std::size_t outputLimit = 16384;
 
-    // Whether the child's error stream is Kivo's own or kept for its Termination. Only for
-    // short-lived tools: a program that hands its stream on to a long-lived one would keep
-    // writing to a buffer of ours. `keptWithOutput` keeps the standard output too, for a tool
-    // whose answer is what it prints.
-    enum class ErrorOutput { inherited, kept, keptWithOutput };
+    // Where the child's error stream goes: to the launcher's log, a line at a time, for as long
+    // as the child or anything it leaves running writes to it; or kept for its Termination, only
+    // for short-lived tools, since a program that hands its stream on to a long-lived one would
+    // keep writing to a buffer of ours. `keptWithOutput` keeps the standard output too, for a
+    // tool whose answer is what it prints.
+    enum class ErrorOutput { logged, kept, keptWithOutput };
 
     struct Failure {
         enum class Reason { executableMissing, notStarted };

@@ -27,7 +27,8 @@ public:
     };
     // Completions may run on any thread, and before the call that takes them returns.
     using OpenApplicationCompletion = std::function<void(OpenedApplication)>;
-    using OpenCompletion = std::function<void(bool opened)>;
+    // None when it opened, else why not, in words that follow "did not open: ".
+    using OpenCompletion = std::function<void(std::optional<std::string> failure)>;
 
     virtual ~Workspace() = default;
 

@@ -8,9 +8,9 @@
 namespace kivo::gallery {
 
 struct SeeThrough {
-    // Text behind that differs from its surroundings by less than this cannot be made out
-    // against the panel's own text.
-    static constexpr double limit = 1.1;
+    // The surface is opaque: only the rounding of colour channels may tell white from black
+    // behind it.
+    static constexpr double limit = 1.01;
 
     // The panel, grabbed with its transparency, over black text on white and coloured blocks.
     static QImage overBusyDesktop(const QImage& panel);

@@ -494,6 +494,10 @@ CompanionWindow& AppDelegate::companion() {
     callbacks.openAccessibilitySettings = [self](std::function<void(const std::string&)> told) {
         if (self) self->core_.search().menus().grantAccessibility(std::move(told));
     };
+    callbacks.lastAccessibilityGrant = [self]() -> std::optional<std::string> {
+        if (!self) return std::nullopt;
+        return self->core_.search().menus().accessibilityGrantMessage();
+    };
     callbacks.clearHistory = [self] {
         if (self) self->core_.search().clearUsageHistory();
     };

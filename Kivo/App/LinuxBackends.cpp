@@ -153,6 +153,8 @@ LinuxBackends::LinuxBackends(Options options)
       defaults(makeDefaults(options, logSink)),
       http(std::make_shared<LazyHttpClient>(options.caFile)),
       ownPid(static_cast<std::int32_t>(getpid())),
+      // What the programs Kivo starts say on their error stream belongs in the log, not in Kivo's own.
+      posixLauncher_(Log(logSink).run),
       launcher_(options.processLauncher ? *options.processLauncher : posixLauncher_),
       workspace_(
           launcher_, [this] { return activeProcess_(); },
@@ -355,7 +357,7 @@ LoginItemService& LinuxBackends::loginItems() {
             [this](const std::filesystem::path& folder) {
                 std::error_code error;
                 std::filesystem::create_directories(folder, error);
-                workspace().open(Url::fileURL(folder.string(), true), [](bool) {});
+                workspace().open(Url::fileURL(folder.string(), true), {});
             });
     return *loginItems_;
 }

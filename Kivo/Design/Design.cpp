@@ -11,14 +11,9 @@ QLinearGradient Design::Gradient::brush() const {
 }
 
 const QColor& Design::panelSurface() {
-    // No compositor on X11 blurs what lies behind, so only a trace of it may show through.
-    static const QColor color = QColor::fromRgbF(30 / 255.f, 33 / 255.f, 38 / 255.f, 0.975f);
-    return color;
-}
-
-QColor Design::opaqueSurface() {
-    QColor color = panelSurface();
-    color.setAlphaF(1);
+    // Opaque: no compositor on X11 blurs what lies behind, and unblurred text behind the panel's
+    // own would only muddle it.
+    static const QColor color = QColor::fromRgbF(30 / 255.f, 33 / 255.f, 38 / 255.f, 1);
     return color;
 }
 

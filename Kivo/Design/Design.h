@@ -28,10 +28,9 @@ public:
     };
 
     // The launcher's surface is dark whatever the desktop's palette: every text colour below is
-    // made for it. Barely see-through where a compositor blends it, since nothing blurs the
-    // desktop behind (kivo-gallery --backdrop busy checks it); opaqueSurface otherwise.
+    // made for it. Opaque, compositor or not, since nothing blurs the desktop behind
+    // (kivo-gallery --backdrop busy checks it).
     static const QColor& panelSurface();
-    static QColor opaqueSurface();
     static const QColor& primaryText();
     static const QColor& secondaryText();
     // Laid over the surface under the footer.

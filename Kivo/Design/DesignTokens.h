@@ -9,7 +9,6 @@ namespace kivo {
 class DesignTokens final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QColor panelSurface READ panelSurface CONSTANT)
-    Q_PROPERTY(QColor opaqueSurface READ opaqueSurface CONSTANT)
     Q_PROPERTY(QColor primaryText READ primaryText CONSTANT)
     Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
     Q_PROPERTY(QColor footerFill READ footerFill CONSTANT)
@@ -28,7 +27,6 @@ public:
     explicit DesignTokens(QObject* parent = nullptr) : QObject(parent) {}
 
     QColor panelSurface() const { return Design::panelSurface(); }
-    QColor opaqueSurface() const { return Design::opaqueSurface(); }
     QColor primaryText() const { return Design::primaryText(); }
     QColor secondaryText() const { return Design::secondaryText(); }
     QColor footerFill() const { return Design::footerFill(); }

@@ -1,8 +1,9 @@
 #pragma once
 // One keyboard key drawn as a small rounded cap: what goes inside (text, or the return or tab
-// arrow), in which font, how wide, and the cap's fixed chrome. Words ("esc", "space", "Ctrl",
-// "Backspace") are set in smaller raised text and the cap grows to hold them; "space" gets a
-// wider cap; everything else is shown verbatim.
+// arrow), in which font, where its text sits, how wide, and the cap's fixed chrome. "esc" and
+// "space" are set in smaller raised text and "space" gets a wider cap; everything else, the
+// modifier names ("Ctrl", "Shift") too, is shown verbatim at the full size, and the cap grows to
+// hold a word.
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -18,6 +19,8 @@ class Keycap {
     Q_PROPERTY(double fontSize READ fontSize CONSTANT)
     Q_PROPERTY(double verticalOffset READ verticalOffset CONSTANT)
     Q_PROPERTY(double width READ width CONSTANT)
+    Q_PROPERTY(QFont font READ font CONSTANT)
+    Q_PROPERTY(double textBaseline READ textBaseline CONSTANT)
 
 public:
     enum class Content { text, returnArrow, tabArrow };
@@ -33,6 +36,12 @@ public:
     static constexpr QFont::Weight fontWeight = QFont::Medium;
     // Negative is up.
     double verticalOffset() const;
+    // The text's font: fontSize() in pixels, medium weight, the application's face.
+    QFont font() const;
+    // Where the text's baseline sits below the cap's top: its letters' ink is centred in the
+    // cap, then moved by verticalOffset(). Centring the text's line box instead would leave
+    // letters without descenders above the middle.
+    double textBaseline() const;
     // The least width; a cap whose text is wider grows to it plus `textPadding` on each side.
     double width() const;
     static constexpr double textPadding = 6;

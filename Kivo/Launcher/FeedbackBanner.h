@@ -34,7 +34,7 @@ public:
 
     // What running the banner does, with the search model's operation it stands for.
     enum class Action {
-        openMenuSettings,     // hide the launcher, then ask for Accessibility access
+        openMenuSettings,     // ask for Accessibility access; the banner then says what happened
         chooseFileFolders,    // the folder picker for new search folders
         reviewFileAccess,     // the settings window at the search folders
         searchFilesWithOvix,  // turn the preference on, prepare the files, run the query again

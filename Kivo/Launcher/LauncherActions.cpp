@@ -33,8 +33,8 @@ void LauncherActions::submit() { HeaderKeyHandler(*this).submit(); }
 void LauncherActions::runFeedback(BannerKind kind) {
     switch (kind) {
     case BannerKind::permission:
-        // The system's prompt and settings come up in front, so the launcher gets out of the way first.
-        onClose();
+        // The launcher stays, and its banner shows what the grant did. A settings program that
+        // opens takes the focus, and the launcher goes then as it always does.
         onOpenMenuSettings();
         break;
     case BannerKind::fileSetup: onChooseFileFolders(); break;

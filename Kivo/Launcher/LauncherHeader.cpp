@@ -8,12 +8,13 @@ namespace kivo {
 
 QString LauncherHeader::prompt(Scope scope, const QString& appName, bool hasAssistant) {
     const ScopeLook& look = ScopeLook::of(scope);
-    return ScopeLook::text(!hasAssistant && look.promptWithoutAssistant ? look.promptWithoutAssistant : look.prompt,
-                           appName);
+    const char* pattern = !hasAssistant && look.promptWithoutAssistant ? look.promptWithoutAssistant : look.prompt;
+    return ScopeLook::text(pattern, look.promptWithoutApp, appName);
 }
 
 QString LauncherHeader::searchAccessibilityLabel(Scope scope, const QString& appName) {
-    return ScopeLook::text(ScopeLook::of(scope).searchLabel, appName);
+    const ScopeLook& look = ScopeLook::of(scope);
+    return ScopeLook::text(look.searchLabel, look.searchLabelWithoutApp, appName);
 }
 
 QString LauncherHeader::scopeName(Scope scope, const QString& appName) {

@@ -11,11 +11,14 @@ using Scope = KivoPreferences::Scope;
 using Icon = ScopeSegment::Icon;
 
 constexpr std::array<ScopeLook, 3> looks{{
-    {Scope::menus, "Say what %1 should do", nullptr, "Search %1 commands", "No matching commands", Icon::Symbol,
+    {Scope::menus, "Say what %1 should do", nullptr, "Search %1 commands", "Say what an app should do",
+     "Search app commands", "No matching commands", Icon::Symbol,
      "filemenu.and.selection", ScopeLook::HeaderIcon::glyph, ScopeLook::Accent::menuApp, true, true},
-    {Scope::commands, "Apps and system commands", nullptr, "Search apps and system commands", "No matching apps or commands",
+    {Scope::commands, "Apps and system commands", nullptr, "Search apps and system commands", nullptr, nullptr,
+     "No matching apps or commands",
      Icon::Glyph, "", ScopeLook::HeaderIcon::glyph, ScopeLook::Accent::kivo, false, true},
-    {Scope::files, "Find a file or describe it", "Find a file", "Search files", "No matching files", Icon::Symbol, "folder.fill",
+    {Scope::files, "Find a file or describe it", "Find a file", "Search files", nullptr, nullptr, "No matching files",
+     Icon::Symbol, "folder.fill",
      ScopeLook::HeaderIcon::folder, ScopeLook::Accent::fileManager, false, false},
 }};
 
@@ -34,9 +37,10 @@ const ScopeLook& ScopeLook::of(Scope scope) {
     return looks[static_cast<std::size_t>(std::find(all.begin(), all.end(), scope) - all.begin()) % looks.size()];
 }
 
-QString ScopeLook::text(const char* pattern, const QString& appName) {
+QString ScopeLook::text(const char* pattern, const char* withoutApp, const QString& appName) {
     QString text = QString::fromUtf8(pattern);
-    return text.contains(QStringLiteral("%1")) ? text.arg(appName) : text;
+    if (!text.contains(QStringLiteral("%1"))) return text;
+    return appName.isEmpty() ? QString::fromUtf8(withoutApp) : text.arg(appName);
 }
 
 } // namespace kivo

@@ -25,6 +25,9 @@ struct ScopeLook {
     // otherwise; none: the same.
     const char* promptWithoutAssistant;
     const char* searchLabel;
+    // The two above while there is no app to name; only for texts that name one.
+    const char* promptWithoutApp;
+    const char* searchLabelWithoutApp;
     const char* noMatchesTitle;
     ScopeSegment::Icon segmentIcon;
     const char* segmentSymbol;  // for a symbol icon
@@ -36,8 +39,8 @@ struct ScopeLook {
     bool offersAnotherScope;
 
     static const ScopeLook& of(Scope scope);
-    // Fills "%1" with the app's name.
-    static QString text(const char* pattern, const QString& appName);
+    // Fills "%1" with the app's name; `withoutApp` when there is none.
+    static QString text(const char* pattern, const char* withoutApp, const QString& appName);
 };
 
 } // namespace kivo

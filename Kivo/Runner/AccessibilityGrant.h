@@ -18,8 +18,10 @@ namespace kivo {
 struct AccessibilityGrant {
     static constexpr const char* gsettings = "/usr/bin/gsettings";
 
+    // Kivo may not read through the support before the next login: the sentence says so
+    // without claiming that it can already.
     static constexpr std::string_view switchedOnMessage =
-        "Accessibility is switched on. If menus still do not show, log out and back in.";
+        "Accessibility support is switched on. If menus do not show soon, log out and back in.";
     static constexpr std::string_view pageMessage =
         "Turn on the screen reader in Accessibility settings, then reopen the launcher.";
     static constexpr std::string_view instructions =

@@ -130,6 +130,13 @@ void CommandRunner::runInvocation(const ActionInvocation& invocation, const std:
         start(*call, title, reportingFailure(title));
 }
 
+std::function<void(std::string)> CommandRunner::tellingFailure() const {
+    // The workspace answers on any thread; `failed` is the main thread's.
+    return [failed = services_.failed, mainQueue = &services_.mainQueue](std::string message) {
+        mainQueue->post([failed, message = std::move(message)] { failed(message); });
+    };
+}
+
 ProcessStarter::WhenDone CommandRunner::reportingFailure(const std::string& title) const {
     return [failed = services_.failed, title](std::int32_t, const std::optional<std::string>& failure) {
         if (failure) failed(title + " failed: " + *failure);
@@ -152,20 +159,24 @@ void CommandRunner::run(const Command& command) {
     std::visit(
         Overloaded{
             [&](const Target::App& app) {
-                services_.workspace.openApplication(app.url, Workspace::OpenConfiguration{},
-                                                    [log, title](Workspace::OpenedApplication opened) {
-                                                        if (opened.error)
-                                                            log.error("%{public}s did not open: %{public}s", title,
-                                                                      *opened.error);
-                                                    });
+                services_.workspace.openApplication(
+                    app.url, Workspace::OpenConfiguration{},
+                    [log, title, tell = tellingFailure()](Workspace::OpenedApplication opened) {
+                        if (!opened.error) return;
+                        log.error("%{public}s did not open: %{public}s", title, *opened.error);
+                        tell(title + " did not open: " + *opened.error);
+                    });
             },
             [&](const Target::Url& url) {
                 // A pane opens in this desktop's settings program where the edge knows one.
                 if (auto pane = Catalog::settingsPaneID(url.url);
                     pane && services_.processes.openSettingsPane(*pane, title))
                     return;
-                services_.workspace.open(url.url, [log, title](bool opened) {
-                    if (!opened) log.error("%{public}s did not open", title);
+                services_.workspace.open(url.url, [log, title, tell = tellingFailure()](
+                                                      std::optional<std::string> failure) {
+                    if (!failure) return;
+                    log.error("%{public}s did not open: %{public}s", title, *failure);
+                    tell(title + " did not open: " + *failure);
                 });
             },
             [&](const Target::Shell& shell) { services_.processes.start(shell, title, reportingFailure(title)); },
@@ -194,9 +205,12 @@ void CommandRunner::run(const Url& file, bool open) {
         services_.workspace.activateFileViewerSelecting({file});
         return;
     }
-    // The name and path stay out of the log: they are the user's.
-    services_.workspace.open(file, [log = services_.log](bool opened) {
-        if (!opened) log.error("A file did not open");
+    // The name and path stay out of the log, which outlasts the panel: they are the user's.
+    services_.workspace.open(file, [log = services_.log, name = file.lastPathComponent(),
+                                    tell = tellingFailure()](std::optional<std::string> failure) {
+        if (!failure) return;
+        log.error("A file did not open: %{public}s", *failure);
+        tell(name + " did not open: " + *failure);
     });
 }
 

@@ -3,7 +3,7 @@
 // presses menu items, sends Apple events, starts shell commands and system tools, holds
 // keep-awake periods and locks the screen. Main thread only. Nothing is returned to the
 // caller: failures go to the "run" log, a failed Apple event also beeps, and a failed Apple
-// event or system tool is also told to `failed`.
+// event or system tool, or an app, link or file that did not open, is also told to `failed`.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Runner/KeepAwake.h"
@@ -41,8 +41,9 @@ public:
         MainQueue& mainQueue;  // the beep after a failed Apple event
         const Clock& clock;    // the date a run starts at
         Logger log;            // Log::run
-        // A system tool or Apple event started for the user failed after the panel went, e.g.
-        // "Set Volume failed: Connection failure: Connection refused". Main thread.
+        // What the user chose failed after the panel went, e.g. "Set Volume failed: Connection
+        // failure: Connection refused" or "Google Search did not open: no web browser was
+        // found". Main thread.
         std::function<void(const std::string& message)> failed = [](const std::string&) {};
     };
 
@@ -73,6 +74,8 @@ private:
     void lockScreen(const std::string& title);
     // Passes a failure of the tool started for `title` on to `failed`.
     ProcessStarter::WhenDone reportingFailure(const std::string& title) const;
+    // Passes a message from any thread on to `failed`, on the main thread.
+    std::function<void(std::string)> tellingFailure() const;
 
     Services services_;
 };

@@ -15,7 +15,9 @@ constexpr int localHitLimit = 8;
 
 void SearchModel::setQuery(std::string text) {
     if (services_.telemetry && !text::trimmed(text).empty()) services_.telemetry->featureUsed(RowRunner::feature(scope_));
-    feedback_->clear();
+    // What a run said stays until the words change: running the same words again for a list
+    // that was just refreshed must not wipe why the last run failed.
+    if (text != query_) feedback_->clear();
     assign(query_, std::move(text), &SearchModel::queryChanged);
     requests_->cancel();
     files_->cancelSearch();

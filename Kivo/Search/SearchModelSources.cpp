@@ -182,6 +182,7 @@ void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp
     requests_->answers().removeAll();
     menus_->read(frontApp);
     scopes_->panelDidOpen(frontApp);
+    feedback_->clear();
     setQuery("");
     // The ranker of the last finished refresh, not of the one just started.
     commands_->warmUp();
@@ -190,6 +191,7 @@ void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp
 void SearchModel::panelDidClose() {
     menus_->cancelRead();
     scopes_->panelDidClose();
+    feedback_->clear();
     setQuery("");
 }
 

@@ -1,5 +1,7 @@
 #include "Kivo/Settings/AboutSettingsPage.h"
 
+#include <QPointer>
+
 namespace kivo {
 
 AboutSettingsPage::AboutSettingsPage(AppBuildInfo build, std::function<void()> checkForUpdates, Workspace& workspace,
@@ -20,6 +22,21 @@ void AboutSettingsPage::checkForUpdates() const {
     if (checkForUpdates_) checkForUpdates_();
 }
 
-void AboutSettingsPage::openNewIssue() const { workspace_.open(newIssueURL(), [](bool) {}); }
+void AboutSettingsPage::openNewIssue() {
+    setOpenFailure({});
+    // The workspace answers on any thread; the page lives on the main thread.
+    workspace_.open(newIssueURL(), [self = QPointer<AboutSettingsPage>(this)](std::optional<std::string> failure) {
+        if (!failure || !self) return;
+        QMetaObject::invokeMethod(self.get(), [self, text = std::string(openFailurePrefix) + *failure] {
+            if (self) self->setOpenFailure(text);
+        });
+    });
+}
+
+void AboutSettingsPage::setOpenFailure(std::string text) {
+    if (openFailure_ == text) return;
+    openFailure_ = std::move(text);
+    emit openFailureChanged();
+}
 
 } // namespace kivo

@@ -1,7 +1,8 @@
 #pragma once
 // The About page: the app's icon, name and tagline, the version line from the build
 // information, an update check that is disabled without an updater, and two buttons that open
-// the project's page for new issues. Made afresh each time its section is chosen.
+// the project's page for new issues, with why it did not open when it did not. Made afresh
+// each time its section is chosen.
 #include "Kivo/Shell/AppBuildInfo.h"
 #include "Platform/Url.h"
 #include "Platform/Workspace.h"
@@ -25,6 +26,7 @@ class AboutSettingsPage final : public QObject {
     Q_PROPERTY(QString checkForUpdatesTitle READ qmlCheckTitle CONSTANT)
     Q_PROPERTY(QString reportBugTitle READ qmlReportTitle CONSTANT)
     Q_PROPERTY(QString requestFeatureTitle READ qmlRequestTitle CONSTANT)
+    Q_PROPERTY(QString openFailure READ qmlOpenFailure NOTIFY openFailureChanged)
 
 public:
     static constexpr std::string_view nameText = "Kivo";
@@ -35,6 +37,7 @@ public:
     static constexpr std::string_view reportBugText = "Report Bug";
     static constexpr std::string_view requestFeatureText = "Request Feature";
     static constexpr std::string_view newIssueAddress = "https://github.com/kivo-app/kivo/issues/new";
+    static constexpr std::string_view openFailurePrefix = "The issue page did not open: ";
 
     // `checkForUpdates` is empty when Kivo runs without an updater.
     AboutSettingsPage(AppBuildInfo build, std::function<void()> checkForUpdates, Workspace& workspace,
@@ -48,12 +51,20 @@ public:
     bool canCheckForUpdates() const { return static_cast<bool>(checkForUpdates_); }
 
     Q_INVOKABLE void checkForUpdates() const;
-    // Both open the same page; the workspace's answer is not shown.
-    Q_INVOKABLE void reportBug() const { openNewIssue(); }
-    Q_INVOKABLE void requestFeature() const { openNewIssue(); }
+    // Both open the same page. Nothing else shows that it did not, so the page says why until
+    // the next press.
+    Q_INVOKABLE void reportBug() { openNewIssue(); }
+    Q_INVOKABLE void requestFeature() { openNewIssue(); }
+    // Empty while the last press opened the page, or is still opening it.
+    const std::string& openFailure() const { return openFailure_; }
+
+signals:
+    void openFailureChanged();
 
 private:
-    void openNewIssue() const;
+    void openNewIssue();
+    void setOpenFailure(std::string text);
+    QString qmlOpenFailure() const { return QString::fromStdString(openFailure_); }
     static QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
     QString qmlName() const { return q(nameText); }
     QString qmlTagline() const { return q(taglineText); }
@@ -67,6 +78,7 @@ private:
     AppBuildInfo build_;
     std::function<void()> checkForUpdates_;
     Workspace& workspace_;
+    std::string openFailure_;
 };
 
 } // namespace kivo

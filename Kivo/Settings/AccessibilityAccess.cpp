@@ -1,12 +1,16 @@
 #include "Kivo/Settings/AccessibilityAccess.h"
 
+#include "Kivo/Runner/AccessibilityGrant.h"
+
 #include <QPointer>
 
 namespace kivo {
 
 AccessibilityAccess::AccessibilityAccess(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
-      hasPermission_(services_.hasPermission && services_.hasPermission()) {}
+      hasPermission_(services_.hasPermission && services_.hasPermission()) {
+    if (!hasPermission_ && services_.lastGrant) grantMessage_ = services_.lastGrant();
+}
 
 AccessibilityAccess::~AccessibilityAccess() { stopWatch(); }
 
@@ -36,7 +40,10 @@ void AccessibilityAccess::checkTrust(std::uint64_t generation) {
                 if (!self || !self->watching_ || self->watchGeneration_ != generation) return;
                 if (trusted != self->hasPermission_) {
                     self->hasPermission_ = trusted;
+                    // What the grant said is done with once Kivo may read.
+                    if (trusted) self->grantMessage_.reset();
                     emit self->hasPermissionChanged();
+                    emit self->rowChanged();
                 }
                 self->sleep_ = self->services_.scheduler.schedule(Seconds(watchInterval), [self, generation] {
                     if (self && self->watching_ && self->watchGeneration_ == generation) self->checkTrust(generation);
@@ -52,6 +59,17 @@ void AccessibilityAccess::grant() {
         emit self->rowChanged();
     });
 }
+
+bool AccessibilityAccess::switchedOn() const {
+    return grantMessage_ && *grantMessage_ == AccessibilityGrant::switchedOnMessage;
+}
+
+std::string_view AccessibilityAccess::statusText() const {
+    if (hasPermission_) return allowedText;
+    return switchedOn() ? switchedOnText : notAllowedText;
+}
+
+bool AccessibilityAccess::showsGrant() const { return !hasPermission_ && !switchedOn(); }
 
 SettingsRow AccessibilityAccess::row() const {
     return {"Accessibility", grantMessage_.value_or(std::string(detail)), false, std::nullopt};

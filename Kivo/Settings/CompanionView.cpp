@@ -89,6 +89,7 @@ void CompanionView::makePage() {
             {.preferences = services_.preferences,
              .shortcuts = services_.shortcuts,
              .openAccessibilitySettings = callbacks_.openAccessibilitySettings,
+             .lastAccessibilityGrant = callbacks_.lastAccessibilityGrant,
              .launchAtLogin = {*services_.loginItems, *services_.executor, *services_.mainQueue,
                                services_.loginItemsAvailable},
              .hasPermission = services_.hasAccessibilityPermission ? services_.hasAccessibilityPermission

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kivo {
@@ -56,6 +58,8 @@ public:
 
     struct Callbacks {
         std::function<void(std::function<void(const std::string&)> told)> openAccessibilitySettings = [](auto) {};
+        // What the last grant, from the launcher or the page, said; none before one.
+        std::function<std::optional<std::string>()> lastAccessibilityGrant = [] { return std::nullopt; };
         std::function<void()> clearHistory = [] {};
         std::function<void()> learningChanged = [] {};
         std::function<void()> prefetchChanged = [] {};

@@ -8,6 +8,7 @@ using Event = CompanionWindowEvent;
 GeneralSettingsPage::GeneralSettingsPage(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), launchAtLogin_(services_.launchAtLogin),
       accessibility_({.openSettings = services_.openAccessibilitySettings,
+                      .lastGrant = services_.lastAccessibilityGrant,
                       .hasPermission = services_.hasPermission,
                       .scheduler = services_.scheduler,
                       .executor = services_.executor,

@@ -52,6 +52,8 @@ public:
         ShortcutController* shortcuts = nullptr;
         // Grants accessibility the desktop's way and tells the sentence to show.
         std::function<void(std::function<void(const std::string&)> told)> openAccessibilitySettings = [](auto) {};
+        // What the last grant said, wherever it was made; none before one.
+        std::function<std::optional<std::string>()> lastAccessibilityGrant = [] { return std::nullopt; };
         LaunchAtLogin::Services launchAtLogin;
         // Whether Kivo may read other apps; asked off the main thread.
         std::function<bool()> hasPermission;

@@ -115,6 +115,14 @@ Item {
                     onClicked: root.page.requestFeature()
                 }
             }
+            Text {
+                objectName: "openFailure"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: text !== ""
+                text: root.page.openFailure
+                font.pixelSize: Companion.pageFontSize
+                color: Companion.errorText
+            }
         }
     }
 }

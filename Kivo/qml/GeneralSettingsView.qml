@@ -88,14 +88,14 @@ CompanionGroupBox {
                     Text {
                         objectName: "permissionStatus"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: root.page.accessibility.hasPermission ? qsTr("Allowed") : qsTr("Not allowed")
+                        text: root.page.accessibility.statusText
                         font.pixelSize: Companion.pageFontSize
                         color: parent.tint
                     }
                 }
                 CompanionButton {
                     objectName: "grantButton"
-                    visible: !root.page.accessibility.hasPermission
+                    visible: root.page.accessibility.showsGrant
                     anchors.verticalCenter: parent.verticalCenter
                     prominent: true
                     text: qsTr("Grant")

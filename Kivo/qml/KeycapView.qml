@@ -24,12 +24,12 @@ Rectangle {
     Text {
         id: label
         visible: root.arrowPath === ""
-        anchors.centerIn: parent
-        anchors.verticalCenterOffset: root.cap.verticalOffset
+        anchors.horizontalCenter: parent.horizontalCenter
+        // Its letters' ink centred in the cap, not its line box.
+        y: root.cap.textBaseline - baselineOffset
         text: root.key
         color: root.capColor
-        font.pixelSize: Math.max(1, root.cap.fontSize)
-        font.weight: Font.Medium
+        font: root.cap.font
     }
 
     Shape {

@@ -39,8 +39,8 @@ Item {
         // The panel's offset counts upwards; the scene's y grows downwards.
         transform: Translate { y: -root.panel.contentOffset }
 
-        // Without a compositor nothing blends the window with the desktop: the surface is
-        // opaque, the window is cut to its outline, and a shadow would only paint black.
+        // Without a compositor nothing blends the window with the desktop: the window is cut
+        // to its outline, and a shadow would only paint black.
         SoftShadow {
             visible: root.panel.composited
             radius: 18
@@ -56,7 +56,7 @@ Item {
             objectName: "material"
             anchors.fill: parent
             radius: root.panel.surface.cornerRadius
-            color: root.panel.composited ? Design.panelSurface : Design.opaqueSurface
+            color: Design.panelSurface
         }
 
         MouseArea {

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -89,7 +91,7 @@ ProcessLauncher::Termination terminationOf(int status) {
 
 } // namespace
 
-PosixProcessLauncher::PosixProcessLauncher() {
+PosixProcessLauncher::PosixProcessLauncher(std::optional<Logger> childOutput) : childOutput_(std::move(childOutput)) {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
     reaper_ = std::jthread([this](std::stop_token stop) { reap(stop); });
@@ -103,6 +105,10 @@ PosixProcessLauncher::~PosixProcessLauncher() {
         close(child.pidfd);
         if (child.errorFd >= 0) close(child.errorFd);
         if (child.outputFd >= 0) close(child.outputFd);
+    }
+    for (auto& [fd, stream] : streams_) {
+        if (!stream.pending.empty()) logLine(stream, stream.pending);
+        close(fd);
     }
     close(wakeFd_);
 }
@@ -125,8 +131,8 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
     auto argvPointers = pointersTo(argv);
     auto envpPointers = pointersTo(envp);
 
-    // A memory file rather than a pipe: nothing has to drain it while the child runs, and a
-    // program the child leaves behind never gets a broken pipe once we stop reading.
+    // Kept: a memory file rather than a pipe, as nothing has to drain it while the child runs,
+    // and a program the child leaves behind never gets a broken pipe once we stop reading.
     int errorFd = -1;
     int outputFd = -1;
     auto dropErrorFd = [&errorFd, &outputFd] {
@@ -134,7 +140,7 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
         if (outputFd >= 0) close(outputFd);
         errorFd = outputFd = -1;
     };
-    if (errorOutput != ErrorOutput::inherited) {
+    if (errorOutput != ErrorOutput::logged) {
         errorFd = memfd_create("kivo-child-stderr", MFD_CLOEXEC);
         if (errorFd < 0) return Result::failed({Failure::Reason::notStarted, describe(errno)});
     }
@@ -146,13 +152,24 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
             return Result::failed({Failure::Reason::notStarted, describe(error)});
         }
     }
-    SpawnSetup setup(errorFd, outputFd);
+    // Logged: a pipe the reaper reads; the child gets its write end.
+    int logFds[2] = {-1, -1};
+    if (errorOutput == ErrorOutput::logged && childOutput_ && pipe2(logFds, O_CLOEXEC) != 0)
+        return Result::failed({Failure::Reason::notStarted, describe(errno)});
+    SpawnSetup setup(errorFd >= 0 ? errorFd : logFds[1], outputFd);
+    auto dropFds = [&dropErrorFd, &logFds] {
+        dropErrorFd();
+        for (int& fd : logFds) {
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+    };
     pid_t pid = 0;
     // glibc reports a failed exec here and reaps that child itself.
     const int error = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes,
                                   argvPointers.data(), envpPointers.data());
     if (error != 0) {
-        dropErrorFd();
+        dropFds();
         const auto reason = error == ENOENT ? Failure::Reason::executableMissing : Failure::Reason::notStarted;
         return Result::failed({reason, describe(error)});
     }
@@ -164,12 +181,19 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
         const int watchError = errno;
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        dropErrorFd();
+        dropFds();
         return Result::failed({Failure::Reason::notStarted, describe(watchError)});
+    }
+    if (logFds[1] >= 0) {
+        close(logFds[1]);
+        // The reaper must never wait on a stream that has nothing to say yet.
+        fcntl(logFds[0], F_SETFL, fcntl(logFds[0], F_GETFL) | O_NONBLOCK);
     }
     {
         std::lock_guard lock(mutex_);
         children_.emplace(pid, Child{pidfd, errorFd, outputFd, std::move(onTermination)});
+        if (logFds[0] >= 0)
+            streams_.emplace(logFds[0], Stream{std::filesystem::path(executable).filename().string(), pid, {}});
     }
     wakeReaper();
     return Result::started(pid);
@@ -181,6 +205,34 @@ bool PosixProcessLauncher::terminate(std::int32_t pid) {
     if (found == children_.end()) return false;
     // Through the pidfd, which keeps naming this child even after it has been reaped.
     return signalPidfd(found->second.pidfd, SIGTERM) == 0;
+}
+
+void PosixProcessLauncher::logLine(const Stream& stream, std::string_view line) const {
+    // What a program says about itself: its own words, which Kivo does not vouch for.
+    childOutput_->info("%{public}s[%d]: %{public}s", stream.program, stream.pid, std::string(line));
+}
+
+bool PosixProcessLauncher::drain(int fd, Stream& stream) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (got == 0) {
+            if (!stream.pending.empty()) logLine(stream, std::exchange(stream.pending, {}));
+            return false;
+        }
+        stream.pending.append(buffer, static_cast<std::size_t>(got));
+        std::size_t start = 0;
+        for (std::size_t end; (end = stream.pending.find('\n', start)) != std::string::npos; start = end + 1)
+            if (end > start) logLine(stream, std::string_view(stream.pending).substr(start, end - start));
+        stream.pending.erase(0, start);
+        // A program that never ends its line is still logged, in pieces.
+        while (stream.pending.size() >= logLineLimit) {
+            logLine(stream, std::string_view(stream.pending).substr(0, logLineLimit));
+            stream.pending.erase(0, logLineLimit);
+        }
+    }
 }
 
 void PosixProcessLauncher::reap(std::stop_token stop) {
@@ -195,13 +247,23 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
                 watched.push_back({child.pidfd, POLLIN, 0});
                 pids.push_back(pid);
             }
+            for (const auto& [fd, stream] : streams_) watched.push_back({fd, POLLIN, 0});
         }
+        const std::size_t childCount = pids.size();
         if (poll(watched.data(), watched.size(), -1) < 0) continue;  // EINTR: look again
         if (watched[0].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] auto drained = read(wakeFd_, &count, sizeof count);
         }
-        for (std::size_t i = 1; i < watched.size(); ++i) {
+        for (std::size_t i = childCount; i < watched.size(); ++i) {
+            if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            std::lock_guard lock(mutex_);
+            const auto found = streams_.find(watched[i].fd);
+            if (found == streams_.end() || drain(found->first, found->second)) continue;
+            close(found->first);
+            streams_.erase(found);
+        }
+        for (std::size_t i = 1; i < childCount; ++i) {
             if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const std::int32_t pid = pids[i];
             int status = 0;
@@ -215,6 +277,9 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
                 const pid_t reaped = waitpid(pid, &status, WNOHANG);
                 if (reaped == 0) continue;  // not ended after all
                 close(found->second.pidfd);
+                // What the child wrote before it ended is logged before its end is reported.
+                for (auto& [fd, stream] : streams_)
+                    if (stream.pid == pid) drain(fd, stream);
                 errorFd = found->second.errorFd;
                 outputFd = found->second.outputFd;
                 handler = std::move(found->second.onTermination);

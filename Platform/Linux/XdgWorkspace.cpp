@@ -91,8 +91,8 @@ void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, 
             return;
         }
         const char* home = std::getenv("HOME");
-        open(Url::fileURL(home && *home ? home : "/", true), [report](bool opened) {
-            if (opened) report({std::nullopt, std::nullopt});
+        open(Url::fileURL(home && *home ? home : "/", true), [report](std::optional<std::string> failure) {
+            if (!failure) report({std::nullopt, std::nullopt});
             else report({std::nullopt, std::string("No file manager is installed.")});
         });
         return;
@@ -115,11 +115,27 @@ void XdgWorkspace::launchEntry(const std::string& entry, const OpenApplicationCo
     if (const auto* failure = result.failure()) report({std::nullopt, failure->message});
 }
 
+std::optional<std::string> XdgWorkspace::openFailure(const Url& url, const Termination& termination) {
+    if (succeeded(termination)) return std::nullopt;
+    if (termination.reason == Termination::Reason::signaled) return "xdg-open was stopped";
+    // xdg-open's documented exit statuses; what it says besides goes to the log.
+    switch (termination.code) {
+    case 2: return "it does not exist";
+    case 3: return url.scheme() == "http" || url.scheme() == "https" ? "no web browser was found"
+                                                                       : "no app on this computer opens it";
+    case 4: return "the app that opens it failed";
+    default: return "xdg-open ended with status " + std::to_string(termination.code);
+    }
+}
+
 void XdgWorkspace::open(const Url& url, OpenCompletion done) {
-    auto result = launcher_.start(xdgOpen, {openArgument(url)}, [done](std::int32_t, Termination termination) {
-        if (done) done(succeeded(termination));
+    auto result = launcher_.start(xdgOpen, {openArgument(url)}, [done, url](std::int32_t, Termination termination) {
+        if (done) done(openFailure(url, termination));
     });
-    if (!result && done) done(false);
+    if (const auto* failure = result.failure(); failure && done)
+        done(failure->reason == ProcessLauncher::Failure::Reason::executableMissing
+                 ? std::string("xdg-open is not installed")
+                 : failure->message);
 }
 
 void XdgWorkspace::activateFileViewerSelecting(const std::vector<Url>& files) {

@@ -40,6 +40,9 @@ public:
     // Falls back to opening the first file's folder when no file manager answers.
     void activateFileViewerSelecting(const std::vector<Url>& files) override;
 
+    // Why xdg-open did not open `url`, from how it ended; none when it opened.
+    static std::optional<std::string> openFailure(const Url& url, const ProcessLauncher::Termination& termination);
+
 private:
     std::optional<RunningApplication> application(std::int32_t pid, std::optional<std::int32_t> activePid) const;
 

@@ -14,9 +14,9 @@ void MemoryWorkspace::setOpenApplicationResult(const Url& bundle, OpenedApplicat
     openResults_.insert_or_assign(bundle.string(), std::move(result));
 }
 
-void MemoryWorkspace::failOpening(const Url& url) {
+void MemoryWorkspace::failOpening(const Url& url, std::string why) {
     std::lock_guard lock(mutex_);
-    failingURLs_.push_back(url);
+    failingURLs_.emplace_back(url, std::move(why));
 }
 
 std::vector<MemoryWorkspace::OpenApplicationCall> MemoryWorkspace::openedApplications() const {
@@ -60,13 +60,14 @@ void MemoryWorkspace::openApplication(const Url& bundle, const OpenConfiguration
 }
 
 void MemoryWorkspace::open(const Url& url, OpenCompletion done) {
-    bool opens = true;
+    std::optional<std::string> failure;
     {
         std::lock_guard lock(mutex_);
         opened_.push_back(url);
-        opens = std::ranges::find(failingURLs_, url) == failingURLs_.end();
+        const auto found = std::ranges::find(failingURLs_, url, &std::pair<Url, std::string>::first);
+        if (found != failingURLs_.end()) failure = found->second;
     }
-    if (done) done(opens);
+    if (done) done(std::move(failure));
 }
 
 void MemoryWorkspace::activateFileViewerSelecting(const std::vector<Url>& files) {

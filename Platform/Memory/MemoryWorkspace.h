@@ -22,8 +22,9 @@ public:
     void setRunningApplications(std::vector<RunningApplication> apps);
     // Without a scripted result, opening an app fails with missingApplicationMessage.
     void setOpenApplicationResult(const Url& bundle, OpenedApplication result);
-    // Opening a URL succeeds unless it was made to fail here.
-    void failOpening(const Url& url);
+    // Opening a URL succeeds unless it was made to fail here, with `why`.
+    static constexpr std::string_view openFailureMessage = "no app on this computer opens it";
+    void failOpening(const Url& url, std::string why = std::string(openFailureMessage));
 
     std::vector<OpenApplicationCall> openedApplications() const;
     std::vector<Url> opened() const;
@@ -41,7 +42,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<RunningApplication> apps_;
     std::map<std::string, OpenedApplication> openResults_;  // by bundle URL text
-    std::vector<Url> failingURLs_;
+    std::vector<std::pair<Url, std::string>> failingURLs_;
     std::vector<OpenApplicationCall> openedApplications_;
     std::vector<Url> opened_;
     std::vector<std::vector<Url>> revealed_;

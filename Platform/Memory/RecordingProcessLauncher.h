@@ -17,7 +17,7 @@ public:
         std::vector<std::string> arguments;
         Environment environment;  // as the child would get it
         std::optional<std::int32_t> pid;  // none when the start was made to fail
-        ErrorOutput errorOutput = ErrorOutput::inherited;
+        ErrorOutput errorOutput = ErrorOutput::logged;
     };
 
     std::vector<Launch> launches() const;

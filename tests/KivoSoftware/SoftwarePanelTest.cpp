@@ -1,5 +1,6 @@
 #include "Kivo/Design/Design.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Panel/PanelSurface.h"
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
 
 #include <QImage>
@@ -62,4 +63,42 @@ TEST(SoftwarePanel, TheSurfaceItsRimAndItsShadowAreDrawnAndItsCornersStayClear) 
         else
             EXPECT_GT(lightness, 235) << spot.what;
     }
+}
+
+// Under a compositor nothing blurs what lies behind the panel, so the surface hides it wholly:
+// every pixel inside the rounded edge is the same over a white desktop as over a black one.
+TEST(SoftwarePanel, TheSurfaceHidesWhatLiesBehindIt) {
+    MemoryAccessibilitySettings accessibility;
+    accessibility.setReduceMotion(true);
+    PanelContent content;
+    content.accessibility = &accessibility;
+    content.compositing = [] { return true; };
+    QuickPanelWindow window(std::move(content));
+    ASSERT_TRUE(window.hasPresentationLayer()) << "the QML content loads";
+    window.setFrame(QRectF(0, 0, 880, 300), false);
+    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(window.composited());
+    QQuickView& view = window.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const auto grabOver = [&view](QColor desktop) {
+        view.setColor(desktop);
+        return view.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage overWhite = grabOver(Qt::white);
+    const QImage overBlack = grabOver(Qt::black);
+    ASSERT_EQ(overWhite.size(), overBlack.size());
+    const double scale = overWhite.width() / double(view.width());
+    // Inside the rounded corners, where only the surface and what is drawn on it can be.
+    const double inset = window.margin() + PanelSurface::panelCornerRadius;
+    int differing = 0, compared = 0;
+    for (double y = inset; y < view.height() - inset; y += 3) {
+        for (double x = inset; x < view.width() - inset; x += 3) {
+            const QPoint at = (QPointF(x, y) * scale).toPoint();
+            ++compared;
+            if (overWhite.pixel(at) != overBlack.pixel(at)) ++differing;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(differing, 0) << "of " << compared << " pixels, these show the desktop through";
 }

@@ -44,9 +44,10 @@ TEST(MemoryWorkspace, RecordsOpensAndAnswersAsScripted) {
     const auto page = *Url::parse("https://example.com/");
     const auto broken = *Url::parse("unknown-scheme:x");
     workspace.failOpening(broken);
-    std::vector<bool> opened;
-    workspace.open(page, [&](bool ok) { opened.push_back(ok); });
-    workspace.open(broken, [&](bool ok) { opened.push_back(ok); });
-    EXPECT_EQ(opened, (std::vector<bool>{true, false}));
+    std::vector<std::optional<std::string>> failures;
+    workspace.open(page, [&](std::optional<std::string> failure) { failures.push_back(failure); });
+    workspace.open(broken, [&](std::optional<std::string> failure) { failures.push_back(failure); });
+    EXPECT_EQ(failures, (std::vector<std::optional<std::string>>{
+                            std::nullopt, std::string(MemoryWorkspace::openFailureMessage)}));
     EXPECT_EQ(workspace.opened(), (std::vector<Url>{page, broken}));
 }

@@ -1,4 +1,5 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
+#include "Platform/Memory/MemoryLogSink.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TempFolder.h"
 
@@ -271,4 +272,65 @@ TEST_F(PosixProcessLauncherTest, KeepsTheStartOfTheStandardOutputOnlyWhenAsked) 
     ended.clear();
     EXPECT_EQ(runToEnd(launcher->start("/bin/sh", script, ProcessLauncher::ErrorOutput::kept, ended.handler())).output,
               "");
+}
+
+// Every line a child writes to its error stream reaches the log, with the program and its id,
+// including what a program it left running writes after it ended; none reaches Kivo's own.
+TEST_F(PosixProcessLauncherTest, TheErrorStreamGoesToTheLogAndNotToOurs) {
+    auto sink = std::make_shared<MemoryLogSink>();
+    const auto ownErrors = folder / "own-stderr";
+    std::optional<ProcessLauncher::Result> result;
+    std::optional<ProcessLauncher::Result> silent;
+    {
+        // This process's own error stream, caught in a file while the children run.
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int file = open(ownErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        dup2(file, STDERR_FILENO);
+        close(file);
+        PosixProcessLauncher logging(Logger(sink, "dev.mervato.kivo", "run"));
+        // The program it leaves behind writes a moment after it ended; the last line has no end.
+        result = logging.start("/bin/sh",
+                               {"-c", "echo 'no method available' >&2; echo '' >&2; (sleep 0.3; printf 'late' >&2) &"},
+                               ended.handler());
+        silent = logging.start("/bin/sh", {"-c", "echo quiet >&2"}, ProcessLauncher::ErrorOutput::kept,
+                               ended.handler());
+        ASSERT_TRUE(*result);
+        ASSERT_TRUE(ended.waitFor(2));
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (sink->lines().size() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    const std::string pid = std::to_string(*result->pid());
+    EXPECT_EQ(sink->lines(), (std::vector<LogLine>{
+                                 {LogLevel::info, "dev.mervato.kivo", "run", "sh[" + pid + "]: no method available"},
+                                 {LogLevel::info, "dev.mervato.kivo", "run", "sh[" + pid + "]: late"},
+                             }));
+    EXPECT_EQ(contents(ownErrors), "");
+    for (const auto& event : ended.events()) {
+        if (event.pid == silent->pid()) {
+            EXPECT_EQ(event.termination.errorOutput, "quiet\n") << "kept, not logged";
+        }
+    }
+}
+
+TEST_F(PosixProcessLauncherTest, AnEndlessLineIsLoggedInPieces) {
+    auto sink = std::make_shared<MemoryLogSink>();
+    {
+        PosixProcessLauncher logging(Logger(sink, "dev.mervato.kivo", "run"));
+        const std::string script = "head -c " + std::to_string(PosixProcessLauncher::logLineLimit * 2 + 5) +
+                                   " /dev/zero | tr '\\0' x >&2";
+        ASSERT_TRUE(logging.start("/bin/sh", {"-c", script}, ended.handler()));
+        ASSERT_TRUE(ended.waitFor(1));
+    }  // the launcher's end logs what is left of an unfinished line
+    const auto lines = sink->lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string prefix = "sh[" + std::to_string(ended.events()[0].pid) + "]: ";
+    EXPECT_EQ(lines[0].text, prefix + std::string(PosixProcessLauncher::logLineLimit, 'x'));
+    EXPECT_EQ(lines[1].text, prefix + std::string(PosixProcessLauncher::logLineLimit, 'x'));
+    EXPECT_EQ(lines[2].text, prefix + "xxxxx");
 }

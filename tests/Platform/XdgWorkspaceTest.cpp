@@ -54,19 +54,38 @@ TEST_F(XdgWorkspaceTest, OpensAWebAddressAsItsTextAndAFileByItsPath) {
     }
 }
 
-TEST_F(XdgWorkspaceTest, OpenReportsWhetherTheHandlerSucceeded) {
-    std::vector<bool> answers;
-    auto record = [&](bool opened) { answers.push_back(opened); };
-    workspace.open(url("https://example.com/"), record);
-    EXPECT_TRUE(answers.empty());  // not before xdg-open has ended
-    launcher.finish(lastPid(), Termination::exited(0));
-    workspace.open(url("mailto:someone@example.com"), record);
-    launcher.finish(lastPid(), Termination::exited(3));
-    workspace.open(url("https://example.com/"), record);
-    launcher.finish(lastPid(), Termination::signaled(SIGKILL));
-    launcher.failStarts(XdgWorkspace::xdgOpen, {Failure::Reason::executableMissing, "No such file or directory"});
-    workspace.open(url("https://example.com/"), record);
-    EXPECT_EQ(answers, (std::vector<bool>{true, false, false, false}));
+TEST_F(XdgWorkspaceTest, OpenReportsWhyTheHandlerFailed) {
+    struct Row {
+        const char* name;
+        Url target;
+        std::optional<Termination> end;  // none: xdg-open does not start
+        std::optional<std::string> failure;
+    };
+    const Row rows[] = {
+        {"opened", url("https://example.com/"), Termination::exited(0), std::nullopt},
+        {"no browser", url("https://example.com/"), Termination::exited(3), "no web browser was found"},
+        {"no handler", url("mailto:someone@example.com"), Termination::exited(3), "no app on this computer opens it"},
+        {"missing file", Url::fileURL("/home/me/gone.txt"), Termination::exited(2), "it does not exist"},
+        {"handler failed", Url::fileURL("/home/me/a.txt"), Termination::exited(4), "the app that opens it failed"},
+        {"other status", url("https://example.com/"), Termination::exited(1), "xdg-open ended with status 1"},
+        {"stopped", url("https://example.com/"), Termination::signaled(SIGKILL), "xdg-open was stopped"},
+        {"not installed", url("https://example.com/"), std::nullopt, "xdg-open is not installed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingProcessLauncher rowLauncher;
+        XdgWorkspace rowWorkspace(rowLauncher, nullptr);
+        if (!row.end)
+            rowLauncher.failStarts(XdgWorkspace::xdgOpen,
+                                   {Failure::Reason::executableMissing, "No such file or directory"});
+        std::vector<std::optional<std::string>> answers;
+        rowWorkspace.open(row.target, [&](std::optional<std::string> failure) { answers.push_back(failure); });
+        if (row.end) {
+            EXPECT_TRUE(answers.empty()) << "not before xdg-open has ended";
+            rowLauncher.finish(rowLauncher.launches().back().pid.value_or(-1), *row.end);
+        }
+        EXPECT_EQ(answers, std::vector<std::optional<std::string>>{row.failure});
+    }
 }
 
 TEST_F(XdgWorkspaceTest, RevealsThroughTheFileManagerInterface) {

@@ -61,10 +61,11 @@ TEST(Keycap, ChoosesItsContentFontAndWidthByExactKey) {
         {"tab", u"⇥"_qs, Content::tabArrow, 0, 0, 24},
         {"esc", "esc", Content::text, 9, -1, 24},
         {"space", "space", Content::text, 9, -1, 40},
-        // Every name is a word set small; its cap grows to it in the view.
-        {"modifierName", "Ctrl", Content::text, 9, -1, 24},
-        {"capitalisedSpace", "Space", Content::text, 9, -1, 24},
-        {"longWord", "Backspace", Content::text, 9, -1, 24},
+        // Any other word is set at the full size, by exact key; its cap grows to it in the view.
+        {"modifierName", "Ctrl", Content::text, 13, 0, 24},
+        {"capitalisedEsc", "Esc", Content::text, 13, 0, 24},
+        {"capitalisedSpace", "Space", Content::text, 13, 0, 24},
+        {"longWord", "Backspace", Content::text, 13, 0, 24},
         {"singleLetter", "P", Content::text, 13, 0, 24},
         {"functionKey", "F12", Content::text, 13, 0, 24},
         {"glyph", u"⌘"_qs, Content::text, 13, 0, 24},
@@ -94,7 +95,8 @@ TEST(Keycap, FitsItsWidthToItsTextAndHugsItInACompactFooter) {
         {"arrowIgnoresText", u"↵"_qs, 30, false, 24},
         {"compactArrow", u"⇥"_qs, 30, true, 20},
         {"compactNarrowKeepsAFloor", "P", 4, true, 18},
-        {"compactWordHugsTighter", "Ctrl", 16, true, 22},
+        {"compactSmallWordHugsTighter", "esc", 16, true, 22},
+        {"compactWord", "Ctrl", 22, true, 30},
         {"compactKeyHugs", "F12", 20, true, 28},
     };
     for (const Case& c : cases) {

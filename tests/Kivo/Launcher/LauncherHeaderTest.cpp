@@ -15,7 +15,7 @@ TEST(LauncherHeader, NamesEachScope) {
     const Case cases[] = {
         {"menusOfAnApp", Scope::menus, "Editor", "Say what Editor should do", "Search Editor commands", "Editor",
          Scope::commands},
-        {"menusWithoutAnApp", Scope::menus, "", "Say what  should do", "Search  commands", "Menus", Scope::commands},
+        {"menusWithoutAnApp", Scope::menus, "", "Say what an app should do", "Search app commands", "Menus", Scope::commands},
         {"mac", Scope::commands, "Editor", "Apps and system commands", "Search apps and system commands", "System",
          Scope::files},
         {"files", Scope::files, "Editor", "Find a file or describe it", "Search files", "Files", Scope::menus},

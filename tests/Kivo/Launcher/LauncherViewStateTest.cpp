@@ -114,7 +114,7 @@ TEST_F(LauncherViewStateTest, TheMenusScopeWithoutAnAppSaysSo) {
     EXPECT_DOUBLE_EQ(state->height(), 209);
     EXPECT_EQ(message.count(), 1);
     EXPECT_EQ(header.count(), 1);
-    EXPECT_EQ(state->prompt(), "Say what  should do");
+    EXPECT_EQ(state->prompt(), "Say what an app should do");
 }
 
 TEST_F(LauncherViewStateTest, TheFilesPromptOffersADescriptionOnlyWithAnAssistant) {
@@ -183,7 +183,8 @@ TEST_F(LauncherViewStateTest, BannerActions) {
     state->actions().runFeedback(Kind::permission);
     state->actions().runFeedback(Kind::fileSetup);
     state->actions().runFeedback(Kind::fileAccess);
-    EXPECT_EQ(calls, (std::vector<std::string>{"close", "openMenuSettings", "chooseFileFolders", "reviewFileAccess"}));
+    // Grant keeps the launcher open, so its banner can show what the grant did.
+    EXPECT_EQ(calls, (std::vector<std::string>{"openMenuSettings", "chooseFileFolders", "reviewFileAccess"}));
     EXPECT_EQ(focus.count(), 0);
 
     query("zzzz");

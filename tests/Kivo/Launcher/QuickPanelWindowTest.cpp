@@ -102,13 +102,13 @@ TEST(QuickPanelWindow, WithoutACompositorTheWindowIsCutToTheSurfaceAndDrawnOpaqu
     const QRect taller(inset, inset, 880 - 2 * inset, 420 - 2 * inset);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.view().mask().boundingRect() == taller; }, 2000));
 
-    // A compositor started meanwhile: the next showing is the see-through panel again.
+    // A compositor started meanwhile: the next showing is uncut, on the same opaque surface.
     compositing = true;
     window.orderOut();
     window.makeKeyAndOrderFront();
     EXPECT_TRUE(window.composited());
     EXPECT_TRUE(window.view().mask().isEmpty());
-    EXPECT_LT(material->property("color").value<QColor>().alphaF(), 1.0);
+    EXPECT_EQ(material->property("color").value<QColor>().alphaF(), 1.0);
 }
 
 TEST(QuickPanelWindow, TheCaretRestsWhenLeftAloneAndBlinksAgainAtAKey) {

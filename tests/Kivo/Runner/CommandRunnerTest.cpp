@@ -254,12 +254,14 @@ TEST_F(CommandRunnerTest, AShellCommandThatFailsLogsItsStatusUnderItsTitle) {
     EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::notice, "Start Screen Saver ended with status 1")});
 }
 
-TEST_F(CommandRunnerTest, AnAppThatDoesNotOpenIsLoggedWithTheWorkspacesMessage) {
+TEST_F(CommandRunnerTest, AnAppThatDoesNotOpenIsLoggedAndToldWithTheWorkspacesMessage) {
     const Url notes = Url::fileURL("/Applications/Notes.app", true);
     workspace.setOpenApplicationResult(notes, {RunningApplication{"com.example.notes", "Notes", 77, notes, true},
                                                std::nullopt});
     runner.run(command("Notes", Kind::app, Target::app(notes)));
+    mainQueue.drain();
     EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(failures.empty());
 
     runner.run(command("Music", Kind::app, Target::app(musicURL)));
     EXPECT_EQ(workspace.openedApplications(),
@@ -267,16 +269,24 @@ TEST_F(CommandRunnerTest, AnAppThatDoesNotOpenIsLoggedWithTheWorkspacesMessage) 
     EXPECT_TRUE(workspace.openedApplications()[0].configuration.activates);
     EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error,
                                                     "Music did not open: The application can't be found.")});
+    EXPECT_TRUE(failures.empty()) << "told on the main thread";
+    mainQueue.drain();
+    EXPECT_EQ(failures, std::vector<std::string>{"Music did not open: The application can't be found."});
 }
 
-TEST_F(CommandRunnerTest, AUrlThatDoesNotOpenIsLoggedByTitle) {
+TEST_F(CommandRunnerTest, AUrlThatDoesNotOpenIsLoggedAndToldByTitle) {
     const Url site = *Url::parse("https://example.com/");
     runner.run(command("Example", Kind::webSearch, Target::url(site)));
+    mainQueue.drain();
     EXPECT_TRUE(lines().empty());
-    workspace.failOpening(site);
+    EXPECT_TRUE(failures.empty());
+    workspace.failOpening(site, "no web browser was found");
     runner.run(command("Example", Kind::webSearch, Target::url(site)));
     EXPECT_EQ(workspace.opened(), (std::vector<Url>{site, site}));
-    EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error, "Example did not open")});
+    EXPECT_EQ(lines(),
+              std::vector<LogLine>{runLine(LogLevel::error, "Example did not open: no web browser was found")});
+    mainQueue.drain();
+    EXPECT_EQ(failures, std::vector<std::string>{"Example did not open: no web browser was found"});
 }
 
 TEST_F(CommandRunnerTest, AFileTargetIsRevealedAndOpenedOnlyWhenAsked) {
@@ -287,11 +297,16 @@ TEST_F(CommandRunnerTest, AFileTargetIsRevealedAndOpenedOnlyWhenAsked) {
 
     runner.run(documentURL, true);
     EXPECT_EQ(workspace.opened(), std::vector<Url>{documentURL});
+    mainQueue.drain();
     EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(failures.empty());
 
     workspace.failOpening(documentURL);
     runner.run(documentURL, true);
-    EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error, "A file did not open")});
+    mainQueue.drain();
+    // The log, which outlasts the panel, never holds the name; the panel may show it.
+    EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error, "A file did not open: no app on this computer opens it")});
+    EXPECT_EQ(failures, std::vector<std::string>{"Private Plans.txt did not open: no app on this computer opens it"});
 }
 
 TEST_F(CommandRunnerTest, AMenuPressRunsOffTheMainThreadAndNeverLogsTheMenuTitle) {

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kivo::testing {
@@ -62,6 +63,7 @@ struct CompanionFixture {
             ++fired["openAccessibilitySettings"];
             told(grantAnswer);
         };
+        made.lastAccessibilityGrant = [this] { return lastGrant; };
         made.clearHistory = [this] { ++fired["clearHistory"]; };
         made.learningChanged = [this] { ++fired["learningChanged"]; };
         made.prefetchChanged = [this] { ++fired["prefetchChanged"]; };
@@ -101,6 +103,8 @@ struct CompanionFixture {
     std::map<std::string, int> fired;
     // What "Grant" tells the page.
     std::string grantAnswer = "Accessibility is switched on.";
+    // What a grant made before the page was shown said.
+    std::optional<std::string> lastGrant;
 };
 
 } // namespace kivo::testing

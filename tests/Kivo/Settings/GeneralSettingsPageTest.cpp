@@ -1,3 +1,4 @@
+#include "Kivo/Runner/AccessibilityGrant.h"
 #include "Kivo/Settings/GeneralSettingsPage.h"
 #include "tests/Kivo/Settings/CompanionFixture.h"
 
@@ -140,6 +141,47 @@ TEST_F(GeneralSettingsPageTest, TheScopePickerWritesThePreferenceAndTheDetailFol
     page().setScopeIndex(5);
     EXPECT_EQ(page().scopeIndex(), 1) << "out of range changes nothing";
     EXPECT_EQ(GeneralSettingsPage::scopeLabels(), (QStringList{"Front app", "System", "Last used"}));
+}
+
+TEST_F(GeneralSettingsPageTest, TheStatusBesideGrantAgreesWithWhatTheRowSays) {
+    AccessibilityAccess& access = *page().accessibility();
+    settle();
+    EXPECT_EQ(access.statusText(), AccessibilityAccess::notAllowedText);
+    EXPECT_TRUE(access.showsGrant());
+
+    // The desktop's support is switched on, but Kivo cannot read through it yet.
+    grantAnswer = std::string(AccessibilityGrant::switchedOnMessage);
+    access.grant();
+    EXPECT_EQ(access.row().detail, AccessibilityGrant::switchedOnMessage);
+    EXPECT_EQ(access.statusText(), AccessibilityAccess::switchedOnText);
+    EXPECT_FALSE(access.showsGrant()) << "nothing is left for the button to do";
+
+    // Once Kivo may read, the advice to log out is done with.
+    QSignalSpy rows(&access, &AccessibilityAccess::rowChanged);
+    trusted = true;
+    scheduler.advance(Seconds(AccessibilityAccess::watchInterval));
+    settle();
+    EXPECT_EQ(access.statusText(), AccessibilityAccess::allowedText);
+    EXPECT_EQ(access.row().detail, AccessibilityAccess::detail);
+    EXPECT_FALSE(access.showsGrant());
+    EXPECT_EQ(rows.count(), 1);
+
+    // A grant that only opened a page or gave instructions leaves "Not allowed" and the button.
+    trusted = false;
+    scheduler.advance(Seconds(AccessibilityAccess::watchInterval));
+    settle();
+    grantAnswer = std::string(AccessibilityGrant::pageMessage);
+    access.grant();
+    EXPECT_EQ(access.statusText(), AccessibilityAccess::notAllowedText);
+    EXPECT_TRUE(access.showsGrant());
+}
+
+TEST_F(GeneralSettingsPageTest, APageShownAfterTheLaunchersGrantSaysWhatItDid) {
+    lastGrant = std::string(AccessibilityGrant::switchedOnMessage);
+    window->view().select(CompanionSection::privacy);
+    window->view().select(CompanionSection::general);
+    EXPECT_EQ(page().accessibility()->row().detail, AccessibilityGrant::switchedOnMessage);
+    EXPECT_EQ(page().accessibility()->statusText(), AccessibilityAccess::switchedOnText);
 }
 
 TEST_F(GeneralSettingsPageTest, GrantOnlyAsksAndTheLoginStatusIsReadAgainOnReturn) {

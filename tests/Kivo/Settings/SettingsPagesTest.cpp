@@ -5,8 +5,11 @@
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Memory/MemoryWorkspace.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace kivo;
 using Switch = BehaviorSettingsPage::Switch;
@@ -82,7 +85,7 @@ TEST(AboutSettingsPage, UpdatesAreCheckedOnlyWithAnUpdaterAndBothIssueButtonsOpe
     without.checkForUpdates();  // disabled: nothing to call, nothing breaks
 
     int checks = 0;
-    const AboutSettingsPage with(AppBuildInfo{}, [&] { ++checks; }, workspace);
+    AboutSettingsPage with(AppBuildInfo{}, [&] { ++checks; }, workspace);
     EXPECT_TRUE(with.canCheckForUpdates());
     with.checkForUpdates();
     EXPECT_EQ(checks, 1);
@@ -93,4 +96,34 @@ TEST(AboutSettingsPage, UpdatesAreCheckedOnlyWithAnUpdaterAndBothIssueButtonsOpe
     EXPECT_EQ(workspace.opened()[0], AboutSettingsPage::newIssueURL());
     EXPECT_EQ(workspace.opened()[1], AboutSettingsPage::newIssueURL());
     EXPECT_EQ(AboutSettingsPage::newIssueURL().scheme(), "https");
+    EXPECT_EQ(with.openFailure(), "");
+}
+
+TEST(AboutSettingsPage, AnIssuePageThatDoesNotOpenSaysWhyUntilTheNextPress) {
+    MemoryWorkspace workspace;
+    AboutSettingsPage page(AppBuildInfo{}, {}, workspace);
+    QSignalSpy changes(&page, &AboutSettingsPage::openFailureChanged);
+    workspace.failOpening(AboutSettingsPage::newIssueURL(), "no web browser was found");
+    page.reportBug();
+    EXPECT_EQ(page.openFailure(), "The issue page did not open: no web browser was found");
+    page.requestFeature();
+    EXPECT_EQ(page.openFailure(), "The issue page did not open: no web browser was found");
+    EXPECT_EQ(changes.count(), 3) << "cleared by the press, told again by its answer";
+
+    // A workspace that answers from another thread: the page hears it on its own.
+    class ElsewhereWorkspace final : public Workspace {
+    public:
+        std::vector<RunningApplication> runningApplications() const override { return {}; }
+        std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+        void openApplication(const Url&, const OpenConfiguration&, OpenApplicationCompletion) override {}
+        void open(const Url&, OpenCompletion done) override {
+            std::thread([done] { done(std::string("it does not exist")); }).join();
+        }
+        void activateFileViewerSelecting(const std::vector<Url>&) override {}
+    } elsewhere;
+    AboutSettingsPage answeredElsewhere(AppBuildInfo{}, {}, elsewhere);
+    answeredElsewhere.reportBug();
+    EXPECT_EQ(answeredElsewhere.openFailure(), "") << "not before the main thread has it";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answeredElsewhere.openFailure(), "The issue page did not open: it does not exist");
 }
