@@ -14,6 +14,8 @@ constexpr int localHitLimit = 8;
 } // namespace
 
 void SearchModel::setQuery(std::string text) {
+    // A Return that waits for the menus belongs to the query it was pressed over.
+    if (runs_ && runs_->pendingQuery() != text) runs_->dropPendingRun();
     if (services_.telemetry && !text::trimmed(text).empty()) services_.telemetry->featureUsed(RowRunner::feature(scope_));
     feedback_->clear();
     assign(query_, std::move(text), &SearchModel::queryChanged);
