@@ -313,10 +313,11 @@ TEST_F(SearchMenusTest, AReturnPressedWhileTheMenusAreReadRunsOnceTheyAreListed)
 }
 
 TEST_F(SearchMenusTest, ABusThatDoesNotAnswerIsToldApartFromAnAppWithoutMenus) {
-    const auto editorApp = app(10);
+    // Running, but nothing about it comes over the bus, which answered when the launcher opened
+    // and is silent by the time the read asks.
+    const RunningApplication editorApp{"org.example.editor", "Editor", 10, std::nullopt, true};
     loaded();
     model->panelDidOpen(editorApp);
-    // Trusted when the launcher opened; silent by the time the read asks.
     otherApps.setTrusted(false);
     settle();
     EXPECT_EQ(model->menus().menuState(), MenuState::ready(0, MenuRead::Outcome::noAnswer));
