@@ -22,6 +22,9 @@ public:
     virtual AXElement applicationElement(std::int32_t pid) = 0;
     // Applies to every later call of the process.
     virtual void setMessagingTimeout(Seconds timeout) = 0;
+    // Whether the system's accessibility service answers now, asked afresh; it tells an app
+    // without readable menus from a service that says nothing. Blocks; off the main thread.
+    virtual bool answers() { return isProcessTrusted(); }
 };
 
 } // namespace kivo

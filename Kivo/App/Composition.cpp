@@ -6,6 +6,7 @@
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Kivo/Guide/QtRingWindow.h"
 #include "Kivo/Icons/IconAccentColor.h"
+#include "Kivo/Icons/RunningAppIcon.h"
 #include "Kivo/Runner/AccessibilityGrant.h"
 #include "Kivo/Search/FolderDialog.h"
 #include "Kivo/Shell/AssistantSetup.h"
@@ -71,12 +72,7 @@ AppDelegate::Services app(const Backends& backends, DesktopBackends desktop, App
     IconProvider& icons = desktop.desktop.iconProvider;
     core.search.chooseFolders = FolderDialog::picker(FileFolderAccess::Environment::current(backends.base.userFolders));
     core.search.copyFile = copyFileToClipboard;
-    core.search.appIcon = [&icons](const RunningApplication& app) -> std::optional<QIcon> {
-        if (!app.bundleURL) return std::nullopt;
-        QIcon icon = icons.iconForFile(app.bundleURL->path());
-        if (icon.isNull()) return std::nullopt;
-        return icon;
-    };
+    core.search.appIcon = [&icons](const RunningApplication& app) { return RunningAppIcon::of(icons, app); };
     core.search.accentColor = [](const QIcon& icon) {
         const int side = IconAccentColor::sampleSize * 4;
         return IconAccentColor::color(icon.pixmap(side, side).toImage(), IconAccentColor::configuredMethod());

@@ -42,6 +42,7 @@ void LauncherModels::wireMenus() {
         const SearchModel& search = self->services_.core.search();
         self->services_.icons.setMenuIcon(search.menus().menuAppIcon());
         self->scopeState_->setAppColors(search.menus().menuAppColor(), search.files().filesAppColor());
+        self->scopeState_->menuAppIconChanged();
     });
     QObject::connect(&model.files(), &FilesScope::filesAppColorChanged, this, [self] {
         if (!self) return;

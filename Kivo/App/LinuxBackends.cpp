@@ -19,6 +19,7 @@
 #include "Platform/Linux/SystemAccessibilitySettings.h"
 #include "Platform/Linux/XdgDesktopApplications.h"
 #include "Platform/Linux/X11ActiveProcess.h"
+#include "Platform/Linux/XTestAppKeyboard.h"
 #include "Platform/Linux/X11ActiveWindowWatch.h"
 #include "Platform/Linux/X11Compositing.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
@@ -50,6 +51,10 @@ public:
     LinuxDesktop(QGuiApplication& application, const Bundle& bundle, const DesktopSession& session,
                  SystemAccessibilitySettings::Desktop settings)
         : accessibility(SystemAccessibilitySettings::processEnvironment(), std::move(settings)),
+          menuKeys(application.platformName() == QLatin1String("xcb") && session.postsPasteKeystroke()
+                       ? std::make_unique<XTestAppKeyboard>()
+                       : nullptr),
+          otherApps(menuKeys.get()),
           icons(bundle, DesktopEntries(DesktopEntries::Locations::fromEnvironment())) {
         // On X11 the hot keys are grabbed on Qt's own connection, whose events Qt reads. In a
         // Wayland session a grab on XWayland fires only while an X11 window has the focus, so
@@ -101,6 +106,8 @@ public:
     xcb_connection_t* x11 = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     SystemAccessibilitySettings accessibility;
+    // Types the keys of menu items in apps whose bridge cannot take a press; none on Wayland.
+    std::unique_ptr<XTestAppKeyboard> menuKeys;
     AtspiAccessibility otherApps;
     QtScreens screens;
     XdgIconProvider icons;

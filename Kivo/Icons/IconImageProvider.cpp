@@ -17,7 +17,8 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
 
 QImage IconImageProvider::render(const QString& id, const QSize& requestedSize) {
     std::optional<QIcon> icon;
-    if (id == QLatin1String(menuAppID)) {
+    // The menu app's icon may carry a revision after a slash, which only makes the views ask again.
+    if (id == QLatin1String(menuAppID) || id.startsWith(QLatin1String(menuAppID) + QLatin1Char('/'))) {
         icon = icons_.menuIcon();
     } else if (auto rowID = ResultRowsModel::rowID(id)) {
         if (auto command = lookup_(*rowID)) icon = icons_.icon(*command);

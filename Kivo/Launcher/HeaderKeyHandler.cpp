@@ -79,6 +79,7 @@ void HeaderKeyHandler::submit() const {
         return;
     }
     if (target_.shownRowCount() > 0) target_.runSelected(false);
+    else if (!kind) target_.runSelectedOnceListed();
 }
 
 void HeaderKeyHandler::moveDown() const {

@@ -21,6 +21,9 @@ public:
 
     virtual void moveSelection(int step) = 0;
     virtual void runSelected(bool alternate) = 0;
+    // Return came before any row: the rows still coming for the query on screen (the menus being
+    // read) run the selected one once they are listed.
+    virtual void runSelectedOnceListed() = 0;
     virtual void runShownRow(std::size_t index, bool alternate) = 0;
     virtual void toggleScope() = 0;
     // True when it switched to Files.

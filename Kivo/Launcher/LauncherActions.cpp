@@ -81,6 +81,8 @@ void LauncherActions::runSelected(bool alternate) {
     if (const ResultRow* row = actionRowAt(rows, model_.results().selection())) onRun(*row, alternate);
 }
 
+void LauncherActions::runSelectedOnceListed() { model_.runs().runSelectedOnceListed(); }
+
 void LauncherActions::runShownRow(std::size_t index, bool alternate) {
     const std::vector<ResultRow> rows = model_.results().rows();
     if (index < shownRowCount()) onRun(rows[index], alternate);

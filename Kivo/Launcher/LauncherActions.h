@@ -63,6 +63,7 @@ private:
     std::optional<FeedbackBanner::Kind> feedback() const override;
     void moveSelection(int step) override;
     void runSelected(bool alternate) override;
+    void runSelectedOnceListed() override;
     void runShownRow(std::size_t index, bool alternate) override;
     void toggleScope() override;
     bool enterFilesShortcut() override;

@@ -52,8 +52,17 @@ std::optional<LauncherFeedback::Kind> LauncherFeedback::launcherFeedback(const I
 std::optional<QString> LauncherFeedback::launcherMessage(const Inputs& inputs) {
     if (inputs.shownRowCount() > 0 || inputs.scope != Scope::menus) return std::nullopt;
     if (inputs.menuState.is<MenuState::Unavailable>()) return QStringLiteral("No app to read menus from");
-    if (const auto* ready = inputs.menuState.getIf<MenuState::Ready>(); ready && ready->count == 0)
-        return QString::fromStdString(inputs.menuAppName) + QStringLiteral(" has no menus Kivo can read");
+    if (const auto* ready = inputs.menuState.getIf<MenuState::Ready>(); ready && ready->count == 0) {
+        const QString app = QString::fromStdString(inputs.menuAppName);
+        switch (ready->outcome) {
+        case MenuRead::Outcome::noAnswer:
+            return QStringLiteral("Couldn\u2019t read the menus of ") + app +
+                   QStringLiteral(": the accessibility bus did not answer");
+        case MenuRead::Outcome::outOfTime: return app + QStringLiteral(" did not answer in time");
+        case MenuRead::Outcome::read: break;
+        }
+        return app + QStringLiteral(" has no menus Kivo can read");
+    }
     if (inputs.menuState.is<MenuState::Reading>() && !inputs.query.empty())
         return QStringLiteral("Reading the menus of ") + QString::fromStdString(inputs.menuAppName) +
                QStringLiteral("\u2026");

@@ -36,6 +36,15 @@ void ScopeState::setAppColors(std::optional<QColor> menuAppColor, std::optional<
     emit changed();
 }
 
+void ScopeState::menuAppIconChanged() {
+    ++appIconRevision_;
+    emit appIconChanged();
+}
+
+QString ScopeState::appIconSource() const {
+    return QStringLiteral("image://kivoicon/menu-app/%1").arg(appIconRevision_);
+}
+
 QColor ScopeState::accent() const {
     switch (ScopeLook::of(model_.scope()).accent) {
     case ScopeLook::Accent::menuApp: return menuAppColor_.value_or(services_.systemAccent());

@@ -28,6 +28,9 @@ class ScopeState final : public QObject {
     Q_PROPERTY(QColor thumbStart READ thumbStart NOTIFY changed)
     Q_PROPERTY(QColor thumbEnd READ thumbEnd NOTIFY changed)
     Q_PROPERTY(QColor thumbShadow READ thumbShadow NOTIFY changed)
+    // Where the views load the menu app's icon from; it changes with the app, so that an image
+    // made for the previous app is loaded anew.
+    Q_PROPERTY(QString appIconSource READ appIconSource NOTIFY appIconChanged)
 
 public:
     using Scope = KivoPreferences::Scope;
@@ -49,6 +52,9 @@ public:
 
     // The accent taken from the menu app's icon and the Files scope's colour, once known.
     void setAppColors(std::optional<QColor> menuAppColor, std::optional<QColor> filesAppColor);
+    // The menu app, and with it its icon, changed.
+    void menuAppIconChanged();
+    QString appIconSource() const;
 
     QColor accent() const;
     QColor accentGradientStart() const { return switcher().thumbGradient().startColor; }
@@ -70,6 +76,7 @@ signals:
     // Only when the segments differ from those last given, other than in which is selected
     // (`selectedIndex` says that): the switcher builds them all anew.
     void segmentsChanged();
+    void appIconChanged();
 
 private:
     SearchModel& model_;
@@ -77,6 +84,7 @@ private:
     std::optional<QColor> menuAppColor_;
     std::optional<QColor> filesAppColor_;
     std::vector<ScopeSegment> givenSegments_;
+    int appIconRevision_ = 0;
 };
 
 } // namespace kivo

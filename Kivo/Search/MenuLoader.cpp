@@ -5,7 +5,7 @@
 namespace kivo {
 
 MenuLoader::MenuLoader(Services services) : services_(std::move(services)) {
-    if (!services_.read) services_.read = [](std::int32_t, const std::string&) { return std::vector<Command>(); };
+    if (!services_.read) services_.read = [](std::int32_t, const std::string&) { return MenuRead(); };
     if (!services_.prefetchEnabled) services_.prefetchEnabled = [] { return true; };
 }
 
@@ -19,7 +19,7 @@ void MenuLoader::remember(std::vector<Command> commands, std::int32_t pid) {
     prefetchedMenus_[pid] = std::move(commands);
 }
 
-void MenuLoader::read(std::int32_t pid, std::string appID, std::function<void(std::vector<Command>)> done) {
+void MenuLoader::read(std::int32_t pid, std::string appID, std::function<void(MenuRead)> done) {
     cancelRead();
     readStop_ = std::stop_source();
     // The read itself always runs to its end; a cancelled one only has its list dropped.
@@ -27,11 +27,11 @@ void MenuLoader::read(std::int32_t pid, std::string appID, std::function<void(st
                                                          stop = readStop_.get_token(), read = services_.read,
                                                          &main = services_.main, pid, appID = std::move(appID),
                                                          done = std::move(done)](std::stop_token) mutable {
-        auto commands = read(pid, appID);
-        main.post([this, alive, stop, pid, commands = std::move(commands), done = std::move(done)]() mutable {
+        auto found = read(pid, appID);
+        main.post([this, alive, stop, pid, found = std::move(found), done = std::move(done)]() mutable {
             if (alive.expired() || stop.stop_requested()) return;
-            remember(commands, pid);
-            done(std::move(commands));
+            if (found.outcome != MenuRead::Outcome::noAnswer) remember(found.commands, pid);
+            done(std::move(found));
         });
     });
 }
@@ -49,10 +49,10 @@ void MenuLoader::prefetch(std::int32_t pid, std::string appID) {
         services_.executor.run(TaskPriority::utility, [this, alive = std::weak_ptr<const bool>(alive_), stop,
                                                        read = services_.read, &main = services_.main, pid,
                                                        appID](std::stop_token) {
-            auto commands = read(pid, appID);
-            main.post([this, alive, stop, pid, commands = std::move(commands)]() mutable {
+            auto found = read(pid, appID);
+            main.post([this, alive, stop, pid, found = std::move(found)]() mutable {
                 if (alive.expired() || stop.stop_requested() || !services_.prefetchEnabled()) return;
-                remember(std::move(commands), pid);
+                if (found.outcome != MenuRead::Outcome::noAnswer) remember(std::move(found.commands), pid);
             });
         });
     });

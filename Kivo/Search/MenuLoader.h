@@ -4,6 +4,7 @@
 // lists of up to 8 apps by process id so that a later opening answers at once. Main thread only.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
+#include "KivoCore/Accessibility/MenuReader.h"
 #include "KivoCore/Commands/Command.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
@@ -25,7 +26,7 @@ public:
     static constexpr Seconds prefetchDelay{0.4};
 
     // Reads one app's menu commands; blocks, and runs off the main thread.
-    using Read = std::function<std::vector<Command>(std::int32_t pid, const std::string& appID)>;
+    using Read = std::function<MenuRead(std::int32_t pid, const std::string& appID)>;
 
     struct Services {
         Executor& executor;
@@ -46,8 +47,9 @@ public:
     void remember(std::vector<Command> commands, std::int32_t pid);
 
     // Reads for the open launcher, replacing a read still running. Unless cancelled first, the list
-    // is remembered and then handed to `done` on the main thread.
-    void read(std::int32_t pid, std::string appID, std::function<void(std::vector<Command>)> done);
+    // is remembered and then handed to `done` on the main thread. A read the bus did not answer is
+    // not remembered: it says nothing about the app.
+    void read(std::int32_t pid, std::string appID, std::function<void(MenuRead)> done);
     void cancelRead();
 
     // Reads after `prefetchDelay` and only remembers the list; each call replaces the last.

@@ -1,5 +1,7 @@
 #pragma once
 // The state of the menu commands of the app the launcher opened over.
+#include "KivoCore/Accessibility/MenuReader.h"
+
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -10,6 +12,8 @@ class MenuState {
 public:
     struct Ready {
         std::int64_t count = 0;  // commands read, before any privacy filtering
+        // How the read ended: a silent bus or a slow app explains a short list.
+        MenuRead::Outcome outcome = MenuRead::Outcome::read;
         friend bool operator==(const Ready&, const Ready&) = default;
     };
     struct Unavailable {  // no app to read menus from
@@ -23,7 +27,9 @@ public:
     };
     using Value = std::variant<Ready, Unavailable, NeedsPermission, Reading>;
 
-    static MenuState ready(std::int64_t count) { return MenuState(Ready{count}); }
+    static MenuState ready(std::int64_t count, MenuRead::Outcome outcome = MenuRead::Outcome::read) {
+        return MenuState(Ready{count, outcome});
+    }
     static MenuState unavailable() { return MenuState(Unavailable{}); }
     static MenuState needsPermission() { return MenuState(NeedsPermission{}); }
     static MenuState reading() { return MenuState(Reading{}); }

@@ -8,10 +8,10 @@ namespace kivo {
 
 namespace {
 
-MenuLoader::Read menuRead(Accessibility* accessibility) {
+MenuLoader::Read menuRead(Accessibility* accessibility, const Clock& clock) {
     if (!accessibility) return {};
-    return [accessibility](std::int32_t pid, const std::string& appID) {
-        return MenuReader::commands(*accessibility, pid, appID);
+    return [accessibility, &clock](std::int32_t pid, const std::string& appID) {
+        return MenuReader::read(*accessibility, pid, appID, clock, MenusScope::readBudget);
     };
 }
 
@@ -26,7 +26,7 @@ MenusScope::MenusScope(SearchHost& host, Services services, QObject* parent)
           .executor = services_.executor,
           .main = services_.main,
           .scheduler = services_.scheduler,
-          .read = menuRead(services_.accessibility),
+          .read = menuRead(services_.accessibility, services_.clock),
           .prefetchEnabled = [&preferences = services_.preferences] { return preferences.prefetchMenus(); },
       }) {}
 
@@ -63,19 +63,19 @@ void MenusScope::read(const std::optional<RunningApplication>& app) {
     const auto& remembered = loader_.prefetchedMenus();
     if (const auto found = remembered.find(pid); found != remembered.end()) use(found->second);
     QPointer<MenusScope> self(this);
-    loader_.read(pid, appID(*app), [self](std::vector<Command> commands) {
+    loader_.read(pid, appID(*app), [self](MenuRead found) {
         if (!self) return;
-        const bool unreadable = commands.empty();
-        self->use(std::move(commands));
+        const bool unreadable = found.commands.empty();
+        self->use(std::move(found.commands), found.outcome);
         self->services_.onRead(unreadable);
     });
 }
 
-void MenusScope::use(std::vector<Command> commands) {
+void MenusScope::use(std::vector<Command> commands, MenuRead::Outcome outcome) {
     const auto count = static_cast<std::int64_t>(commands.size());
     source_ = host_.makeSource(OvixQuestions::Scope::menu(appName_),
                                std::make_shared<const CommandIndex>(std::move(commands)));
-    setState(MenuState::ready(count));
+    setState(MenuState::ready(count, outcome));
 }
 
 void MenusScope::refreshSource() {

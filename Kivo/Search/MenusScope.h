@@ -10,6 +10,7 @@
 #include "Kivo/Search/SearchSource.h"
 #include "KivoCore/Preferences/KivoPreferences.h"
 #include "Platform/Accessibility.h"
+#include "Platform/Clock.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Scheduler.h"
 
@@ -31,6 +32,7 @@ public:
         Executor& executor;
         MainQueue& main;
         Scheduler& scheduler;
+        const Clock& clock;
         Accessibility* accessibility;  // none: no menus are read
         std::function<bool()> hasAccessibilityPermission;
         std::function<std::optional<QIcon>(const RunningApplication&)> appIcon;
@@ -39,6 +41,9 @@ public:
         // The menus read for this opening came in; `unreadable` when they hold nothing.
         std::function<void(bool unreadable)> onRead;
     };
+
+    // How long one read of an app's menus may take; a slower app gives what was read by then.
+    static constexpr Seconds readBudget{5};
 
     MenusScope(SearchHost& host, Services services, QObject* parent = nullptr);
 
@@ -81,7 +86,7 @@ signals:
 
 private:
     void setState(MenuState state);
-    void use(std::vector<Command> commands);
+    void use(std::vector<Command> commands, MenuRead::Outcome outcome = MenuRead::Outcome::read);
 
     SearchHost& host_;
     Services services_;

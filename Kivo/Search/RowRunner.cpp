@@ -3,6 +3,7 @@
 #include "Kivo/Search/AssistantRequests.h"
 #include "Kivo/Search/SearchResults.h"
 #include "KivoCore/Accessibility/SettingsReader.h"
+#include "Platform/Text.h"
 
 #include <utility>
 
@@ -31,6 +32,18 @@ UsageSignals::Feature RowRunner::feature(Scope scope) {
 
 void RowRunner::runSelected(bool alternate) {
     if (auto row = host_.results().selectedRow()) run(std::move(*row), alternate);
+}
+
+void RowRunner::runSelectedOnceListed() {
+    if (host_.scope() != Scope::menus || !parts_.menus.menuState().is<MenuState::Reading>() ||
+        text::trimmed(host_.query()).empty())
+        return;
+    pendingQuery_ = host_.query();
+}
+
+void RowRunner::menusListed() {
+    const auto pending = std::exchange(pendingQuery_, std::nullopt);
+    if (pending && host_.scope() == Scope::menus && host_.query() == *pending) runSelected(false);
 }
 
 // The row is a copy: dismissing the panel rewrites the rows it may have come from.

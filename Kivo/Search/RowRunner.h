@@ -69,6 +69,15 @@ public:
     void run(ResultRow row, bool alternate);
     // Runs the selected row; nothing happens while no row is selected.
     void runSelected(bool alternate);
+    // Return pressed while the menus are still being read, over a query: once they are in and the
+    // query has run over them, the selected row runs as if Return came then. A new query, a
+    // closing or a move to another scope drops it.
+    void runSelectedOnceListed();
+    // The menus came in and the query ran over them.
+    void menusListed();
+    void dropPendingRun() { pendingQuery_.reset(); }
+    // The query a Return waits on.
+    const std::optional<std::string>& pendingQuery() const { return pendingQuery_; }
     // A run that went ahead failed later: the launcher comes back showing `message` until the
     // query changes.
     void reportFailure(std::string message);
@@ -81,6 +90,7 @@ private:
     SearchHost& host_;
     Services services_;
     Parts parts_;
+    std::optional<std::string> pendingQuery_;
 };
 
 } // namespace kivo

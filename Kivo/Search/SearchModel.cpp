@@ -14,6 +14,8 @@ constexpr int localHitLimit = 8;
 } // namespace
 
 void SearchModel::setQuery(std::string text) {
+    // A Return that waits for the menus belongs to the query it was pressed over.
+    if (runs_ && runs_->pendingQuery() != text) runs_->dropPendingRun();
     if (services_.telemetry && !text::trimmed(text).empty()) services_.telemetry->featureUsed(RowRunner::feature(scope_));
     // What a run said stays until the words change: running the same words again for a list
     // that was just refreshed must not wipe why the last run failed.

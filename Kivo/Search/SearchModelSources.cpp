@@ -41,6 +41,7 @@ SearchModel::SearchModel(Services services, QObject* parent)
                                                     .executor = services_.executor,
                                                     .main = services_.main,
                                                     .scheduler = services_.scheduler,
+                                                    .clock = services_.clock,
                                                     .accessibility = services_.accessibility,
                                                     .hasAccessibilityPermission = services_.hasAccessibilityPermission,
                                                     .appIcon = services_.appIcon,
@@ -160,13 +161,15 @@ void SearchModel::finishReload() {
 }
 
 void SearchModel::menusRead(bool unreadable) {
-    if (unreadable && scopes_->menusTurnedOutUnreadable()) return;
+    // A Return meant for a menu item never runs a row of the scope the opening moves to.
+    if (unreadable && scopes_->menusTurnedOutUnreadable()) return runs_->dropPendingRun();
     if (scope_ != Scope::menus) {
         requests_->answers().removeAnswers();
-        return;
+        return runs_->dropPendingRun();
     }
     requests_->answers().removeAll();
     results_->keepingSelection([this] { setQuery(query_); });
+    runs_->menusListed();
 }
 
 void SearchModel::setScope(Scope scope) {

@@ -134,7 +134,7 @@ Item {
                             objectName: "segmentAppIcon"
                             width: segment.iconWidth
                             height: segment.iconWidth
-                            source: "image://kivoicon/menu-app"
+                            source: root.switcher.appIconSource
                             sourceSize: Qt.size(32, 32)
                             cache: false
                         }

@@ -48,7 +48,7 @@ Item {
                 id: appIcon
                 objectName: "appScopeIcon"
                 anchors.fill: parent
-                source: root.scopeState.scopeIcon === ScopeState.AppIcon ? "image://kivoicon/menu-app" : ""
+                source: root.scopeState.scopeIcon === ScopeState.AppIcon ? root.scopeState.appIconSource : ""
                 sourceSize: Qt.size(68, 68)
                 cache: false
                 state: root.scopeState.scopeIcon === ScopeState.AppIcon ? "shown" : ""

@@ -3,6 +3,8 @@
 #include "KivoCore/Accessibility/AX.h"
 #include "Platform/Text.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
@@ -42,51 +44,99 @@ const std::vector<std::string>& MenuReader::itemAttributes() {
     return names;
 }
 
-std::vector<Command> MenuReader::commands(Accessibility& accessibility, std::int32_t pid, const std::string& appID) {
-    accessibility.setMessagingTimeout(messagingTimeout);
-    const AXElement app = accessibility.applicationElement(pid);
-    const auto menuBar = AX::attribute<AXElement>(app, "AXMenuBar");
-    if (!menuBar || !*menuBar) return {};
+// One read in progress: where the commands go and, for a bounded read, when it must end.
+struct MenuReader::Walk {
+    Walk(Accessibility& accessibility, const std::string& appID, const Clock* clock = nullptr,
+         Clock::TimePoint deadline = {})
+        : accessibility(accessibility), appID(appID), clock(clock), deadline(deadline) {}
 
+    Accessibility& accessibility;
+    const std::string& appID;
+    const Clock* clock = nullptr;
+    Clock::TimePoint deadline{};
     std::vector<Command> commands;
     std::map<std::string, int> seen;
-    const std::vector<AXElement> menus = children(*menuBar);
-    // The first child is the system menu at the left of the menu bar.
-    for (std::size_t at = 1; at < menus.size(); ++at) {
-        const auto title = bareTitle(AX::attribute<std::string>(menus[at], "AXTitle"));
-        if (!title || title->empty()) continue;
-        collect(menus[at], {*title}, appID, commands, seen);
+    bool outOfTime = false;
+
+    // Before each call: false once the time is up; else no call waits past the deadline.
+    bool goOn() {
+        if (!clock || outOfTime) return !outOfTime;
+        const Seconds left = deadline - clock->now();
+        if (left <= Seconds(0)) {
+            outOfTime = true;
+            return false;
+        }
+        accessibility.setMessagingTimeout(std::min(messagingTimeout, left));
+        return true;
     }
-    return commands;
+};
+
+std::vector<Command> MenuReader::commands(Accessibility& accessibility, std::int32_t pid, const std::string& appID) {
+    Walk state(accessibility, appID);
+    return walk(accessibility, pid, state).commands;
 }
 
-void MenuReader::collect(const AXElement& element, const std::vector<std::string>& path, const std::string& appID,
-                         std::vector<Command>& commands, std::map<std::string, int>& seen) {
+MenuRead MenuReader::read(Accessibility& accessibility, std::int32_t pid, const std::string& appID, const Clock& clock,
+                          Seconds budget) {
+    Walk state(accessibility, appID, &clock, clock.now() + Clock::duration(budget));
+    return walk(accessibility, pid, state);
+}
+
+MenuRead MenuReader::walk(Accessibility& accessibility, std::int32_t pid, Walk& state) {
+    accessibility.setMessagingTimeout(messagingTimeout);
+    const auto finish = [&] {
+        MenuRead result{std::move(state.commands), MenuRead::Outcome::read};
+        if (state.outOfTime) result.outcome = MenuRead::Outcome::outOfTime;
+        // Nothing read may mean an app without menus, or a bus that says nothing about any app.
+        else if (result.commands.empty() && !accessibility.answers()) result.outcome = MenuRead::Outcome::noAnswer;
+        return result;
+    };
+    if (!state.goOn()) return finish();
+    const AXElement app = accessibility.applicationElement(pid);
+    if (!state.goOn()) return finish();
+    const auto menuBar = AX::attribute<AXElement>(app, "AXMenuBar");
+    if (!menuBar || !*menuBar || !state.goOn()) return finish();
+
+    const std::vector<AXElement> menus = children(*menuBar);
+    // The first child is the system menu at the left of the menu bar.
+    for (std::size_t at = 1; at < menus.size() && state.goOn(); ++at) {
+        const auto title = bareTitle(AX::attribute<std::string>(menus[at], "AXTitle"));
+        if (!title || title->empty()) continue;
+        collect(menus[at], {*title}, state);
+    }
+    return finish();
+}
+
+void MenuReader::collect(const AXElement& element, const std::vector<std::string>& path, Walk& state) {
+    if (!state.goOn()) return;
     for (const AXElement& menu : children(element)) {
+        if (!state.goOn()) return;
         for (const AXElement& item : children(menu)) {
+            if (!state.goOn()) return;
             const auto values = AX::attributes(item, itemAttributes());
             const auto title = bareTitle(AX::as<std::string>(values[0]));
             if (!title || title->empty()) continue;  // separators have no title
             if (AX::as<bool>(values[1]) == false) continue;
 
+            if (!state.goOn()) return;
             if (!children(item).empty()) {
                 if (path.size() > deepestOpenedPath || skippedSubmenus().contains(*title)) continue;
                 std::vector<std::string> deeper = path;
                 deeper.push_back(*title);
-                collect(item, deeper, appID, commands, seen);
+                collect(item, deeper, state);
                 continue;
             }
 
             const std::string shortcutLabel =
                 shortcut(AX::as<std::string>(values[2]), AX::as<std::int64_t>(values[3])).value_or("");
             const std::string detail = joined(path, displaySeparator);
-            const std::string base = "menu." + appID + "." + detail + "." + *title;
-            const int count = ++seen[base];
+            const std::string base = "menu." + state.appID + "." + detail + "." + *title;
+            const int count = ++state.seen[base];
             const std::string id = count > 1 ? base + "#" + std::to_string(count) : base;
             std::vector<std::string> hint = path;
             hint.push_back(*title);
-            commands.emplace_back(id, *title, Command::Kind::menuItem, joined(hint, " > "), detail, shortcutLabel,
-                                  Command::Target::menuItem(MenuItemRef{item}), std::nullopt);
+            state.commands.emplace_back(id, *title, Command::Kind::menuItem, joined(hint, " > "), detail, shortcutLabel,
+                                        Command::Target::menuItem(MenuItemRef{item}), std::nullopt);
         }
     }
 }

@@ -29,4 +29,23 @@ std::optional<std::int32_t> X11ActiveProcess::read(xcb_connection_t* connection,
     return static_cast<std::int32_t>(*pid);
 }
 
+std::optional<std::int32_t> X11ActiveProcess::focused(xcb_connection_t* connection) {
+    if (!connection) return std::nullopt;
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (!focus || focus->focus == XCB_INPUT_FOCUS_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return std::nullopt;
+    const xcb_atom_t pidAtom = xcbAtom(connection, "_NET_WM_PID");
+    // The focus may sit on a child of the toplevel that carries the pid; the walk stops at the root.
+    xcb_window_t window = focus->focus;
+    for (int depth = 0; depth < 8 && window != XCB_WINDOW_NONE; ++depth) {
+        if (const auto pid = cardinal(connection, window, pidAtom, XCB_ATOM_CARDINAL); pid && *pid != 0)
+            return static_cast<std::int32_t>(*pid);
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree || tree->parent == tree->root) break;
+        window = tree->parent;
+    }
+    return std::nullopt;
+}
+
 } // namespace kivo

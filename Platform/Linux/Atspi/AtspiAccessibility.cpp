@@ -1,6 +1,7 @@
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 
 #include "Platform/Linux/Atspi/AtspiCalls.h"
+#include "Platform/Linux/Atspi/AtspiPress.h"
 #include "Platform/Linux/Atspi/AtspiSession.h"
 #include "Platform/Linux/Atspi/AtspiWindows.h"
 #include "Platform/Linux/MenuKeyBinding.h"
@@ -40,18 +41,12 @@ std::optional<bool> enabledOf(AtspiAccessible* accessible) {
 
 bool isActive(AtspiAccessible* accessible) { return hasState(accessible, ATSPI_STATE_ACTIVE); }
 
+// Menu items report their shortcut on their first action; asking for the count first would cost a
+// round trip per item.
 std::optional<MenuKeyBinding> keyBindingOf(AtspiAccessible* accessible) {
-    AtspiAction* action = atspi_accessible_get_action_iface(accessible);
-    if (!action) return std::nullopt;
-    // Menu items report their shortcut on their first action; asking for the count first would
-    // cost a round trip per item.
-    std::optional<MenuKeyBinding> binding;
-    GErrorHolder error;
-    gchar* text = atspi_action_get_key_binding(action, 0, error.out());
-    if (!error && text) binding = MenuKeyBinding::parse(text);
-    g_free(text);
-    g_object_unref(action);
-    return binding;
+    const auto text = keyBindingText(accessible);
+    if (!text) return std::nullopt;
+    return MenuKeyBinding::parse(*text);
 }
 
 bool isMenuContainer(AtspiRole value) { return value == ATSPI_ROLE_POPUP_MENU; }
@@ -110,14 +105,24 @@ public:
 
     bool press() override {
         std::lock_guard write(session_->writing);
-        std::lock_guard lock(session_->lock);
-        if (!session_->ready() || !accessible_ || kind_ != Kind::item) return false;
-        AtspiAction* action = atspi_accessible_get_action_iface(accessible_.get());
-        if (!action) return false;
-        GErrorHolder error;
-        const gboolean done = atspi_action_do_action(action, defaultAction(action), error.out());
-        g_object_unref(action);
-        return !error && done;
+        std::vector<AppKeyboard::Chord> keys;
+        std::int32_t pid = 0;
+        {
+            std::lock_guard lock(session_->lock);
+            if (!session_->ready() || !accessible_ || kind_ != Kind::item) return false;
+            AtspiAccessible* item = accessible_.get();
+            // Qt takes a press on a disabled item and does nothing; an app that is gone has no states.
+            if (enabledOf(item) != true) return false;
+            if (session_->keyboard && !takesActionsSafely(item)) {
+                GErrorHolder error;
+                pid = static_cast<std::int32_t>(atspi_accessible_get_process_id(item, error.out()));
+                if (auto route = keyRoute(item); route && !error && pid > 0) keys = std::move(*route);
+            }
+            // Without keys that reach it, the item is pressed through its action all the same.
+            if (keys.empty()) return sendPress(item);
+        }
+        // Typing waits for the focus to come back to the app: the bus stays free meanwhile.
+        return session_->keyboard->type(pid, keys);
     }
 
 private:
@@ -191,19 +196,6 @@ private:
         return AXValue(std::move(*name));
     }
 
-    static gint defaultAction(AtspiAction* action) {
-        GErrorHolder countError;
-        const gint count = atspi_action_get_n_actions(action, countError.out());
-        for (gint at = 0; !countError && at < count; ++at) {
-            GErrorHolder error;
-            gchar* name = atspi_action_get_action_name(action, at, error.out());
-            const std::string text = name && !error ? name : "";
-            g_free(name);
-            if (text == "click" || text == "press" || text == "activate") return at;
-        }
-        return 0;
-    }
-
     std::shared_ptr<Session> session_;
     Ref accessible_;
     Kind kind_;
@@ -246,7 +238,8 @@ bool Session::check() {
     return answers;
 }
 
-AtspiAccessibility::AtspiAccessibility() : session_(std::make_shared<Session>()) {
+AtspiAccessibility::AtspiAccessibility(AppKeyboard* keyboard) : session_(std::make_shared<Session>()) {
+    session_->keyboard = keyboard;
     {
         std::lock_guard guard(session_->lock);
         atspi_set_timeout(defaultTimeoutMilliseconds, connectTimeoutMilliseconds);
@@ -303,9 +296,13 @@ AXElement AtspiAccessibility::applicationElement(std::int32_t pid) {
 }
 
 void AtspiAccessibility::setMessagingTimeout(Seconds timeout) {
+    const auto milliseconds = std::max(1, static_cast<gint>(std::chrono::duration<double, std::milli>(timeout).count()));
     std::lock_guard guard(session_->lock);
-    atspi_set_timeout(static_cast<gint>(std::chrono::duration<double, std::milli>(timeout).count()),
-                      connectTimeoutMilliseconds);
+    // An app libatspi met moments ago gets longer to answer; a bounded read leaves it little more
+    // than its own wait.
+    atspi_set_timeout(milliseconds, std::min(connectTimeoutMilliseconds, 4 * milliseconds));
 }
+
+bool AtspiAccessibility::answers() { return session_->check(); }
 
 } // namespace kivo

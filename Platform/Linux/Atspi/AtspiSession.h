@@ -24,6 +24,7 @@ struct AtspiAccessibility::Session {
     std::atomic<std::int64_t> lastCheck{0};  // steady-clock nanoseconds; 0 before the first
     std::atomic<bool> checking = false;
     std::jthread checker;
+    AppKeyboard* keyboard = nullptr;  // set once, before any call
 
     // Call with the lock held: connects on first use and handles what the bus sent meanwhile,
     // on this thread rather than whichever thread runs the default main loop.

@@ -78,6 +78,8 @@ TEST_F(IconImageProviderTest, TheMenuAppIconIsTheCachesOnceKnown) {
     EXPECT_EQ(request("menu-app", QSize(16, 16)).pixelColor(8, 8).alpha(), 0);
     cache.setMenuIcon(solid(Qt::green));
     EXPECT_EQ(request("menu-app", QSize(16, 16)).pixelColor(8, 8), QColor(Qt::green));
+    // The revision the views add for each app only makes them ask again.
+    EXPECT_EQ(request("menu-app/4", QSize(16, 16)).pixelColor(8, 8), QColor(Qt::green));
 }
 
 TEST_F(IconImageProviderTest, ALoaderThreadIsAnsweredOnTheMainThread) {

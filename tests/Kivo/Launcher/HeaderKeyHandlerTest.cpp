@@ -29,6 +29,7 @@ public:
 
     void moveSelection(int step) override { calls.push_back("move " + std::to_string(step)); }
     void runSelected(bool alternate) override { calls.push_back(alternate ? "runSelected alternate" : "runSelected"); }
+    void runSelectedOnceListed() override { calls.push_back("runSelectedOnceListed"); }
     void runShownRow(std::size_t index, bool alternate) override {
         calls.push_back("runRow " + std::to_string(index) + (alternate ? " alternate" : ""));
     }
@@ -182,7 +183,7 @@ TEST(HeaderKeyHandler, SubmitRunsTheBannersActionOrTheSelection) {
         {"fileSearch", Kind::fileSearch, 0, {feedbackCall(Kind::fileSearch)}},
         {"noMatchesWithoutRows", Kind::noMatches, 0, {}},
         {"rowsWithoutBanner", std::nullopt, 3, {"runSelected"}},
-        {"nothing", std::nullopt, 0, {}},
+        {"noRowsYet", std::nullopt, 0, {"runSelectedOnceListed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -372,6 +372,35 @@ TEST_F(LauncherViewTest, TheHeaderAndTheSwitcherShowTheIconsTheScopeStateNames) 
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+// The views keep the images they loaded under one source: the menu app's icon must come under a
+// new one for each app, or the header and the switcher go on showing the previous app's.
+TEST_F(LauncherViewTest, TheMenuAppsIconIsLoadedAnewForEachApp) {
+    scopeState = std::make_unique<ScopeState>(
+        *model, ScopeState::Services{.hasAppIcon = [] { return true; }, .systemAccent = {}});
+    ASSERT_TRUE(load());
+    model->scopes().select(Scope::menus);
+    QCoreApplication::processEvents();
+    // The switcher's segments are made by a repeater and loaders: found among the items, not the objects.
+    std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* in, const QString& name) {
+        if (in->objectName() == name) return in;
+        for (QQuickItem* inner : in->childItems())
+            if (QQuickItem* found = item(inner, name)) return found;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    auto* header = item(view.get(), QStringLiteral("appScopeIcon"));
+    auto* segment = item(view.get(), QStringLiteral("segmentAppIcon"));
+    ASSERT_TRUE(header && segment);
+    const QUrl headerBefore = header->property("source").toUrl();
+    const QUrl segmentBefore = segment->property("source").toUrl();
+    EXPECT_TRUE(headerBefore.toString().startsWith(QLatin1String("image://kivoicon/menu-app")));
+
+    scopeState->menuAppIconChanged();
+    QCoreApplication::processEvents();
+    EXPECT_NE(header->property("source").toUrl(), headerBefore);
+    EXPECT_NE(segment->property("source").toUrl(), segmentBefore);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 // The launcher's tooltips load Qt's controls module only when one is first shown.
 TEST_F(LauncherViewTest, ALazyToolTipLoadsQtsToolTipAtItsFirstShowing) {
     QQmlComponent component(engine.get());

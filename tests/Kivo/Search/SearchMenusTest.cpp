@@ -276,3 +276,55 @@ TEST_F(SearchMenusTest, OpenMenuSettings) {
                   c.opensSettings ? std::optional(grantAnswer) : std::nullopt) << c.name;
     }
 }
+
+TEST_F(SearchMenusTest, AReturnPressedWhileTheMenusAreReadRunsOnceTheyAreListed) {
+    struct Case {
+        const char* name;
+        std::string query;
+        std::function<void(SearchModel&)> meanwhile;
+        std::vector<std::string> ran;
+    };
+    const std::vector<Case> cases = {
+        {"runsTheRowTheQuerySelects", "save as", [](SearchModel&) {}, {"Save As…"}},
+        {"aNewQueryDropsIt", "save as", [](SearchModel& m) { m.setQuery("print"); }, {}},
+        {"aClosingDropsIt", "save as", [](SearchModel& m) { m.panelDidClose(); }, {}},
+        {"anotherScopeDropsIt", "save as", [](SearchModel& m) { m.scopes().toggle(); }, {}},
+        {"anEmptyQueryWaitsForNothing", "", [](SearchModel&) {}, {}},
+    };
+    std::int32_t pid = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.rows.clear();
+        const auto editorApp = app(++pid, R"({"title": "Save"}, {"title": "Save As…"}, {"title": "Print"})");
+        loaded();
+        model->panelDidOpen(editorApp);
+        model->setQuery(c.query);
+        ASSERT_EQ(model->menus().menuState(), MenuState::reading());
+        ASSERT_TRUE(model->results().rows().empty());
+        model->runs().runSelectedOnceListed();
+
+        c.meanwhile(*model);
+        settle();
+        scheduler.advance(RowRunner::menuPressPause);
+        std::vector<std::string> ran;
+        for (const auto& row : runner.rows) ran.push_back(row.command.title());
+        EXPECT_EQ(ran, c.ran);
+    }
+}
+
+TEST_F(SearchMenusTest, ABusThatDoesNotAnswerIsToldApartFromAnAppWithoutMenus) {
+    // Running, but nothing about it comes over the bus, which answered when the launcher opened
+    // and is silent by the time the read asks.
+    const RunningApplication editorApp{"org.example.editor", "Editor", 10, std::nullopt, true};
+    loaded();
+    model->panelDidOpen(editorApp);
+    otherApps.setTrusted(false);
+    settle();
+    EXPECT_EQ(model->menus().menuState(), MenuState::ready(0, MenuRead::Outcome::noAnswer));
+    EXPECT_TRUE(model->menus().prefetchedMenus().empty()) << "a silent bus says nothing about the app";
+
+    model->scopes().select(Scope::menus);
+    const auto inputs = LauncherFeedback::inputs(*model, preferences, false);
+    EXPECT_EQ(LauncherFeedback::launcherMessage(inputs),
+              u"Couldn’t read the menus of Editor: the accessibility bus did not answer"_qs);
+}

@@ -2,6 +2,7 @@
 // shortcut labels, and how unreadable or unanswering elements are passed over.
 #include "KivoCore/Accessibility/AX.h"
 #include "KivoCore/Accessibility/MenuReader.h"
+#include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/MemoryAccessibility.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,66 @@ TEST(MenuReader, UnansweringElementsArePassedOverWithinTheTimeout) {
 
     // An app that is not there reads as nothing.
     EXPECT_TRUE(MenuReader::commands(ax, 999, "X").empty());
+}
+
+namespace {
+
+// Moves on by `step` each time it is read, as time passes while a slow app answers call by call.
+class TickingClock final : public Clock {
+public:
+    explicit TickingClock(Seconds step) : step_(Clock::duration(step)) {}
+    TimePoint now() const override { return now_ += step_; }
+    WallTime wallNow() const override { return {}; }
+
+private:
+    Duration step_;
+    mutable TimePoint now_{};
+};
+
+} // namespace
+
+TEST(MenuReader, ABoundedReadGivesWhatItReadByItsDeadline) {
+    std::string items;
+    for (int at = 0; at < 40; ++at) items += std::string(at ? ", " : "") + R"({"title": "Item )" + std::to_string(at) + "\"}";
+    const std::string editor = app(R"({"title": "File", "menu": [)" + items + "]}");
+    struct Case {
+        const char* name;
+        Seconds budget;
+        MenuRead::Outcome outcome;
+        std::size_t fewest, most;
+    };
+    const Case cases[] = {
+        {"timeToSpare", Seconds(60), MenuRead::Outcome::read, 40, 40},
+        {"runsOutMidway", Seconds(2), MenuRead::Outcome::outOfTime, 1, 39},
+        {"noTimeAtAll", Seconds(0), MenuRead::Outcome::outOfTime, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryAccessibility ax;
+        ax.addApplication(editor);
+        TickingClock clock(Seconds(0.05));
+        const MenuRead found = MenuReader::read(ax, pid, "X", clock, c.budget);
+        EXPECT_EQ(found.outcome, c.outcome);
+        EXPECT_GE(found.commands.size(), c.fewest);
+        EXPECT_LE(found.commands.size(), c.most);
+        // What was read is the start of the menu, in order.
+        for (std::size_t at = 0; at < found.commands.size(); ++at)
+            EXPECT_EQ(found.commands[at].title(), "Item " + std::to_string(at));
+        // No call was allowed to wait past what was left of the budget.
+        const auto timeout = ax.messagingTimeout();
+        if (timeout && !found.commands.empty() && c.outcome == MenuRead::Outcome::outOfTime) {
+            EXPECT_LE(*timeout, Seconds(0.1));
+        }
+    }
+}
+
+TEST(MenuReader, AnEmptyReadSaysWhetherTheBusAnswered) {
+    MemoryAccessibility ax;
+    ax.addApplication(R"({"pid": 20, "name": "xterm"})");
+    const ManualClock clock;
+    EXPECT_EQ(MenuReader::read(ax, 20, "xterm", clock, Seconds(5)).outcome, MenuRead::Outcome::read);
+    ax.setTrusted(false);
+    EXPECT_EQ(MenuReader::read(ax, 20, "xterm", clock, Seconds(5)).outcome, MenuRead::Outcome::noAnswer);
 }
 
 TEST(AX, TypedAndBatchedReadsAnswerAbsentRatherThanFail) {
