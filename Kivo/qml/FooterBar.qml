@@ -64,11 +64,17 @@ Rectangle {
             Layout.fillWidth: true
         }
 
-        Repeater {
-            model: error.visible ? [] : root.hints
-            delegate: KeyHintView {
-                required property var modelData
-                hint: modelData
+        // The hints sit in a Row, one item of the layout: Qt 6.4's layouts keep a Repeater's
+        // delegates that the hints' change destroyed while the layout arranges them, and read
+        // them after they are freed when the panel is resized next.
+        Row {
+            spacing: 16
+            Repeater {
+                model: error.visible ? [] : root.hints
+                delegate: KeyHintView {
+                    required property var modelData
+                    hint: modelData
+                }
             }
         }
     }

@@ -14,11 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstring>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 using namespace kivo;
 using kivo::testing::pollUntil;
@@ -167,4 +172,33 @@ TEST_F(AtspiGtkMenuTest, ADialogOpenedFromTheMenusTakesWhatIsTypedIntoIt) {
     EXPECT_TRUE(savedUnderTheTypedName) << "the dialog never saved under the typed name";
     EXPECT_EQ(AX::attribute<std::string>(ax->applicationElement(fixture), "AXTitle"), "mousepad")
         << "the app stopped answering";
+}
+
+// The launcher reads the front app's menus on worker threads while Qt's main thread runs the
+// process's default GLib main context. libatspi puts the direct connection it opens to each app
+// on that default context; left there, the main thread reads and dispatches the connection while
+// a worker waits on it for a reply, and one of them faults inside libatspi or libdbus.
+TEST_F(AtspiGtkMenuTest, MenusReadOnWorkerThreadsWhileTheDefaultMainContextRuns) {
+    std::size_t whole = 0;
+    ASSERT_TRUE(pollUntil(startLimit, [&] { return (whole = MenuReader::commands(*ax, fixture, "mousepad").size()) > 10; }));
+    std::atomic<bool> reading = true;
+    // What Qt's event dispatcher does on the main thread.
+    std::jthread mainLoop([&] {
+        while (reading) g_main_context_iteration(nullptr, FALSE);
+    });
+    std::atomic<int> reads = 0;
+    std::atomic<int> incomplete = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    {
+        std::vector<std::jthread> readers;
+        for (int thread = 0; thread < 3; ++thread)
+            readers.emplace_back([&] {
+                while (std::chrono::steady_clock::now() < until) {
+                    ++(MenuReader::commands(*ax, fixture, "mousepad").size() == whole ? reads : incomplete);
+                }
+            });
+    }
+    reading = false;
+    EXPECT_EQ(incomplete.load(), 0) << "of " << reads.load() + incomplete.load() << " reads";
+    EXPECT_GT(reads.load(), 0);
 }

@@ -214,9 +214,16 @@ bool Session::ready() {
             return false;
         }
         context = g_main_context_new();
+        spareContext = g_main_context_new();
         atspi_set_main_context(context);
         initialised = true;
     }
+    // libatspi puts the direct connection it opens to each app on the process's default main
+    // context, which Qt's main thread runs: there the main thread would read and dispatch it
+    // while this thread waits on it for a reply. Setting the context again (it is kept when it is
+    // the same) moves every app's connection back onto the private one.
+    atspi_set_main_context(spareContext);
+    atspi_set_main_context(context);
     while (g_main_context_iteration(context, FALSE)) {}
     return true;
 }
