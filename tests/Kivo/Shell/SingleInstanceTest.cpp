@@ -185,6 +185,8 @@ TEST_F(SingleInstanceTest, QuickAskBeforeQtReachesARunningKivoOnly) {
     // launch goes on to start Kivo itself.
     EXPECT_FALSE(SingleInstance::askRunningBeforeQt(paths(), {"--toggle"}));
     SingleInstance probe(paths());
+    EXPECT_FALSE(fs::exists(probe.folder())) << "asking makes no folder";
+    ASSERT_EQ(::mkdir(probe.folder().c_str(), 0700), 0);
     const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
