@@ -6,12 +6,15 @@
 #include "Kivo/App/LinuxBackends.h"
 #include "Kivo/App/RendererChoice.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Runner/Log.h"
+#include "Kivo/Shell/ExitDeadline.h"
 #include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
 #include "Platform/Linux/DesktopSession.h"
 #include "Platform/Linux/GraphicsDevices.h"
 #include "Platform/Linux/SecretMemory.h"
+#include "Platform/Linux/SyslogSink.h"
 #include "Platform/Qt/Linux/XdgIconProvider.h"
 
 #include <QApplication>
@@ -24,10 +27,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <unistd.h>
+
+namespace {
+
+// How long the orderly end of Kivo may take once the event loop has ended.
+constexpr std::chrono::milliseconds quitLimit{800};
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace kivo;
+    // Armed once the event loop has ended; made first so that it outlives every other object.
+    std::optional<ExitDeadline> quitDeadline;
 
     // Taken before Qt removes its own options, so the launch sees the whole vector.
     std::vector<std::string> arguments(argv, argv + argc);
@@ -51,12 +65,18 @@ int main(int argc, char** argv) {
     if (!SecretMemory::keepOutOfDumps()) std::fputs("kivo: could not keep the process out of core dumps\n", stderr);
     const char* testHost = std::getenv(TestHostGuard::environmentKey);
     const bool isTestHost = TestHostGuard::requested(testHost ? std::optional<std::string>(testHost) : std::nullopt);
-    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    const auto runtimeFolder =
-        SingleInstance::runtimeFolder(runtimeDir ? std::optional<std::string>(runtimeDir) : std::nullopt);
+    const auto fromEnvironment = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const SingleInstance::Paths instancePaths{
+        .runtimeFolder = SingleInstance::runtimeFolder(fromEnvironment("XDG_RUNTIME_DIR")),
+        .fallbackRuntimeFolder = InstanceRequest::temporaryRuntimeFolder(),
+        .lockFile = InstanceLock::defaultFile(fromEnvironment("XDG_DATA_HOME"), fromEnvironment("HOME")),
+    };
     const std::vector<std::string> launchArguments(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
     // A shortcut's `kivo --toggle` to a running Kivo ends here, without the cost of starting Qt.
-    if (!isTestHost && SingleInstance::askRunningBeforeQt(runtimeFolder, launchArguments)) return 0;
+    if (!isTestHost && SingleInstance::askRunningBeforeQt(instancePaths, launchArguments)) return 0;
 
     // In a Wayland session Kivo's windows and clipboard reader run on XWayland.
     const DesktopSession session = DesktopSession::fromProcessEnvironment();
@@ -97,14 +117,27 @@ int main(int argc, char** argv) {
     // for it: the connection is made meanwhile.
     std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
 
-    SingleInstance instance(runtimeFolder);
-    // A second launch only brings the running Kivo forward.
-    if (!isTestHost && instance.start(launchArguments) == SingleInstance::Outcome::askedRunning) return 0;
+    // Destroyed last: the lock it holds is freed when the process ends.
+    SingleInstance instance(instancePaths);
+    // A second launch only brings the running Kivo forward; one during a quit waits for it to end.
+    const auto outcome = isTestHost ? SingleInstance::Outcome::unavailable : instance.start(launchArguments);
+    if (outcome == SingleInstance::Outcome::askedRunning) return 0;
+    if (outcome == SingleInstance::Outcome::unanswered) {
+        const std::string refusal = instance.refusal();
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        Logger(std::make_shared<SyslogSink>("kivo", "/dev/log", nullptr), std::string(Log::subsystem), "instance")
+            .error("%{public}s", refusal);
+        return 1;
+    }
+    const std::optional<std::string> instanceNotice = isTestHost ? std::nullopt : instance.notice();
+    if (instanceNotice) std::fprintf(stderr, "%s\n", instanceNotice->c_str());
 
     if (const auto notice = session.notice()) std::fprintf(stderr, "%s\n", notice->c_str());
 
     panelEngine.answerLoader();
     LinuxBackends backends;
+    if (instanceNotice)
+        Logger(backends.logSink, std::string(Log::subsystem), "instance").info("%{public}s", *instanceNotice);
     backends.attachDesktop(application);
     panelEngine.answerLoader();
     // The clipboard history needs an X server to read the clipboard from and paste into.
@@ -125,7 +158,14 @@ int main(int argc, char** argv) {
             graphicsProbeSkip.end();
         },
         Qt::QueuedConnection);
+    // A launch from here on starts a new Kivo, which waits for this one to end.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);
     application.exec();
+    // Ctrl+Q ends Kivo within a second whatever it holds; see ExitDeadline.
+    quitDeadline.emplace(quitLimit, [] {
+        std::fflush(nullptr);
+        ::_exit(0);
+    });
     backends.stopClipboardHistory();
     return 0;
 }

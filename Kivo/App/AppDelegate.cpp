@@ -352,9 +352,10 @@ void AppDelegate::makePanelController() {
                 },
             .clipboard = services_.clipboard.model,
             .contentChanged =
-                [quickWindow](Content content) {
+                [quickWindow, opened = services_.clipboard.opened](Content content) {
                     if (QQuickItem* root = quickWindow ? quickWindow->view().rootObject() : nullptr)
                         root->setProperty("showsClipboard", content == Content::clipboard);
+                    if (content == Content::clipboard && opened) opened();
                 },
         },
         launcherHeight_);

@@ -129,6 +129,9 @@ public:
                 paste = {};
             // The picker of apps whose copies are ignored; none makes the real one.
             ClipboardSettingsPage::ChooseApps chooseExcludedApps = {};
+            // Called each time the history opens, when what it shows must be current: the
+            // backend makes sure that whatever watches the clipboard still answers.
+            std::function<void()> opened = {};
         };
         // The app's windows; none of each makes the real one.
         struct Windows {

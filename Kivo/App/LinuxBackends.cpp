@@ -11,7 +11,6 @@
 #include "Kivo/Clipboard/ClipboardPasteService.h"
 #include "Platform/Linux/Atspi/AtspiAccessibility.h"
 #include "Platform/Linux/SecretMemory.h"
-#include "Platform/Linux/FreeHeap.h"
 #include "Kivo/Shell/ReleaseAtRest.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/PlistUserDefaults.h"
@@ -223,9 +222,8 @@ void LinuxBackends::attachDesktop(QGuiApplication& application) {
     toolDesktop_.grabScreen = QtScreenGrab(Log(logSink).run, toolDesktop_.picturesFolder);
     toolTranslator_ = std::make_unique<ToolTranslator>(toolDesktop_);
     // Off the main thread: each range given back flushes the TLB of every core the app runs on.
-    releaseAtRest_ = std::make_unique<ReleaseAtRest>(application, scheduler, Seconds(1), [this] {
-        executor.run(TaskPriority::background, [](const std::stop_token&) { FreeHeap::release(); });
-    });
+    releaseAtRest_ = std::make_unique<ReleaseAtRest>(application, scheduler, Seconds(1),
+                                                     [this] { heapReleaser_.release(); });
     // The front app is read from the X server; Kivo's own windows are skipped by the caller.
     if (desktop_->x11)
         activeProcess_ = [x11 = desktop_->x11, root = desktop_->root] { return X11ActiveProcess::read(x11, root); };
@@ -340,6 +338,10 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
                             pasteClipboard(payload, into, std::move(dismiss), std::move(reply));
                         },
                     .chooseExcludedApps = ExcludedAppDialog::picker(applicationFolders()),
+                    .opened =
+                        [board = clipboardBoard.get()] {
+                            if (board) board->checkReader();
+                        },
                 },
         },
         {std::move(arguments), testHost});
@@ -385,6 +387,8 @@ void LinuxBackends::openClipboardHistory() {
     QTimer::singleShot(readerStartDelay, clipboardBoard.get(), [board = clipboardBoard.get()] { board->start(); });
     // The app never reads another program's clipboard itself: the reader tells it what is there.
     selectionNotices_ = std::make_unique<X11SelectionNoticeFilter>(desktop_->x11);
+    // A copy was made: the reader must now report it, or be replaced.
+    selectionNotices_->onClipboardNotice = [board = clipboardBoard.get()] { board->checkReader(); };
     qGuiApp->installNativeEventFilter(selectionNotices_.get());
     fieldPaste_ = std::make_unique<ClipboardFieldPaste>([board = clipboardBoard.get()] { return board->text(); });
     qGuiApp->installEventFilter(fieldPaste_.get());

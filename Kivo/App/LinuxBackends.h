@@ -20,6 +20,7 @@
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DesktopSession.h"
+#include "Platform/Linux/HeapReleaser.h"
 #include "Platform/Linux/DirectoryBundle.h"
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/DesktopSettingsHost.h"
@@ -179,6 +180,7 @@ private:
     std::optional<QString> clipboardReader_;
     std::unique_ptr<X11SelectionNoticeFilter> selectionNotices_;
     std::unique_ptr<ClipboardFieldPaste> fieldPaste_;
+    HeapReleaser heapReleaser_;
     std::unique_ptr<ReleaseAtRest> releaseAtRest_;
 };
 

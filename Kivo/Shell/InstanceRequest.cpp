@@ -1,9 +1,11 @@
 #include "Kivo/Shell/InstanceRequest.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,6 +30,22 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
         if (ready > 0) return (entry.revents & events) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0;
         if (ready < 0 && errno != EINTR) return false;
     }
+}
+
+std::string systemError(int error) { return std::strerror(error); }
+
+std::string userName(uid_t uid) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found) return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+std::string octal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0%o", static_cast<unsigned>(mode & 07777));
+    return text;
 }
 
 } // namespace
@@ -55,19 +73,69 @@ std::filesystem::path InstanceRequest::runtimeFolder() {
     return runtimeFolder(environment("XDG_RUNTIME_DIR"), environment("TMPDIR"));
 }
 
-bool InstanceRequest::ownedFolder(const std::filesystem::path& path, bool privateOnly) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
-    const mode_t forbidden = privateOnly ? 077 : 022;
-    if ((info.st_mode & forbidden) == 0) return true;
-    return privateOnly && ::chmod(path.c_str(), 0700) == 0;
+std::filesystem::path InstanceRequest::temporaryRuntimeFolder() {
+    return runtimeFolder(std::nullopt, environment("TMPDIR"));
 }
 
-bool InstanceRequest::send(const std::filesystem::path& runtimeFolder, const std::vector<std::string>& arguments) {
-    const std::filesystem::path folder = runtimeFolder / folderName;
-    if (!ownedFolder(runtimeFolder, false) || !ownedFolder(folder, true)) return false;
-    const std::string path = (folder / socketName).string();
+std::optional<std::string> InstanceRequest::folderProblem(const std::filesystem::path& path, bool privateOnly,
+                                                          bool create) {
+    // The runtime folder is the session's to mend; our own folder in it can simply go.
+    const std::string where = path.string();
+    const std::string remedy = privateOnly ? "remove it (rm -r " + where + ")"
+                                           : "point XDG_RUNTIME_DIR at a folder of yours that only you can write to";
+    if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return where + " cannot be made (" + systemError(errno) + "): make its parent folder one you can write to";
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0)
+        return where + " cannot be read (" + systemError(errno) + "): make it a folder of yours";
+    if (S_ISLNK(info.st_mode)) return where + " is a symbolic link: " + remedy;
+    if (!S_ISDIR(info.st_mode)) return where + " is not a folder: " + remedy;
+    if (info.st_uid != ::geteuid())
+        return where + " belongs to " + userName(info.st_uid) + ", not to you: " +
+               (privateOnly ? "remove it as its owner or as root (sudo rm -r " + where + ")" : remedy);
+    const mode_t forbidden = privateOnly ? 077 : 022;
+    if ((info.st_mode & forbidden) == 0) return std::nullopt;
+    if (privateOnly && ::chmod(path.c_str(), 0700) == 0) return std::nullopt;
+    return where + " can be " + (privateOnly ? "reached" : "written") + " by other users (mode " + octal(info.st_mode) +
+           "): make it yours alone (chmod 700 " + where + ")";
+}
+
+InstanceRequest::Place InstanceRequest::place(const std::filesystem::path& runtimeFolder,
+                                              const std::filesystem::path& fallbackRuntimeFolder) {
+    const auto problemIn = [](const std::filesystem::path& base) {
+        auto problem = folderProblem(base, false);
+        return problem ? problem : folderProblem(base / folderName, true);
+    };
+    Place place;
+    place.problem = problemIn(runtimeFolder);
+    if (!place.problem) place.folder = runtimeFolder / folderName;
+    else if (fallbackRuntimeFolder != runtimeFolder && !problemIn(fallbackRuntimeFolder))
+        place.folder = fallbackRuntimeFolder / folderName;
+    return place;
+}
+
+std::optional<std::string> InstanceRequest::notice(const Place& place) {
+    if (!place.problem) return std::nullopt;
+    return "kivo: " + *place.problem + "; " +
+           (place.folder ? "meanwhile Kivo listens in " + place.folder->string()
+                         : std::string("until then a later launch cannot reach the running Kivo"));
+}
+
+bool InstanceRequest::send(const std::filesystem::path& runtimeFolder,
+                           const std::filesystem::path& fallbackRuntimeFolder,
+                           const std::vector<std::string>& arguments) {
+    for (const auto* base : {&runtimeFolder, &fallbackRuntimeFolder}) {
+        if (base == &fallbackRuntimeFolder && fallbackRuntimeFolder == runtimeFolder) break;
+        const std::filesystem::path folder = *base / folderName;
+        // Nothing listens where nothing is, or where others could have put the socket.
+        if (folderProblem(*base, false, false) || folderProblem(folder, true, false)) continue;
+        if (sendTo(folder / socketName, arguments)) return true;
+    }
+    return false;
+}
+
+bool InstanceRequest::sendTo(const std::filesystem::path& socketPath, const std::vector<std::string>& arguments) {
+    const std::string path = socketPath.string();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) return false;

@@ -32,14 +32,38 @@ struct InstanceRequest {
                                                const std::optional<std::string>& tmpDir);
     // The same, read from this process's environment.
     static std::filesystem::path runtimeFolder();
+    // The per-user folder in the temporary folder, read from this process's environment.
+    static std::filesystem::path temporaryRuntimeFolder();
 
-    // A folder of ours that nobody else can write to, created owner-only when missing.
+    // Why `path` cannot be a folder of ours that nobody else can write to, in one sentence that
+    // says how to mend it; none when it can (it is then made owner-only when missing).
     // `privateOnly` also refuses one that others may read or enter, and narrows our own folder to
-    // owner-only.
-    static bool ownedFolder(const std::filesystem::path& path, bool privateOnly);
+    // owner-only. With `create` false a missing folder is a problem too.
+    static std::optional<std::string> folderProblem(const std::filesystem::path& path, bool privateOnly,
+                                                    bool create = true);
+    static bool ownedFolder(const std::filesystem::path& path, bool privateOnly) {
+        return !folderProblem(path, privateOnly);
+    }
 
-    // Sends the request to a Kivo listening below `runtimeFolder`, and says whether one took it.
-    static bool send(const std::filesystem::path& runtimeFolder, const std::vector<std::string>& arguments);
+    // Where the socket goes: the Kivo folder of `runtimeFolder` or, when that cannot be used, the
+    // one in `fallbackRuntimeFolder`, which only this user can reach.
+    struct Place {
+        std::optional<std::filesystem::path> folder;  // none when neither can be used
+        std::optional<std::string> problem;  // what is wrong with the first, and how to mend it
+    };
+    static Place place(const std::filesystem::path& runtimeFolder, const std::filesystem::path& fallbackRuntimeFolder);
+    // The one line that tells the user about `place`'s problem; none when there is none.
+    static std::optional<std::string> notice(const Place& place);
+
+    // Sends the request to a Kivo listening below `runtimeFolder` (or the fallback folder), and
+    // says whether one took it. Makes no folder.
+    static bool send(const std::filesystem::path& runtimeFolder, const std::filesystem::path& fallbackRuntimeFolder,
+                     const std::vector<std::string>& arguments);
+    static bool send(const std::filesystem::path& runtimeFolder, const std::vector<std::string>& arguments) {
+        return send(runtimeFolder, runtimeFolder, arguments);
+    }
+    // Sends the request to the socket at `socketPath`.
+    static bool sendTo(const std::filesystem::path& socketPath, const std::vector<std::string>& arguments);
 };
 
 } // namespace kivo

@@ -2,12 +2,12 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QTimer>
 #include <QVariant>
 
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 namespace kivo {
 
@@ -45,13 +45,12 @@ std::vector<std::string> splitArguments(std::string_view rest) {
 
 } // namespace
 
-bool SingleInstance::askRunningBeforeQt(const std::filesystem::path& runtimeFolder,
-                                        const std::vector<std::string>& arguments) {
-    return InstanceRequest::send(runtimeFolder, arguments);
+bool SingleInstance::askRunningBeforeQt(const Paths& paths, const std::vector<std::string>& arguments) {
+    return InstanceRequest::send(paths.runtimeFolder, paths.fallbackRuntimeFolder, arguments);
 }
 
-SingleInstance::SingleInstance(std::filesystem::path runtimeFolder, QObject* parent)
-    : QObject(parent), runtimeFolder_(std::move(runtimeFolder)) {}
+SingleInstance::SingleInstance(Paths paths, QObject* parent)
+    : QObject(parent), paths_(std::move(paths)), lock_(paths_.lockFile) {}
 
 // Closing the server removes its socket file, so the next launch listens at once.
 SingleInstance::~SingleInstance() = default;
@@ -65,37 +64,42 @@ std::size_t SingleInstance::requestBytes(const std::vector<std::string>& argumen
     return InstanceRequest::message(arguments).size();
 }
 
-std::filesystem::path SingleInstance::folder() const { return runtimeFolder_ / folderName; }
+std::filesystem::path SingleInstance::folder() const {
+    return place_.folder.value_or(paths_.runtimeFolder / folderName);
+}
 
-SingleInstance::Outcome SingleInstance::start(const std::vector<std::string>& arguments) {
+SingleInstance::Outcome SingleInstance::start(const std::vector<std::string>& arguments, std::chrono::milliseconds wait) {
     if (outcome_) return *outcome_;
-    if (!makePrivateFolder()) return *(outcome_ = Outcome::unavailable);
-
-    // Two launches at the same moment must not both take a silent socket for stale and remove
-    // each other's; the lock lets one decide at a time and is freed when its holder dies.
-    QLockFile lock(qtPath(folder() / "instance.lock"));
-    lock.tryLock(static_cast<int>(answerTimeout.count()));
-
-    if (askRunning(arguments)) return *(outcome_ = Outcome::askedRunning);
+    place_ = InstanceRequest::place(paths_.runtimeFolder, paths_.fallbackRuntimeFolder);
+    // The lock decides, so two launches at the same moment cannot both listen. Its holder either
+    // answers, or quits and frees it: a launch during a quit comes up once the old Kivo is gone.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (lock_.tryLock() == InstanceLock::State::busy) {
+        if (askRunningBeforeQt(paths_, arguments)) return *(outcome_ = Outcome::askedRunning);
+        if (std::chrono::steady_clock::now() >= deadline) return *(outcome_ = Outcome::unanswered);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Without the lock file (a data folder we cannot write) the socket alone keeps Kivo single.
+    if (lock_.problem() && askRunningBeforeQt(paths_, arguments)) return *(outcome_ = Outcome::askedRunning);
+    if (!place_.folder) return *(outcome_ = Outcome::unavailable);
     return *(outcome_ = listen() ? Outcome::listening : Outcome::unavailable);
 }
 
-bool SingleInstance::makePrivateFolder() const {
-    return InstanceRequest::ownedFolder(runtimeFolder_, false) && InstanceRequest::ownedFolder(folder(), true);
+std::string SingleInstance::refusal() const {
+    const auto holder = lock_.holder();
+    std::string text = "kivo: Kivo already runs";
+    if (holder) text += " (process " + std::to_string(*holder) + ")";
+    text += " and does not answer";
+    if (place_.problem) return text + ": " + *place_.problem;
+    return text + "; if it does not come back, end it" + (holder ? " (kill " + std::to_string(*holder) + ")" : "") +
+           " and start Kivo again";
 }
 
-bool SingleInstance::askRunning(const std::vector<std::string>& arguments) const {
-    const QByteArray message = QByteArray::fromStdString(InstanceRequest::message(arguments));
-    QLocalSocket socket;
-    socket.connectToServer(qtPath(socketPath()));
-    const int timeout = static_cast<int>(answerTimeout.count());
-    if (!socket.waitForConnected(timeout)) return false;
-    const auto size = static_cast<qint64>(message.size());
-    if (socket.write(message) != size) return false;
-    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeout)) return false;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeout);
-    return true;
+void SingleInstance::stopListening() {
+    stopped_ = true;
+    if (relisten_) relisten_->stop();
+    // Closing removes the socket file; connections not yet taken are refused with it.
+    if (server_) server_->close();
 }
 
 bool SingleInstance::listen() {
@@ -110,21 +114,21 @@ bool SingleInstance::listen() {
     }
     server_ = server;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
-    auto* watch = new QTimer(this);
-    connect(watch, &QTimer::timeout, this, &SingleInstance::relistenIfClosed);
-    watch->start(relistenInterval);
+    relisten_ = new QTimer(this);
+    connect(relisten_, &QTimer::timeout, this, &SingleInstance::relistenIfClosed);
+    relisten_->start(relistenInterval);
     return true;
 }
 
 void SingleInstance::relistenIfClosed() {
-    if (server_->isListening()) return;
+    if (stopped_ || server_->isListening()) return;
     // No removeServer here: a socket file at the path now belongs to another Kivo, and stays.
     server_->listen(qtPath(socketPath()));
 }
 
 void SingleInstance::accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        if (held_ >= maximumConnections) {
+        if (stopped_ || held_ >= maximumConnections) {
             socket->abort();
             delete socket;
             continue;
@@ -167,6 +171,7 @@ void SingleInstance::finish(QLocalSocket* socket) {
     const QByteArray received = socket->property(requestProperty).toByteArray();
     socket->deleteLater();
     const std::string_view text = view(received);
+    if (stopped_) return;
     if (text == request)
         onShowRequested();
     else if (text.starts_with(argumentsPrefix))

@@ -25,9 +25,15 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> arguments(argv, argv + argc);
     // Only a launch the app would pass on is sent; help, misuse and a test host are the app's to answer.
+    const std::filesystem::path runtime = InstanceRequest::runtimeFolder();
+    const std::filesystem::path fallback = InstanceRequest::temporaryRuntimeFolder();
     if (argc > 0 && !std::getenv("KIVO_TEST_HOST") && LaunchUsage::check(arguments).verdict == LaunchUsage::Verdict::launch &&
-        InstanceRequest::send(InstanceRequest::runtimeFolder(), {arguments.begin() + 1, arguments.end()}))
+        InstanceRequest::send(runtime, fallback, {arguments.begin() + 1, arguments.end()})) {
+        // Reached in the fallback folder: the user learns why, and how to mend it, at every launch.
+        if (const auto notice = InstanceRequest::notice(InstanceRequest::place(runtime, fallback)))
+            std::fprintf(stderr, "%s\n", notice->c_str());
         return 0;
+    }
 
     // The link in bin/ resolves here, to the program folder.
     std::error_code error;

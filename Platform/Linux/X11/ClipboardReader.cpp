@@ -44,10 +44,15 @@ void ClipboardReader::start(bool readCurrent) {
         read();  // what is there now, so the app knows the content it starts from
     } else {
         lastOwner_ = ownerWindow();  // so that a later re-check does not take it for new
-        ClipboardReaderFrame up;
-        up.kind = ClipboardReaderFrame::Kind::alive;
-        send(up);
+        answer();
     }
+}
+
+void ClipboardReader::answer() {
+    if (reading_) return;
+    ClipboardReaderFrame up;
+    up.kind = ClipboardReaderFrame::Kind::alive;
+    send(up);
 }
 
 void ClipboardReader::changed() {

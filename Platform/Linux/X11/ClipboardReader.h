@@ -25,6 +25,8 @@ public:
 
     // Reports what the clipboard holds now, unless told to wait for the next change.
     void start(bool readCurrent = true);
+    // Says that it is there, when the app asks; a read under way answers for itself when it ends.
+    void answer();
 
 private:
     struct Owner {

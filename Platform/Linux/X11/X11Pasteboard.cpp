@@ -37,15 +37,16 @@ PasteboardSource sourceOf(const ClipboardReaderFrame& frame) {
 
 } // namespace
 
-X11Pasteboard::X11Pasteboard(QString readerPath, QObject* parent, int quietLimitMs)
-    : QObject(parent), readerPath_(std::move(readerPath)) {
-    // Armed only while the reader starts or reads, so nothing ticks while the clipboard rests.
+X11Pasteboard::X11Pasteboard(QString readerPath, QObject* parent, int quietLimitMs, int answerLimitMs)
+    : QObject(parent), readerPath_(std::move(readerPath)), quietLimitMs_(quietLimitMs), answerLimitMs_(answerLimitMs) {
+    // Armed only while the reader starts, reads or is asked, so nothing ticks while the clipboard rests.
     watchdog_.setSingleShot(true);
-    watchdog_.setInterval(quietLimitMs);
     connect(&watchdog_, &QTimer::timeout, this, [this] {
         if (reader_ && reader_->state() == QProcess::Running) {
-            wentQuiet_ = true;
-            reader_->kill();  // hung on an owner; finished() starts a new one
+            // A reader hung on an owner skips that copy when replaced; one that merely stopped
+            // answering reads what the clipboard holds now, which it may have missed.
+            wentQuiet_ = !std::exchange(asked_, false);
+            reader_->kill();  // finished() starts a new one
         }
     });
 }
@@ -66,6 +67,15 @@ QString X11Pasteboard::defaultReaderPath() {
 void X11Pasteboard::start() {
     if (reader_) return;
     launch();
+}
+
+void X11Pasteboard::checkReader() {
+    if (!reader_ || reader_->state() != QProcess::Running) return;
+    // A reader that starts or reads is already held to the limit of that.
+    if (watchdog_.isActive()) return;
+    if (reader_->write(&question, 1) != 1) return;
+    asked_ = true;
+    watchdog_.start(answerLimitMs_);
 }
 
 std::function<std::function<void()>(std::function<void()>)> X11Pasteboard::changeNotices() {
@@ -90,7 +100,8 @@ void X11Pasteboard::launch() {
     connect(reader_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart && !stopping_) QTimer::singleShot(restartDelayMs * 5, this, &X11Pasteboard::launch);
     });
-    watchdog_.start();  // until its first report
+    asked_ = false;
+    watchdog_.start(quietLimitMs_);  // until its first report
     QStringList arguments;
     if (std::exchange(wentQuiet_, false)) arguments << QString::fromLatin1(skipCurrentArgument);
     reader_->start(readerPath_, arguments);
@@ -101,7 +112,8 @@ void X11Pasteboard::readOutput() {
     buffer_.insert(buffer_.end(), chunk.begin(), chunk.end());
     try {
         while (auto frame = ClipboardReaderFrame::take(buffer_)) {
-            if (frame->kind == ClipboardReaderFrame::Kind::reading) watchdog_.start();
+            asked_ = false;
+            if (frame->kind == ClipboardReaderFrame::Kind::reading) watchdog_.start(quietLimitMs_);
             else watchdog_.stop();
             if (frame->kind == ClipboardReaderFrame::Kind::change) handle(std::move(*frame));
         }

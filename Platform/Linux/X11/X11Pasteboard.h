@@ -20,17 +20,27 @@ public:
     // How long the reader may take to start or to finish a read: longer than a read may take,
     // with room to spare.
     static constexpr int defaultQuietLimitMs = 10000;
+    // How long a reader at rest may take to answer when asked whether it is there.
+    static constexpr int defaultAnswerLimitMs = 3000;
     static constexpr int restartDelayMs = 1000;
+    // What the app writes to the reader's standard input to ask whether it is there; the reader
+    // answers with an `alive` frame.
+    static constexpr char question = '\n';
     // Given to a reader that replaces one that went quiet: the copy that held the old one up is
     // not read again, or a copy too slow to read would be read, and the reader replaced, forever.
     static constexpr const char* skipCurrentArgument = "--skip-current";
 
     // The reader executable; usually kivo-clipboard-reader beside the app.
-    explicit X11Pasteboard(QString readerPath, QObject* parent = nullptr, int quietLimitMs = defaultQuietLimitMs);
+    explicit X11Pasteboard(QString readerPath, QObject* parent = nullptr, int quietLimitMs = defaultQuietLimitMs,
+                           int answerLimitMs = defaultAnswerLimitMs);
     ~X11Pasteboard() override;
     static QString defaultReaderPath();
 
     void start();
+    // Called when a report from the reader is due: the history opens, or the clipboard changed
+    // hands. A reader that is neither starting nor reading is asked whether it is there, and one
+    // that does not answer within the answer limit (stopped, or stuck) is replaced.
+    void checkReader();
     // changed() in the form the clipboard monitor takes its change notices.
     std::function<std::function<void()>(std::function<void()>)> changeNotices();
 
@@ -62,6 +72,9 @@ private:
     QProcess* reader_ = nullptr;
     Bytes buffer_;
     QTimer watchdog_;
+    int quietLimitMs_;
+    int answerLimitMs_;
+    bool asked_ = false;  // the watchdog waits for an answer, not for a read
     bool stopping_ = false;
     bool wentQuiet_ = false;
     bool hasContent_ = false;

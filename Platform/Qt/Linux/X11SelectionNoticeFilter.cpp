@@ -40,6 +40,7 @@ bool X11SelectionNoticeFilter::nativeEventFilter(const QByteArray& eventType, vo
     if ((event->response_type & 0x7f) != noticeType_) return false;
     SelectionNotice notice;
     std::memcpy(&notice, event, sizeof notice);
+    if (notice.selection == clipboard_) onClipboardNotice();
     // Other selections (the compositing manager's) still reach Qt.
     return notice.selection == clipboard_ || notice.selection == XCB_ATOM_PRIMARY;
 }

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace kivo {
 
@@ -17,6 +18,9 @@ public:
     explicit X11SelectionNoticeFilter(xcb_connection_t* connection);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    // Called for each notice that the CLIPBOARD selection changed hands.
+    std::function<void()> onClipboardNotice = [] {};
 
 private:
     std::uint8_t noticeType_ = 0;  // none without the XFIXES extension

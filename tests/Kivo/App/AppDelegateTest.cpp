@@ -760,13 +760,14 @@ TEST_F(AppDelegateTest, LaterLaunchesReachTheRunningKivoThroughItsSocket) {
     const std::filesystem::path folder(runtime.path().toStdString());
     auto delegate = launch({"kivo"});
     settle();
-    SingleInstance running(folder);
+    const SingleInstance::Paths paths{folder, folder / "fallback", folder / "data" / "instance.lock"};
+    SingleInstance running(paths);
     ASSERT_EQ(running.start(), SingleInstance::Outcome::listening);
     answerLaterLaunches(running, *delegate);
     LauncherPanel* panel = delegate->panel();
 
     // What a shortcut bound in the desktop's settings runs: a second launch that only asks.
-    const auto ask = [&](std::vector<std::string> arguments) { return SingleInstance(folder).start(arguments); };
+    const auto ask = [&](std::vector<std::string> arguments) { return SingleInstance(paths).start(arguments); };
     const auto shows = [&](AppDelegate::Content content) {
         return [&, content] { return panel->isPresented() && delegate->content() == content; };
     };

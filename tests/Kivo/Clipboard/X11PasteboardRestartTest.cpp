@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -78,6 +79,54 @@ TEST(X11PasteboardRestart, AReaderAtRestIsLeftAloneAndOneStuckInAReadIsReplaced)
         board.start();
         const bool restarted = QTest::qWaitFor([&] { return lines(test::readFile(started)).size() >= 2; }, 3000);
         EXPECT_EQ(restarted, one.replaced) << one.name << ": " << test::readFile(started);
+    }
+}
+
+// The history opens, or a copy is made: a reader at rest is asked whether it is there. One that
+// answers is kept; one that was stopped (SIGSTOP) is replaced once the answer limit passes, and
+// its successor reads what the clipboard holds now, which the stopped one may have missed.
+TEST(X11PasteboardRestart, AReaderThatDoesNotAnswerWhenAskedIsReplaced) {
+    test::TempFolder folder;
+    const auto frameFile = [&](const char* name, ClipboardReaderFrame::Kind kind) {
+        ClipboardReaderFrame frame;
+        frame.kind = kind;
+        const Bytes encoded = frame.encoded();
+        return folder.write(name, std::string(encoded.begin(), encoded.end()));
+    };
+    const auto change = frameFile("change", ClipboardReaderFrame::Kind::change);
+    const auto alive = frameFile("alive", ClipboardReaderFrame::Kind::alive);
+    const struct {
+        const char* name;
+        bool stopped;
+    } cases[] = {{"answers", false}, {"stopped", true}};
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        const auto started = folder / "started";
+        const auto pid = folder / "pid";
+        std::filesystem::remove(started);
+        // Reports the clipboard once, then answers each question with a sign of life.
+        const auto reader = folder.write(
+            "reader", "#!/bin/sh\necho \"start $*\" >> '" + started.string() + "'\necho $$ > '" + pid.string() +
+                          "'\ncat '" + change.string() + "'\nwhile read line; do cat '" + alive.string() + "'; done\n");
+        std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
+
+        X11Pasteboard board(QString::fromStdString(reader.string()), nullptr, 5000, 1500);
+        board.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return board.hasContent(); }, 10000));
+        const pid_t readerPid = std::stoi(test::readFile(pid));
+        if (one.stopped) {
+            ASSERT_EQ(::kill(readerPid, SIGSTOP), 0);
+        }
+        for (int asked = 0; asked < 3; ++asked) {
+            board.checkReader();
+            QTest::qWait(500);
+        }
+        const bool replaced = QTest::qWaitFor([&] { return lines(test::readFile(started)).size() >= 2; }, 4000);
+        EXPECT_EQ(replaced, one.stopped) << test::readFile(started);
+        if (replaced) {
+            EXPECT_EQ(lines(test::readFile(started))[1], "start ") << "the successor reads the clipboard";
+        }
+        ::kill(readerPid, SIGCONT);
     }
 }
 

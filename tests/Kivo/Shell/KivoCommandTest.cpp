@@ -29,6 +29,7 @@ protected:
         runtime = fs::path(folder.path().toStdString()) / "runtime";
         fs::create_directory(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directory(temporary());
         // A copy with no app program beside it fails loudly wherever it would start the app.
         alone = fs::path(folder.path().toStdString()) / "alone" / "kivo";
         fs::create_directories(alone.parent_path());
@@ -41,6 +42,7 @@ protected:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
+        environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporary().string()));
         environment.remove(QStringLiteral("KIVO_TEST_HOST"));
         if (testHost) environment.insert(QStringLiteral("KIVO_TEST_HOST"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
@@ -51,10 +53,14 @@ protected:
                 process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
     }
 
+    fs::path temporary() const { return fs::path(folder.path().toStdString()) / "tmp"; }
+
     QTemporaryDir folder;
     fs::path runtime;
     fs::path alone;
-    SingleInstance first{fs::path(folder.path().toStdString()) / "runtime"};
+    SingleInstance first{{fs::path(folder.path().toStdString()) / "runtime",
+                          InstanceRequest::runtimeFolder(std::nullopt, temporary().string()),
+                          fs::path(folder.path().toStdString()) / "data" / "instance.lock"}};
     std::vector<std::vector<std::string>> received;
 };
 
@@ -94,6 +100,23 @@ TEST_F(KivoCommandTest, AnyOtherLaunchBecomesTheAppProgram) {
     EXPECT_NE(testHost.errors.find("cannot start"), std::string::npos) << testHost.errors;
     QTest::qWait(50);
     EXPECT_TRUE(received.empty());
+}
+
+// A runtime folder others can write to: the running Kivo listens in the fallback folder, and each
+// later launch reaches it there and says, in one line, what to mend.
+TEST_F(KivoCommandTest, UnusableRuntimeFolderIsNamedAndLaterLaunchesStillReachTheRunningKivo) {
+    fs::permissions(runtime, fs::perms::all, fs::perm_options::replace);
+    ASSERT_EQ(first.start(), SingleInstance::Outcome::listening);
+    for (int toggle = 1; toggle <= 2; ++toggle) {
+        const CommandRun result = run(alone, {"--toggle"});
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_EQ(result.errors, "kivo: " + runtime.string() + " can be written by other users (mode 0777): make it yours "
+                                 "alone (chmod 700 " + runtime.string() + "); meanwhile Kivo listens in " +
+                                 first.folder().string() + "\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == static_cast<std::size_t>(toggle); }));
+        EXPECT_EQ(received.back(), std::vector<std::string>{"--toggle"});
+    }
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
 }
 
 TEST(InstanceRequestTest, RuntimeFolderIsTheSameForEverySpellingOfTheTemporaryFolder) {

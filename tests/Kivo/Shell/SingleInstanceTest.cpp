@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <poll.h>
@@ -47,6 +50,10 @@ bool closedByPeer(int fd) {
 class SingleInstanceTest : public ::testing::Test {
 protected:
     fs::path runtime() const { return fs::path(folder.path().toStdString()); }
+    SingleInstance::Paths paths() const {
+        return {runtime(), fs::path(elsewhere.path().toStdString()) / "fallback",
+                fs::path(elsewhere.path().toStdString()) / "data" / "instance.lock"};
+    }
 
     // A raw client that sends `bytes` and, unless told otherwise, closes its end.
     std::unique_ptr<QLocalSocket> send(const SingleInstance& instance, const QByteArray& bytes, bool close = true) {
@@ -60,10 +67,11 @@ protected:
     }
 
     QTemporaryDir folder;
+    QTemporaryDir elsewhere;
 };
 
 TEST_F(SingleInstanceTest, FirstLaunchListensInAnOwnerOnlyFolder) {
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     ASSERT_EQ(first.start(), Outcome::listening);
     EXPECT_EQ(first.start(), Outcome::listening);
 
@@ -76,23 +84,23 @@ TEST_F(SingleInstanceTest, FirstLaunchListensInAnOwnerOnlyFolder) {
 }
 
 TEST_F(SingleInstanceTest, SecondLaunchAsksTheFirstToShowItself) {
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     int shown = 0;
     first.onShowRequested = [&] { ++shown; };
     ASSERT_EQ(first.start(), Outcome::listening);
 
-    SingleInstance second(runtime());
+    SingleInstance second(paths());
     second.onShowRequested = [] { ADD_FAILURE() << "the second launch listens for nobody"; };
     EXPECT_EQ(second.start(), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 
-    SingleInstance third(runtime());
+    SingleInstance third(paths());
     EXPECT_EQ(third.start(), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 2; }));
 }
 
 TEST_F(SingleInstanceTest, OnlyTheExactRequestIsHonoured) {
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     int shown = 0;
     first.onShowRequested = [&] { ++shown; };
     ASSERT_EQ(first.start(), Outcome::listening);
@@ -123,7 +131,7 @@ TEST_F(SingleInstanceTest, OnlyTheExactRequestIsHonoured) {
 }
 
 TEST_F(SingleInstanceTest, RequestMayArriveInPieces) {
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     int shown = 0;
     first.onShowRequested = [&] { ++shown; };
     ASSERT_EQ(first.start(), Outcome::listening);
@@ -137,14 +145,14 @@ TEST_F(SingleInstanceTest, RequestMayArriveInPieces) {
 }
 
 TEST_F(SingleInstanceTest, ArgumentsOfALaterLaunchReachTheRunningKivo) {
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     int shown = 0;
     std::vector<std::vector<std::string>> received;
     first.onShowRequested = [&] { ++shown; };
     first.onArgumentsReceived = [&](std::vector<std::string> arguments) { received.push_back(std::move(arguments)); };
     ASSERT_EQ(first.start(), Outcome::listening);
 
-    SingleInstance second(runtime());
+    SingleInstance second(paths());
     // Spaces, an empty argument and non-ASCII text arrive as they were given.
     const std::vector<std::string> arguments{"--show", "--query", "keep awake", "", "größe"};
     EXPECT_EQ(second.start(arguments), Outcome::askedRunning);
@@ -166,7 +174,7 @@ TEST_F(SingleInstanceTest, ArgumentsOfALaterLaunchReachTheRunningKivo) {
     const std::vector<std::string> longest{"--show", "--query",
                                            std::string(SingleInstance::maximumRequestBytes - 20, 'q')};
     ASSERT_EQ(SingleInstance::requestBytes(longest), SingleInstance::maximumRequestBytes);
-    SingleInstance third(runtime());
+    SingleInstance third(paths());
     EXPECT_EQ(third.start(longest), Outcome::askedRunning);
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 3; }));
     EXPECT_EQ(received[2], longest);
@@ -175,34 +183,36 @@ TEST_F(SingleInstanceTest, ArgumentsOfALaterLaunchReachTheRunningKivo) {
 TEST_F(SingleInstanceTest, QuickAskBeforeQtReachesARunningKivoOnly) {
     // Nobody runs yet, and then only a socket file a crashed Kivo left: no answer, so the
     // launch goes on to start Kivo itself.
-    EXPECT_FALSE(SingleInstance::askRunningBeforeQt(runtime(), {"--toggle"}));
-    SingleInstance probe(runtime());
+    EXPECT_FALSE(SingleInstance::askRunningBeforeQt(paths(), {"--toggle"}));
+    SingleInstance probe(paths());
+    EXPECT_FALSE(fs::exists(probe.folder())) << "asking makes no folder";
+    ASSERT_EQ(::mkdir(probe.folder().c_str(), 0700), 0);
     const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", probe.socketPath().c_str());
     ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(stale);
-    EXPECT_FALSE(SingleInstance::askRunningBeforeQt(runtime(), {"--toggle"}));
+    EXPECT_FALSE(SingleInstance::askRunningBeforeQt(paths(), {"--toggle"}));
 
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     int shown = 0;
     std::vector<std::vector<std::string>> received;
     first.onShowRequested = [&] { ++shown; };
     first.onArgumentsReceived = [&](std::vector<std::string> arguments) { received.push_back(std::move(arguments)); };
     ASSERT_EQ(first.start(), Outcome::listening);
-    EXPECT_TRUE(SingleInstance::askRunningBeforeQt(runtime(), {"--show", "--query", "keep awake", ""}));
-    EXPECT_TRUE(SingleInstance::askRunningBeforeQt(runtime(), {}));
+    EXPECT_TRUE(SingleInstance::askRunningBeforeQt(paths(), {"--show", "--query", "keep awake", ""}));
+    EXPECT_TRUE(SingleInstance::askRunningBeforeQt(paths(), {}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1 && shown == 1; }));
     EXPECT_EQ(received[0], (std::vector<std::string>{"--show", "--query", "keep awake", ""}));
 
     // A folder others could reach is not trusted with the request.
     ASSERT_EQ(::chmod(runtime().c_str(), 0777), 0);
-    EXPECT_FALSE(SingleInstance::askRunningBeforeQt(runtime(), {"--toggle"}));
+    EXPECT_FALSE(SingleInstance::askRunningBeforeQt(paths(), {"--toggle"}));
 }
 
 TEST_F(SingleInstanceTest, StaleSocketOfACrashedKivoIsReplaced) {
-    SingleInstance probe(runtime());
+    SingleInstance probe(paths());
     ASSERT_EQ(::mkdir(probe.folder().c_str(), 0700), 0);
     // A bound socket whose process never listens: what a crash leaves behind.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -216,41 +226,140 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedKivoIsReplaced) {
     ::close(fd);
     ASSERT_TRUE(fs::exists(probe.socketPath()));
 
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     int shown = 0;
     first.onShowRequested = [&] { ++shown; };
     EXPECT_EQ(first.start(), Outcome::listening);
-    SingleInstance second(runtime());
+    SingleInstance second(paths());
     EXPECT_EQ(second.start(), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }
 
 TEST_F(SingleInstanceTest, EndingTheFirstLetsTheNextLaunchListen) {
     {
-        SingleInstance first(runtime());
+        SingleInstance first(paths());
         ASSERT_EQ(first.start(), Outcome::listening);
     }
-    SingleInstance next(runtime());
+    SingleInstance next(paths());
     EXPECT_EQ(next.start(), Outcome::listening);
 }
 
 TEST_F(SingleInstanceTest, FolderOthersCanReachIsNarrowedOrRefused) {
-    SingleInstance probe(runtime());
+    SingleInstance probe(paths());
     ASSERT_EQ(::mkdir(probe.folder().c_str(), 0755), 0);
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     EXPECT_EQ(first.start(), Outcome::listening);
     struct stat info{};
     ASSERT_EQ(::lstat(first.folder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST_F(SingleInstanceTest, FolderThatIsASymlinkIsRefused) {
-    QTemporaryDir elsewhere;
-    SingleInstance probe(runtime());
-    fs::create_directory_symlink(elsewhere.path().toStdString(), probe.folder());
-    SingleInstance first(runtime());
+// Each way the socket's folder can be unusable: Kivo says what is wrong and how to mend it, and
+// listens in the fallback folder, so later launches still reach it instead of starting another.
+TEST_F(SingleInstanceTest, UnusableSocketFolderIsNamedAndTheFallbackServesLaterLaunches) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& kivoFolder)> spoil;
+        std::string said;
+    } rows[] = {
+        {"RuntimeFolderOthersCanWrite", [](const fs::path& kivo) { ::chmod(kivo.parent_path().c_str(), 0777); },
+         "can be written by other users (mode 0777): make it yours alone (chmod 700 "},
+        {"Symlink", [&](const fs::path& kivo) { fs::create_directory_symlink(elsewhere.path().toStdString(), kivo); },
+         " is a symbolic link: remove it (rm -r "},
+        {"AFile", [](const fs::path& kivo) { std::fclose(std::fopen(kivo.c_str(), "w")); },
+         " is not a folder: remove it (rm -r "},
+        {"AnotherUsersFolder",
+         [](const fs::path& kivo) {
+             fs::create_directory(kivo);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(kivo.c_str(), 1, 1), 0);
+             }
+         },
+         ", not to you: remove it as its owner or as root (sudo rm -r "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (std::string(row.name) == "AnotherUsersFolder" && ::geteuid() != 0) continue;  // needs chown
+        QTemporaryDir runtimeFolder;
+        SingleInstance::Paths where = paths();
+        where.runtimeFolder = runtimeFolder.path().toStdString();
+        const fs::path kivoFolder = where.runtimeFolder / SingleInstance::folderName;
+        row.spoil(kivoFolder);
+
+        SingleInstance first(where);
+        int shown = 0;
+        first.onShowRequested = [&] { ++shown; };
+        ASSERT_EQ(first.start(), Outcome::listening);
+        EXPECT_EQ(first.folder(), where.fallbackRuntimeFolder / SingleInstance::folderName);
+        const std::string notice = first.notice().value_or("");
+        EXPECT_NE(notice.find(row.said), std::string::npos) << notice;
+        EXPECT_EQ(notice.find('\n'), std::string::npos) << "one line";
+        EXPECT_NE(notice.find("meanwhile Kivo listens in " + first.folder().string()), std::string::npos) << notice;
+        // Nothing was put where others could reach it.
+        EXPECT_FALSE(fs::exists(fs::path(elsewhere.path().toStdString()) / SingleInstance::socketName));
+
+        SingleInstance second(where);
+        EXPECT_EQ(second.start(), Outcome::askedRunning);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
+        EXPECT_TRUE(SingleInstance::askRunningBeforeQt(where, {}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 2; }));
+        ::chmod(runtimeFolder.path().toLocal8Bit().constData(), 0700);
+        std::error_code ignored;
+        fs::remove(kivoFolder, ignored);
+    }
+}
+
+// With no folder to listen in at all, the lock alone keeps Kivo single: a later launch says why
+// it cannot reach the running one and ends, rather than starting a second Kivo.
+TEST_F(SingleInstanceTest, WithoutAnyUsableFolderTheLockKeepsOneKivo) {
+    SingleInstance::Paths where = paths();
+    where.fallbackRuntimeFolder = where.runtimeFolder;
+    ASSERT_EQ(::chmod(runtime().c_str(), 0777), 0);
+    SingleInstance first(where);
     EXPECT_EQ(first.start(), Outcome::unavailable);
-    EXPECT_FALSE(fs::exists(fs::path(elsewhere.path().toStdString()) / SingleInstance::socketName));
+    EXPECT_NE(first.notice().value_or("").find("until then a later launch cannot reach the running Kivo"),
+              std::string::npos);
+
+    SingleInstance second(where);
+    EXPECT_EQ(second.start({}, std::chrono::milliseconds(200)), Outcome::unanswered);
+    const std::string refusal = second.refusal();
+    EXPECT_NE(refusal.find("Kivo already runs (process " + std::to_string(::getpid()) + ")"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("chmod 700 " + runtime().string()), std::string::npos) << refusal;
+    ::chmod(runtime().c_str(), 0700);
+}
+
+// A Kivo that begins to quit takes no request, not even one on a connection it already had: a
+// launch meanwhile waits for it to end and then comes up itself.
+TEST_F(SingleInstanceTest, ALaunchDuringAQuitWaitsForTheQuittingKivoAndComesUp) {
+    auto quitting = std::make_unique<SingleInstance>(paths());
+    quitting->onShowRequested = [] { ADD_FAILURE() << "a quitting Kivo took a request"; };
+    quitting->onArgumentsReceived = [](std::vector<std::string>) { ADD_FAILURE() << "a quitting Kivo took a request"; };
+    ASSERT_EQ(quitting->start(), Outcome::listening);
+    auto early = send(*quitting, "show", false);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    quitting->stopListening();
+    early->disconnectFromServer();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(fs::exists(quitting->socketPath()));
+    EXPECT_FALSE(SingleInstance::askRunningBeforeQt(paths(), {"--toggle"}));
+
+    // Still alive and holding its lock: a launch waits, and gives up only after its wait.
+    SingleInstance impatient(paths());
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(impatient.start({"--toggle"}, std::chrono::milliseconds(300)), Outcome::unanswered);
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(300));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    quitting.reset();
+
+    // The quitting process ends while the next launch waits: that launch then listens.
+    auto held = std::make_unique<InstanceLock>(paths().lockFile);
+    ASSERT_EQ(held->tryLock(), InstanceLock::State::held);
+    std::jthread ends([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        held.reset();
+    });
+    SingleInstance next(paths());
+    EXPECT_EQ(next.start(), Outcome::listening);
 }
 
 TEST_F(SingleInstanceTest, RuntimeFolderFromTheEnvironmentOrAPerUserTemporaryOne) {
@@ -268,7 +377,7 @@ namespace kivo {
 namespace {
 
 TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     ASSERT_EQ(first.start(), Outcome::listening);
     std::vector<int> clients;
     for (int i = 0; i < SingleInstance::maximumConnections + 24; ++i) clients.push_back(connectRaw(first.socketPath()));
@@ -281,7 +390,7 @@ TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
 }
 
 TEST_F(SingleInstanceTest, GuardComesBackAfterDescriptorsRanOut) {
-    SingleInstance first(runtime());
+    SingleInstance first(paths());
     int shown = 0;
     first.onShowRequested = [&] { ++shown; };
     ASSERT_EQ(first.start(), Outcome::listening);
@@ -308,7 +417,7 @@ TEST_F(SingleInstanceTest, GuardComesBackAfterDescriptorsRanOut) {
     // Looked for every relistenInterval.
     EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(first.socketPath()); },
                                 static_cast<int>(SingleInstance::relistenInterval.count()) + 5000));
-    SingleInstance later(runtime());
+    SingleInstance later(paths());
     EXPECT_EQ(later.start(), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }

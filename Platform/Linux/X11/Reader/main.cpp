@@ -27,18 +27,20 @@ int main(int argc, char** argv) {
     // Frames go to the real standard output; anything a library prints goes to standard error.
     const int output = ::dup(STDOUT_FILENO);
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    kivo::ClipboardReader reader(output, connection);
     // The app holds the other end of our standard input for as long as it lives, so its end,
-    // even a crash, ends this process at once, with no sign of life sent on a timer.
+    // even a crash, ends this process at once, with no sign of life sent on a timer. What the app
+    // writes there asks whether we are still here.
     QSocketNotifier appGone(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&appGone, &QSocketNotifier::activated, &application, [&appGone] {
-        char ignored[256];
-        const ssize_t got = ::read(STDIN_FILENO, ignored, sizeof ignored);
+    QObject::connect(&appGone, &QSocketNotifier::activated, &application, [&appGone, &reader] {
+        char asked[256];
+        const ssize_t got = ::read(STDIN_FILENO, asked, sizeof asked);
+        if (got > 0) reader.answer();
         if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
             appGone.setEnabled(false);
             QCoreApplication::exit(0);
         }
     });
-    kivo::ClipboardReader reader(output, connection);
     reader.start(!application.arguments().contains(QString::fromLatin1(kivo::X11Pasteboard::skipCurrentArgument)));
     return application.exec();
 }
