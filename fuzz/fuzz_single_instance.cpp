@@ -23,7 +23,7 @@ struct Listener {
     char name[5] = "fuzz";
     char* argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
-    kivo::SingleInstance instance{folder()};
+    kivo::SingleInstance instance{paths(folder())};
     int shows = 0;
     int connections = 0;
     std::vector<std::vector<std::string>> received;
@@ -36,6 +36,10 @@ struct Listener {
         auto* server = instance.findChild<QLocalServer*>();
         if (!server) std::abort();
         QObject::connect(server, &QLocalServer::newConnection, [this] { ++connections; });
+    }
+
+    static kivo::SingleInstance::Paths paths(const fs::path& folder) {
+        return {.runtimeFolder = folder, .fallbackRuntimeFolder = folder / "fallback", .lockFile = folder / "instance.lock"};
     }
 
     static fs::path folder() {
