@@ -101,10 +101,10 @@ std::optional<DefaultsValue> fromPlist(plist_t node, std::size_t depth) {
     }
     case PLIST_ARRAY:
         if (depth >= PlistPrecheck::maximumDepth) throw TooDeep{};
-        return DefaultsValue(arrayFrom(node, depth + 1));
+        return std::optional<DefaultsValue>(std::in_place, arrayFrom(node, depth + 1));
     case PLIST_DICT:
         if (depth >= PlistPrecheck::maximumDepth) throw TooDeep{};
-        return DefaultsValue(dictionaryFrom(node, depth + 1));
+        return std::optional<DefaultsValue>(std::in_place, dictionaryFrom(node, depth + 1));
     default:
         return std::nullopt;
     }
