@@ -32,12 +32,16 @@ ResultRowContent ResultRowContent::make(const ResultRow& row, bool showsShortcut
                                        qt(fileDetail->day);
     } else {
         const std::string& detail = row.detail();
-        content.detail = detail.empty() ? qt(rawValue(command.kind())) : qt(detail);
+        content.detail = detail.empty() ? kindLabel(command.kind()) : qt(detail);
     }
     content.tooltip = tooltipOf(command);
     content.hasCopiedMarker = command.isFileResult() || command.kind() == Command::Kind::clipboard;
     if (showsShortcut) content.keycaps = KeyNames::keycaps(qt(command.shortcut()));
     return content;
+}
+
+QString ResultRowContent::kindLabel(Command::Kind kind) {
+    return kind == Command::Kind::setting ? QStringLiteral("Settings") : qt(rawValue(kind));
 }
 
 QString ResultRowContent::copiedText(bool pathOnly) {

@@ -31,6 +31,9 @@ struct ResultRowContent {
 
     static ResultRowContent make(const ResultRow& row, bool showsShortcut);
     static QString copiedText(bool pathOnly);
+    // A kind's label as the launcher shows it: the stored label, in this desktop's words where
+    // the stored one names the other system ("System Settings" is the desktop's "Settings").
+    static QString kindLabel(Command::Kind kind);
 
     friend bool operator==(const ResultRowContent&, const ResultRowContent&) = default;
 };

@@ -59,7 +59,7 @@ QVariant ResultRowsModel::data(const QModelIndex& index, int role) const {
     case TitleRole: return content.title;
     case IdRole: return qt(row.id());
     case DetailRole: return content.detail;
-    case KindLabelRole: return qt(rawValue(row.command.kind()));
+    case KindLabelRole: return ResultRowContent::kindLabel(row.command.kind());
     case ShortcutRole: return KeyNames::text(qt(row.command.shortcut()));
     case CanRunRole: return row.canRun();
     case IsFileRole: return row.command.isFileResult();

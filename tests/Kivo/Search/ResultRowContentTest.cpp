@@ -42,7 +42,7 @@ TEST(ResultRowContent, TheDetailLineByKindAndFileDetail) {
         {"fileWithoutDetail", fileRow(Kind::file, "/tmp/x", std::nullopt, "/tmp"), true, "/tmp", "", "", "/tmp/x"},
         {"appWithDetail", plain(Kind::app, "Utilities"), true, "Utilities", "", "", ""},
         {"emptyDetailShowsTheKind", plain(Kind::capability, ""), true, "App Action", "", "", ""},
-        {"settingWithoutDetail", plain(Kind::setting, ""), true, "System Settings", "", "", ""},
+        {"settingWithoutDetail", plain(Kind::setting, ""), true, "Settings", "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
