@@ -1,6 +1,6 @@
 #include "Platform/Linux/DesktopSettingsHost.h"
 
-#include "Platform/ObjectSpecifier.h"
+#include "Platform/PropertyReference.h"
 
 namespace kivo {
 
@@ -51,7 +51,7 @@ AppleEventDescriptor DesktopSettingsHost::answer(const AppleEventDescriptor::Eve
     if (!getting && !setting) return errorReply(eventNotHandled);
     const auto direct = event.parameters.find(D::code("----"));
     if (direct == event.parameters.end()) return errorReply(noSuchObject);
-    if (ObjectSpecifier::propertyPath(direct->second) != darkModePath) return errorReply(noSuchObject);
+    if (PropertyReference::propertyPath(direct->second) != darkModePath) return errorReply(noSuchObject);
 
     if (getting) {
         const DesktopAppearance::Reading dark = appearance_.isDark();

@@ -1,6 +1,6 @@
 #include "Platform/Memory/MemoryAppleEventHost.h"
 
-#include "Platform/ObjectSpecifier.h"
+#include "Platform/PropertyReference.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -190,7 +190,7 @@ MemoryAppleEventHost::Path MemoryAppleEventHost::pathCodes(const std::vector<std
 std::optional<MemoryAppleEventHost::Path> MemoryAppleEventHost::pathOf(
     const std::optional<AppleEventDescriptor>& specifier) {
     if (!specifier) return std::nullopt;
-    return ObjectSpecifier::propertyPath(*specifier);
+    return PropertyReference::propertyPath(*specifier);
 }
 
 AppleEventDescriptor MemoryAppleEventHost::errorReply(std::int32_t number) {

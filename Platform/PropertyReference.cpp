@@ -1,14 +1,14 @@
-#include "Platform/ObjectSpecifier.h"
+#include "Platform/PropertyReference.h"
 
 #include <algorithm>
 
-namespace kivo::ObjectSpecifier {
+namespace kivo::PropertyReference {
 
-std::optional<std::vector<FourCharCode>> propertyPath(const AppleEventDescriptor& specifier) {
+std::optional<std::vector<FourCharCode>> propertyPath(const AppleEventDescriptor& reference) {
     using D = AppleEventDescriptor;
-    // Property specifiers nest innermost first; the chain ends at the application, the null descriptor.
+    // Property references nest innermost first; the chain ends at the application, the null descriptor.
     std::vector<FourCharCode> path;
-    const D* current = &specifier;
+    const D* current = &reference;
     while (!current->getIf<D::Null>()) {
         const auto* record = current->getIf<D::Record>();
         if (!record || record->type != D::code("obj ")) return std::nullopt;
@@ -31,4 +31,4 @@ std::optional<std::vector<FourCharCode>> propertyPath(const AppleEventDescriptor
     return path;
 }
 
-} // namespace kivo::ObjectSpecifier
+} // namespace kivo::PropertyReference
