@@ -9,6 +9,7 @@
 #include "Kivo/Runner/Log.h"
 #include "Kivo/Shell/ExitDeadline.h"
 #include "Kivo/Shell/LaunchUsage.h"
+#include "Kivo/Shell/QtOwnEventLoop.h"
 #include "Kivo/Shell/SingleInstance.h"
 #include "Kivo/Shell/TestHostGuard.h"
 #include "Platform/Linux/DesktopSession.h"
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
     if (softwareRenderer) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Set while Kivo has a single thread; ended once the launch has made the panel's view.
     GraphicsProbeSkip graphicsProbeSkip(softwareRenderer);
+    std::optional<QtOwnEventLoop> ownEventLoop(std::in_place);
     QApplication application(argc, argv);
+    ownEventLoop.reset();
     // Also the class in every window's WM_CLASS, which the desktop entry's StartupWMClass names
     // so that docks tie the windows to the entry.
     QApplication::setApplicationName(QStringLiteral("Kivo"));

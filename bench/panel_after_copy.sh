@@ -10,7 +10,7 @@
 # Defaults: 40 openings, 30,000 files, one busy loop per core (`nproc`), each a shell spinning at
 # normal priority. KIVO_PROGRAM, MAP_WATCH and COPY_FILES name the programs when they are not in
 # that build. Needs $DISPLAY with a window manager (e.g. Xvfb and openbox). Kivo runs with private
-# HOME and XDG folders, on a private session bus when the caller has none.
+# HOME and XDG folders, on a private session bus when the caller has none. Needs xdotool.
 set -euo pipefail
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
     exec dbus-run-session -- "$0" "$@"
@@ -49,8 +49,12 @@ sed "s|^|$home/files/|" "$home/names" >"$home/list"
 "$kivo" >>"$home/kivo.log" 2>&1 &
 app=$!
 sleep 4
-# One showing first, so that what the panel builds once is built before the copy.
-"$kivo" --toggle; sleep 1; "$kivo" --toggle; sleep 2
+# The first launch shows the panel: it is hidden before the copy, so that what the panel builds
+# once is built and every measured toggle is an opening.
+panel_shown() { [ -n "$(xdotool search --onlyvisible --pid "$app" --name '^Kivo$' 2>/dev/null)" ]; }
+panel_shown || { "$kivo" --toggle; sleep 1; }
+"$kivo" --toggle; sleep 2
+panel_shown && { echo "panel_after_copy.sh: the panel does not hide" >&2; exit 1; }
 "$copy" "$home/list" >"$home/copy.log" 2>&1 &
 copier=$!
 sleep 5
@@ -67,7 +71,8 @@ for i in $(seq "$openings"); do
     line=$("$watch" --pid "$app" --timeout 60000 -- "$kivo" --toggle 2>>"$home/kivo.log")
     echo "$line" | field map_ms >>"$home/map"
     sleep 0.5
-    "$kivo" --toggle 2>>"$home/kivo.log"
+    # An opening that never mapped within the timeout leaves the panel hidden: the next toggle opens.
+    panel_shown && "$kivo" --toggle 2>>"$home/kivo.log"
     sleep "${delays[$(((i - 1) % ${#delays[@]}))]}"
 done
 load=$(cat /proc/loadavg)

@@ -194,7 +194,12 @@ LinuxBackends::LinuxBackends(Options options)
     AuroraLoadingGlow::useDefaultClock(&clock);
 }
 
-LinuxBackends::~LinuxBackends() { AuroraLoadingGlow::useDefaultClock(nullptr); }
+LinuxBackends::~LinuxBackends() {
+    // Work still running reads through the desktop and the other members below the executor (a
+    // menu read at quit), which go before the executor would otherwise wait for it.
+    executor.waitForDone();
+    AuroraLoadingGlow::useDefaultClock(nullptr);
+}
 
 FolderWatcher* LinuxBackends::commandFolders() {
     // Made on first use, so that a tool that points the sources elsewhere first watches its own.

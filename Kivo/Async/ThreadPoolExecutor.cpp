@@ -14,7 +14,9 @@ ThreadPoolExecutor::ThreadPoolExecutor() {
     background_.setThreadPriority(QThread::IdlePriority);
 }
 
-ThreadPoolExecutor::~ThreadPoolExecutor() {
+ThreadPoolExecutor::~ThreadPoolExecutor() { waitForDone(); }
+
+void ThreadPoolExecutor::waitForDone() {
     for (auto* p : {&userInitiated_, &utility_, &appleEvents_, &background_}) p->waitForDone();
 }
 

@@ -11,6 +11,8 @@ public:
     ThreadPoolExecutor();
     ~ThreadPoolExecutor() override;  // waits for running work; queued work still runs
     TaskHandle run(TaskPriority priority, Work work) override;
+    // Runs what is queued and waits until no work runs; work may still be given afterwards.
+    void waitForDone();
 
 private:
     QThreadPool& pool(TaskPriority priority);

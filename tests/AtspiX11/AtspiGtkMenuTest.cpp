@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <glib.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -174,18 +173,13 @@ TEST_F(AtspiGtkMenuTest, ADialogOpenedFromTheMenusTakesWhatIsTypedIntoIt) {
         << "the app stopped answering";
 }
 
-// The launcher reads the front app's menus on worker threads while Qt's main thread runs the
-// process's default GLib main context. libatspi puts the direct connection it opens to each app
-// on that default context; left there, the main thread reads and dispatches the connection while
-// a worker waits on it for a reply, and one of them faults inside libatspi or libdbus.
-TEST_F(AtspiGtkMenuTest, MenusReadOnWorkerThreadsWhileTheDefaultMainContextRuns) {
+// The launcher reads the front app's menus on several worker threads at once (a read-ahead and
+// the opening's own read). No thread runs GLib's default main context, where libatspi keeps the
+// direct connection it opens to each app (Kivo's main thread runs Qt's own loop): the connection
+// is read only inside the calls, under the backend's lock.
+TEST_F(AtspiGtkMenuTest, MenusReadOnSeveralWorkerThreadsAtOnceStayWhole) {
     std::size_t whole = 0;
     ASSERT_TRUE(pollUntil(startLimit, [&] { return (whole = MenuReader::commands(*ax, fixture, "mousepad").size()) > 10; }));
-    std::atomic<bool> reading = true;
-    // What Qt's event dispatcher does on the main thread.
-    std::jthread mainLoop([&] {
-        while (reading) g_main_context_iteration(nullptr, FALSE);
-    });
     std::atomic<int> reads = 0;
     std::atomic<int> incomplete = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -198,7 +192,6 @@ TEST_F(AtspiGtkMenuTest, MenusReadOnWorkerThreadsWhileTheDefaultMainContextRuns)
                 }
             });
     }
-    reading = false;
     EXPECT_EQ(incomplete.load(), 0) << "of " << reads.load() + incomplete.load() << " reads";
     EXPECT_GT(reads.load(), 0);
 }

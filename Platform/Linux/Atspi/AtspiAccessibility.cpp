@@ -214,16 +214,12 @@ bool Session::ready() {
             return false;
         }
         context = g_main_context_new();
-        spareContext = g_main_context_new();
         atspi_set_main_context(context);
         initialised = true;
     }
-    // libatspi puts the direct connection it opens to each app on the process's default main
-    // context, which Qt's main thread runs: there the main thread would read and dispatch it
-    // while this thread waits on it for a reply. Setting the context again (it is kept when it is
-    // the same) moves every app's connection back onto the private one.
-    atspi_set_main_context(spareContext);
-    atspi_set_main_context(context);
+    // The direct connection libatspi opens to each app stays on GLib's default main context,
+    // which no thread of Kivo's runs (QtOwnEventLoop): it is read only inside calls made here,
+    // under the lock. Moving it elsewhere races with libatspi, which moves it back at each call.
     while (g_main_context_iteration(context, FALSE)) {}
     return true;
 }

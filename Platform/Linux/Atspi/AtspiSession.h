@@ -20,8 +20,6 @@ struct AtspiAccessibility::Session {
     bool initialised = false;  // under the lock
     bool failed = false;       // under the lock; no bus when Kivo started
     GMainContext* context = nullptr;
-    // Never run: connections pass through it when they are moved back onto `context`.
-    GMainContext* spareContext = nullptr;
     std::atomic<bool> trusted = false;
     std::atomic<std::int64_t> lastCheck{0};  // steady-clock nanoseconds; 0 before the first
     std::atomic<bool> checking = false;
