@@ -26,8 +26,10 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 reader() { pgrep -P "$app" -f kivo-clipboard-reader | head -1; }
 tab() { for _ in $(seq "$1"); do xdotool key Tab; sleep 0.05; done; }
 
-"$kivo" --toggle
-sleep 1
+# The first launch shows the panel; the switches need it shown.
+shown() { [ -n "$(xdotool search --onlyvisible --pid "$app" --name '^Kivo$' 2>/dev/null)" ]; }
+shown || { "$kivo" --toggle; sleep 1; }
+shown || { echo "app_soak.sh: the panel did not show" >&2; exit 1; }
 tab 50
 sleep 1
 first=$(rss)
