@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 
 using namespace kivo;
 using kivo::test::LoopbackServer;
@@ -223,16 +224,18 @@ class CurlHttpClientSizeTest : public CurlHttpClientTest, public ::testing::With
 TEST_P(CurlHttpClientSizeTest, AnswerIsCappedInSize) {
     constexpr std::size_t cap = 4096;
     const SizeCase& size = GetParam();
-    std::string content(size.bodyBytes, 'x');
-    server.routes().Get("/big", [&](const httplib::Request&, httplib::Response& response) {
-        if (!size.chunked) return response.set_content(content, "text/plain");
-        response.set_chunked_content_provider("text/plain", [&](std::size_t offset, httplib::DataSink& sink) {
-            std::size_t piece = std::min<std::size_t>(1000, content.size() - offset);
+    // Shared with the server's thread, which may still be sending after a refused answer has
+    // ended this test body.
+    const auto content = std::make_shared<const std::string>(size.bodyBytes, 'x');
+    server.routes().Get("/big", [content, chunked = size.chunked](const httplib::Request&, httplib::Response& response) {
+        if (!chunked) return response.set_content(*content, "text/plain");
+        response.set_chunked_content_provider("text/plain", [content](std::size_t offset, httplib::DataSink& sink) {
+            std::size_t piece = std::min<std::size_t>(1000, content->size() - offset);
             if (piece == 0) {
                 sink.done();
                 return true;
             }
-            return sink.write(content.data() + offset, piece);
+            return sink.write(content->data() + offset, piece);
         });
     });
     server.start();
