@@ -19,15 +19,11 @@ openings=${1:-40}
 files=${2:-30000}
 loops=${3:-$(nproc)}
 build=${KIVO_BUILD_DIR:-build}
-kivo=$(realpath "${KIVO_PROGRAM:-$build/Kivo/kivo}")
 watch=$(realpath "${MAP_WATCH:-$build/bench/map_watch}")
 copy=$(realpath "${COPY_FILES:-$build/bench/copy_files}")
-[ -n "${DISPLAY:-}" ] || { echo "panel_after_copy.sh: needs \$DISPLAY" >&2; exit 2; }
-
-home=$(mktemp -d)
-mkdir -m 700 "$home/run"
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-       XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run
+. "$(dirname "$0")/private_kivo.sh"
+private_home panel_after_copy.sh
+kivo=$(realpath "${KIVO_PROGRAM:-$kivo}")
 app= copier= busy=()
 stop() {
     for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done

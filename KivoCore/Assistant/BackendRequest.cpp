@@ -36,21 +36,7 @@ Json scopeObject(const OvixQuestions::Scope& scope, bool includeWebSearch) {
 
 } // namespace
 
-std::string_view kindLabel(Command::Kind kind) {
-    switch (kind) {
-    case Command::Kind::app: return "Application";
-    case Command::Kind::setting: return "System Settings";
-    case Command::Kind::action: return "Action";
-    case Command::Kind::menuItem: return "Menu";
-    case Command::Kind::webSearch: return "Web Search";
-    case Command::Kind::capability: return "App Action";
-    case Command::Kind::settingRow: return "Setting";
-    case Command::Kind::file: return "File";
-    case Command::Kind::folder: return "Folder";
-    case Command::Kind::clipboard: return "Clipboard";
-    }
-    return "Action";
-}
+std::string_view kindLabel(Command::Kind kind) { return rawValue(kind); }
 
 std::string warmUp() { return "{}"; }
 

@@ -18,7 +18,7 @@ inline constexpr std::string_view commandsPath = "/v1/rank/commands";
 inline constexpr std::string_view fileTypesPath = "/v1/files/types";
 inline constexpr std::string_view filesPath = "/v1/rank/files";
 
-// How the service names a command's kind, such as "System Settings" for a settings pane.
+// How the service names a command's kind: its stored label, such as "System Settings" for a settings pane.
 std::string_view kindLabel(Command::Kind kind);
 
 using RankingMode = FileSearchInterpretation::RankingMode;
