@@ -96,12 +96,23 @@ function(kivo_runtime target)
     set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${KIVO_MODULE_DIR})
     add_dependencies(${target} kivo-pdf kivo-media kivo-text-recognition kivo-http)
   endif()
-  # The desktop's settings that Kivo answers Apple events for, as a bundle beside the program.
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KIVO_FFF_LIBRARY} $<TARGET_FILE_DIR:${target}>
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Kivo/Resources/DesktopSettings.app
-            $<TARGET_FILE_DIR:${target}>/DesktopSettings.app
-    VERBATIM)
+  # The library, and the desktop's settings that Kivo answers Apple events for as a bundle, are
+  # copied once per output folder: the programs of one folder link side by side, and copies of
+  # one directory made at the same moment fail each other.
+  set(folder ${CMAKE_CURRENT_BINARY_DIR})
+  string(MAKE_C_IDENTIFIER "kivo_runtime_files_${folder}" files_target)
+  if(NOT TARGET ${files_target})
+    set(bundle ${CMAKE_SOURCE_DIR}/Kivo/Resources/DesktopSettings.app)
+    file(GLOB_RECURSE bundle_files CONFIGURE_DEPENDS ${bundle}/*)
+    add_custom_command(OUTPUT ${folder}/DesktopSettings.app.copied
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KIVO_FFF_LIBRARY} ${folder}
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${bundle} ${folder}/DesktopSettings.app
+      COMMAND ${CMAKE_COMMAND} -E touch ${folder}/DesktopSettings.app.copied
+      DEPENDS ${KIVO_FFF_LIBRARY} ${bundle_files}
+      VERBATIM)
+    add_custom_target(${files_target} DEPENDS ${folder}/DesktopSettings.app.copied)
+  endif()
+  add_dependencies(${target} ${files_target})
 endfunction()
 
 # One GoogleTest executable per library, made of every test source below its folder. Sources
