@@ -50,6 +50,9 @@ public:
     // The current items; none when the clipboard cannot be read at all.
     virtual std::optional<std::vector<PasteboardItem>> items() const = 0;
     virtual std::optional<PasteboardSource> source() const { return std::nullopt; }
+    // When the current content is a list of files too large to be read (its items are then empty),
+    // how many files it names at least; none otherwise.
+    virtual std::optional<std::int64_t> oversizedFileCount() const { return std::nullopt; }
     // True when the user denied this app access to the clipboard.
     virtual bool isAccessDenied() const { return false; }
 

@@ -144,7 +144,10 @@ void ClipboardMonitor::afterPrune(std::shared_ptr<Pass> pass) {
         if (!front->localizedName.empty()) appName = front->localizedName;
     }
     pass->snapshot = snapshot(board_, appID, appName, preferences_, services_.clock.wallNow());
-    if (!pass->snapshot) return finish(pass);
+    if (!pass->snapshot) {
+        if (auto message = Snapshot::tooLargeMessage(board_, appID, preferences_)) onStatus(std::move(message));
+        return finish(pass);
+    }
     // A newer copy arrived while this one was read: the next pass takes it.
     if (board_.changeCount() != count) return finish(pass);
     pass->revision = revision_;

@@ -136,6 +136,14 @@ std::optional<ClipboardSnapshot> ClipboardSnapshot::take(const Pasteboard& board
     return snapshot;
 }
 
+std::optional<std::string> ClipboardSnapshot::tooLargeMessage(const Pasteboard& board, const std::string& appID,
+                                                             const ClipboardPreferences& preferences) {
+    const auto files = board.oversizedFileCount();
+    if (!files || !preferences.isEnabled() || !preferences.saveFiles() || preferences.excludedApps().contains(appID))
+        return std::nullopt;
+    return "This copy of more than " + std::to_string(*files) + " files is too large for the clipboard history.";
+}
+
 std::optional<Url> ClipboardSnapshot::webURL(std::string_view text) {
     auto url = Url::parse(text);
     if (!url) return std::nullopt;

@@ -39,6 +39,10 @@ struct ClipboardSnapshot {
 
     static std::optional<ClipboardSnapshot> take(const Pasteboard& board, std::string appID, std::string appName,
                                                  const ClipboardPreferences& preferences, Date now);
+    // Why a copy that take() turned down was not recorded, when the user should know: a file copy
+    // too large for the clipboard to hand over, which the user would otherwise look for in vain.
+    static std::optional<std::string> tooLargeMessage(const Pasteboard& board, const std::string& appID,
+                                                      const ClipboardPreferences& preferences);
     // An http or https address; none for anything else.
     static std::optional<Url> webURL(std::string_view text);
     // The page the copy came from: its own source, else the web archive's main resource.

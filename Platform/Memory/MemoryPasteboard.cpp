@@ -12,6 +12,7 @@ std::optional<std::vector<PasteboardItem>> MemoryPasteboard::items() const {
 void MemoryPasteboard::clear() {
     items_ = std::vector<PasteboardItem>{};
     source_.reset();
+    oversizedFiles_.reset();
     ++changeCount_;
 }
 
@@ -50,6 +51,12 @@ bool MemoryPasteboard::shareWriteAsPrimarySelection() {
 void MemoryPasteboard::copy(std::vector<PasteboardItem> items, std::optional<PasteboardSource> source) {
     clear();
     items_ = std::move(items);
+    source_ = std::move(source);
+}
+
+void MemoryPasteboard::copyOversizedFiles(std::int64_t count, std::optional<PasteboardSource> source) {
+    clear();
+    oversizedFiles_ = count;
     source_ = std::move(source);
 }
 

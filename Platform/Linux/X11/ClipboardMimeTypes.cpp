@@ -39,6 +39,10 @@ constexpr std::array<Mapping, 16> direct{{
 }};
 constexpr std::string_view gnomeFiles = "x-special/gnome-copied-files";
 
+// A file manager's copy is one list of URLs however many files it names: the list is held to the
+// copy's budget, not to the budget of one text.
+bool isFileList(std::string_view mimeType) { return mimeType == "text/uri-list" || mimeType == gnomeFiles; }
+
 std::vector<std::string> uriLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -70,7 +74,7 @@ bool ClipboardMimeTypes::isCandidate(std::string_view mimeType) {
 }
 
 std::size_t ClipboardMimeTypes::cap(std::string_view mimeType) {
-    if (mimeType.starts_with("image/")) return pasteboardBudget::copy + 1;
+    if (mimeType.starts_with("image/") || isFileList(mimeType)) return pasteboardBudget::copy + 1;
     return pasteboardBudget::representation + 1;
 }
 
@@ -78,12 +82,22 @@ std::optional<std::vector<ClipboardReaderFrame::Format>> ClipboardMimeTypes::rea
     const std::vector<std::string>& offered, const std::function<std::optional<Bytes>(const std::string&)>& fetch) {
     std::vector<ClipboardReaderFrame::Format> kept;
     std::size_t images = 0;
+    std::size_t lists = 0;
     for (const auto& mime : offered) {
         if (!isCandidate(mime)) continue;
         const bool image = mime.starts_with("image/");
-        const std::size_t room = image ? pasteboardBudget::copy + 1 - images : cap(mime);
+        const bool list = isFileList(mime);
+        // Both lists name the same files: after one too large to keep, the other is not asked for.
+        if (list && lists > static_cast<std::size_t>(pasteboardBudget::copy)) continue;
+        const std::size_t room = image ? pasteboardBudget::copy + 1 - images
+                                 : list ? pasteboardBudget::copy + 1 - lists
+                                        : cap(mime);
         auto data = fetch(mime);
         if (!data) return std::nullopt;
+        // A second list that does not fit beside the first is left out whole, never cut: a cut
+        // list would read as a shorter one.
+        if (list && lists > 0 && data->size() > room) continue;
+        if (list) lists += std::min(data->size(), room);
         if (data->size() > room) {
             data->resize(room);
             data->shrink_to_fit();
@@ -153,6 +167,24 @@ std::vector<PasteboardItem> ClipboardMimeTypes::items(const std::vector<Clipboar
         items.push_back(std::move(item));
     }
     return items;
+}
+
+std::optional<std::int64_t> ClipboardMimeTypes::oversizedFileCount(const std::vector<ClipboardReaderFrame::Format>& formats) {
+    for (const auto& format : formats) {
+        if (!isFileList(format.mimeType) || format.data.size() < cap(format.mimeType)) continue;
+        // The last line was cut; every whole one before it names a file.
+        const std::string text = stringOf(format.data);
+        const std::size_t end = text.rfind('\n');
+        if (end == std::string::npos) return std::nullopt;
+        std::int64_t count = 0;
+        for (const auto& line : uriLines(std::string_view(text).substr(0, end))) {
+            if (format.mimeType == gnomeFiles && count == 0 && (line == "copy" || line == "cut")) continue;
+            if (!line.starts_with("file:")) return std::nullopt;
+            ++count;
+        }
+        return count > 0 ? std::optional(count) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::vector<ClipboardReaderFrame::Format> ClipboardMimeTypes::formats(const std::vector<PasteboardItem>& items) {

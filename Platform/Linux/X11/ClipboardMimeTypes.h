@@ -6,6 +6,7 @@
 #include "Platform/Pasteboard.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ struct ClipboardMimeTypes {
     // Whether the reader requests this format at all.
     static bool isCandidate(std::string_view mimeType);
     // How many bytes of the format the reader keeps: one more than the history accepts, so an
-    // oversized copy is still recognised as one and turned down.
+    // oversized copy is still recognised as one and turned down. A list of files may be as large as
+    // a whole copy.
     static std::size_t cap(std::string_view mimeType);
     // What the reader keeps of a copy whose owner offers these formats, in the owner's order; `fetch`
     // asks the owner for one format and gives none when the read must be abandoned, and so does this.
@@ -35,6 +37,8 @@ struct ClipboardMimeTypes {
 
     // A list of files cut at its cap is refused as a whole: part of it would paste a silent partial list.
     static std::vector<PasteboardItem> items(const std::vector<ClipboardReaderFrame::Format>& formats);
+    // For such a refused list of files, how many files it names at least; none for anything else.
+    static std::optional<std::int64_t> oversizedFileCount(const std::vector<ClipboardReaderFrame::Format>& formats);
     // The formats to offer for items we write; a list of files becomes one list of URLs.
     static std::vector<ClipboardReaderFrame::Format> formats(const std::vector<PasteboardItem>& items);
 };

@@ -94,28 +94,58 @@ TEST_F(DesktopCopyTest, AReadAbandonedMidwayGivesNothing) {
     EXPECT_FALSE(kept);
 }
 
-// A list cut at its cap used to be stored as a file entry with the first part of the files only.
-TEST_F(DesktopCopyTest, AFileListOverItsCapIsRefusedWhole) {
-    const auto list = [](int files) {
-        std::string text;
-        for (int i = 0; i < files; ++i) text += "file:///home/user/photos/holiday-" + std::to_string(i) + ".jpg\r\n";
-        return bytesOf(text);
-    };
+Bytes fileList(std::string_view type, int files) {
+    std::string text = type.starts_with("x-special") ? "copy\n" : "";
+    for (int i = 0; i < files; ++i) text += "file:///home/user/photos/holiday-" + std::to_string(i) + ".jpg\r\n";
+    return bytesOf(text);
+}
+
+// A file manager's copy is one list, of 1.2 MB for 30,000 files: it used to be cut at the budget of
+// one text and dropped without a word. Only a list past the budget of a whole copy is refused, whole,
+// with the number of files it names at least.
+TEST_F(DesktopCopyTest, FileListsAreHeldToTheCopyBudgetAndAListPastItIsRefusedWhole) {
     for (const char* type : {"text/uri-list", "x-special/gnome-copied-files"}) {
         SCOPED_TRACE(type);
-        const bool gnome = std::string_view(type).starts_with("x-special");
-        auto files = [&](int count) {
-            Bytes data = list(count);
-            if (gnome) data.insert(data.begin(), {'c', 'o', 'p', 'y', '\n'});
-            return data;
-        };
-        const auto large = read({{type, files(100'000)}, {"text/plain", bytesOf("/home/user/photos/holiday-0.jpg")}});
+        const auto many = read({{type, fileList(type, 30'000)}, {"text/plain", bytesOf("/home/user/photos/holiday-0.jpg")}});
+        EXPECT_FALSE(ClipboardMimeTypes::oversizedFileCount(many));
+        const auto copy = record(many);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->kind, ClipboardKind::file);
+        EXPECT_EQ(copy->payload.items.size(), 30'000u);
+
+        const auto large = read({{type, fileList(type, 800'000)}});
         EXPECT_FALSE(record(large));
-        const auto small = record(read({{type, files(3)}}));
+        const auto count = ClipboardMimeTypes::oversizedFileCount(large);
+        ASSERT_TRUE(count);
+        EXPECT_GT(*count, 500'000) << "the whole lines of the kept part";
+        EXPECT_LT(*count, 800'000);
+
+        const auto small = record(read({{type, fileList(type, 3)}}));
         ASSERT_TRUE(small);
-        EXPECT_EQ(small->kind, ClipboardKind::file);
         EXPECT_EQ(small->payload.items.size(), 3u);
     }
+    EXPECT_FALSE(ClipboardMimeTypes::oversizedFileCount(read({{"text/uri-list", Bytes(40 * MB, 'x')}})))
+        << "a list that names no files is no file copy";
+}
+
+// Both lists name the same files; together they stay within one copy budget, so a copy offering
+// large images and both lists still makes a frame the app takes.
+TEST_F(DesktopCopyTest, TheTwoFileListsShareOneBudget) {
+    const auto both = read({{"text/uri-list", Bytes(20 * MB, 'a')}, {"x-special/gnome-copied-files", Bytes(20 * MB, 'b')}});
+    ASSERT_EQ(both.size(), 1u) << "the second list, which does not fit beside the first, is left out whole";
+    EXPECT_EQ(both.front().data.size(), 20 * MB);
+
+    const auto everything = read({{"image/png", Bytes(40 * MB, 1)},
+                                  {"text/uri-list", Bytes(40 * MB, 'a')},
+                                  {"x-special/gnome-copied-files", Bytes(40 * MB, 'b')},
+                                  {"text/plain", Bytes(2 * MB, 'c')},
+                                  {"text/html", Bytes(2 * MB, 'd')}});
+    EXPECT_EQ(std::ranges::count(asked, std::string("x-special/gnome-copied-files")), 0)
+        << "after a list too large to keep, the other is not asked for";
+    ClipboardReaderFrame frame;
+    frame.formats = everything;
+    Bytes stream = frame.encoded();
+    EXPECT_NO_THROW(EXPECT_TRUE(ClipboardReaderFrame::take(stream)));
 }
 
 // Browsers name the page of a copy in types of their own; the page brings the web tags, and a single

@@ -102,6 +102,8 @@ TEST(ClipboardMimeTypes, OnlyCandidatesAreReadAndEachIsCappedJustPastItsBudget) 
         EXPECT_FALSE(ClipboardMimeTypes::isCandidate(unwanted)) << unwanted;
     EXPECT_EQ(ClipboardMimeTypes::cap("text/html"), 1'048'577u);
     EXPECT_EQ(ClipboardMimeTypes::cap("image/png"), 33'554'433u);
+    EXPECT_EQ(ClipboardMimeTypes::cap("text/uri-list"), 33'554'433u) << "a list of files is held to the copy's budget";
+    EXPECT_EQ(ClipboardMimeTypes::cap("x-special/gnome-copied-files"), 33'554'433u);
 }
 
 TEST(ClipboardMimeTypes, WrittenItemsAreOfferedInDesktopFormatsWithTheMarker) {

@@ -215,6 +215,31 @@ TEST_F(MonitorTest, DeniedAccessIsReportedOncePerChangeWithoutReading) {
     EXPECT_EQ(board.readCount(), 0);
 }
 
+// The desktop's clipboard hands over no items for a file list past the copy budget; the user, who
+// will look for the copy, is told why it is missing, unless it was not to be recorded anyway.
+TEST_F(MonitorTest, AFileCopyTooLargeToReadIsReportedAndTheNextSaveClearsIt) {
+    monitor->start();
+    advance(0.3);
+    board.copyOversizedFiles(812345);
+    advance(0.25);
+    EXPECT_TRUE(sink.saved.empty());
+    EXPECT_EQ(statuses, (std::vector<std::optional<std::string>>{
+                            "This copy of more than 812345 files is too large for the clipboard history."}));
+    board.copy({text("fits")});
+    advance(0.25);
+    EXPECT_EQ(statuses.back(), std::nullopt);
+
+    statuses.clear();
+    preferences.setSaveFiles(false);
+    board.copyOversizedFiles(900000);
+    advance(0.25);
+    preferences.setSaveFiles(true);
+    board.copyOversizedFiles(900000, PasteboardSource{"nautilus", "Files"});
+    preferences.setExcludedApps({{"nautilus", "Files"}});
+    advance(0.25);
+    EXPECT_TRUE(statuses.empty()) << "files not recorded or an excluded app: nothing to explain";
+}
+
 TEST_F(MonitorTest, PrunesEveryTenMinutesEvenWhenItKeepsFailing) {
     sink.failPrune = true;
     preferences.setEnabled(false);
