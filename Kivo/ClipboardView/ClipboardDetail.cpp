@@ -61,6 +61,13 @@ std::string ClipboardDetail::sizeText(std::int64_t bytes, const Locale& locale) 
         .toStdString();
 }
 
+std::string ClipboardDetail::moreFilesText(std::size_t fileCount, const Locale& locale) {
+    if (fileCount <= fileRowLimit) return {};
+    return "and " +
+           QLocale(QString::fromStdString(locale.identifier())).toString(qulonglong(fileCount - fileRowLimit)).toStdString() +
+           " more";
+}
+
 std::vector<ClipboardDetail::Fact> ClipboardDetail::facts(const ClipboardEntry& entry, const FactInputs& inputs) {
     std::vector<Fact> facts;
     facts.push_back({"Source", entry.sourceAppName.empty() ? "Unknown" : entry.sourceAppName, entry.sourceAppID});

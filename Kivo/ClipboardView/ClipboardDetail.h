@@ -22,6 +22,9 @@ struct ClipboardDetail {
     static constexpr std::string_view tokenRemoval = "An hour after copying";
     // A preview lays out at most this many user-perceived characters.
     static constexpr std::size_t previewLimit = 20000;
+    // A file entry lists at most this many of its files, then says how many more it holds: a copy
+    // of a large folder names tens of thousands.
+    static constexpr std::size_t fileRowLimit = 50;
 
     static Shows shows(bool hasCleanPreview, bool hasFocusedEntry, bool hasEntries);
 
@@ -49,6 +52,8 @@ struct ClipboardDetail {
     static std::vector<Fact> facts(const ClipboardEntry& entry, const FactInputs& inputs);
     static std::string lengthText(std::size_t characters, const Locale& locale);
     static std::string sizeText(std::int64_t bytes, const Locale& locale);
+    // "and 14,990 more", under the listed files; empty when all of them are listed.
+    static std::string moreFilesText(std::size_t fileCount, const Locale& locale);
 };
 
 } // namespace kivo

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace kivo {
@@ -116,12 +117,13 @@ ClipboardPane ClipboardViewPanes::detail() const {
         pane.imageSource = preview.imageSource();
         const auto& urls = preview.fileURLs();
         pane.fileIcon = fileIconSource(urls.empty() ? std::string() : QUrl(qt(urls.front().string())).toLocalFile().toStdString());
-        for (const Url& url : urls) {
-            const std::filesystem::path path = QUrl(qt(url.string())).toLocalFile().toStdString();
+        for (std::size_t i = 0; i < std::min(urls.size(), ClipboardDetail::fileRowLimit); ++i) {
+            const std::filesystem::path path = QUrl(qt(urls[i].string())).toLocalFile().toStdString();
             pane.files.append(QVariant::fromValue(ClipboardPaneFile{
                 .name = qt(path.filename().string()),
                 .folder = qt(FileFormat::homeAbbreviated(path.parent_path().string(), services_.home))}));
         }
+        pane.moreFiles = qt(ClipboardDetail::moreFilesText(urls.size(), services_.locale()));
         break;
     }
     }

@@ -91,8 +91,9 @@ class ClipboardPane {
     Q_PROPERTY(QString imageTextHeading MEMBER imageTextHeading CONSTANT)
     Q_PROPERTY(QString imageText MEMBER imageText CONSTANT)
     Q_PROPERTY(QString fileIcon MEMBER fileIcon CONSTANT)
-    // ClipboardPaneFile values.
+    // ClipboardPaneFile values, the first files only; `moreFiles` counts the rest.
     Q_PROPERTY(QVariantList files MEMBER files CONSTANT)
+    Q_PROPERTY(QString moreFiles MEMBER moreFiles CONSTANT)
     // ClipboardPaneFact values.
     Q_PROPERTY(QVariantList facts MEMBER facts CONSTANT)
 
@@ -121,6 +122,7 @@ public:
     QString imageText;
     QString fileIcon;
     QVariantList files;
+    QString moreFiles;
     QVariantList facts;
     friend bool operator==(const ClipboardPane&, const ClipboardPane&) = default;
 };

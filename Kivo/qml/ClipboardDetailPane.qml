@@ -233,13 +233,17 @@ Item {
                 cache: false
             }
 
+            // The content is as wide as the view: its rows are laid out to the view's width, never
+            // to their own implicit width, which is none before they exist.
             ScrollView {
+                id: fileList
                 width: parent.width
                 height: parent.height - fileImage.height - 12
+                contentWidth: availableWidth
                 clip: true
 
                 Column {
-                    width: parent.width
+                    width: fileList.availableWidth
                     spacing: 8
 
                     Repeater {
@@ -247,10 +251,11 @@ Item {
                         delegate: Column {
                             id: file
                             required property var modelData
-                            width: parent.width
+                            width: fileList.availableWidth
                             spacing: 2
 
                             Text {
+                                objectName: "detailFileName"
                                 width: parent.width
                                 text: file.modelData.name
                                 textFormat: Text.PlainText
@@ -272,6 +277,15 @@ Item {
                                 color: root.secondaryColor
                             }
                         }
+                    }
+
+                    Text {
+                        objectName: "detailMoreFiles"
+                        visible: text.length > 0
+                        text: root.pane.moreFiles
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: root.secondaryColor
                     }
                 }
             }

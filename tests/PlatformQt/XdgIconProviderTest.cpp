@@ -136,6 +136,20 @@ TEST_F(XdgIconProviderTest, LooksAFileUpUnderTheNamesTheDesktopWouldUse) {
     EXPECT_EQ(program.fallback, Shape::application);
 }
 
+// A file entry whose files are not loaded yet asks for the icon of no path: plain data, found
+// without trying to open a file of no name (which Qt reports on the terminal).
+TEST_F(XdgIconProviderTest, NoPathIsPlainDataWithoutOpeningAFile) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg) warnings << message;
+    });
+    const auto source = XdgIconProvider::source("");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(source, (XdgIconProvider::Source{"", {"application-octet-stream", "text-x-generic"}, FallbackIcon::Shape::document}));
+    EXPECT_EQ(warnings.join('\n').toStdString(), "");
+}
+
 TEST_F(XdgIconProviderTest, TakesTheFirstNameTheThemeHasElseADrawnGlyph) {
     MemoryBundle bundle({});
     fs::create_directories(root / "Docs");

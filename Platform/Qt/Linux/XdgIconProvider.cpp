@@ -55,6 +55,8 @@ XdgIconProvider::XdgIconProvider(const Bundle& bundle, DesktopEntries entries, T
     : bundle_(bundle), entries_(std::move(entries)), themeLookup_(std::move(themeLookup)) {}
 
 Source XdgIconProvider::source(const std::string& path) {
+    // No file to look into: asked by content, the MIME database would try to open the empty name.
+    if (path.empty()) return {{}, {QStringLiteral("application-octet-stream"), QStringLiteral("text-x-generic")}, Shape::document};
     const fs::path file(path);
     std::error_code error;
     const QString fileName = QString::fromStdString(file.filename().string());

@@ -232,6 +232,25 @@ public:
                               .id;
         }
     }
+    // A copy of the given files, titled and written as the monitor records one.
+    Uuid seedFiles(const std::vector<std::string>& paths, double seconds = 0) {
+        std::vector<Url> urls;
+        std::string text;
+        for (const auto& path : paths) {
+            urls.push_back(Url::fileURL(path));
+            text += (text.empty() ? "" : "\n") + path;
+        }
+        const std::string name = std::filesystem::path(paths.front()).filename().string();
+        const std::string title = paths.size() == 1 ? name : std::to_string(paths.size()) + " files \u00b7 " + name;
+        ClipboardStore writer(file);
+        const Uuid id = writer
+                            .save(ClipboardEntry(Uuid::random(), title, text, ClipboardKind::file, "org.gnome.Nautilus",
+                                                 "Files", StoredTime::date(1'700'000'000.0 + seconds), false, 0, {}),
+                                  ClipboardPayload::files(urls), {}, roomyLimits(), StoredTime::date(1'700'000'000.0 + seconds))
+                            .id;
+        ids[title] = id;
+        return id;
+    }
     // An image copy whose items hold the given data, typed `type`, with a stored thumbnail.
     Uuid seedImage(const std::string& title, double seconds, const std::vector<Bytes>& items,
                    const std::string& type = "public.png", const Bytes& thumbnail = {}) {

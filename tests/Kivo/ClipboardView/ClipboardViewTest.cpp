@@ -1,6 +1,7 @@
 // The history frame's presenter over the real controller and store: what it shows as the
 // controller moves, the filter switcher's clicks, the list's sections, the field's Escape, and the
 // QML frame loaded offscreen over it.
+#include "Kivo/ClipboardView/ClipboardDetail.h"
 #include "Kivo/ClipboardView/ClipboardView.h"
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 #include "tests/Kivo/ClipboardView/ClipboardViewWindow.h"
@@ -209,6 +210,60 @@ TEST_F(ClipboardViewTest, TheDetailPaneDrawsEachKindInItsBlock) {
     EXPECT_EQ(clean.section, Section::TextSection);
     EXPECT_FALSE(clean.accentsText);
     EXPECT_TRUE(clean.facts.isEmpty());
+}
+
+// A copy of a large folder lists its first files and counts the rest; every file entry focused in
+// turn lists its own files in the QML pane, not only the first one shown.
+TEST_F(ClipboardViewTest, EveryFileEntryListsItsFirstFilesAndCountsTheRest) {
+    testing::QmlWarnings warnings;
+    preferences.setEnabled(true);
+    make();
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i) many.push_back("/home/user/photos/holiday-" + std::to_string(i) + ".jpg");
+    const Uuid large = harness.seedFiles(many, 10);
+    const Uuid two = harness.seedFiles({"/srv/docs/report.pdf", "/srv/docs/budget.ods"}, 20);
+    const Uuid one = harness.seedFiles({"/srv/notes/todo.txt"}, 30);
+    // The newest copy is a text: the pane first shows its text block, as when the history opens.
+    harness.startOpen({Seed{.text = "hello", .seconds = 40}});
+    test::ClipboardViewWindow loaded;
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loaded.window));
+
+    struct Case {
+        const char* name;
+        Uuid id;
+        QStringList names;
+        QString more;
+    };
+    QStringList first;
+    for (std::size_t i = 0; i < ClipboardDetail::fileRowLimit; ++i) first << QString::fromStdString("holiday-" + std::to_string(i) + ".jpg");
+    const Case cases[] = {
+        {"two files", two, {QStringLiteral("report.pdf"), QStringLiteral("budget.ods")}, {}},
+        {"then one file", one, {QStringLiteral("todo.txt")}, {}},
+        {"a large folder", large, first, QStringLiteral("and 250 more")},
+        {"two files again", two, {QStringLiteral("report.pdf"), QStringLiteral("budget.ods")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.model->moves().select(c.id, false, false);
+        // Drawn before the files arrive, as in the app, where they come from the store a moment later.
+        QTest::qWait(50);
+        harness.settle();
+        QTest::qWait(50);
+        const ClipboardPane pane = view->panes()->detail();
+        EXPECT_EQ(pane.files.size(), c.names.size());
+        EXPECT_EQ(pane.moreFiles, c.more);
+        QStringList shown;
+        for (QQuickItem* item : itemTree(loaded.frame))
+            if (item->objectName() == QStringLiteral("detailFileName") && item->isVisible() && item->width() > 0 &&
+                item->height() > 0)
+                shown << item->property("text").toString();
+        EXPECT_EQ(shown, c.names);
+        QQuickItem* more = itemNamed(loaded.frame, QStringLiteral("detailMoreFiles"));
+        ASSERT_TRUE(more);
+        EXPECT_EQ(more->isVisible(), !c.more.isEmpty());
+    }
+    EXPECT_EQ(warnings.text(), "");
 }
 
 // Clipboard text is data: a title that looks like markup is drawn as the characters it holds.
