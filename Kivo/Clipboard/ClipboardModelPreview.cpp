@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace kivo {
 namespace {
 
@@ -39,6 +41,12 @@ void ClipboardModelPreview::setFileURLs(std::vector<Url> urls) {
     if (fileURLs_ == urls) return;
     fileURLs_ = std::move(urls);
     emit fileURLsChanged();
+}
+
+void ClipboardModelPreview::rememberFiles(const Uuid& id, FileList files) {
+    std::erase_if(fileLists_, [&id](const auto& list) { return list.first == id; });
+    fileLists_.emplace_back(id, std::move(files));
+    if (fileLists_.size() > rememberedFileLists) fileLists_.erase(fileLists_.begin());
 }
 
 void ClipboardModelPreview::clear() {
@@ -90,7 +98,7 @@ void ClipboardModelPreview::load() {
     task_.cancel();
     const std::uint64_t generation = ++generation_;
     const ClipboardModelHost& host = services_.host;
-    const std::optional<ClipboardEntry> focused = host.selecting().focusedEntry();
+    const ClipboardEntry* focused = host.selecting().focusedEntry();
     if (!image_.isNull()) setImage(QImage());
     setText(focused ? std::optional<std::string>(focused->text) : std::nullopt);
     setFileURLs({});
@@ -163,21 +171,34 @@ void ClipboardModelPreview::loadThumbnails(std::uint64_t generation, std::vector
 }
 
 void ClipboardModelPreview::loadFocused(std::uint64_t generation, Uuid focus, std::vector<Uuid> selected) {
-    const std::optional<ClipboardEntry> entry = services_.host.selecting().focusedEntry();
+    const ClipboardEntry* entry = services_.host.selecting().focusedEntry();
     if (!entry || entry->id != focus) return;
     if (contentOf(entry->kind) == ClipboardKindRow::Content::files) {
-        task_ = services_.store.run<std::vector<Url>>(
-            [focus, selected](ClipboardHistoryStore& store, std::stop_token) {
-                (void)store.payload(focus);
-                std::vector<Url> urls;
-                for (const auto& id : selected)
-                    if (auto files = store.payload(id).fileURLs()) urls.insert(urls.end(), files->begin(), files->end());
-                return urls;
+        using Lists = std::vector<std::pair<Uuid, FileList>>;
+        task_ = services_.store.run<Lists>(
+            [focus, selected, known = fileLists_](ClipboardHistoryStore& store, std::stop_token) {
+                const auto knownList = [&known](const Uuid& id) {
+                    const auto found = std::ranges::find(known, id, &std::pair<Uuid, FileList>::first);
+                    return found == known.end() ? FileList() : found->second;
+                };
+                if (!knownList(focus) && std::ranges::find(selected, focus) == selected.end()) (void)store.payload(focus);
+                Lists lists;
+                for (const auto& id : selected) {
+                    FileList files = knownList(id);
+                    if (!files) files = std::make_shared<const std::vector<Url>>(store.payload(id).fileURLs().value_or(std::vector<Url>{}));
+                    lists.emplace_back(id, std::move(files));
+                }
+                return lists;
             },
-            [this, generation, focus](Store::Outcome<std::vector<Url>> urls) {
+            [this, generation, focus](Store::Outcome<Lists> lists) {
                 if (!isCurrent(generation, focus)) return;
-                if (urls.error) return failed(generation, urls.error);
-                setFileURLs(std::move(*urls.value));
+                if (lists.error) return failed(generation, lists.error);
+                std::vector<Url> urls;
+                for (auto& [id, files] : *lists.value) {
+                    urls.insert(urls.end(), files->begin(), files->end());
+                    rememberFiles(id, std::move(files));
+                }
+                setFileURLs(std::move(urls));
                 setImage(thumbnail(focus).value_or(QImage()));
             });
         return;

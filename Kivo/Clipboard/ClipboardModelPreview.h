@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -74,7 +76,14 @@ private:
     void loadThumbnails(std::uint64_t generation, std::vector<Uuid> ids, std::function<void()> then);
     void loadFocused(std::uint64_t generation, Uuid focus, std::vector<Uuid> selected);
 
+    using FileList = std::shared_ptr<const std::vector<Url>>;
+    // The file lists of the file entries focused lately, newest last: a copy of a large folder is read
+    // from the store once, not on every opening. A saved payload never changes.
+    void rememberFiles(const Uuid& id, FileList files);
+    static constexpr std::size_t rememberedFileLists = 4;
+
     Services services_;
+    std::vector<std::pair<Uuid, FileList>> fileLists_;
     std::optional<std::string> text_;
     QImage image_;
     int imageSerial_ = 0;

@@ -11,13 +11,20 @@ bool ClipboardModelQuickLook::isMedia(const ClipboardEntry& entry) {
     const ClipboardKindRow::Content content = clipboardKindRow(entry.kind).content;
     if (content == ClipboardKindRow::Content::image) return true;
     if (content != ClipboardKindRow::Content::files) return false;
+    // Asked whenever the footer or the menu is drawn; a large folder's files mostly share a few
+    // extensions, and each is looked up once.
     bool any = false;
+    std::string_view known;
     std::size_t start = 0;
     while (start <= entry.text.size()) {
         const std::size_t end = std::min(entry.text.find('\n', start), entry.text.size());
         const std::string_view path(entry.text.data() + start, end - start);
         if (!path.empty()) {
-            if (!ClipboardMediaFile::isMediaPath(path)) return false;
+            const std::string_view extension = ClipboardMediaFile::extension(path);
+            if (!any || extension != known) {
+                if (!ClipboardMediaFile::isMediaExtension(extension)) return false;
+                known = extension;
+            }
             any = true;
         }
         start = end + 1;
@@ -26,7 +33,7 @@ bool ClipboardModelQuickLook::isMedia(const ClipboardEntry& entry) {
 }
 
 bool ClipboardModelQuickLook::canOpen() const {
-    const auto entry = services_.host.selecting().focusedEntry();
+    const ClipboardEntry* entry = services_.host.selecting().focusedEntry();
     return entry && isMedia(*entry);
 }
 
@@ -64,7 +71,8 @@ void ClipboardModelQuickLook::followFocus() {
 void ClipboardModelQuickLook::show() {
     task_.cancel();
     const std::uint64_t generation = ++generation_;
-    const std::optional<ClipboardEntry> entry = services_.host.selecting().focusedEntry();
+    const ClipboardEntry* focused = services_.host.selecting().focusedEntry();
+    const std::optional<ClipboardEntry> entry = focused ? std::optional(*focused) : std::nullopt;
     if (!entry || !isMedia(*entry)) return close();
     if (clipboardKindRow(entry->kind).content == ClipboardKindRow::Content::files) {
         std::vector<Url> urls;

@@ -19,10 +19,10 @@ std::vector<Uuid> ClipboardModelSelection::selectedIDs() const {
     return {};
 }
 
-std::optional<ClipboardEntry> ClipboardModelSelection::focusedEntry() const {
-    if (!focusedID_) return std::nullopt;
-    if (auto row = listedRow(services_.entries, *focusedID_)) return services_.entries[*row];
-    return std::nullopt;
+const ClipboardEntry* ClipboardModelSelection::focusedEntry() const {
+    if (!focusedID_) return nullptr;
+    if (auto row = listedRow(services_.entries, *focusedID_)) return &services_.entries[*row];
+    return nullptr;
 }
 
 void ClipboardModelSelection::setIDs(std::vector<Uuid> ids) {

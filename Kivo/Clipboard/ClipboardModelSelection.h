@@ -28,7 +28,9 @@ public:
     const std::optional<Uuid>& focusedID() const { return focusedID_; }
     // The multi-selection, else the focus alone.
     std::vector<Uuid> selectedIDs() const;
-    std::optional<ClipboardEntry> focusedEntry() const;
+    // Into the listed entries: valid until they change. Not a copy, as a copy of a large folder's
+    // entry holds the paths of all its files.
+    const ClipboardEntry* focusedEntry() const;
     // Whether the user has moved through the list since the query last changed.
     bool isNavigating() const { return isNavigating_; }
 

@@ -9,20 +9,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 namespace kivo {
 
 namespace {
 
-std::vector<std::string> nonEmptyLines(const std::string& text) {
-    std::vector<std::string> lines;
+// The first non-empty line and how many there are; a copy of a large folder has tens of thousands,
+// and rows are made on every change of the list.
+std::pair<std::string_view, std::size_t> firstLineAndCount(std::string_view text) {
+    std::string_view first;
+    std::size_t count = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        if (end > start) lines.push_back(text.substr(start, end - start));
+        if (end > start && count++ == 0) first = text.substr(start, end - start);
         start = end + 1;
     }
-    return lines;
+    return {first, count};
 }
 
 std::optional<int> indexOf(const std::vector<Uuid>& ids, const Uuid& id) {
@@ -45,13 +50,13 @@ std::string ClipboardRows::origin(const ClipboardEntry& entry, const std::option
     case ClipboardKindRow::Content::text: return row.isLink ? ClipboardEntryTexts::host(entry).value_or("") : std::string();
     case ClipboardKindRow::Content::image: return {};
     case ClipboardKindRow::Content::files: {
-        const std::vector<std::string> lines = nonEmptyLines(entry.text);
-        if (lines.empty()) return {};
-        std::string parent = std::filesystem::path(lines.front()).parent_path().string();
+        const auto [first, count] = firstLineAndCount(entry.text);
+        if (count == 0) return {};
+        std::string parent = std::filesystem::path(first).parent_path().string();
         if (parent.empty()) parent = ".";
         const std::string folder = FileFormat::homeAbbreviated(parent, home);
-        if (lines.size() == 1) return folder;
-        return std::to_string(lines.size()) + " files \u00b7 " + folder;
+        if (count == 1) return folder;
+        return std::to_string(count) + " files \u00b7 " + folder;
     }
     }
     return {};

@@ -68,9 +68,9 @@ ClipboardViewPanes::ClipboardViewPanes(const ClipboardViewServices& services, QO
 
 ClipboardPane ClipboardViewPanes::detail() const {
     const ClipboardModel& model = services_.model;
-    const std::optional<ClipboardEntry> focused = model.selecting().focusedEntry();
+    const ClipboardEntry* focused = model.selecting().focusedEntry();
     const ClipboardDetail::Shows shows =
-        ClipboardDetail::shows(model.uses().cleanPreview().has_value(), focused.has_value(), !model.list().entries().empty());
+        ClipboardDetail::shows(model.uses().cleanPreview().has_value(), focused != nullptr, !model.list().entries().empty());
     ClipboardPane pane;
     switch (shows) {
     case ClipboardDetail::Shows::nothing: return pane;
@@ -144,7 +144,7 @@ ClipboardPane ClipboardViewPanes::detail() const {
 
 ClipboardFooter::State ClipboardViewPanes::footerState() const {
     const ClipboardModel& model = services_.model;
-    const std::optional<ClipboardEntry> focused = model.selecting().focusedEntry();
+    const ClipboardEntry* focused = model.selecting().focusedEntry();
     const auto& selection = model.selecting().ids();
     return {.pastes = model.mode() == ClipboardModel::Mode::paste,
             .hasCleanPreview = model.uses().cleanPreview().has_value(),

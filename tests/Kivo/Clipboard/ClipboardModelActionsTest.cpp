@@ -63,6 +63,9 @@ TEST(ClipboardModelActions, MediaAreImagesAndFilesThatAreAllImagesPdfsAudioOrVid
         {"/a/Makefile", false},
         {"/a/song.mp3\n\n/a/clip.mov", true},
         {"/a/.png", false},
+        {"/a/one.jpg\n/a/two.jpg\n/a/three.jpg\n/a/notes.txt", false},
+        {"/a/photos.d/readme", false},
+        {"/a/archive.tar.png", true},
     };
     for (const auto& [text, media] : files) EXPECT_EQ(ClipboardModelQuickLook::isMedia(file(text)), media) << text;
     auto image = file("");

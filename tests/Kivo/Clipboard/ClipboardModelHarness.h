@@ -71,6 +71,7 @@ public:
     }
     ClipboardPayload payload(const Uuid& id) override {
         check(Op::payload);
+        payloadReads.push_back(id);
         return store.payload(id);
     }
     std::optional<Bytes> thumbnail(const Uuid& id) override {
@@ -120,6 +121,7 @@ public:
     ClipboardStore store;
     std::map<Op, ClipboardError::Case> failures;
     std::vector<Search> searches;
+    std::vector<Uuid> payloadReads;
     std::vector<Uuid> pinWrites;
     std::vector<Uuid> thumbnailReads;
     int prunes = 0;

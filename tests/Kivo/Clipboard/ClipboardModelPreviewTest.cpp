@@ -132,6 +132,27 @@ TEST(ClipboardModelPreview, ThumbnailsAreDecodedOnceAndDroppedWithDeletions) {
     EXPECT_EQ(h.model->status(), std::string(ClipboardError::errorDescription(ClipboardError::Case::storage)));
 }
 
+// A copy of a large folder is read and decoded from the store once, not on every opening.
+TEST(ClipboardModelPreview, AFileEntrysFilesAreReadOnceAcrossOpenings) {
+    ModelHarness h;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i) paths.push_back("/home/user/photos/holiday-" + std::to_string(i) + ".jpg");
+    const Uuid files = h.seedFiles(paths);
+    h.startOpen();
+    h.model->moves().select(files, false, false);
+    h.settle();
+    ASSERT_EQ(h.model->preview().fileURLs().size(), 300u);
+    const auto reads = std::ranges::count(h.store->payloadReads, files);
+    EXPECT_GE(reads, 1);
+    for (int opening = 0; opening < 3; ++opening) {
+        h.model->close();
+        h.model->open(ClipboardModel::Mode::paste, std::nullopt);
+        h.settle();
+        EXPECT_EQ(h.model->preview().fileURLs().size(), 300u);
+    }
+    EXPECT_EQ(std::ranges::count(h.store->payloadReads, files), reads);
+}
+
 TEST(ClipboardQuickLook, FilesAreNamedFromOurTypeTableInFreshOwnerOnlyFolders) {
     TempFolder folder;
     const auto directory = ClipboardQuickLook::newDirectory(folder.path());
