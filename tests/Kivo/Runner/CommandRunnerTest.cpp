@@ -1,5 +1,6 @@
 #include "Kivo/Runner/CommandRunner.h"
 
+#include "Kivo/Runner/ToolTranslator.h"
 #include "tests/Kivo/Runner/RunnerFixture.h"
 #include "tests/KivoCore/FakeAXNode.h"
 
@@ -96,6 +97,41 @@ TEST_F(CommandRunnerTest, AToolThatFailsAfterStartingIsReportedUnderItsTitle) {
                             "Lock Screen failed: the session did not lock (status 1)",
                         }));
     EXPECT_EQ(keepAwake.process(), std::nullopt);
+}
+
+// The real tools of this system, with what they print when the service they need is not there:
+// the user hears what is missing, the log keeps the tool's own words.
+TEST_F(CommandRunnerTest, ASoundServerOrSystemBusThatIsNotRunningIsNamedAndTheToolsWordsAreLogged) {
+    using Termination = ProcessLauncher::Termination;
+    const ToolTranslator translator(ToolTranslator::Desktop{{"GNOME"}, [](const std::string&) { return true; }, {}, {}});
+    ProcessStarter linuxTools(launcher, mainQueue, log.run, translator.translation());
+    KeepAwake linuxKeepAwake(defaults, linuxTools, clock, ourPid);
+    CommandRunner linuxRunner({workspace, linuxTools, linuxKeepAwake, screenLock, sound, appleEvents, executor,
+                               mainQueue, clock, log.run, [this](const std::string& message) { failures.push_back(message); }});
+    const std::string pactlSaid = "Connection failure: Connection refused\npa_context_connect() failed: Connection refused\n";
+    const std::string inhibitSaid = "Failed to connect to bus: No such file or directory\n";
+
+    linuxRunner.run(row(volumeCommand, Invocation::setVolume(VolumeChannel::output, 40)));
+    ASSERT_EQ(launches().size(), 1u);
+    EXPECT_EQ(launches()[0].executable, "/usr/bin/pactl");
+    launcher.finish(*launches()[0].pid, Termination{Termination::Reason::exited, 1, pactlSaid});
+    linuxRunner.run(row(keepAwakeCommand, Invocation::keepAwake(AwakeScope::mac, Invocation::End::after(7200))));
+    ASSERT_EQ(launches().size(), 2u);
+    EXPECT_EQ(launches()[1].executable, "/usr/bin/systemd-inhibit");
+    launcher.finish(*launches()[1].pid, Termination{Termination::Reason::exited, 1, inhibitSaid});
+    mainQueue.drain();
+
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            "Volume failed: the sound server is not running (pactl could not connect)",
+                            "Keep Awake failed: the system bus is not running (systemd-inhibit could not connect)",
+                        }));
+    EXPECT_EQ(lines(), (std::vector<LogLine>{
+                           runLine(LogLevel::notice, "Volume ended with status 1: Connection failure: Connection "
+                                                     "refused\npa_context_connect() failed: Connection refused"),
+                           runLine(LogLevel::notice, "Keep Awake ended with status 1: Failed to connect to bus: No "
+                                                     "such file or directory"),
+                       }));
+    EXPECT_EQ(linuxKeepAwake.process(), std::nullopt);
 }
 
 TEST_F(CommandRunnerTest, AnInvocationWithoutAProcessCallIsLoggedOnceAndStartsNothing) {
