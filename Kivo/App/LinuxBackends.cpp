@@ -285,6 +285,7 @@ Backends LinuxBackends::backends() {
                 .ownPid = ownPid,
                 .translateTool = translation(),
                 .desktop = toolDesktop_,
+                .desktopSettingsID = std::string(DesktopSettingsHost::bundleID),
             },
         .sources =
             {

@@ -241,6 +241,36 @@ INSTANTIATE_TEST_SUITE_P(
                        "Music Volume failed: Music did not answer in time"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The desktop's settings are answered by Kivo itself through the desktop's tool: what refused is
+// the tool, in its own words, which hold nothing of the user's. Any other app's words stay out.
+TEST_F(CommandRunnerTest, ARefusalOfTheDesktopsSettingsIsLoggedInTheToolsWords) {
+    const Url settingsURL = Url::fileURL("/usr/lib/kivo/DesktopSettings.app", true);
+    const auto settings = appleEventHost.install("org.example.desktop-settings", settingsURL);
+    const std::string said = "gsettings could not set color-scheme: No such schema \u201corg.gnome.desktop.interface\u201d";
+    appleEventHost.refuse(settings, -10000, said);
+    const auto music = appleEventHost.install("com.example.music", musicURL);
+    appleEventHost.refuse(music, -10000, "Cannot set volume of \u201cJane\u2019s playlist\u201d");
+    CommandRunner::Services services{workspace, processes, keepAwake, screenLock, sound, appleEvents, executor,
+                                     mainQueue, clock, log.run, [this](const std::string& message) { failures.push_back(message); }};
+    services.desktopSettingsID = "org.example.desktop-settings";
+    CommandRunner desktopRunner(std::move(services));
+    const Capability::App settingsApp{"System", "org.example.desktop-settings", settingsURL};
+    const Command darkMode = command("System: Dark Mode of Appearance", Kind::capability,
+                                     Target::definition(ActionDefinition::setVolume(VolumeChannel::output)));
+
+    desktopRunner.run(row(darkMode, Invocation::appleEvent({settingsApp, Capability::Operation::property({"aprp", "thme"}),
+                                                            AppleEventCall::Value::boolean(true)})));
+    desktopRunner.run(row(musicVolumeCommand, Invocation::appleEvent(musicVolume(35))));
+    mainQueue.drain();
+
+    EXPECT_EQ(lines(), (std::vector<LogLine>{
+                           runLine(LogLevel::notice, "System: Dark Mode of Appearance failed: " + said),
+                           runLine(LogLevel::notice, "Music Volume: the app refused with -10000: <private>"),
+                       }));
+    EXPECT_EQ(failures, (std::vector<std::string>{"System: Dark Mode of Appearance failed: " + said,
+                                                  "Music Volume failed: Cannot set volume of \u201cJane\u2019s playlist\u201d"}));
+}
+
 // ---- Bare commands
 
 namespace {
