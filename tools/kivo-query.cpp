@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,7 @@ using namespace kivo;
 namespace {
 
 constexpr const char* usage =
-    "usage: kivo-query \"text\" [--scope mac|menus|files] [--run N] [--live]\n"
+    "usage: kivo-query \"text\" [--scope system|menus|files] [--run N] [--live]\n"
     "       kivo-query --clipboard FILE \"text\" [--run N]\n"
     "       kivo-query --settings PID [--select N] [--scroll N]\n"
     "                  [--defaults FILE] [--apps DIR]... [--folder DIR]...\n"
@@ -42,13 +43,16 @@ constexpr const char* usage =
     "kind, title) and the launcher's row; --run N pastes match N into a recording stand-in.\n"
     "Opening it prunes it as Kivo does, by the clipboard settings of --defaults.\n"
     "--folder DIR makes DIR a search folder of the Files scope and indexes it first.\n"
+    "--scope searches that scope of the launcher (System, the default: apps, settings and system\n"
+    "actions; Menus: the front app's menu commands; Files: the search folders).\n"
     "Prints one row per line: index, id, kind, title, detail, score, whether it can run.\n"
     "--assistant ranks through the service at URL, signed with the key and token files of\n"
     "$XDG_CONFIG_HOME/Kivo/; --assistant-ca trusts only that CA file instead of the system's.\n"
     "With --scope files, --assistant also turns on searching files with the assistant.\n"
     "--run N runs row N with recording stand-ins (nothing is started; a stand-in gsettings keeps\n"
-    "the desktop's settings) and prints what reached them; --live runs it on this machine instead. --defaults reads the settings from FILE and\n"
-    "never writes it: scope switches, folders, usage counts and runs stay in memory.\n"
+    "the desktop's settings) and prints what reached them and what the launcher said of a failure;\n"
+    "--live runs it on this machine instead. --defaults reads the settings from FILE and never\n"
+    "writes it: scope switches, folders, usage counts and runs stay in memory.\n"
     "--settings reads the settings window of process PID through the accessibility bus as the\n"
     "settings guide does: its title, sections (id, title, selected, frame) and pane rows (id,\n"
     "title, hint, frame on screen); --select N selects section N and prints the new pane,\n"
@@ -79,6 +83,21 @@ struct Options {
     std::optional<std::size_t> scroll;
 };
 
+// A scope by the name the launcher shows, in lower case ("system", "menus", "files").
+std::string scopeName(KivoPreferences::Scope scope) {
+    std::string name(shownName(scope));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::optional<KivoPreferences::Scope> scopeNamed(const std::string& name) {
+    // The name the System scope had in this tool before, which scripts may still pass.
+    if (name == "mac") return KivoPreferences::Scope::commands;
+    for (const KivoPreferences::Scope scope : KivoPreferences::allScopes)
+        if (scopeName(scope) == name) return scope;
+    return std::nullopt;
+}
+
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
     Options options;
     bool hasText = false;
@@ -93,11 +112,9 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             if (!scopeGiven) options.scope = KivoPreferences::Scope::menus;
         } else if (argument == "--scope" && hasValue) {
             scopeGiven = true;
-            const std::string& scope = arguments[++at];
-            if (scope == "mac") options.scope = KivoPreferences::Scope::commands;
-            else if (scope == "menus") options.scope = KivoPreferences::Scope::menus;
-            else if (scope == "files") options.scope = KivoPreferences::Scope::files;
-            else return std::nullopt;
+            const std::optional<KivoPreferences::Scope> scope = scopeNamed(arguments[++at]);
+            if (!scope) return std::nullopt;
+            options.scope = *scope;
         } else if ((argument == "--run" || argument == "--select" || argument == "--scroll" ||
                     argument == "--settings") &&
                    hasValue) {
@@ -184,7 +201,7 @@ std::string score(const ResultRow& row, const std::vector<LocalHit>& hits) {
 }
 
 void printRows(const SearchModel& model) {
-    std::cout << "# scope: " << rawValue(model.scope()) << "\n";
+    std::cout << "# scope: " << scopeName(model.scope()) << "\n";
     std::cout << "# assistant: " << model.results().ovix().kind();
     if (!model.results().ovix().text().empty()) std::cout << " (" << model.results().ovix().text() << ")";
     std::cout << "\n";
@@ -305,8 +322,11 @@ int main(int argc, char** argv) {
         std::cout << "# run " << *options->run << ": " << row.id() << (options->live ? " (live)" : " (stand-ins)")
                   << "\n";
         model.runs().run(row, false);
-        if (const auto& why = model.feedback().runError()) std::cout << "not run: " << *why << "\n";
-        QTimer::singleShot(settleMilliseconds, &application, [&] {
+        const std::optional<std::string> notRun = model.feedback().runError();
+        if (notRun) std::cout << "not run: " << *notRun << "\n";
+        QTimer::singleShot(settleMilliseconds, &application, [&, notRun] {
+            // What the launcher came back saying once the run failed.
+            if (const auto& why = model.feedback().runError(); why && why != notRun) std::cout << "failed: " << *why << "\n";
             for (const auto& line : launcher.started()) std::cout << "launched: " << line << "\n";
             for (const auto& item : otherApps.pressed()) std::cout << "pressed: " << item << "\n";
             if (recorded) {

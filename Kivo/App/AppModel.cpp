@@ -25,6 +25,7 @@ AppModel::AppModel(Services services)
           .failed = [this](const std::string& message) {
               if (search_) search_->runs().reportFailure(message);
           },
+          .desktopSettingsID = services_.reach.desktopSettingsID,
       }) {
     if (!services_.guide.settingsGuide && services_.sources.otherApps && services_.guide.screens &&
         services_.guide.makeRingWindow) {

@@ -71,6 +71,8 @@ public:
             ProcessStarter::Translation translateTool = {};
             // The session's desktop, which decides what "Grant" does; none: it only says what to do.
             ToolTranslator::Desktop desktop = {};
+            // The scriptable app Kivo answers itself through the desktop's tools; none: no such app.
+            std::string desktopSettingsID = {};
         };
         // Where the launcher's commands come from.
         struct Sources {

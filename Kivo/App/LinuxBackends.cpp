@@ -285,6 +285,7 @@ Backends LinuxBackends::backends() {
                 .ownPid = ownPid,
                 .translateTool = translation(),
                 .desktop = toolDesktop_,
+                .desktopSettingsID = std::string(DesktopSettingsHost::bundleID),
             },
         .sources =
             {
@@ -386,7 +387,8 @@ std::vector<std::filesystem::path> LinuxBackends::applicationFolders() const {
 
 void LinuxBackends::openClipboardHistory() {
     if (!desktop_ || !desktop_->x11) return;
-    clipboardBoard = std::make_unique<X11Pasteboard>(clipboardReader_.value_or(X11Pasteboard::defaultReaderPath()));
+    clipboardBoard = std::make_unique<X11Pasteboard>(clipboardReader_.value_or(X11Pasteboard::defaultReaderPath()),
+                                                     Logger(logSink, "dev.mervato.kivo", "clipboard"));
     // The reader is a Qt program too: started with the app, it took the CPU and the X server from
     // the panel's first frame. What the clipboard holds then is the first thing it reports.
     QTimer::singleShot(readerStartDelay, clipboardBoard.get(), [board = clipboardBoard.get()] { board->start(); });

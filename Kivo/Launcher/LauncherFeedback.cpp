@@ -16,6 +16,7 @@ LauncherFeedback::Inputs LauncherFeedback::inputs(const SearchModel& model, cons
     inputs.isIndexingFiles = model.files().isIndexingFiles();
     inputs.hasFileFolderFailures = !model.files().fileFolderFailures().empty();
     inputs.ovixWaiting = model.results().ovix().getIf<OvixState::Waiting>() != nullptr;
+    if (const auto* failed = model.results().ovix().getIf<OvixState::Failed>()) inputs.ovixFailure = failed->message;
     inputs.fileSearchSetupCompleted = preferences.fileSearchSetupCompleted();
     inputs.hasFileSearchPaths = !preferences.fileSearchPaths().empty();
     inputs.accessibilityGrantMessage = model.menus().accessibilityGrantMessage();
@@ -77,6 +78,8 @@ FeedbackBanner LauncherFeedback::banner(Kind kind, const Inputs& inputs,
     if (kind == Kind::fileSetup && fileSelectionError) detail = QString::fromStdString(*fileSelectionError);
     if (kind == Kind::permission && inputs.accessibilityGrantMessage)
         detail = QString::fromStdString(*inputs.accessibilityGrantMessage);
+    // Nothing matched here, and the assistant, which might have found something, did not say.
+    if (kind == Kind::noMatches && inputs.ovixFailure) detail = QString::fromStdString(*inputs.ovixFailure);
     return FeedbackBanner::make(kind, appName, inputs.scope, destination, detail);
 }
 

@@ -29,6 +29,8 @@ struct LauncherFeedback {
         bool hasFileFolderFailures = false;
         bool offersFileSearch = false;
         bool ovixWaiting = false;
+        // Why the assistant gave no answer for the query, when it failed.
+        std::optional<std::string> ovixFailure;
         bool fileSearchSetupCompleted = false;
         bool hasFileSearchPaths = false;
         // What the last "Grant" said; it stands in for the permission banner's detail.
@@ -46,7 +48,8 @@ struct LauncherFeedback {
     static std::optional<Kind> launcherFeedback(const Inputs& inputs);
     // Absent: no message.
     static std::optional<QString> launcherMessage(const Inputs& inputs);
-    // The banner for `kind` as the results area shows it; the no-matches button names the next scope.
+    // The banner for `kind` as the results area shows it; the no-matches button names the next
+    // scope, and its detail says why the assistant found nothing when it failed.
     static FeedbackBanner banner(Kind kind, const Inputs& inputs, const std::optional<std::string>& fileSelectionError);
 };
 

@@ -19,19 +19,24 @@ struct Overloaded : Cases... {
 
 // Runs on the Apple-event completion's background thread: it writes its line there and
 // hands the beep and the message for the user to the main thread.
-void report(const Failure& failure, const std::string& app, const std::string& title, const Logger& log,
-            MainQueue& mainQueue, SystemSound& sound, std::function<void(const std::string&)> failed) {
+void report(const Failure& failure, const std::string& app, const std::string& title, bool desktopSettings,
+            const Logger& log, MainQueue& mainQueue, SystemSound& sound,
+            std::function<void(const std::string&)> failed) {
     struct {
         const Logger& log;
         const std::string& app;
         const std::string& title;
+        bool desktopSettings;
         std::string operator()(const Failure::DidNotOpen& f) const {
             log.error("%{public}s: %{public}s did not open: %{public}s", title, app, f.message);
             return app + " did not open: " + f.message;
         }
         // The text is the other app's own and may quote the user's data: shown, never logged.
+        // The desktop's settings answer in the words of the desktop's tool, and the number
+        // behind them is ours alone.
         std::string operator()(const Failure::Refused& f) const {
-            log.notice("%{public}s: the app refused with %d: %{private}s", title, f.number, f.text);
+            if (desktopSettings && !f.text.empty()) log.notice("%{public}s failed: %{public}s", title, f.text);
+            else log.notice("%{public}s: the app refused with %d: %{private}s", title, f.number, f.text);
             return f.text.empty() ? app + " refused it (" + std::to_string(f.number) + ")" : f.text;
         }
         std::string operator()(const Failure::NotSent& f) const {
@@ -55,7 +60,7 @@ void report(const Failure& failure, const std::string& app, const std::string& t
             log.notice("%{public}s: %{public}s did not answer in time", title, app);
             return app + " did not answer in time";
         }
-    } write{log, app, title};
+    } write{log, app, title, desktopSettings};
     std::string why = std::visit(write, failure.variant());
     mainQueue.post([&sound, failed = std::move(failed), message = title + " failed: " + why] {
         sound.beep();
@@ -118,10 +123,13 @@ void CommandRunner::runInvocation(const ActionInvocation& invocation, const std:
         return;
     }
     if (const auto* appleEvent = invocation.getIf<Invocation::AppleEvent>()) {
-        services_.appleEvents.send(appleEvent->call, [app = appleEvent->call.app.name, title, log = services_.log,
-                                                      mainQueue = &services_.mainQueue, sound = &services_.sound,
+        const bool desktopSettings =
+            !services_.desktopSettingsID.empty() && appleEvent->call.app.bundleID == services_.desktopSettingsID;
+        services_.appleEvents.send(appleEvent->call, [app = appleEvent->call.app.name, title, desktopSettings,
+                                                      log = services_.log, mainQueue = &services_.mainQueue,
+                                                      sound = &services_.sound,
                                                       failed = services_.failed](std::optional<Failure> failure) {
-            if (failure) report(*failure, app, title, log, *mainQueue, *sound, failed);
+            if (failure) report(*failure, app, title, desktopSettings, log, *mainQueue, *sound, failed);
         });
         return;
     }

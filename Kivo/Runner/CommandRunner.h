@@ -45,6 +45,10 @@ public:
         // failure: Connection refused" or "Google Search did not open: no web browser was
         // found". Main thread.
         std::function<void(const std::string& message)> failed = [](const std::string&) {};
+        // The bundle id of the scriptable app that Kivo answers itself, through the desktop's own
+        // tools (the desktop's settings); empty where there is none. What it refuses with is the
+        // tools' words, never the user's data, so the log keeps them whole.
+        std::string desktopSettingsID = {};
     };
 
     // What a bare menu command is logged as: menu titles may hold the user's own data.

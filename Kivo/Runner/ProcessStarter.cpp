@@ -1,6 +1,7 @@
 #include "Kivo/Runner/ProcessStarter.h"
 
 #include "Kivo/Runner/ProgramLookup.h"
+#include "Kivo/Runner/ToolComplaint.h"
 
 #include <cctype>
 #include <memory>
@@ -54,9 +55,11 @@ std::optional<std::int32_t> startCall(const std::shared_ptr<const Chain>& chain,
             // The tools started here are system tools, whose complaints are about the system.
             if (said.empty()) chain->log.notice("%{public}s ended with status %d", chain->title, termination.code);
             else chain->log.notice("%{public}s ended with status %d: %{public}s", chain->title, termination.code, said);
+            // The user hears what is missing where the complaint is a known one; the log above
+            // keeps the tool's own words.
             const std::string program(ProgramLookup::displayName(chain->calls[index].executable));
-            failure = said.empty() ? program + " ended with status " + std::to_string(termination.code)
-                                   : firstLine(said);
+            if (said.empty()) failure = program + " ended with status " + std::to_string(termination.code);
+            else failure = ToolComplaint::plainWords(program, said).value_or(firstLine(said));
         }
         if (index + 1 < chain->calls.size() && termination == Termination::exited(0)) {
             chain->mainQueue.post([chain, index, pid] { startCall(chain, index + 1, pid); });

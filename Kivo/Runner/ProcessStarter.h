@@ -23,7 +23,8 @@ namespace kivo {
 class ProcessStarter {
 public:
     // Receives the child's process id, always on the main thread, and why it failed when it exited
-    // with a failure status: the first line of its error output, else the status. A child stopped
+    // with a failure status: what is missing where its complaint is a known one (ToolComplaint),
+    // else the first line of its error output, else the status. A child stopped
     // by a signal was stopped on purpose and has not failed.
     using WhenDone = std::function<void(std::int32_t pid, const std::optional<std::string>& failure)>;
     // Why a call that translates to nothing did not start.

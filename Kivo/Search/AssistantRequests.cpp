@@ -3,6 +3,7 @@
 #include "Kivo/Search/SearchResults.h"
 #include "KivoCore/Commands/WebSearch.h"
 #include "Platform/CancellationError.h"
+#include "Platform/HttpError.h"
 #include "Platform/Text.h"
 
 namespace kivo {
@@ -61,11 +62,20 @@ void AssistantRequests::send(std::stop_source stop, const std::string& text, Ran
                 });
             } catch (const CancellationError&) {
             } catch (const std::exception& error) {
-                main.post([this, alive, token, message = std::string(error.what()), keepsRowsOnFailure] {
+                main.post([this, alive, token, message = failureText(error), keepsRowsOnFailure] {
                     if (!alive.expired() && !token.stop_requested()) fail(message, keepsRowsOnFailure);
                 });
             }
         });
+}
+
+std::string AssistantRequests::failureText(const std::exception& error) {
+    // The transport speaks of "the server"; the user knows it as the assistant.
+    if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
+        if (http->kind() == HttpError::Kind::timedOut) return std::string(noAnswerText);
+        if (http->kind() == HttpError::Kind::network) return std::string(unreachableText);
+    }
+    return error.what();
 }
 
 void AssistantRequests::finish(const SemanticResult& result, const OvixQuestions::Scope& scope) {

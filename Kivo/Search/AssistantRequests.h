@@ -17,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <exception>
 #include <string>
+#include <string_view>
 
 namespace kivo {
 
@@ -32,6 +34,10 @@ public:
         Scheduler& scheduler;
         Logger log;  // failures
     };
+
+    // What the failed state says when the request timed out, or found no way to the service.
+    static constexpr std::string_view noAnswerText = "Ovix did not answer in time.";
+    static constexpr std::string_view unreachableText = "Ovix could not be reached.";
 
     AssistantRequests(SearchHost& host, Services services);
     AssistantRequests(const AssistantRequests&) = delete;
@@ -62,6 +68,8 @@ private:
               bool keepsRowsOnFailure);
     void finish(const SemanticResult& result, const OvixQuestions::Scope& scope);
     void fail(const std::string& message, bool keepsRowsOnFailure);
+    // The error's description as the user reads it beside the rows.
+    static std::string failureText(const std::exception& error);
     void applyPartial(const SemanticResult& partial, const std::string& text, const OvixQuestions::Scope& scope,
                       std::stop_token stop);
 

@@ -56,8 +56,9 @@ public:
 
     static constexpr std::string_view missingBookmark = "Choose this folder again to restore access.";
     static constexpr std::string_view localOnlyReason = "file names stay on this computer";
+    // What the index leaves out of a chosen folder here: nothing asks for permission on Linux.
     static constexpr std::string_view pickerMessage =
-        "Includes subfolders. Protected libraries inside selected folders may require additional permission.";
+        "Includes subfolders. Hidden files and folders, and folders you cannot open, are left out.";
     static constexpr int nameHitLimit = 16;
     static constexpr std::size_t shortlistLimit = 12;
 

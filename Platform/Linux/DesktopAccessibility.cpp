@@ -2,6 +2,7 @@
 
 #include "Platform/DesktopKeyFile.h"
 #include "Platform/Linux/InotifyFolderWatcher.h"
+#include "Platform/Linux/StoppableWait.h"
 #include "Platform/ToolRun.h"
 
 #include <charconv>
@@ -60,23 +61,18 @@ DesktopAccessibility::Source DesktopAccessibility::session(ProcessLauncher& laun
     return source;
 }
 
-std::function<bool()> DesktopAccessibility::changes(const std::filesystem::path& configHome) {
+std::function<bool(const std::stop_token&)> DesktopAccessibility::changes(const std::filesystem::path& configHome) {
     // dconf and the keyfile backend replace their files whole, in folders of their own; Plasma
-    // rewrites kdeglobals among every other program's settings, so that one file is looked at alone.
+    // rewrites kdeglobals among every other program's settings, so only that name counts there.
     auto watcher = std::make_shared<InotifyFolderWatcher>(
-        std::vector<std::filesystem::path>{configHome / "dconf", configHome / "glib-2.0" / "settings"});
-    const std::filesystem::path kdeglobals = configHome / "kdeglobals";
-    auto written = [kdeglobals] {
-        std::error_code error;
-        return std::filesystem::last_write_time(kdeglobals, error);
-    };
-    return [watcher, written, last = written()]() mutable {
-        const auto now = written();
-        const bool rewritten = now != last;
-        last = now;
-        // Both are asked every time, so that neither keeps a change for a later call.
-        const bool changed = watcher->takeChanges();
-        return changed || rewritten;
+        std::vector<std::filesystem::path>{configHome / "dconf", configHome / "glib-2.0" / "settings"},
+        InotifyFolderWatcher::Depth::oneLevel, std::vector<std::filesystem::path>{configHome / "kdeglobals"});
+    if (watcher->descriptor() < 0) return nullptr;
+    return [watcher](const std::stop_token& stop) {
+        // Another program's file in the same folder wakes the thread, but is no change.
+        while (StoppableWait::readable(watcher->descriptor(), stop))
+            if (watcher->takeChanges()) return true;
+        return false;
     };
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace kivo {
@@ -35,10 +36,11 @@ struct DesktopAccessibility {
     // kdeglobals file.
     static Source session(ProcessLauncher& launcher, std::optional<std::string> gsettings,
                           std::filesystem::path kdeglobals);
-    // Whether the places those settings are kept may have changed since the last call: the
-    // dconf database and gsettings' keyfile (watched in their folders under `configHome`) and
-    // kdeglobals. For one thread at a time.
-    static std::function<bool()> changes(const std::filesystem::path& configHome);
+    // Waits until the places those settings are kept may have changed since the last call (true),
+    // or until `stop` (false): the dconf database and gsettings' keyfile, watched in their folders
+    // under `configHome`, and kdeglobals in it. Nothing wakes the waiting thread but a change there
+    // or the stop. None when inotify cannot be had. For one thread at a time.
+    static std::function<bool(const std::stop_token&)> changes(const std::filesystem::path& configHome);
 };
 
 } // namespace kivo

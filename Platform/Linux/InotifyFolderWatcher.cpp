@@ -16,6 +16,12 @@ namespace {
 constexpr std::uint32_t contentEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 constexpr std::uint32_t appearEvents = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
+// A file written in place, replaced by a rename, or removed.
+constexpr std::uint32_t fileEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR;
+
+bool named(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 bool isFolder(const std::filesystem::path& path) {
     std::error_code error;
@@ -24,8 +30,9 @@ bool isFolder(const std::filesystem::path& path) {
 
 } // namespace
 
-InotifyFolderWatcher::InotifyFolderWatcher(std::vector<std::filesystem::path> folders, Depth depth)
-    : folders_(std::move(folders)), depth_(depth), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+InotifyFolderWatcher::InotifyFolderWatcher(std::vector<std::filesystem::path> folders, Depth depth,
+                                           std::vector<std::filesystem::path> files)
+    : folders_(std::move(folders)), depth_(depth), files_(std::move(files)), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     arm();
 }
 
@@ -63,6 +70,28 @@ void InotifyFolderWatcher::awaitIn(const std::filesystem::path& parent, std::str
     if (std::find(awaited.begin(), awaited.end(), name) == awaited.end()) awaited.push_back(std::move(name));
 }
 
+void InotifyFolderWatcher::awaitFolder(const std::filesystem::path& folder) {
+    // Wait for the first missing part of the path to appear.
+    std::filesystem::path missing = folder.lexically_normal();
+    while (missing.has_parent_path() && missing.parent_path() != missing && !isFolder(missing.parent_path()))
+        missing = missing.parent_path();
+    if (missing.has_parent_path() && missing.parent_path() != missing)
+        awaitIn(missing.parent_path(), missing.filename().string());
+}
+
+void InotifyFolderWatcher::watchFile(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    if (!isFolder(folder)) return awaitFolder(folder);
+    // Added to what the folder is watched for already: it may also be awaiting a missing folder.
+    const int wd = inotify_add_watch(fd_, folder.c_str(), fileEvents | IN_MASK_ADD);
+    if (wd < 0) {
+        if (errno == ENOSPC || errno == ENOMEM) blind_ = true;
+        return;
+    }
+    auto& files = watches_[wd].files;
+    if (!named(files, file.filename().c_str())) files.push_back(file.filename().string());
+}
+
 void InotifyFolderWatcher::arm() {
     if (fd_ < 0) return;
     for (const auto& folder : folders_) {
@@ -79,13 +108,9 @@ void InotifyFolderWatcher::arm() {
             }
             continue;
         }
-        // Wait for the first missing part of the path to appear.
-        std::filesystem::path missing = folder.lexically_normal();
-        while (missing.has_parent_path() && missing.parent_path() != missing && !isFolder(missing.parent_path()))
-            missing = missing.parent_path();
-        if (missing.has_parent_path() && missing.parent_path() != missing)
-            awaitIn(missing.parent_path(), missing.filename().string());
+        awaitFolder(folder);
     }
+    for (const auto& file : files_) watchFile(file);
 }
 
 bool InotifyFolderWatcher::isWatchedFolder(const std::filesystem::path& folder) const {
@@ -117,7 +142,8 @@ bool InotifyFolderWatcher::takeChanges() {
                 if (event->mask & IN_Q_OVERFLOW) rearm = true;
                 if (event->mask & IN_IGNORED) {
                     const auto gone = watches_.find(event->wd);
-                    if (gone != watches_.end() && isWatchedFolder(gone->second.folder)) rearm = true;
+                    if (gone != watches_.end() && (isWatchedFolder(gone->second.folder) || !gone->second.files.empty()))
+                        rearm = true;
                     watches_.erase(event->wd);
                 }
                 continue;
@@ -130,10 +156,14 @@ bool InotifyFolderWatcher::takeChanges() {
                 if (depth_ == Depth::everyLevel && event->len > 0 && (event->mask & IN_ISDIR) &&
                     (event->mask & (IN_CREATE | IN_MOVED_TO)))
                     cameBelow.push_back(watch.folder / event->name);
-            } else if (event->len > 0 &&
-                       std::find(watch.awaited.begin(), watch.awaited.end(), event->name) != watch.awaited.end()) {
+                continue;
+            }
+            if (event->len == 0) continue;
+            if (named(watch.awaited, event->name)) {
                 changed = true;
                 rearm = true;
+            } else if (named(watch.files, event->name)) {
+                changed = true;
             }
         }
     }

@@ -45,6 +45,20 @@ constexpr const char* defaultScheme = "default";
 
 bool endsWithDark(const std::string& theme) { return lower(theme).ends_with("-dark"); }
 
+// The first line a tool that succeeded still wrote to its error stream, without GLib's lead
+// ("(process:4242): dconf-WARNING **: 09:58:42.320: "): gsettings exits 0 when dconf cannot be
+// reached and says so only there.
+std::string warningOf(const std::string& errorOutput) {
+    const auto start = errorOutput.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return {};
+    std::string line = errorOutput.substr(start, errorOutput.find('\n', start) - start);
+    if (const auto lead = line.find("**: "); lead != std::string::npos) line.erase(0, lead + 4);
+    const auto time = line.find(": ");
+    if (time != std::string::npos && time > 0 && line.find_first_not_of("0123456789:.") > time) line.erase(0, time + 2);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    return line;
+}
+
 } // namespace
 
 LinuxDesktopAppearance::Setup LinuxDesktopAppearance::Setup::fromEnvironment() {
@@ -117,10 +131,10 @@ LinuxDesktopAppearance::Value LinuxDesktopAppearance::get(const std::string& key
     return {std::nullopt, "gsettings gave no text for " + key};
 }
 
-std::optional<std::string> LinuxDesktopAppearance::set(const std::string& key, const std::string& text) {
+LinuxDesktopAppearance::Written LinuxDesktopAppearance::set(const std::string& key, const std::string& text) {
     const ToolRun run = ToolRun::run(launcher_, executable_, {"set", interfaceSchema, key, quoted(text)}, toolTimeout);
-    if (run.succeeded()) return std::nullopt;
-    return "gsettings could not set " + key + ": " + run.failure();
+    if (run.succeeded()) return {std::nullopt, warningOf(run.ended->errorOutput)};
+    return {"gsettings could not set " + key + ": " + run.failure(), {}};
 }
 
 LinuxDesktopAppearance::Reading LinuxDesktopAppearance::plasmaIsDark() const {
@@ -154,17 +168,19 @@ std::optional<std::string> LinuxDesktopAppearance::setDark(bool dark) {
         return std::string(plasmaApplyColorscheme) + " failed: " + run.failure();
     }
     const std::string wanted = dark ? preferDark : defaultScheme;
-    if (auto problem = set(colorScheme, wanted)) return problem;
+    const Written scheme = set(colorScheme, wanted);
+    if (scheme.problem) return scheme.problem;
     if (const Value theme = get(gtkTheme); theme.text) {
         if (auto counterpart = gtkCounterpart(*theme.text, dark, setup_.gtkThemeInstalled))
-            if (auto problem = set(gtkTheme, *counterpart)) return problem;
+            if (auto problem = set(gtkTheme, *counterpart).problem) return problem;
     }
     // gsettings reports success even when its backend did not keep the value (dconf without a
     // session bus, say): read it back rather than claim a switch that did not happen.
     const Value kept = get(colorScheme);
     if (!kept.text) return kept.problem;
-    if (*kept.text != wanted) return "the desktop did not keep the setting (is its settings service running?)";
-    return std::nullopt;
+    if (*kept.text == wanted) return std::nullopt;
+    if (scheme.warning.empty()) return "the desktop did not keep the setting (is its settings service running?)";
+    return "the desktop did not keep the setting (gsettings said: " + scheme.warning + ")";
 }
 
 } // namespace kivo

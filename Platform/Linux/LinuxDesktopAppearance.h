@@ -59,8 +59,12 @@ private:
         std::optional<std::string> text;
         std::string problem;
     };
+    struct Written {
+        std::optional<std::string> problem;
+        std::string warning;  // what the tool still complained of when it succeeded
+    };
     Value get(const std::string& key);
-    std::optional<std::string> set(const std::string& key, const std::string& text);
+    Written set(const std::string& key, const std::string& text);
     Reading plasmaIsDark() const;
 
     ProcessLauncher& launcher_;

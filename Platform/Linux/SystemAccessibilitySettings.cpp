@@ -58,18 +58,13 @@ DesktopAccessibility::Values SystemAccessibilitySettings::desktopValues() const 
 }
 
 void SystemAccessibilitySettings::follow(const std::stop_token& stop) {
-    for (bool first = true; !stop.stop_requested(); first = false) {
-        if (first || (desktop_->changed && desktop_->changed())) {
-            const DesktopAccessibility::Values values = DesktopAccessibility::read(desktop_->source);
-            std::lock_guard lock(mutex_);
-            values_ = values;
-            read_ = true;
-            changed_.notify_all();
-        }
-        if (!desktop_->changed) return;
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, stop, desktop_->interval, [] { return false; });
-    }
+    do {
+        const DesktopAccessibility::Values values = DesktopAccessibility::read(desktop_->source);
+        std::lock_guard lock(mutex_);
+        values_ = values;
+        read_ = true;
+        changed_.notify_all();
+    } while (desktop_->changed && desktop_->changed(stop));
 }
 
 } // namespace kivo

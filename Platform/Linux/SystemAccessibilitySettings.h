@@ -2,8 +2,9 @@
 // The desktop's accessibility preferences. KIVO_REDUCE_MOTION and KIVO_REDUCE_TRANSPARENCY
 // ("1" or "0") decide first; without them the desktop's own switches do (DesktopAccessibility).
 // Those are read on a thread of their own at start and again after each change where the
-// desktop keeps them, so that a call costs no more than a lock: panels ask at every show. Until
-// the first read is in, a call waits for it, at most firstReadWait.
+// desktop keeps them, so that a call costs no more than a lock: panels ask at every show. The
+// thread sleeps until such a change: a resting app is not woken on a timer. Until the first read
+// is in, a call waits for it, at most firstReadWait.
 #include "Platform/AccessibilitySettings.h"
 #include "Platform/Linux/DesktopAccessibility.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -24,10 +26,9 @@ public:
 
     struct Desktop {
         DesktopAccessibility::Source source;
-        // Whether to read the source again; none: it is read once.
-        std::function<bool()> changed;
-        // How often `changed` is asked.
-        std::chrono::milliseconds interval{1000};
+        // Waits until the source may have changed (true) or the stop is requested (false); none:
+        // it is read once.
+        std::function<bool(const std::stop_token&)> changed;
 
         // This session's gsettings (through the launcher, which must outlive the settings),
         // kdeglobals, and the places they are kept in.

@@ -11,6 +11,7 @@
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/X11/X11Pasteboard.h"
 #include "Platform/Linux/XTestEventPoster.h"
+#include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "tests/KivoX11/ClipboardPeer.h"
 #include "tests/Support/TempFolder.h"
@@ -22,7 +23,12 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -259,6 +265,73 @@ TEST_F(ClipboardX11Test, AnOutsideCopyIsRecordedByTheMonitor) {
         EXPECT_EQ(sink.texts(), (std::vector<std::string>{copied.toStdString()}));
         monitor.stop();
     }
+}
+
+// The reader process of this test that runs now: a child of ours running the reader program.
+std::optional<pid_t> runningReader() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        const auto executable = std::filesystem::read_symlink(entry.path() / "exe", error);
+        if (error || executable != std::filesystem::path(KIVO_CLIPBOARD_READER)) continue;
+        std::ifstream stat(entry.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == ::getpid() && state != "Z") return static_cast<pid_t>(std::stoi(name));
+    }
+    return std::nullopt;
+}
+
+// A reader that stops answering is replaced, and says so in the log; the copy made while it was
+// stuck, and the one made after its successor started, are both recorded.
+TEST_F(ClipboardX11Test, CopiesAroundAReplacedReaderAreRecorded) {
+    auto sink = std::make_shared<MemoryLogSink>();
+    board = std::make_unique<X11Pasteboard>(KIVO_CLIPBOARD_READER, Logger(sink, "dev.mervato.kivo", "clipboard"),
+                                            ClipboardReaderLimits{.answerMs = 1000});
+    board->start();
+    ASSERT_TRUE(waitUntil([this] { return board->hasContent(); }));
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences(defaults);
+    preferences.setEnabled(true);
+    SystemClock clock;
+    QtScheduler scheduler;
+    QtMainQueue mainQueue;
+    ThreadPoolExecutor executor;
+    TextSink recorded;
+    ClipboardMonitor monitor(*board, preferences, recorded,
+                             {scheduler, clock, executor, mainQueue, [] { return std::optional<RunningApplication>(); },
+                              {}, board->changeNotices()});
+    monitor.start();
+    const auto wasRecorded = [&](const std::string& text) {
+        return waitUntil([&] {
+            const auto texts = recorded.texts();
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        });
+    };
+
+    const auto stuck = runningReader();
+    ASSERT_TRUE(stuck);
+    ASSERT_EQ(::kill(*stuck, SIGSTOP), 0);
+    Peer during({"own-text", "copied while the reader was stuck"});
+    ASSERT_TRUE(during.line("ready"));
+    board->checkReader();  // as the app does when the clipboard changes hands
+    EXPECT_TRUE(wasRecorded("copied while the reader was stuck"));
+    const auto logged = sink->lines();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].text.find("it is stopped"), std::string::npos) << logged[0].text;
+    EXPECT_NE(runningReader(), stuck);
+    ::kill(*stuck, SIGCONT);
+
+    Peer after({"own-text", "copied after the replacement"});
+    ASSERT_TRUE(after.line("ready"));
+    EXPECT_TRUE(wasRecorded("copied after the replacement"));
+    monitor.stop();
 }
 
 // The app holds the reader's standard input; when the app goes, even without a word, so does the reader.

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -63,6 +68,26 @@ bool eventually(Condition condition) {
     return condition();
 }
 
+// The threads of this process, by id.
+std::set<std::string> tasks() {
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(task.path().filename());
+    return ids;
+}
+
+// How often the threads were switched off a processor, for a wait or for another thread: each
+// time one slept and woke again counts once.
+long switches(const std::set<std::string>& ids) {
+    long total = 0;
+    for (const auto& id : ids) {
+        std::ifstream status("/proc/self/task/" + id + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+                total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
 } // namespace
 
 TEST(DesktopAccessibility, AnimationsOffAndHighContrastAreTheDesktopsReducedMotionAndTransparency) {
@@ -102,12 +127,19 @@ TEST(DesktopAccessibility, AnimationsOffAndHighContrastAreTheDesktopsReducedMoti
 TEST(SystemAccessibilitySettings, FollowsTheDesktopUnderTheVariables) {
     StandInDesktop desktop{fresh()};
     desktop.gsettings.setValue("org.gnome.desktop.interface", "enable-animations", "false");
-    std::atomic<bool> changed = false;
+    // A change of the desktop's files, as the test makes it.
+    std::mutex mutex;
+    std::condition_variable_any notice;
+    bool changed = false;
     FakeEnvironment environment;
     const SystemAccessibilitySettings settings(
-        environment.lookup(),
-        SystemAccessibilitySettings::Desktop{desktop.source(), [&changed] { return changed.exchange(false); },
-                                             std::chrono::milliseconds(5)});
+        environment.lookup(), SystemAccessibilitySettings::Desktop{desktop.source(), [&](const std::stop_token& stop) {
+                                                                     std::unique_lock lock(mutex);
+                                                                     if (!notice.wait(lock, stop, [&] { return changed; }))
+                                                                         return false;
+                                                                     changed = false;
+                                                                     return true;
+                                                                 }});
     // The first answer waits for the first read.
     EXPECT_TRUE(settings.reduceMotion());
     EXPECT_FALSE(settings.reduceTransparency());
@@ -120,28 +152,99 @@ TEST(SystemAccessibilitySettings, FollowsTheDesktopUnderTheVariables) {
     desktop.gsettings.setValue("org.gnome.desktop.a11y.interface", "high-contrast", "true");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(settings.reduceMotion()) << "read again only once the desktop's files changed";
-    changed = true;
+    {
+        std::lock_guard lock(mutex);
+        changed = true;
+    }
+    notice.notify_all();
     EXPECT_TRUE(eventually([&] { return !settings.reduceMotion() && settings.reduceTransparency(); }));
 }
 
-TEST(SystemAccessibilitySettings, NoticesGsettingsKeyfileAndKdeglobalsBeingRewritten) {
-    const std::filesystem::path config =
-        std::filesystem::path(::testing::TempDir()) / ("kivo-config-changes-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(config / "glib-2.0" / "settings");
-    auto changed = DesktopAccessibility::changes(config);
-    EXPECT_FALSE(changed());
+// A resting desktop leaves the following thread asleep: no look on a timer. A change of
+// kdeglobals or of the dconf database is still taken up.
+TEST(SystemAccessibilitySettings, TheFollowingThreadSleepsUntilTheDesktopsSettingsChange) {
+    StandInDesktop desktop{fresh()};
+    FakeEnvironment environment;
+    const std::set<std::string> before = tasks();
+    const SystemAccessibilitySettings settings(
+        environment.lookup(),
+        SystemAccessibilitySettings::Desktop{desktop.source(), DesktopAccessibility::changes(desktop.folder)});
+    EXPECT_FALSE(settings.reduceMotion());
+    std::set<std::string> following;
+    for (const auto& id : tasks())
+        if (!before.contains(id)) following.insert(id);
+    ASSERT_FALSE(following.empty());
 
-    std::ofstream(config / "glib-2.0" / "settings" / "keyfile") << "[org/gnome/desktop/interface]\n";
-    EXPECT_TRUE(changed());
-    EXPECT_FALSE(changed());
-    std::ofstream(config / "kdeglobals") << "[KDE]\nAnimationDurationFactor=0\n";
-    EXPECT_TRUE(changed());
-    EXPECT_FALSE(changed());
-    // dconf's folder appears with the first setting a desktop stores.
-    std::filesystem::create_directories(config / "dconf");
-    std::ofstream(config / "dconf" / "user") << "db";
-    EXPECT_TRUE(changed());
-    std::filesystem::remove_all(config);
+    const long atRest = switches(following);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_LE(switches(following) - atRest, 1) << "woken at rest";
+
+    desktop.writeKdeglobals("[KDE]\nAnimationDurationFactor=0\n");
+    EXPECT_TRUE(eventually([&] { return settings.reduceMotion(); })) << "kdeglobals";
+    desktop.writeKdeglobals("[KDE]\nAnimationDurationFactor=1\n");
+    EXPECT_TRUE(eventually([&] { return !settings.reduceMotion(); })) << "kdeglobals again";
+    desktop.gsettings.setValue("org.gnome.desktop.a11y.interface", "high-contrast", "true");
+    std::filesystem::create_directories(desktop.folder / "dconf");
+    std::ofstream(desktop.folder / "dconf" / "user") << "db";
+    EXPECT_TRUE(eventually([&] { return settings.reduceTransparency(); })) << "dconf";
+}
+
+// Each change where the desktop keeps the settings ends one wait; other files in the config
+// folder do not, and neither does a folder that appears without the settings. The wait is
+// stopped when nothing changes.
+TEST(SystemAccessibilitySettings, NoticesGsettingsKeyfileAndKdeglobalsBeingRewritten) {
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / ("kivo-config-changes-" + std::to_string(::getpid()));
+    // Waits for one change, at most `limit`; stops the wait after that.
+    const auto noticed = [](auto& changes, std::chrono::milliseconds limit) {
+        std::promise<bool> answer;
+        auto result = answer.get_future();
+        std::jthread waiting([&](const std::stop_token& stop) { answer.set_value(changes(stop)); });
+        const bool answered = result.wait_for(limit) == std::future_status::ready;
+        waiting.request_stop();
+        return answered && result.get();
+    };
+    const auto changed = [&](auto& changes) { return noticed(changes, std::chrono::seconds(5)); };
+    const auto unchanged = [&](auto& changes) { return !noticed(changes, std::chrono::milliseconds(200)); };
+
+    for (const bool configExists : {true, false}) {
+        SCOPED_TRACE(configExists ? "the config folder exists" : "no config folder yet");
+        std::filesystem::remove_all(root);
+        const std::filesystem::path config = root / "home" / ".config";
+        std::filesystem::create_directories(configExists ? config : root);
+        auto changes = DesktopAccessibility::changes(config);
+        ASSERT_TRUE(changes);
+        EXPECT_TRUE(unchanged(changes));
+        if (!configExists) {
+            // Made by the first program that stores a setting: waited for all the way down.
+            std::filesystem::create_directories(config);
+            std::ofstream(config / "mimeapps.list") << "[Default Applications]\n";
+            changed(changes);  // the folder's coming may count; what follows must
+        }
+
+        std::filesystem::create_directories(config / "glib-2.0" / "settings");
+        changed(changes);
+        std::ofstream(config / "glib-2.0" / "settings" / "keyfile") << "[org/gnome/desktop/interface]\n";
+        EXPECT_TRUE(changed(changes)) << "keyfile";
+        std::ofstream(config / "kdeglobals") << "[KDE]\nAnimationDurationFactor=0\n";
+        EXPECT_TRUE(changed(changes)) << "kdeglobals written";
+        EXPECT_TRUE(unchanged(changes)) << "each change ends one wait";
+        // Plasma saves into a new file and renames it over the old one.
+        std::ofstream(config / "kdeglobals.tmp") << "[KDE]\nAnimationDurationFactor=1\n";
+        std::filesystem::rename(config / "kdeglobals.tmp", config / "kdeglobals");
+        EXPECT_TRUE(changed(changes)) << "kdeglobals replaced";
+        std::ofstream(config / "QtProject.conf") << "[General]\n";
+        std::filesystem::create_directories(config / "other-app");
+        std::ofstream(config / "other-app" / "settings") << "x";
+        EXPECT_TRUE(unchanged(changes)) << "another program's settings";
+        // dconf's folder appears with the first setting a desktop stores.
+        std::filesystem::create_directories(config / "dconf");
+        std::ofstream(config / "dconf" / "user") << "db";
+        EXPECT_TRUE(changed(changes)) << "dconf";
+        std::filesystem::remove(config / "kdeglobals");
+        EXPECT_TRUE(changed(changes)) << "kdeglobals removed";
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(SystemAccessibilitySettings, OnlyOneAndZeroOverrideTheDefaultOfOff) {

@@ -70,16 +70,33 @@ TEST_F(GsettingsAppearance, ADarkThemeAloneCountsAsDark) {
     EXPECT_EQ(appearance.isDark(), DesktopAppearance::Reading(true));
 }
 
-TEST_F(GsettingsAppearance, AValueTheDesktopDidNotKeepIsAFailure) {
-    // gsettings exits 0 even when dconf cannot be reached, and the value is then lost.
-    RecordingProcessLauncher forgetful;
-    forgetful.answer("/usr/bin/gsettings", [](const std::vector<std::string>& arguments) {
-        auto ended = ProcessLauncher::Termination::exited(0);
-        if (arguments[0] == "get") ended.output = arguments[2] == "gtk-theme" ? "'Adwaita'\n" : "'default'\n";
-        return ended;
-    });
-    LinuxDesktopAppearance appearance(forgetful, setup({"GNOME"}, {"gsettings"}));
-    EXPECT_EQ(appearance.setDark(true), "the desktop did not keep the setting (is its settings service running?)");
+TEST_F(GsettingsAppearance, AValueTheDesktopDidNotKeepIsAFailureInTheToolsWords) {
+    // gsettings exits 0 even when dconf cannot be reached, and the value is then lost; what it
+    // says about that goes only to its error stream.
+    struct Case {
+        const char* name;
+        std::string said;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"silent", "", "the desktop did not keep the setting (is its settings service running?)"},
+        {"withoutASessionBus",
+         "\n(process:19116): dconf-WARNING **: 09:58:42.320: failed to commit changes to dconf: Could not connect: "
+         "No such file or directory\n",
+         "the desktop did not keep the setting (gsettings said: failed to commit changes to dconf: Could not "
+         "connect: No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        RecordingProcessLauncher forgetful;
+        forgetful.answer("/usr/bin/gsettings", [&c](const std::vector<std::string>& arguments) {
+            auto ended = ProcessLauncher::Termination::exited(0);
+            if (arguments[0] == "get") ended.output = arguments[2] == "gtk-theme" ? "'Adwaita'\n" : "'default'\n";
+            else ended.errorOutput = c.said;
+            return ended;
+        });
+        LinuxDesktopAppearance appearance(forgetful, setup({"GNOME"}, {"gsettings"}));
+        EXPECT_EQ(appearance.setDark(true), c.told) << c.name;
+    }
 }
 
 TEST_F(GsettingsAppearance, AFailingToolIsNamedWithItsOwnWords) {

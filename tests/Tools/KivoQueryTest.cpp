@@ -176,6 +176,18 @@ TEST_F(KivoQueryTest, DarkModeOffSwitchesTheDesktopThroughGsettings) {
     EXPECT_EQ(gsettings("get org.gnome.desktop.interface gtk-theme"), "'Adwaita'\n");
 }
 
+// Scopes go by the names the launcher shows; "mac", the System scope's old name here, still works.
+TEST_F(KivoQueryTest, TheScopeIsNamedAsTheLauncherShowsIt) {
+    const Output system = query({"--scope", "system", "dark mode off"});
+    ASSERT_EQ(system.status, 0);
+    EXPECT_TRUE(system.has("# scope: system"));
+    ASSERT_FALSE(system.rows().empty());
+    EXPECT_EQ(system.rows()[0][3], "System: Dark Mode of Appearance Preferences");
+    EXPECT_EQ(query({"--scope", "mac", "dark mode off"}).rows(), system.rows());
+    EXPECT_TRUE(query({"--scope", "menus", "anything"}).has("# scope: menus"));
+    EXPECT_EQ(query({"--scope", "finder", "dark mode off"}).status, 2);
+}
+
 // Looking something up must not change the user's settings: a scope switch, a folder set up for
 // the Files scope and a run (its usage count, a keep-awake period) all stay in memory.
 TEST_F(KivoQueryTest, TheDefaultsFileIsReadButNeverWritten) {

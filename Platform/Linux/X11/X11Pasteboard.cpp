@@ -1,5 +1,6 @@
 #include "Platform/Linux/X11/X11Pasteboard.h"
 
+#include "Platform/Linux/ProcessActivity.h"
 #include "Platform/Linux/X11/ClipboardMimeTypes.h"
 #include "Platform/PasteboardTypes.h"
 
@@ -37,18 +38,61 @@ PasteboardSource sourceOf(const ClipboardReaderFrame& frame) {
 
 } // namespace
 
-X11Pasteboard::X11Pasteboard(QString readerPath, QObject* parent, int quietLimitMs, int answerLimitMs)
-    : QObject(parent), readerPath_(std::move(readerPath)), quietLimitMs_(quietLimitMs), answerLimitMs_(answerLimitMs) {
+X11Pasteboard::X11Pasteboard(QString readerPath, Logger log, ClipboardReaderLimits limits, QObject* parent)
+    : QObject(parent), readerPath_(std::move(readerPath)), log_(std::move(log)), limits_(limits) {
     // Armed only while the reader starts, reads or is asked, so nothing ticks while the clipboard rests.
     watchdog_.setSingleShot(true);
-    connect(&watchdog_, &QTimer::timeout, this, [this] {
-        if (reader_ && reader_->state() == QProcess::Running) {
-            // A reader hung on an owner skips that copy when replaced; one that merely stopped
-            // answering reads what the clipboard holds now, which it may have missed.
-            wentQuiet_ = !std::exchange(asked_, false);
-            reader_->kill();  // finished() starts a new one
-        }
-    });
+    connect(&watchdog_, &QTimer::timeout, this, &X11Pasteboard::deadline);
+}
+
+void X11Pasteboard::await(Awaited what) {
+    awaited_ = what;
+    if (what == Awaited::nothing) return watchdog_.stop();
+    waited_.start();
+    const auto now = reader_ ? ProcessActivity::of(static_cast<pid_t>(reader_->processId())) : std::nullopt;
+    cpuTicks_ = now ? now->cpuTicks : 0;
+    watchdog_.start(what == Awaited::answer ? limits_.answerMs : limits_.quietMs);
+}
+
+void X11Pasteboard::deadline() {
+    if (!reader_ || reader_->state() != QProcess::Running || awaited_ == Awaited::nothing) return;
+    // A busy app may not have taken yet what the reader wrote in time.
+    reader_->waitForReadyRead(0);
+    if (!reader_ || reader_->state() != QProcess::Running || awaited_ == Awaited::nothing || watchdog_.isActive())
+        return;
+    const auto now = ProcessActivity::of(static_cast<pid_t>(reader_->processId()));
+    if (!now) return;  // it is gone: finished() starts the next one
+    const qint64 waited = waited_.elapsed();
+    if (now->stopped()) return replace("it is stopped", waited);
+    const bool progressed = now->cpuTicks > cpuTicks_;
+    if ((now->working() || progressed) && waited < limits_.busyMs) {
+        cpuTicks_ = now->cpuTicks;
+        const int limit = awaited_ == Awaited::answer ? limits_.answerMs : limits_.quietMs;
+        watchdog_.start(static_cast<int>(std::min<qint64>(limit, limits_.busyMs - waited)));
+        return;
+    }
+    replace(now->working() || progressed ? "it kept working without reporting" : "it used no processor time", waited);
+}
+
+void X11Pasteboard::replace(const char* why, std::int64_t waitedMs) {
+    const char* what = awaited_ == Awaited::answer ? "did not answer"
+                       : awaited_ == Awaited::read ? "did not finish a read"
+                                                   : "did not start";
+    log_.error("The clipboard reader %{public}s within %lld ms and was replaced: %{public}s.", what,
+               static_cast<long long>(waitedMs), why);
+    // A reader hung on an owner skips that copy when replaced; one that merely stopped answering
+    // reads what the clipboard holds now, which it may have missed.
+    wentQuiet_ = awaited_ != Awaited::answer;
+    awaited_ = Awaited::nothing;
+    killed_ = true;
+    reader_->kill();  // finished() starts a new one
+}
+
+bool X11Pasteboard::takeFailureNote() {
+    ++failuresUnreported_;
+    if (failuresUnreported_ == repeatedFailures)
+        log_.error("The clipboard reader keeps failing before it reports; this is not logged again until it reports.");
+    return failuresUnreported_ < repeatedFailures;
 }
 
 X11Pasteboard::~X11Pasteboard() {
@@ -74,8 +118,7 @@ void X11Pasteboard::checkReader() {
     // A reader that starts or reads is already held to the limit of that.
     if (watchdog_.isActive()) return;
     if (reader_->write(&question, 1) != 1) return;
-    asked_ = true;
-    watchdog_.start(answerLimitMs_);
+    await(Awaited::answer);
 }
 
 std::function<std::function<void()>(std::function<void()>)> X11Pasteboard::changeNotices() {
@@ -89,22 +132,34 @@ void X11Pasteboard::launch() {
     if (stopping_) return;
     if (reader_) reader_->deleteLater();
     reader_ = new QProcess(this);
+    killed_ = false;
     buffer_.clear();
     hasContent_ = false;
     reader_->setProcessChannelMode(QProcess::SeparateChannels);
     reader_->setStandardErrorFile(QProcess::nullDevice());
     connect(reader_, &QProcess::readyReadStandardOutput, this, &X11Pasteboard::readOutput);
-    connect(reader_, &QProcess::finished, this, [this] {
-        if (!stopping_) QTimer::singleShot(restartDelayMs, this, &X11Pasteboard::launch);
+    connect(reader_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        if (stopping_) return;
+        // One that the app ended was logged with its reason already.
+        if (!std::exchange(killed_, false) && takeFailureNote()) {
+            if (status == QProcess::NormalExit) log_.error("The clipboard reader ended with status %d; it is started again.", code);
+            else log_.error("The clipboard reader crashed; it is started again.");
+        }
+        await(Awaited::nothing);
+        QTimer::singleShot(restartDelayMs, this, &X11Pasteboard::launch);
     });
     connect(reader_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && !stopping_) QTimer::singleShot(restartDelayMs * 5, this, &X11Pasteboard::launch);
+        if (error != QProcess::FailedToStart || stopping_) return;
+        if (takeFailureNote())
+            log_.error("The clipboard reader %{public}s could not be started: %{public}s.", readerPath_.toStdString(),
+                       reader_->errorString().toStdString());
+        await(Awaited::nothing);
+        QTimer::singleShot(restartDelayMs * 5, this, &X11Pasteboard::launch);
     });
-    asked_ = false;
-    watchdog_.start(quietLimitMs_);  // until its first report
     QStringList arguments;
     if (std::exchange(wentQuiet_, false)) arguments << QString::fromLatin1(skipCurrentArgument);
     reader_->start(readerPath_, arguments);
+    if (reader_->state() != QProcess::NotRunning) await(Awaited::start);  // until its first report
 }
 
 void X11Pasteboard::readOutput() {
@@ -112,13 +167,14 @@ void X11Pasteboard::readOutput() {
     buffer_.insert(buffer_.end(), chunk.begin(), chunk.end());
     try {
         while (auto frame = ClipboardReaderFrame::take(buffer_)) {
-            asked_ = false;
-            if (frame->kind == ClipboardReaderFrame::Kind::reading) watchdog_.start(quietLimitMs_);
-            else watchdog_.stop();
+            failuresUnreported_ = 0;
+            await(frame->kind == ClipboardReaderFrame::Kind::reading ? Awaited::read : Awaited::nothing);
             if (frame->kind == ClipboardReaderFrame::Kind::change) handle(std::move(*frame));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        log_.error("The clipboard reader was replaced: what it wrote is not ours (%{public}s).", std::string(error.what()));
         buffer_.clear();
+        killed_ = true;
         reader_->kill();
     }
 }

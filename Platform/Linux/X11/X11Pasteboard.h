@@ -3,8 +3,10 @@
 // goes quiet), which hands over each change; the change count is ours, moved by every change it
 // reports, the content the first reader finds included. Writes stay in the app, which must own the clipboard to serve what it wrote.
 #include "Platform/Linux/X11/ClipboardReaderFrame.h"
+#include "Platform/Logger.h"
 #include "Platform/Pasteboard.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -14,14 +16,22 @@
 
 namespace kivo {
 
+// How long the reader may go without reporting before the app looks at what it does. A reader
+// that is not stopped and still works (runs, waits for a processor, or used processor time since
+// the last look) is given the same again, up to busyMs in all: a busy machine makes it late, not
+// stuck.
+struct ClipboardReaderLimits {
+    // To start or to finish a read: longer than a read may take, with room to spare.
+    int quietMs = 10000;
+    // For a reader at rest to answer when asked whether it is there.
+    int answerMs = 3000;
+    // For a reader that keeps working without reporting.
+    int busyMs = 60000;
+};
+
 class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
-    // How long the reader may take to start or to finish a read: longer than a read may take,
-    // with room to spare.
-    static constexpr int defaultQuietLimitMs = 10000;
-    // How long a reader at rest may take to answer when asked whether it is there.
-    static constexpr int defaultAnswerLimitMs = 3000;
     static constexpr int restartDelayMs = 1000;
     // What the app writes to the reader's standard input to ask whether it is there; the reader
     // answers with an `alive` frame.
@@ -30,16 +40,17 @@ public:
     // not read again, or a copy too slow to read would be read, and the reader replaced, forever.
     static constexpr const char* skipCurrentArgument = "--skip-current";
 
-    // The reader executable; usually kivo-clipboard-reader beside the app.
-    explicit X11Pasteboard(QString readerPath, QObject* parent = nullptr, int quietLimitMs = defaultQuietLimitMs,
-                           int answerLimitMs = defaultAnswerLimitMs);
+    // The reader executable; usually kivo-clipboard-reader beside the app. Each replacement of
+    // the reader is logged with its reason.
+    explicit X11Pasteboard(QString readerPath, Logger log = Logger(), ClipboardReaderLimits limits = {},
+                           QObject* parent = nullptr);
     ~X11Pasteboard() override;
     static QString defaultReaderPath();
 
     void start();
     // Called when a report from the reader is due: the history opens, or the clipboard changed
     // hands. A reader that is neither starting nor reading is asked whether it is there, and one
-    // that does not answer within the answer limit (stopped, or stuck) is replaced.
+    // that does not answer in time and is stuck (see ClipboardReaderLimits) is replaced.
     void checkReader();
     // changed() in the form the clipboard monitor takes its change notices.
     std::function<std::function<void()>(std::function<void()>)> changeNotices();
@@ -64,6 +75,15 @@ signals:
     void changed();
 
 private:
+    // What the watchdog waits for.
+    enum class Awaited { nothing, start, read, answer };
+
+    void await(Awaited what);
+    void deadline();
+    void replace(const char* why, std::int64_t waitedMs);
+    // Whether a reader that exited or did not start is logged: not past a few in a row that
+    // never reported, as it is started again every few seconds.
+    bool takeFailureNote();
     void launch();
     void readOutput();
     void handle(ClipboardReaderFrame frame);
@@ -72,10 +92,15 @@ private:
     QString readerPath_;
     QProcess* reader_ = nullptr;
     Bytes buffer_;
+    Logger log_;
+    ClipboardReaderLimits limits_;
     QTimer watchdog_;
-    int quietLimitMs_;
-    int answerLimitMs_;
-    bool asked_ = false;  // the watchdog waits for an answer, not for a read
+    Awaited awaited_ = Awaited::nothing;
+    QElapsedTimer waited_;
+    std::uint64_t cpuTicks_ = 0;  // the reader's at the last look
+    bool killed_ = false;         // by the app, which said why
+    static constexpr int repeatedFailures = 3;
+    int failuresUnreported_ = 0;
     bool stopping_ = false;
     bool wentQuiet_ = false;
     bool hasContent_ = false;

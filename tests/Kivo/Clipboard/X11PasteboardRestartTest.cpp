@@ -1,5 +1,6 @@
 #include "Platform/Linux/X11/X11Pasteboard.h"
 
+#include "Platform/Memory/MemoryLogSink.h"
 #include "tests/Support/TempFolder.h"
 
 #include <QTest>
@@ -7,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ TEST(X11PasteboardRestart, OnlyAReaderThatWentQuietIsToldToSkipTheCurrentCopy) {
                       "' ]; then touch '" + crashed.string() + "'; exit 1; fi\nexec sleep 60\n");
     std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
 
-    X11Pasteboard board(QString::fromStdString(reader.string()), nullptr, 2000);
+    X11Pasteboard board(QString::fromStdString(reader.string()), Logger(), {.quietMs = 2000});
     board.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines(test::readFile(started)).size() >= 3; }, 30000))
         << test::readFile(started);
@@ -75,7 +77,7 @@ TEST(X11PasteboardRestart, AReaderAtRestIsLeftAloneAndOneStuckInAReadIsReplaced)
                                                        frames.string() + "'\nexec sleep 60\n");
         std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
 
-        X11Pasteboard board(QString::fromStdString(reader.string()), nullptr, 500);
+        X11Pasteboard board(QString::fromStdString(reader.string()), Logger(), {.quietMs = 500});
         board.start();
         const bool restarted = QTest::qWaitFor([&] { return lines(test::readFile(started)).size() >= 2; }, 3000);
         EXPECT_EQ(restarted, one.replaced) << one.name << ": " << test::readFile(started);
@@ -83,9 +85,12 @@ TEST(X11PasteboardRestart, AReaderAtRestIsLeftAloneAndOneStuckInAReadIsReplaced)
 }
 
 // The history opens, or a copy is made: a reader at rest is asked whether it is there. One that
-// answers is kept; one that was stopped (SIGSTOP) is replaced once the answer limit passes, and
-// its successor reads what the clipboard holds now, which the stopped one may have missed.
-TEST(X11PasteboardRestart, AReaderThatDoesNotAnswerWhenAskedIsReplaced) {
+// answers is kept, also when it answers late because it was busy; one that is stuck (stopped with
+// SIGSTOP, or asleep without answering) is replaced once the answer limit passes, and one that
+// keeps working without ever answering once the longer limit for that passes. Each replacement is
+// logged with its reason, and the successor reads what the clipboard holds now, which the stuck
+// one may have missed.
+TEST(X11PasteboardRestart, OnlyAReaderThatIsStuckWhenAskedIsReplaced) {
     test::TempFolder folder;
     const auto frameFile = [&](const char* name, ClipboardReaderFrame::Kind kind) {
         ClipboardReaderFrame frame;
@@ -95,37 +100,63 @@ TEST(X11PasteboardRestart, AReaderThatDoesNotAnswerWhenAskedIsReplaced) {
     };
     const auto change = frameFile("change", ClipboardReaderFrame::Kind::change);
     const auto alive = frameFile("alive", ClipboardReaderFrame::Kind::alive);
+    const auto go = folder / "go";
+    const std::string answer = "cat '" + alive.string() + "'";
+    // Busy: the shell itself spins, on the processor all along, until the test lets it go.
+    const std::string spin = "while [ ! -e '" + go.string() + "' ]; do :; done";
+    const ClipboardReaderLimits limits{.quietMs = 5000, .answerMs = 1000, .busyMs = 4000};
     const struct {
         const char* name;
+        std::string onQuestion;
         bool stopped;
-    } cases[] = {{"answers", false}, {"stopped", true}};
+        int goAfterMs;  // when the spinning reader is let go; 0: never
+        const char* reason;  // of the replacement; none: kept
+    } cases[] = {
+        {"answers", answer, false, 0, nullptr},
+        {"stopped", answer, true, 0, "it is stopped"},
+        {"asleep", "sleep 60", false, 0, "it used no processor time"},
+        {"busy, then answers", spin + "; " + answer, false, 2000, nullptr},
+        {"busy for good", spin + "; " + answer, false, 0, "it kept working without reporting"},
+    };
     for (const auto& one : cases) {
         SCOPED_TRACE(one.name);
         const auto started = folder / "started";
         const auto pid = folder / "pid";
         std::filesystem::remove(started);
-        // Reports the clipboard once, then answers each question with a sign of life.
-        const auto reader = folder.write(
-            "reader", "#!/bin/sh\necho \"start $*\" >> '" + started.string() + "'\necho $$ > '" + pid.string() +
-                          "'\ncat '" + change.string() + "'\nwhile read line; do cat '" + alive.string() + "'; done\n");
+        std::filesystem::remove(go);
+        // Reports the clipboard once, then takes each question as the case says.
+        const auto reader = folder.write("reader", "#!/bin/sh\necho \"start $*\" >> '" + started.string() +
+                                                       "'\necho $$ > '" + pid.string() + "'\ncat '" + change.string() +
+                                                       "'\nwhile read line; do " + one.onQuestion + "; done\n");
         std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
 
-        X11Pasteboard board(QString::fromStdString(reader.string()), nullptr, 5000, 1500);
+        auto sink = std::make_shared<MemoryLogSink>();
+        X11Pasteboard board(QString::fromStdString(reader.string()), Logger(sink, "dev.mervato.kivo", "clipboard"),
+                            limits);
         board.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return board.hasContent(); }, 10000));
         const pid_t readerPid = std::stoi(test::readFile(pid));
         if (one.stopped) {
             ASSERT_EQ(::kill(readerPid, SIGSTOP), 0);
         }
-        for (int asked = 0; asked < 3; ++asked) {
-            board.checkReader();
-            QTest::qWait(500);
+        board.checkReader();
+        if (one.goAfterMs > 0) {
+            QTest::qWait(one.goAfterMs);
+            test::writeFile(go, "");
         }
-        const bool replaced = QTest::qWaitFor([&] { return lines(test::readFile(started)).size() >= 2; }, 4000);
-        EXPECT_EQ(replaced, one.stopped) << test::readFile(started);
-        if (replaced) {
+        const bool replaced =
+            QTest::qWaitFor([&] { return lines(test::readFile(started)).size() >= 2; }, limits.busyMs + 2000);
+        EXPECT_EQ(replaced, one.reason != nullptr) << test::readFile(started);
+        const auto logged = sink->lines();
+        if (one.reason) {
             EXPECT_EQ(lines(test::readFile(started))[1], "start ") << "the successor reads the clipboard";
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_NE(logged[0].text.find("did not answer"), std::string::npos) << logged[0].text;
+            EXPECT_NE(logged[0].text.find(one.reason), std::string::npos) << logged[0].text;
+        } else {
+            EXPECT_TRUE(logged.empty()) << logged.front().text;
         }
+        test::writeFile(go, "");
         ::kill(readerPid, SIGCONT);
     }
 }

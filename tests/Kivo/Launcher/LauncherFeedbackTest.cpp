@@ -143,6 +143,13 @@ TEST(LauncherFeedback, BuildsEachBannerWithItsButton) {
          "Try another phrase, or search a different scope.", true, "Files"},
         {"noMatchesInFilesHasNoButton", Kind::noMatches, files("qq"), {}, "No matching files",
          "Try another phrase, or search a different scope.", false, ""},
+        {"noMatchesSaysWhyTheAssistantFoundNothing", Kind::noMatches,
+         [] {
+             auto inputs = commands("make the screen darker");
+             inputs.ovixFailure = "Ovix did not answer in time.";
+             return inputs;
+         }(),
+         {}, "No matching apps or commands", "Ovix did not answer in time.", true, "Files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

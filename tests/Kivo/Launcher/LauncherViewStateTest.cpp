@@ -5,6 +5,7 @@
 
 #include "tests/Support/TempFolder.h"
 #include "KivoCore/Catalog/Catalog.h"
+#include "Platform/HttpError.h"
 
 #include <algorithm>
 
@@ -97,6 +98,38 @@ TEST_F(LauncherViewStateTest, NoMatchesWaitsForTheAssistant) {
     answerPending();  // the scripted assistant knows no answer
     EXPECT_TRUE(model->results().rows().empty());
     EXPECT_EQ(state->feedbackKind(), Kind::noMatches);
+}
+
+// The glow ends and nothing matched: the banner says the assistant did not answer, rather than
+// leave the user to think it found nothing.
+TEST_F(LauncherViewStateTest, NoMatchesSaysWhenTheAssistantDidNotAnswer) {
+    struct Case {
+        const char* name;
+        HttpError::Kind kind;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"timedOut", HttpError::Kind::timedOut, "Ovix did not answer in time."},
+        {"unreachable", HttpError::Kind::network, "Ovix could not be reached."},
+        {"noSecureChannel", HttpError::Kind::tls, "A secure connection to the server could not be made."},
+    };
+    auto& ranker = withAssistant();
+    openInMac();
+    makeState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("qqq ") + c.name;
+        ranker.answers[text] = [kind = c.kind](const std::string&) -> SemanticResult {
+            throw HttpError(kind, "curl's own words");
+        };
+        query(text);
+        EXPECT_FALSE(state->hasFeedback()) << "the glow speaks while the assistant works";
+        answerPending();
+        EXPECT_EQ(model->results().ovix().text(), c.detail);
+        EXPECT_EQ(state->feedbackKind(), Kind::noMatches);
+        EXPECT_EQ(state->banner().title, "No matching apps or commands");
+        EXPECT_EQ(state->banner().detail.toStdString(), c.detail);
+    }
 }
 
 TEST_F(LauncherViewStateTest, TheMenusScopeWithoutAnAppSaysSo) {

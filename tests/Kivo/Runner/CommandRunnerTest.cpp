@@ -1,5 +1,6 @@
 #include "Kivo/Runner/CommandRunner.h"
 
+#include "Kivo/Runner/ToolTranslator.h"
 #include "tests/Kivo/Runner/RunnerFixture.h"
 #include "tests/KivoCore/FakeAXNode.h"
 
@@ -96,6 +97,41 @@ TEST_F(CommandRunnerTest, AToolThatFailsAfterStartingIsReportedUnderItsTitle) {
                             "Lock Screen failed: the session did not lock (status 1)",
                         }));
     EXPECT_EQ(keepAwake.process(), std::nullopt);
+}
+
+// The real tools of this system, with what they print when the service they need is not there:
+// the user hears what is missing, the log keeps the tool's own words.
+TEST_F(CommandRunnerTest, ASoundServerOrSystemBusThatIsNotRunningIsNamedAndTheToolsWordsAreLogged) {
+    using Termination = ProcessLauncher::Termination;
+    const ToolTranslator translator(ToolTranslator::Desktop{{"GNOME"}, [](const std::string&) { return true; }, {}, {}});
+    ProcessStarter linuxTools(launcher, mainQueue, log.run, translator.translation());
+    KeepAwake linuxKeepAwake(defaults, linuxTools, clock, ourPid);
+    CommandRunner linuxRunner({workspace, linuxTools, linuxKeepAwake, screenLock, sound, appleEvents, executor,
+                               mainQueue, clock, log.run, [this](const std::string& message) { failures.push_back(message); }});
+    const std::string pactlSaid = "Connection failure: Connection refused\npa_context_connect() failed: Connection refused\n";
+    const std::string inhibitSaid = "Failed to connect to bus: No such file or directory\n";
+
+    linuxRunner.run(row(volumeCommand, Invocation::setVolume(VolumeChannel::output, 40)));
+    ASSERT_EQ(launches().size(), 1u);
+    EXPECT_EQ(launches()[0].executable, "/usr/bin/pactl");
+    launcher.finish(*launches()[0].pid, Termination{Termination::Reason::exited, 1, pactlSaid});
+    linuxRunner.run(row(keepAwakeCommand, Invocation::keepAwake(AwakeScope::mac, Invocation::End::after(7200))));
+    ASSERT_EQ(launches().size(), 2u);
+    EXPECT_EQ(launches()[1].executable, "/usr/bin/systemd-inhibit");
+    launcher.finish(*launches()[1].pid, Termination{Termination::Reason::exited, 1, inhibitSaid});
+    mainQueue.drain();
+
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            "Volume failed: the sound server is not running (pactl could not connect)",
+                            "Keep Awake failed: the system bus is not running (systemd-inhibit could not connect)",
+                        }));
+    EXPECT_EQ(lines(), (std::vector<LogLine>{
+                           runLine(LogLevel::notice, "Volume ended with status 1: Connection failure: Connection "
+                                                     "refused\npa_context_connect() failed: Connection refused"),
+                           runLine(LogLevel::notice, "Keep Awake ended with status 1: Failed to connect to bus: No "
+                                                     "such file or directory"),
+                       }));
+    EXPECT_EQ(linuxKeepAwake.process(), std::nullopt);
 }
 
 TEST_F(CommandRunnerTest, AnInvocationWithoutAProcessCallIsLoggedOnceAndStartsNothing) {
@@ -204,6 +240,36 @@ INSTANTIATE_TEST_SUITE_P(
                        runLine(LogLevel::notice, "Music Volume: Music did not answer in time"),
                        "Music Volume failed: Music did not answer in time"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop's settings are answered by Kivo itself through the desktop's tool: what refused is
+// the tool, in its own words, which hold nothing of the user's. Any other app's words stay out.
+TEST_F(CommandRunnerTest, ARefusalOfTheDesktopsSettingsIsLoggedInTheToolsWords) {
+    const Url settingsURL = Url::fileURL("/usr/lib/kivo/DesktopSettings.app", true);
+    const auto settings = appleEventHost.install("org.example.desktop-settings", settingsURL);
+    const std::string said = "gsettings could not set color-scheme: No such schema \u201corg.gnome.desktop.interface\u201d";
+    appleEventHost.refuse(settings, -10000, said);
+    const auto music = appleEventHost.install("com.example.music", musicURL);
+    appleEventHost.refuse(music, -10000, "Cannot set volume of \u201cJane\u2019s playlist\u201d");
+    CommandRunner::Services services{workspace, processes, keepAwake, screenLock, sound, appleEvents, executor,
+                                     mainQueue, clock, log.run, [this](const std::string& message) { failures.push_back(message); }};
+    services.desktopSettingsID = "org.example.desktop-settings";
+    CommandRunner desktopRunner(std::move(services));
+    const Capability::App settingsApp{"System", "org.example.desktop-settings", settingsURL};
+    const Command darkMode = command("System: Dark Mode of Appearance", Kind::capability,
+                                     Target::definition(ActionDefinition::setVolume(VolumeChannel::output)));
+
+    desktopRunner.run(row(darkMode, Invocation::appleEvent({settingsApp, Capability::Operation::property({"aprp", "thme"}),
+                                                            AppleEventCall::Value::boolean(true)})));
+    desktopRunner.run(row(musicVolumeCommand, Invocation::appleEvent(musicVolume(35))));
+    mainQueue.drain();
+
+    EXPECT_EQ(lines(), (std::vector<LogLine>{
+                           runLine(LogLevel::notice, "System: Dark Mode of Appearance failed: " + said),
+                           runLine(LogLevel::notice, "Music Volume: the app refused with -10000: <private>"),
+                       }));
+    EXPECT_EQ(failures, (std::vector<std::string>{"System: Dark Mode of Appearance failed: " + said,
+                                                  "Music Volume failed: Cannot set volume of \u201cJane\u2019s playlist\u201d"}));
+}
 
 // ---- Bare commands
 

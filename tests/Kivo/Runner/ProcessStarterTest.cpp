@@ -59,10 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
                               "Failed to get sink: No such entity"},
                       EndCase{"exitsWithOneAfterSeveralLines",
                               Termination{Termination::Reason::exited, 1,
-                                          "\nConnection failure: Connection refused\npa_context_connect() failed\n"},
-                              {runLine(LogLevel::notice, "Build ended with status 1: \nConnection failure: "
-                                                         "Connection refused\npa_context_connect() failed")},
-                              "Connection failure: Connection refused"},
+                                          "\nFailed to get sink: No such entity\nsee the server's log\n"},
+                              {runLine(LogLevel::notice, "Build ended with status 1: \nFailed to get sink: "
+                                                         "No such entity\nsee the server's log")},
+                              "Failed to get sink: No such entity"},
+                      // The user hears what is missing; the log keeps what the tool said.
+                      EndCase{"exitsWithoutASoundServer",
+                              Termination{Termination::Reason::exited, 1,
+                                          "Connection failure: Connection refused\npa_context_connect() failed: "
+                                          "Connection refused\n"},
+                              {runLine(LogLevel::notice, "Build ended with status 1: Connection failure: "
+                                                         "Connection refused\npa_context_connect() failed: "
+                                                         "Connection refused")},
+                              "the sound server is not running (pactl could not connect)"},
                       EndCase{"exitsWithZero", Termination::exited(0), {}, std::nullopt},
                       EndCase{"exitsWithZeroWithWarnings", Termination{Termination::Reason::exited, 0, "warning\n"}, {},
                               std::nullopt},

@@ -61,6 +61,8 @@ TEST_F(SearchFilesTest, ChosenFoldersAreIndexedAndSearchedAfterThePause) {
     openWith({"Work", "Music"});
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, "Choose Search Folders");
+    EXPECT_EQ(requests[0].message, "Includes subfolders. Hidden files and folders, and folders you cannot open, are "
+                                   "left out.");
     EXPECT_TRUE(requests[0].multipleSelection);
     EXPECT_THAT(preferences.fileSearchPaths(), ElementsAre(path("Work"), path("Music")));
     EXPECT_FALSE(model->files().isIndexingFiles());

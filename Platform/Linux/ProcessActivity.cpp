@@ -1,0 +1,48 @@
+#include "Platform/Linux/ProcessActivity.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kivo {
+
+std::optional<ProcessActivity> ProcessActivity::of(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    // The main thread's own line: the other threads of a stuck program (its X connection's
+    // reader, for one) may well go on working.
+    const std::string number = std::to_string(pid);
+    std::ifstream file("/proc/" + number + "/task/" + number + "/stat");
+    if (!file) return std::nullopt;
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    return parse(text);
+}
+
+std::optional<ProcessActivity> ProcessActivity::parse(std::string_view stat) {
+    // "pid (name) state ppid …": the name may hold spaces and parentheses, so fields are
+    // counted from the last ')'. utime and stime are the 14th and 15th fields.
+    const auto close = stat.rfind(')');
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view rest = stat.substr(close + 1);
+    ProcessActivity activity;
+    std::uint64_t times[2] = {};
+    for (int field = 3; field <= 15; ++field) {
+        const auto start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(start);
+        const std::string_view value = rest.substr(0, rest.find(' '));
+        rest.remove_prefix(value.size());
+        if (field == 3) {
+            if (value.size() != 1) return std::nullopt;
+            activity.state = value.front();
+        } else if (field >= 14) {
+            auto& time = times[field - 14];
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), time);
+            if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+        }
+    }
+    activity.cpuTicks = times[0] + times[1];
+    return activity;
+}
+
+} // namespace kivo

@@ -1,0 +1,28 @@
+#pragma once
+// What a process's main thread is doing, as the kernel tells it: its scheduling state and the
+// processor time it has used. Tells a program that is slow because the machine is busy from one
+// that is stuck.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kivo {
+
+struct ProcessActivity {
+    char state = '?';            // R running or waiting for a processor, S asleep, D on a device, T stopped…
+    std::uint64_t cpuTicks = 0;  // user and system time, in clock ticks
+
+    // None when the process is gone or cannot be looked at.
+    static std::optional<ProcessActivity> of(pid_t pid);
+    // From the text of /proc/<pid>/stat; none when it is not of that form.
+    static std::optional<ProcessActivity> parse(std::string_view stat);
+
+    // Held by a signal or a debugger: it goes on only when someone lets it.
+    bool stopped() const { return state == 'T' || state == 't'; }
+    // Running, waiting for a processor, or for the disk: it goes on by itself.
+    bool working() const { return state == 'R' || state == 'D'; }
+};
+
+} // namespace kivo

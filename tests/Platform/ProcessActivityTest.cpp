@@ -1,0 +1,56 @@
+#include "Platform/Linux/ProcessActivity.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using kivo::ProcessActivity;
+
+TEST(ProcessActivity, ReadsTheStateAndProcessorTimeAfterTheCommandName) {
+    struct Case {
+        const char* name;
+        const char* stat;
+        std::optional<char> state;
+        std::uint64_t ticks;
+    };
+    const Case cases[] = {
+        {"plain", "42 (reader) S 1 42 42 0 -1 4194560 500 0 0 0 17 5 0 0 20 0 3 0", 'S', 22},
+        {"name with spaces and parentheses", "42 (a (b) c) R 1 42 42 0 -1 0 0 0 0 0 1 2 0 0", 'R', 3},
+        {"stopped", "7 (x) T 1 7 7 0 -1 0 0 0 0 0 0 0 0 0", 'T', 0},
+        {"cut short", "42 (reader) S 1 42 42 0 -1 0 0 0 0 0 17", std::nullopt, 0},
+        {"no name", "42 reader S 1", std::nullopt, 0},
+        {"not a number", "42 (reader) S 1 42 42 0 -1 0 0 0 0 0 x 5 0", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto activity = ProcessActivity::parse(c.stat);
+        ASSERT_EQ(activity.has_value(), c.state.has_value());
+        if (!activity) continue;
+        EXPECT_EQ(activity->state, *c.state);
+        EXPECT_EQ(activity->cpuTicks, c.ticks);
+    }
+}
+
+TEST(ProcessActivity, TellsARunningProcessFromAStoppedOneAndAGoneOne) {
+    const auto self = ProcessActivity::of(::getpid());
+    ASSERT_TRUE(self);
+    EXPECT_TRUE(self->working()) << self->state;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_EQ(::kill(child, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    const auto stopped = ProcessActivity::of(child);
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stopped->stopped()) << stopped->state;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    EXPECT_FALSE(ProcessActivity::of(child)) << "reaped";
+}
