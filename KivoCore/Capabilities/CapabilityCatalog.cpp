@@ -32,7 +32,9 @@ Command command(const Capability& capability) {
     auto id = capability.id();
     auto hinted = CapabilityPolicy::hints().find(id);
     std::string hint = hinted != CapabilityPolicy::hints().end() ? hinted->second : capability.summary();
-    return Command(std::move(id), capability.title(), Command::Kind::capability, std::move(hint), capability.summary(),
+    auto titled = CapabilityPolicy::titles().find(id);
+    std::string title = titled != CapabilityPolicy::titles().end() ? titled->second : capability.title();
+    return Command(std::move(id), std::move(title), Command::Kind::capability, std::move(hint), capability.summary(),
                    "", Command::Target::definition(ActionDefinition::capability(capability)), std::nullopt);
 }
 

@@ -41,4 +41,13 @@ const std::unordered_map<std::string, std::string>& hints() {
     return hints;
 }
 
+const std::unordered_map<std::string, std::string>& titles() {
+    // GNOME and KDE keep the dark colours on their Appearance page. The title keeps "Dark Mode",
+    // the setting's name, which is what matching reads and what people type.
+    static const std::unordered_map<std::string, std::string> titles{
+        {"capability.com.apple.systemevents/aprp.thme", "System: Dark Mode of Appearance"},
+    };
+    return titles;
+}
+
 } // namespace kivo::CapabilityPolicy

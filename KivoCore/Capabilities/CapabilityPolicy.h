@@ -19,5 +19,8 @@ const std::unordered_set<std::string>& blockedProperties();
 const std::unordered_map<std::string, std::string>& appNames();
 // Capability id -> hint of its command, in place of the definition's description.
 const std::unordered_map<std::string, std::string>& hints();
+// Capability id -> title of its command, in place of the one made from the definition's names,
+// where the desktop calls the setting otherwise. Matching still reads the definition's name.
+const std::unordered_map<std::string, std::string>& titles();
 
 } // namespace kivo::CapabilityPolicy

@@ -112,7 +112,7 @@ TEST_F(PrivateGsettings, TheShippedDarkModeRowSwitchesTheDesktopThroughGsettings
     ASSERT_EQ(commands.size(), 1u);
     const Command& darkMode = commands[0];
     EXPECT_EQ(darkMode.id(), darkModeID);
-    EXPECT_EQ(darkMode.title(), "System: Dark Mode of Appearance Preferences");
+    EXPECT_EQ(darkMode.title(), "System: Dark Mode of Appearance");
     EXPECT_EQ(darkMode.hint(), "Switch the Mac between the light and the dark appearance: dark mode, light mode, night mode");
     const auto& capability = darkMode.target()
                                  .getIf<Command::Target::Definition>()

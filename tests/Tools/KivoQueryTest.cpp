@@ -142,7 +142,7 @@ TEST_F(KivoQueryTest, DarkModeOffSwitchesTheDesktopThroughGsettings) {
     ASSERT_EQ(listed.status, 0);
     ASSERT_FALSE(listed.rows().empty());
     EXPECT_EQ(listed.rows()[0], (std::vector<std::string>{"0", "capability.com.apple.systemevents/aprp.thme#off",
-                                                          "App Action", "System: Dark Mode of Appearance Preferences",
+                                                          "App Action", "System: Dark Mode of Appearance",
                                                           "Turn off", "score 805", "runnable"}));
     // The stand-ins: a stand-in gsettings is asked, nothing is started.
     const Output standIns = query({"dark mode off", "--run", "0"});
@@ -182,7 +182,7 @@ TEST_F(KivoQueryTest, TheScopeIsNamedAsTheLauncherShowsIt) {
     ASSERT_EQ(system.status, 0);
     EXPECT_TRUE(system.has("# scope: system"));
     ASSERT_FALSE(system.rows().empty());
-    EXPECT_EQ(system.rows()[0][3], "System: Dark Mode of Appearance Preferences");
+    EXPECT_EQ(system.rows()[0][3], "System: Dark Mode of Appearance");
     EXPECT_EQ(query({"--scope", "mac", "dark mode off"}).rows(), system.rows());
     EXPECT_TRUE(query({"--scope", "menus", "anything"}).has("# scope: menus"));
     EXPECT_EQ(query({"--scope", "finder", "dark mode off"}).status, 2);

@@ -41,6 +41,7 @@ Url makeBundle(const TempFolder& folder, const std::string& name, const std::str
 
 } // namespace
 
+// Titled as the desktop names the setting, hinted for the assistant.
 TEST(CapabilityCatalog, SystemEventsDarkModeBecomesAHintedCommand) {
     TempFolder folder;
     const std::string description = "Is dark mode on?";
@@ -58,7 +59,7 @@ TEST(CapabilityCatalog, SystemEventsDarkModeBecomesAHintedCommand) {
     Capability darkMode(app, "dark mode", "appearance preferences", description,
                         Capability::Operation::property({"aprp", "thme"}), Capability::Value::boolean());
     EXPECT_EQ(commands[1],
-              Command("capability.com.apple.systemevents/aprp.thme", "System: Dark Mode of Appearance Preferences",
+              Command("capability.com.apple.systemevents/aprp.thme", "System: Dark Mode of Appearance",
                       Command::Kind::capability,
                       "Switch the Mac between the light and the dark appearance: dark mode, light mode, night mode",
                       description, "", Command::Target::definition(ActionDefinition::capability(darkMode)),

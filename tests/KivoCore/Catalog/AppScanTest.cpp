@@ -146,7 +146,7 @@ TEST(AppScan, SystemListsAppsThenSettingsThenActionsThenCapabilities) {
                                         "capability.com.example.notes/notesync"}));
     const auto& darkMode = *(capabilityStart + 1);
     EXPECT_EQ(darkMode.kind(), Command::Kind::capability);
-    EXPECT_EQ(darkMode.title(), "System: Dark Mode of Appearance Preferences");
+    EXPECT_EQ(darkMode.title(), "System: Dark Mode of Appearance");
     EXPECT_EQ(darkMode.hint(),
               "Switch the Mac between the light and the dark appearance: dark mode, light mode, night mode");
     EXPECT_EQ(darkMode.detail(), "Is dark mode on?");
