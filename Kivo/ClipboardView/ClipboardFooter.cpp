@@ -38,7 +38,8 @@ ClipboardFooter::Status ClipboardFooter::status(const State& state, const std::s
         return {StatusKind::copied,
                 state.copiedCount == 1 ? "Copied" : std::to_string(state.copiedCount) + " items copied"};
     if (state.status) return {StatusKind::message, *state.status};
-    if (state.recordingOff) return {StatusKind::paused, *state.recordingOff};
+    // The reason is read whole above the content; beside the hints it would be cut.
+    if (state.recordingOff) return {StatusKind::paused, "Recording off"};
     if (!state.isEnabled && state.totalCount != 0) return {StatusKind::paused, "Recording paused"};
     if (state.selectionCount > 0) return {StatusKind::selected, std::to_string(state.selectionCount) + " selected"};
     if (!state.isEnabled) return {StatusKind::none, {}};
