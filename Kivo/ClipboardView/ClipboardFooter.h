@@ -27,7 +27,7 @@ struct ClipboardFooter {
         bool canQuickLook = false;
         bool isEnabled = true;
         // Why nothing is recorded although recording is on (the history can only be read); the
-        // footer only says that it is off.
+        // footer leaves it to the line above the content.
         std::optional<std::string> recordingOff = std::nullopt;
     };
 

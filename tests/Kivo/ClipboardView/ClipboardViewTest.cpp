@@ -90,8 +90,8 @@ TEST_F(ClipboardViewTest, ADamagedHistoryOpensAfreshAndItsNoticeShowsOnce) {
     EXPECT_TRUE(view->noticeText().isEmpty());
 }
 
-// The reason nothing is recorded is read whole on the line above the list; the footer only says
-// that recording is off, in words that fit beside the hints.
+// The reason nothing is recorded is read whole on the line above the list; the footer, where it
+// was cut beside the key hints, keeps the count.
 TEST_F(ClipboardViewTest, TheReadOnlyReasonIsReadWholeAboveTheList) {
     testing::QmlWarnings warnings;
     harness.openedReadOnly = "Permission denied";
@@ -103,7 +103,7 @@ TEST_F(ClipboardViewTest, TheReadOnlyReasonIsReadWholeAboveTheList) {
     const std::string reason = "Recording is off: the clipboard history can only be read (Permission denied).";
     EXPECT_EQ(view->content(), ClipboardFrame::Content::history);
     EXPECT_EQ(view->noticeText().toStdString(), reason);
-    EXPECT_EQ(view->panes()->footer().statusText, QStringLiteral("Recording off"));
+    EXPECT_EQ(view->panes()->footer().statusText, QStringLiteral("2 items"));
 
     test::ClipboardViewWindow loaded;
     ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
