@@ -161,6 +161,8 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
 }
 
 void ClipboardModel::close() {
+    // The notice about the history file was on screen while the history was open: it is not repeated.
+    if (isOpen_) recording_.noticeShown();
     isOpen_ = false;
     list_.cancel();
     preview_.stop();

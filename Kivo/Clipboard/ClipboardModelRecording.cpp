@@ -1,5 +1,6 @@
 #include "Kivo/Clipboard/ClipboardModelRecording.h"
 
+#include "Kivo/Clipboard/ClipboardHistoryOpening.h"
 #include "KivoClipboard/ClipboardError.h"
 
 namespace kivo {
@@ -41,16 +42,19 @@ void ClipboardModelRecording::start(std::optional<std::filesystem::path> file, b
     std::weak_ptr<bool> alive = calls.alive();
     MainQueue& main = services_.main;
     auto openStore = services_.openStore;
-    services_.storeThread.run(TaskPriority::utility, [this, alive, &main, openStore, path, monitorsClipboard,
+    // Names a damaged file kept aside.
+    const auto now = services_.clock.wallNow();
+    services_.storeThread.run(TaskPriority::utility, [this, alive, &main, openStore, path, now, monitorsClipboard,
                                                       done](std::stop_token) {
-        ClipboardModelStore::Store opened;
+        ClipboardHistoryOpening::Opened opening;
         std::exception_ptr error;
         try {
-            opened = openStore(path);
+            opening = ClipboardHistoryOpening::open(openStore, path, now);
         } catch (...) {
             error = std::current_exception();
         }
-        main.post([this, alive, opened, error, monitorsClipboard, done, path] {
+        main.post([this, alive, opened = opening.store, notice = opening.notice, error, monitorsClipboard, done,
+                   path] {
             if (alive.expired()) return;
             isStarting_ = false;
             if (error || !opened) {
@@ -64,6 +68,11 @@ void ClipboardModelRecording::start(std::optional<std::filesystem::path> file, b
                 services_.log.error("Row %{public}lld of the clipboard history %{public}s cannot be read; it is left "
                                     "in the file and out of the history.",
                                     static_cast<long long>(row), path.string());
+            if (notice) {
+                services_.log.error("%{public}s", *notice);
+                notice_ = notice;
+                emit noticeChanged();
+            }
             this->opened(opened, monitorsClipboard, done);
         });
     });
@@ -97,6 +106,12 @@ void ClipboardModelRecording::opened(ClipboardModelStore::Store store, bool moni
         if (pruned.error) services_.host.setStatus(ClipboardModelStore::messageOf(pruned.error));
         ready();
     });
+}
+
+void ClipboardModelRecording::noticeShown() {
+    if (!notice_) return;
+    notice_.reset();
+    emit noticeChanged();
 }
 
 void ClipboardModelRecording::startMonitor(bool monitorsClipboard) {

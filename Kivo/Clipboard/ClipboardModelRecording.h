@@ -53,7 +53,9 @@ public:
     // Opens `file`, or the default file, and with `monitorsClipboard` starts recording. `done`
     // runs once the store is open and the first figures are read, or at once when opening failed
     // or a store is already there. A copy made after this call is recorded, even one made before the
-    // store finished opening. A store that can only be read is shown, and nothing is recorded.
+    // store finished opening. A store that can only be read is shown, and nothing is recorded. A
+    // damaged file is kept aside and a new one started; a newer version's file is left to it and
+    // this version uses its own beside it (notice() says where).
     void start(std::optional<std::filesystem::path> file, bool monitorsClipboard, std::function<void()> done = {});
     // Stops recording; the store stays open.
     void stopMonitor();
@@ -66,11 +68,17 @@ public:
     // Why nothing is recorded although the store is open (it can only be read); none otherwise.
     const std::optional<std::string>& recordingOff() const { return recordingOff_; }
 
+    // What the user is told once about the history file: where the old history is, when the file
+    // could not be used and a new one was started. Kept until the history was shown with it.
+    const std::optional<std::string>& notice() const { return notice_; }
+    void noticeShown();
+
     static std::string recordingOffMessage(const std::string& reason);
 
 signals:
     void isReadyChanged();
     void startErrorChanged();
+    void noticeChanged();
 
 private:
     void failed(std::optional<std::string> message);
@@ -84,6 +92,7 @@ private:
     bool isReady_ = false;
     std::optional<std::string> startError_;
     std::optional<std::string> recordingOff_;
+    std::optional<std::string> notice_;
     // The clipboard's change count when start() was called: what changes after it is new.
     std::int64_t startCount_ = 0;
     std::unique_ptr<ClipboardModelMonitor> monitor_;

@@ -41,6 +41,7 @@ const ClipboardPreferences::AppMap& ClipboardPreferences::defaultExcludedApps() 
 ClipboardPreferences::ClipboardPreferences(UserDefaults& defaults, QObject* parent)
     : QObject(parent), defaults_(defaults) {
     isEnabled_ = storedOr(defaults, "enabled", false);
+    hasChosenRecording_ = defaults.boolean(prefix + "enabled").has_value();
     saveText_ = storedOr(defaults, "text", true);
     saveImages_ = storedOr(defaults, "images", true);
     saveFiles_ = storedOr(defaults, "files", true);
@@ -80,7 +81,12 @@ void ClipboardPreferences::assign(T& field, T value, const char* suffix, Signal 
     }
 }
 
-void ClipboardPreferences::setEnabled(bool value) { assign(isEnabled_, value, "enabled", &ClipboardPreferences::isEnabledChanged); }
+void ClipboardPreferences::setEnabled(bool value) {
+    const bool chosenNow = !hasChosenRecording_;
+    hasChosenRecording_ = true;
+    if (chosenNow) emit hasChosenRecordingChanged();
+    assign(isEnabled_, value, "enabled", &ClipboardPreferences::isEnabledChanged);
+}
 void ClipboardPreferences::setSaveText(bool value) { assign(saveText_, value, "text", &ClipboardPreferences::saveTextChanged); }
 void ClipboardPreferences::setSaveImages(bool value) {
     assign(saveImages_, value, "images", &ClipboardPreferences::saveImagesChanged);

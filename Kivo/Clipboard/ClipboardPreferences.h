@@ -41,6 +41,9 @@ public:
     explicit ClipboardPreferences(UserDefaults& defaults, QObject* parent = nullptr);
 
     bool isEnabled() const { return isEnabled_; }
+    // Whether recording is on or off by a choice stored in the settings. Copies are only recorded
+    // once it was turned on, so a history with entries but no choice lost its settings.
+    bool hasChosenRecording() const { return hasChosenRecording_; }
     bool saveText() const { return saveText_; }
     bool saveImages() const { return saveImages_; }
     bool saveFiles() const { return saveFiles_; }
@@ -68,6 +71,7 @@ public:
 
 signals:
     void isEnabledChanged();
+    void hasChosenRecordingChanged();
     void saveTextChanged();
     void saveImagesChanged();
     void saveFilesChanged();
@@ -84,6 +88,7 @@ private:
 
     UserDefaults& defaults_;
     bool isEnabled_ = false;
+    bool hasChosenRecording_ = false;
     bool saveText_ = true;
     bool saveImages_ = true;
     bool saveFiles_ = true;

@@ -38,8 +38,10 @@ ClipboardFooter::Status ClipboardFooter::status(const State& state, const std::s
         return {StatusKind::copied,
                 state.copiedCount == 1 ? "Copied" : std::to_string(state.copiedCount) + " items copied"};
     if (state.status) return {StatusKind::message, *state.status};
-    if (state.recordingOff) return {StatusKind::paused, *state.recordingOff};
-    if (!state.isEnabled && state.totalCount != 0) return {StatusKind::paused, "Recording paused"};
+    // A history that can only be read says why on the line above the content, where it is read
+    // whole; beside the key hints it would be cut.
+    if (!state.isEnabled && state.totalCount != 0 && !state.recordingOff)
+        return {StatusKind::paused, "Recording paused"};
     if (state.selectionCount > 0) return {StatusKind::selected, std::to_string(state.selectionCount) + " selected"};
     if (!state.isEnabled) return {StatusKind::none, {}};
     return {StatusKind::count, state.totalCount == 1 ? "1 item" : countText + " items"};

@@ -26,7 +26,8 @@ struct ClipboardFooter {
         std::int64_t totalCount = 0;
         bool canQuickLook = false;
         bool isEnabled = true;
-        // Why nothing is recorded although recording is on (the history can only be read).
+        // Why nothing is recorded although recording is on (the history can only be read); the
+        // footer leaves it to the line above the content.
         std::optional<std::string> recordingOff = std::nullopt;
     };
 

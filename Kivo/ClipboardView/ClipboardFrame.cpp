@@ -46,7 +46,18 @@ ClipboardFrame::Trailing ClipboardFrame::trailing(const State& state) {
 ClipboardFrame::EmptyState ClipboardFrame::loading(const std::optional<std::string>& status,
                                                    const std::optional<std::string>& startError) {
     std::string detail = status && !status->empty() ? *status : startError.value_or("");
-    return {"list.clipboard", "Opening history\u2026", std::move(detail)};
+    return {"list.clipboard", std::string(startError ? failedTitle : loadingTitle), std::move(detail)};
+}
+
+std::optional<ClipboardFrame::Notice> ClipboardFrame::notice(const State& state) {
+    // Before the store opens, or when it did not, the content itself says why.
+    if (content(state) == Content::loading) return std::nullopt;
+    if (state.notice) return Notice{"info.circle", *state.notice, false};
+    if (state.recordingOff) return Notice{"pause.circle.fill", *state.recordingOff, false};
+    // With nothing stored the onboarding offers it already.
+    if (!state.isEnabled && !state.hasChosenRecording && state.totalCount > 0)
+        return Notice{"pause.circle.fill", std::string(recordingOffText), true};
+    return std::nullopt;
 }
 
 ClipboardFrame::EmptyState ClipboardFrame::emptyList(std::string_view query, ClipboardFilter filter) {

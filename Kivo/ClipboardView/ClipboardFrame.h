@@ -32,6 +32,12 @@ struct ClipboardFrame {
         bool hasEntries = false;
         bool isSearching = false;
         bool isRenaming = false;
+        // What the history says once about its file (where the old one went).
+        std::optional<std::string> notice = std::nullopt;
+        // Why nothing is recorded although recording is on: the file can only be read.
+        std::optional<std::string> recordingOff = std::nullopt;
+        // Recording is off by the user's choice, not because the settings were lost.
+        bool hasChosenRecording = true;
     };
 
     struct EmptyState {
@@ -46,6 +52,9 @@ struct ClipboardFrame {
         "Kivo saves text, links, images, and file references on this computer. Items stay for 30 days unless you pin "
         "them. You can pause recording or exclude apps in Settings.";
     static constexpr std::string_view turnOnTitle = "Turn On Clipboard History";
+    static constexpr std::string_view loadingTitle = "Opening history\u2026";
+    static constexpr std::string_view failedTitle = "History could not be opened";
+    static constexpr std::string_view recordingOffText = "Recording is off, so new copies are not kept.";
     static constexpr std::string_view settingsTitle = "Clipboard Settings\u2026";
 
     static Content content(const State& state);
@@ -53,8 +62,19 @@ struct ClipboardFrame {
     static std::string_view prompt(bool isRenaming) { return isRenaming ? "Name" : "Search clipboard"; }
 
     // The loading state's block. The status is shown while it lasts; after it was cleared, the
-    // error that kept the store from opening stays, so a failed start never looks like loading.
+    // error that kept the store from opening stays. Once opening failed, the title says so.
     static EmptyState loading(const std::optional<std::string>& status, const std::optional<std::string>& startError);
+    // A line above the content that is read whole, where the footer has no room: what the user
+    // must know about the history file, why nothing is recorded, or that recording is off although
+    // nobody turned it off (the settings were lost), with the way to turn it on.
+    struct Notice {
+        std::string symbol;
+        std::string text;
+        bool offersTurnOn = false;
+        friend bool operator==(const Notice&, const Notice&) = default;
+    };
+    static std::optional<Notice> notice(const State& state);
+
     // `query` exactly as typed: spaces count.
     static EmptyState emptyList(std::string_view query, ClipboardFilter filter);
 };

@@ -1,6 +1,5 @@
 #include "Kivo/ClipboardView/ClipboardView.h"
 
-
 namespace kivo {
 
 // The field's keys acting on the history controller.
@@ -51,6 +50,8 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     connect(&renaming, &ClipboardModelRename::isRenamingChanged, this, state);
     connect(&model, &ClipboardModel::statusChanged, this, state);
     connect(&model.recording(), &ClipboardModelRecording::startErrorChanged, this, state);
+    connect(&model.recording(), &ClipboardModelRecording::noticeChanged, this, state);
+    connect(&services_.preferences, &ClipboardPreferences::hasChosenRecordingChanged, this, state);
     for (auto signal : {&ClipboardModelList::queryChanged, &ClipboardModelList::filterChanged})
         connect(&listed, signal, this, state);
     connect(&services_.preferences, &ClipboardPreferences::isEnabledChanged, this, state);
@@ -77,7 +78,10 @@ ClipboardFrame::State ClipboardView::frameState() const {
             .totalCount = model.usage().totalCount(),
             .hasEntries = !model.list().entries().empty(),
             .isSearching = model.list().isSearching(),
-            .isRenaming = model.renaming().isRenaming()};
+            .isRenaming = model.renaming().isRenaming(),
+            .notice = model.recording().notice(),
+            .recordingOff = model.recording().recordingOff(),
+            .hasChosenRecording = services_.preferences.hasChosenRecording()};
 }
 
 ClipboardFrame::EmptyState ClipboardView::emptyState() const {
@@ -88,6 +92,21 @@ ClipboardFrame::EmptyState ClipboardView::emptyState() const {
 
 bool ClipboardView::offersSettings() const {
     return content() == ClipboardFrame::Content::loading && services_.model.recording().startError().has_value();
+}
+
+QString ClipboardView::noticeText() const {
+    const auto shown = notice();
+    return shown ? QString::fromStdString(shown->text) : QString();
+}
+
+QString ClipboardView::noticeSymbol() const {
+    const auto shown = notice();
+    return shown ? QString::fromStdString(shown->symbol) : QString();
+}
+
+bool ClipboardView::noticeOffersTurnOn() const {
+    const auto shown = notice();
+    return shown && shown->offersTurnOn;
 }
 
 ClipboardFrameShows::Content ClipboardView::shownContent() const {

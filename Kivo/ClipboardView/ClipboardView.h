@@ -33,6 +33,10 @@ class ClipboardView final : public QObject {
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY stateChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY stateChanged)
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY stateChanged)
+    // The line above the content (ClipboardFrame::notice); empty text when there is none.
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
+    Q_PROPERTY(QString noticeSymbol READ noticeSymbol NOTIFY stateChanged)
+    Q_PROPERTY(bool noticeOffersTurnOn READ noticeOffersTurnOn NOTIFY stateChanged)
     // The store failed to open: the footer offers the clipboard settings.
     Q_PROPERTY(bool offersSettings READ offersSettings NOTIFY stateChanged)
 
@@ -64,11 +68,15 @@ public:
     QString emptyTitle() const { return QString::fromStdString(emptyState().title); }
     QString emptyDetail() const { return QString::fromStdString(emptyState().detail); }
     bool offersSettings() const;
+    std::optional<ClipboardFrame::Notice> notice() const { return ClipboardFrame::notice(frameState()); }
+    QString noticeText() const;
+    QString noticeSymbol() const;
+    bool noticeOffersTurnOn() const;
 
     // A key press that the controller's own key handling passed on; true when handled.
     bool handleFieldKey(const KeyEvent& event);
     Q_INVOKABLE bool fieldKey(int key, int modifiers, const QString& text, bool isAutoRepeat);
-    // The onboarding's buttons.
+    // The onboarding's buttons; the notice's turns recording on too.
     Q_INVOKABLE void turnOn();
     Q_INVOKABLE void openSettings();
 

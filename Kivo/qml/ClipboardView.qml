@@ -181,12 +181,21 @@ Item {
             reduceMotion: root.reduceMotion
         }
 
+        ClipboardNoticeLine {
+            id: notice
+            objectName: "clipboardNotice"
+            width: parent.width
+            view: root.view
+            primaryColor: root.primaryColor
+            secondaryColor: root.secondaryColor
+        }
+
         // The content area.
         Item {
             id: contentArea
             objectName: "clipboardContent"
             width: parent.width
-            height: parent.height - header.height - 1.5 - footer.height
+            height: parent.height - header.height - 1.5 - notice.height - footer.height
 
             ClipboardEmptyStateView {
                 objectName: "emptyState"

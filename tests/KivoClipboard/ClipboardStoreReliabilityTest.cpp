@@ -1,6 +1,8 @@
 // The history survives what a desktop throws at it: damaged rows, a full disk, crashes mid-write and
 // callers on several threads.
 #include "ClipboardStoreFixture.h"
+#include "KivoClipboard/ClipboardFileError.h"
+#include "KivoClipboard/ClipboardHistoryFallback.h"
 #include "tests/Support/ClipboardCrashRun.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +237,43 @@ TEST(ClipboardStoreReliability, OpeningFailuresNameTheirCauseAndLeaveTheFileAlon
             EXPECT_EQ(readFile(file), before) << row.name;
         }
     }
+}
+
+// A damaged file goes aside whole, with what SQLite keeps beside it, under a name that says what it
+// is; a fresh history then opens in its place and saves.
+TEST(ClipboardStoreReliability, ADamagedFileIsKeptAsideWholeAndAFreshHistoryTakesItsPlace) {
+    TempFolder folder;
+    const auto file = folder.path() / "history.sqlite";
+    {
+        ClipboardStore store(file);
+        for (int i = 0; i < 20; ++i)
+            store.save(Copy{.text = "entry " + std::to_string(i) + std::string(400, 'x'), .seconds = double(i)}.entry(),
+                       ClipboardPayload::text("entry " + std::to_string(i) + std::string(400, 'x')), {}, roomy(), at(i));
+    }
+    std::string bytes = readFile(file);
+    ASSERT_GT(bytes.size(), 4096u);
+    std::fill(bytes.begin(), bytes.begin() + 4096, '\x5a');
+    writeFile(file, bytes);
+    EXPECT_THROW(ClipboardStore{file}, ClipboardFileError);
+    // A journal left beside it would be played into a fresh file of the same name.
+    writeFile(folder.path() / "history.sqlite-journal", "journal bytes");
+
+    // 2026-12-14 10:30:00 UTC; that name is taken once already.
+    const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1'797'244'200));
+    writeFile(folder.path() / "history.sqlite.damaged-2026-12-14T10-30-00", "an earlier one");
+    const auto kept = ClipboardHistoryFallback::keepDamagedAside(file, now);
+    EXPECT_EQ(kept, folder.path() / "history.sqlite.damaged-2026-12-14T10-30-00-2");
+    EXPECT_EQ(readFile(kept), bytes);
+    EXPECT_EQ(readFile(kept.string() + "-journal"), "journal bytes");
+    EXPECT_EQ(readFile(folder.path() / "history.sqlite.damaged-2026-12-14T10-30-00"), "an earlier one");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "history.sqlite-journal"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    ClipboardStore fresh(file);
+    EXPECT_EQ(fresh.count(), 0u);
+    fresh.save(Copy{.text = "after"}.entry(), ClipboardPayload::text("after"), {}, roomy(), at(100));
+    EXPECT_EQ(ClipboardStore(file).count(), 1u);
+    EXPECT_EQ(ClipboardHistoryFallback::ownVersionFile(file), folder.path() / "history-v4.sqlite");
 }
 
 TEST(ClipboardStoreReliability, DamagedTextIsRepairedAndADamagedPayloadIsReported) {

@@ -221,6 +221,8 @@ public:
         settle();
     }
     void seed(const std::vector<Seed>& seeds) {
+        // Nothing to write: a file the test prepared is left for the model to open.
+        if (seeds.empty()) return;
         ClipboardStore writer(file);
         for (const auto& s : seeds) {
             std::vector<ClipboardTag> tags{{ClipboardTag::Key::category, s.token ? "token" : "text"}};

@@ -122,6 +122,77 @@ TEST(ClipboardModelLifecycle, AHistoryThatCanOnlyBeReadIsShownWithRecordingOff) 
     EXPECT_EQ(h.log->lines().back().text, off);
 }
 
+// Garbage over the file's first page: the file is kept aside byte for byte, a fresh history opens
+// and records, and the user is told once where the old one is; the log says it too.
+TEST(ClipboardModelLifecycle, ADamagedHistoryIsKeptAsideAndAFreshOneRecords) {
+    ModelHarness h;
+    h.seed({{"alpha"}, {"beta", 1}});
+    std::string bytes = readFile(h.file);
+    ASSERT_GT(bytes.size(), 4096u);
+    std::fill(bytes.begin(), bytes.begin() + 4096, 'k');
+    writeFile(h.file, bytes);
+
+    h.startOpen();
+    ASSERT_TRUE(h.model->recording().isReady());
+    EXPECT_FALSE(h.model->recording().startError());
+    // Named by the harness's clock, in UTC.
+    const auto kept = h.file.parent_path() / "history.sqlite.damaged-2023-11-16T02-00-00";
+    EXPECT_EQ(readFile(kept), bytes);
+    const std::string notice = "The clipboard history file was damaged. It is kept as it was at " + kept.string() +
+                               ", and a new history was started.";
+    EXPECT_EQ(h.model->recording().notice(), notice);
+    ASSERT_FALSE(h.log->lines().empty());
+    EXPECT_EQ(h.log->lines().front().text, notice);
+
+    ASSERT_NE(h.monitor, nullptr) << "recording goes on";
+    h.store->store.save(ClipboardEntry(Uuid::random(), "after", "after", ClipboardKind::text, "", "",
+                                       h.clock.wallNow(), false, 0, {}),
+                        ClipboardPayload::text("after"), {}, roomyLimits(), h.clock.wallNow());
+    h.monitor->onChange();
+    h.settle();
+    EXPECT_EQ(h.titles(), (std::vector<std::string>{"after"}));
+    EXPECT_EQ(ClipboardStore(h.file).count(), 1u);
+
+    // Shown while the history was open: the next opening does not repeat it.
+    h.model->close();
+    EXPECT_EQ(h.model->recording().notice(), std::nullopt);
+    h.model->open(ClipboardModel::Mode::browse, std::nullopt);
+    EXPECT_EQ(h.model->recording().notice(), std::nullopt);
+    EXPECT_EQ(readFile(kept), bytes);
+}
+
+// A newer version's file stays where that version looks for it, untouched; this version keeps its
+// own history beside it, says so when it starts that file, and finds it again at the next start.
+TEST(ClipboardModelLifecycle, ANewerVersionsHistoryIsLeftToItAndThisVersionKeepsItsOwnBeside) {
+    ModelHarness h;
+    h.seed({{"theirs"}});
+    SqliteFile(h.file).exec("PRAGMA user_version = 5");
+    const std::string before = readFile(h.file);
+
+    h.startOpen();
+    ASSERT_TRUE(h.model->recording().isReady());
+    const auto own = h.file.parent_path() / "history-v4.sqlite";
+    EXPECT_EQ(h.model->recording().notice(),
+              "The clipboard history at " + h.file.string() +
+                  " was written by a newer version of Kivo and is left as it is for that version. This version "
+                  "keeps its history in history-v4.sqlite beside it.");
+    EXPECT_TRUE(h.titles().empty());
+    h.store->store.save(ClipboardEntry(Uuid::random(), "mine", "mine", ClipboardKind::text, "", "", h.clock.wallNow(),
+                                       false, 0, {}),
+                        ClipboardPayload::text("mine"), {}, roomyLimits(), h.clock.wallNow());
+    EXPECT_EQ(ClipboardStore(own).count(), 1u);
+
+    h.make();
+    h.model->recording().start(std::nullopt, true);
+    h.settle();
+    h.model->open(ClipboardModel::Mode::browse, std::nullopt);
+    h.settle();
+    EXPECT_EQ(h.model->recording().notice(), std::nullopt);
+    EXPECT_EQ(h.titles(), (std::vector<std::string>{"mine"}));
+    EXPECT_EQ(readFile(h.file), before);
+    EXPECT_EQ(SqliteFile(h.file).value("PRAGMA user_version"), "5");
+}
+
 TEST(ClipboardModelLifecycle, WithoutMonitoringASettingsChangePrunesAndRestartsNothing) {
     ModelHarness h;
     h.model->recording().start(std::nullopt, false);

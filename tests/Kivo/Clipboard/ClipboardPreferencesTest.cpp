@@ -29,6 +29,24 @@ TEST(ClipboardPreferences, FreshDefaultsGiveTheDocumentedSettingsAndLimits) {
     EXPECT_TRUE(defaults.keys().empty()) << "reading writes nothing back";
 }
 
+// Recording is chosen when the settings hold the switch; lost settings hold nothing.
+TEST(ClipboardPreferences, RecordingIsChosenOnlyByAStoredSwitchOrAnAssignment) {
+    for (const auto& [stored, chosen] : std::vector<std::pair<std::optional<DefaultsValue>, bool>>{
+             {std::nullopt, false}, {DefaultsValue(false), true}, {DefaultsValue(true), true},
+             {DefaultsValue(std::string("yes")), false}}) {
+        MemoryUserDefaults defaults;
+        if (stored) defaults.set("clipboard.enabled", *stored);
+        EXPECT_EQ(ClipboardPreferences(defaults).hasChosenRecording(), chosen);
+    }
+    MemoryUserDefaults defaults;
+    ClipboardPreferences preferences(defaults);
+    QSignalSpy chosen(&preferences, &ClipboardPreferences::hasChosenRecordingChanged);
+    preferences.setEnabled(false);
+    EXPECT_TRUE(preferences.hasChosenRecording());
+    preferences.setEnabled(true);
+    EXPECT_EQ(chosen.count(), 1);
+}
+
 TEST(ClipboardPreferences, StoredValuesAreReadByTypeAndLimitsAreClamped) {
     struct Case {
         const char* name;

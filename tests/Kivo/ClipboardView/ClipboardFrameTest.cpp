@@ -71,8 +71,41 @@ TEST(ClipboardFrame, LoadingShowsTheStatusElseTheErrorThatStoppedTheStart) {
               (ClipboardFrame::EmptyState{"list.clipboard", "Opening history\u2026", ""}));
     EXPECT_EQ(ClipboardFrame::loading("Disk full", std::nullopt).detail, "Disk full");
     // An opening cleared the status; the start error stays, so it never looks like loading.
-    EXPECT_EQ(ClipboardFrame::loading(std::nullopt, "Disk full").detail, "Disk full");
+    EXPECT_EQ(ClipboardFrame::loading(std::nullopt, "Disk full"),
+              (ClipboardFrame::EmptyState{"list.clipboard", "History could not be opened", "Disk full"}));
     EXPECT_EQ(ClipboardFrame::loading("Newer", "Disk full").detail, "Newer");
+}
+
+TEST(ClipboardFrame, TheNoticeLineSaysWhatTheFooterHasNoRoomFor) {
+    using Notice = ClipboardFrame::Notice;
+    const std::string off(ClipboardFrame::recordingOffText);
+    struct Case {
+        const char* name;
+        ClipboardFrame::State state;
+        std::optional<Notice> notice;
+    };
+    const std::vector<Case> cases{
+        {"nothing to say", {.isReady = true, .isEnabled = true, .totalCount = 2, .hasEntries = true}, std::nullopt},
+        {"the loading state says it itself", {.isReady = false, .notice = "Kept."}, std::nullopt},
+        {"where the old file went, over the onboarding", {.isReady = true, .notice = "Kept."},
+         Notice{"info.circle", "Kept.", false}},
+        {"why nothing is recorded",
+         {.isReady = true, .isEnabled = true, .totalCount = 2, .hasEntries = true, .recordingOff = "Read only."},
+         Notice{"pause.circle.fill", "Read only.", false}},
+        {"the notice first", {.isReady = true, .totalCount = 2, .notice = "Kept.", .recordingOff = "Read only."},
+         Notice{"info.circle", "Kept.", false}},
+        {"settings lost, entries stored",
+         {.isReady = true, .totalCount = 2, .hasEntries = true, .hasChosenRecording = false},
+         Notice{"pause.circle.fill", off, true}},
+        {"settings lost, entries stored, none matching a search",
+         {.isReady = true, .totalCount = 2, .hasChosenRecording = false}, Notice{"pause.circle.fill", off, true}},
+        {"settings lost, nothing stored: the onboarding offers it", {.isReady = true, .hasChosenRecording = false},
+         std::nullopt},
+        {"paused by the user", {.isReady = true, .totalCount = 2, .hasEntries = true}, std::nullopt},
+        {"turned on again", {.isReady = true, .isEnabled = true, .totalCount = 2, .hasChosenRecording = false},
+         std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClipboardFrame::notice(c.state), c.notice) << c.name;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/Kivo/Clipboard/ClipboardModelHarness.h"
 #include "tests/Kivo/ClipboardView/ClipboardViewWindow.h"
 #include "tests/Kivo/QmlWarnings.h"
+#include "Platform/Linux/PlistUserDefaults.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +20,8 @@ namespace {
 
 using test::ModelHarness;
 using test::Seed;
+using test::readFile;
+using test::writeFile;
 
 // Rows of lists and repeaters hang in the item tree only, not in the object tree.
 std::vector<QQuickItem*> itemTree(QQuickItem* root) {
@@ -51,16 +54,115 @@ TEST_F(ClipboardViewTest, AFailedStartStaysVisibleAfterTheNextOpening) {
     EXPECT_EQ(view->emptyState().detail, "");
     EXPECT_FALSE(view->offersSettings());
 
+    EXPECT_EQ(view->emptyTitle().toStdString(), "Opening history\u2026");
+
     harness.startOpen();
     EXPECT_FALSE(harness.model->status());
     EXPECT_EQ(view->content(), ClipboardFrame::Content::loading);
-    EXPECT_EQ(view->emptyTitle().toStdString(), "Opening history\u2026");
+    // Opening has ended: the heading no longer says it is under way.
+    EXPECT_EQ(view->emptyTitle().toStdString(), "History could not be opened");
     EXPECT_EQ(view->emptyState().detail, ClipboardError::errorDescription(ClipboardError::Case::storage));
     EXPECT_TRUE(view->offersSettings());
     int settings = 0;
     harness.model->onSettings = [&settings] { ++settings; };
     view->openSettings();
     EXPECT_EQ(settings, 1);
+}
+
+// A damaged file was kept aside: the history works, and the line above it says once where the old
+// file is.
+TEST_F(ClipboardViewTest, ADamagedHistoryOpensAfreshAndItsNoticeShowsOnce) {
+    harness.seed({Seed{.text = "alpha"}});
+    std::string bytes = readFile(harness.file);
+    std::fill(bytes.begin(), bytes.begin() + 4096, '\0');
+    writeFile(harness.file, bytes);
+    preferences.setEnabled(true);
+    make();
+    harness.startOpen();
+    EXPECT_EQ(view->content(), ClipboardFrame::Content::emptyList);
+    EXPECT_EQ(view->emptyTitle().toStdString(), "Nothing copied yet");
+    const std::string kept = (harness.file.parent_path() / "history.sqlite.damaged-2023-11-16T02-00-00").string();
+    EXPECT_NE(view->noticeText().toStdString().find(" at " + kept + ", "), std::string::npos)
+        << view->noticeText().toStdString();
+    EXPECT_EQ(view->noticeSymbol(), QStringLiteral("info.circle"));
+    EXPECT_FALSE(view->noticeOffersTurnOn());
+    harness.model->close();
+    harness.model->open(ClipboardModel::Mode::paste, std::nullopt);
+    EXPECT_TRUE(view->noticeText().isEmpty());
+}
+
+// The reason nothing is recorded is read whole on the line above the list; the footer, where it
+// was cut beside the key hints, keeps the count.
+TEST_F(ClipboardViewTest, TheReadOnlyReasonIsReadWholeAboveTheList) {
+    testing::QmlWarnings warnings;
+    harness.openedReadOnly = "Permission denied";
+    preferences.setEnabled(true);
+    make();
+    harness.startOpen({Seed{.text = "first"}, Seed{.text = "second"}});
+    harness.model->moves().move(1, false);
+    harness.settle();
+    const std::string reason = "Recording is off: the clipboard history can only be read (Permission denied).";
+    EXPECT_EQ(view->content(), ClipboardFrame::Content::history);
+    EXPECT_EQ(view->noticeText().toStdString(), reason);
+    EXPECT_EQ(view->panes()->footer().statusText, QStringLiteral("2 items"));
+
+    test::ClipboardViewWindow loaded;
+    ASSERT_NO_FATAL_FAILURE(loaded.load(*view, *harness.model, icons));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loaded.window));
+    QTest::qWait(100);
+    QQuickItem* text = itemNamed(loaded.frame, QStringLiteral("noticeText"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->property("text").toString().toStdString(), reason);
+    EXPECT_FALSE(text->property("truncated").toBool());
+    // Inside the panel, and the list below it.
+    const QRectF shown = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LE(shown.right(), 760);
+    QQuickItem* line = itemNamed(loaded.frame, QStringLiteral("clipboardNotice"));
+    ASSERT_TRUE(line);
+    EXPECT_GE(line->height(), text->height());
+    QQuickItem* list = itemNamed(loaded.frame, QStringLiteral("historyList"));
+    ASSERT_TRUE(list);
+    EXPECT_GE(list->mapToScene(QPointF(0, 0)).y(), shown.bottom());
+}
+
+// A settings file that could not be read at all is kept aside and Kivo starts with its defaults,
+// recording off. With entries already stored there is no onboarding, so the line above the list
+// says so and turns recording on, as the onboarding's button does.
+TEST_F(ClipboardViewTest, AfterTheSettingsWereLostTheHistoryOffersToTurnRecordingOn) {
+    const auto settingsFile = harness.folder.path() / "config/Kivo/defaults.plist";
+    std::filesystem::create_directories(settingsFile.parent_path());
+    {
+        PlistUserDefaults written(settingsFile);
+        ClipboardPreferences(written).setEnabled(true);
+    }
+    std::string plist = readFile(settingsFile);
+    ASSERT_GT(plist.size(), 32u);
+    // The trailer, which says where everything else is.
+    std::fill(plist.end() - 32, plist.end(), '\xff');
+    writeFile(settingsFile, plist);
+    PlistUserDefaults lost(settingsFile);
+    ClipboardPreferences reset(lost);
+    ASSERT_FALSE(reset.isEnabled());
+    view = test::makeClipboardView(harness, reset, icons);
+    harness.startOpen({Seed{.text = "first"}});
+
+    EXPECT_EQ(view->content(), ClipboardFrame::Content::history);
+    EXPECT_EQ(view->noticeText().toStdString(), "Recording is off, so new copies are not kept.");
+    EXPECT_TRUE(view->noticeOffersTurnOn());
+    QSignalSpy changes(view.get(), &ClipboardView::stateChanged);
+    view->turnOn();
+    EXPECT_TRUE(reset.isEnabled());
+    EXPECT_GT(changes.count(), 0);
+    EXPECT_TRUE(view->noticeText().isEmpty());
+    EXPECT_EQ(PlistUserDefaults(settingsFile).boolean("clipboard.enabled"), true);
+
+    // Turned off by the user, recording stays off quietly: the footer says it is paused.
+    reset.setEnabled(false);
+    EXPECT_TRUE(view->noticeText().isEmpty());
+    EXPECT_EQ(view->panes()->footer().statusText, QStringLiteral("Recording paused"));
+    view.reset();
 }
 
 TEST_F(ClipboardViewTest, OnboardingTurnsRecordingOnAndLeadsToTheEmptyList) {
