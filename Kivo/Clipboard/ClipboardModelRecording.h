@@ -65,6 +65,10 @@ public:
     const std::optional<std::string>& startError() const { return startError_; }
     // Why nothing is recorded although the store is open (it can only be read); none otherwise.
     const std::optional<std::string>& recordingOff() const { return recordingOff_; }
+    // What the monitor last said of a copy, such as why it was not recorded: copies are made while
+    // the history is hidden, so the opening that clears the status shows this again. None once a
+    // copy is saved.
+    const std::optional<std::string>& captureStatus() const { return captureStatus_; }
 
     static std::string recordingOffMessage(const std::string& reason);
 
@@ -84,6 +88,7 @@ private:
     bool isReady_ = false;
     std::optional<std::string> startError_;
     std::optional<std::string> recordingOff_;
+    std::optional<std::string> captureStatus_;
     // The clipboard's change count when start() was called: what changes after it is new.
     std::int64_t startCount_ = 0;
     std::unique_ptr<ClipboardModelMonitor> monitor_;
