@@ -153,7 +153,7 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
     list_.rewind();
     selecting_.reset();
     uses_.dismissCleanPreview();
-    setStatus(std::nullopt);
+    setStatus(recording_.captureStatus());
     preview_.clear();
     transfer_.removeDragFiles();
     uses_.dropCopied();

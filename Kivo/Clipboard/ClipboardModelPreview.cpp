@@ -101,7 +101,12 @@ void ClipboardModelPreview::load() {
     const ClipboardEntry* focused = host.selecting().focusedEntry();
     if (!image_.isNull()) setImage(QImage());
     setText(focused ? std::optional<std::string>(focused->text) : std::nullopt);
-    setFileURLs({});
+    // A file entry shown before has its files at once: the pane does not empty its list and make
+    // every row again while the store is asked.
+    const auto known = focused ? std::ranges::find(fileLists_, focused->id, &std::pair<Uuid, FileList>::first)
+                               : fileLists_.end();
+    const bool alone = host.selecting().selectedIDs() == std::vector<Uuid>{focused ? focused->id : Uuid()};
+    setFileURLs(known != fileLists_.end() && alone && services_.store.isOpen() ? *known->second : std::vector<Url>{});
     if (!services_.store.isOpen()) return;
 
     std::vector<Uuid> media;

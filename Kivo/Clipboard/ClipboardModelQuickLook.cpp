@@ -34,7 +34,9 @@ bool ClipboardModelQuickLook::isMedia(const ClipboardEntry& entry) {
 
 bool ClipboardModelQuickLook::canOpen() const {
     const ClipboardEntry* entry = services_.host.selecting().focusedEntry();
-    return entry && isMedia(*entry);
+    if (!entry) return false;
+    if (!focusIsMedia_ || focusIsMedia_->first != entry->id) focusIsMedia_ = {entry->id, isMedia(*entry)};
+    return focusIsMedia_->second;
 }
 
 void ClipboardModelQuickLook::toggle() {

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -65,6 +66,9 @@ private:
     void show();
 
     Services services_;
+    // canOpen() for the last focus, asked on every drawing of the footer: a file entry's text, which
+    // decides it, never changes, and a large folder's names it many thousand files.
+    mutable std::optional<std::pair<Uuid, bool>> focusIsMedia_;
     bool isOpen_ = false;
     std::map<Uuid, Url> files_;
     std::optional<std::filesystem::path> directory_;

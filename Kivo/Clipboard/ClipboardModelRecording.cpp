@@ -123,7 +123,9 @@ void ClipboardModelRecording::startMonitor(bool monitorsClipboard) {
             if (!alive.expired()) services_.recorded();
         };
         monitor_->onStatus = [this, alive](std::optional<std::string> message) {
-            if (!alive.expired()) services_.host.setStatus(std::move(message));
+            if (alive.expired()) return;
+            captureStatus_ = message;
+            services_.host.setStatus(std::move(message));
         };
         monitor_->start();
     }

@@ -67,6 +67,10 @@ public:
     const std::optional<std::string>& startError() const { return startError_; }
     // Why nothing is recorded although the store is open (it can only be read); none otherwise.
     const std::optional<std::string>& recordingOff() const { return recordingOff_; }
+    // What the monitor last said of a copy, such as why it was not recorded: copies are made while
+    // the history is hidden, so the opening that clears the status shows this again. None once a
+    // copy is saved.
+    const std::optional<std::string>& captureStatus() const { return captureStatus_; }
 
     // What the user is told once about the history file: where the old history is, when the file
     // could not be used and a new one was started. Kept until the history was shown with it.
@@ -93,6 +97,7 @@ private:
     std::optional<std::string> startError_;
     std::optional<std::string> recordingOff_;
     std::optional<std::string> notice_;
+    std::optional<std::string> captureStatus_;
     // The clipboard's change count when start() was called: what changes after it is new.
     std::int64_t startCount_ = 0;
     std::unique_ptr<ClipboardModelMonitor> monitor_;

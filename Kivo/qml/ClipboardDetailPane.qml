@@ -246,18 +246,21 @@ Item {
                     width: fileList.availableWidth
                     spacing: 8
 
+                    // By count: the pane is a new value on every change of the history, and a list
+                    // model would make every row anew each time.
                     Repeater {
-                        model: root.pane.files
+                        model: root.pane.files.length
                         delegate: Column {
                             id: file
-                            required property var modelData
+                            required property int index
+                            readonly property var row: root.pane.files[index] ?? {name: "", folder: ""}
                             width: fileList.availableWidth
                             spacing: 2
 
                             Text {
                                 objectName: "detailFileName"
                                 width: parent.width
-                                text: file.modelData.name
+                                text: file.row.name
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WrapAnywhere
                                 maximumLineCount: 2
@@ -269,7 +272,7 @@ Item {
 
                             Text {
                                 width: parent.width
-                                text: file.modelData.folder
+                                text: file.row.folder
                                 textFormat: Text.PlainText
                                 elide: Text.ElideMiddle
                                 maximumLineCount: 1

@@ -282,6 +282,26 @@ TEST(ClipboardModelLifecycle, ANewCopyRefreshesTheListAndTheFigures) {
     EXPECT_EQ(h.model->status(), std::nullopt);
 }
 
+// A copy is made while the history is hidden: why it was not recorded is still there when the
+// history opens, and every opening after, until a copy is saved.
+TEST(ClipboardModelLifecycle, WhyACopyWasNotRecordedOutlastsTheOpeningsUntilTheNextSave) {
+    ModelHarness h;
+    h.startOpen({{"alpha"}});
+    h.model->close();
+    const std::string tooLarge = "This copy of more than 812345 files is too large for the clipboard history.";
+    h.monitor->onStatus(tooLarge);
+    for (int opening = 0; opening < 2; ++opening) {
+        h.model->open(ClipboardModel::Mode::paste, std::nullopt);
+        h.settle();
+        EXPECT_EQ(h.model->status(), tooLarge);
+        h.model->close();
+    }
+    h.monitor->onStatus(std::nullopt);
+    h.model->open(ClipboardModel::Mode::paste, std::nullopt);
+    h.settle();
+    EXPECT_EQ(h.model->status(), std::nullopt);
+}
+
 TEST(ClipboardModelLifecycle, ResultsArrivingAfterTheModelIsGoneAreDropped) {
     ModelHarness h;
     h.model->recording().start(std::nullopt, true);

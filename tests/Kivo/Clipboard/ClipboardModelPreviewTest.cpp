@@ -5,6 +5,8 @@
 #include "Kivo/Clipboard/ClipboardImageProvider.h"
 #include "Kivo/Clipboard/ClipboardQuickLook.h"
 
+#include <QSignalSpy>
+
 #include <sys/stat.h>
 
 namespace kivo::test {
@@ -132,7 +134,8 @@ TEST(ClipboardModelPreview, ThumbnailsAreDecodedOnceAndDroppedWithDeletions) {
     EXPECT_EQ(h.model->status(), std::string(ClipboardError::errorDescription(ClipboardError::Case::storage)));
 }
 
-// A copy of a large folder is read and decoded from the store once, not on every opening.
+// A copy of a large folder is read and decoded from the store once, not on every opening, and its
+// list stays in place meanwhile (the detail pane would make every row again).
 TEST(ClipboardModelPreview, AFileEntrysFilesAreReadOnceAcrossOpenings) {
     ModelHarness h;
     std::vector<std::string> paths;
@@ -144,6 +147,7 @@ TEST(ClipboardModelPreview, AFileEntrysFilesAreReadOnceAcrossOpenings) {
     ASSERT_EQ(h.model->preview().fileURLs().size(), 300u);
     const auto reads = std::ranges::count(h.store->payloadReads, files);
     EXPECT_GE(reads, 1);
+    QSignalSpy changes(&h.model->preview(), &ClipboardModelPreview::fileURLsChanged);
     for (int opening = 0; opening < 3; ++opening) {
         h.model->close();
         h.model->open(ClipboardModel::Mode::paste, std::nullopt);
@@ -151,6 +155,7 @@ TEST(ClipboardModelPreview, AFileEntrysFilesAreReadOnceAcrossOpenings) {
         EXPECT_EQ(h.model->preview().fileURLs().size(), 300u);
     }
     EXPECT_EQ(std::ranges::count(h.store->payloadReads, files), reads);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST(ClipboardQuickLook, FilesAreNamedFromOurTypeTableInFreshOwnerOnlyFolders) {
