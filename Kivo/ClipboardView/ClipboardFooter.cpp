@@ -37,9 +37,8 @@ ClipboardFooter::Status ClipboardFooter::status(const State& state, const std::s
     if (state.copiedCount > 0)
         return {StatusKind::copied,
                 state.copiedCount == 1 ? "Copied" : std::to_string(state.copiedCount) + " items copied"};
-    if (state.status) return {StatusKind::message, *state.status};
-    // A history that can only be read says why on the line above the content, where it is read
-    // whole; beside the key hints it would be cut.
+    // Messages, and why a history that can only be read records nothing, are said on the line
+    // above the content, where they are read whole; beside the key hints they would be cut.
     if (!state.isEnabled && state.totalCount != 0 && !state.recordingOff)
         return {StatusKind::paused, "Recording paused"};
     if (state.selectionCount > 0) return {StatusKind::selected, std::to_string(state.selectionCount) + " selected"};

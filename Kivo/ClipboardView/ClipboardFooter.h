@@ -22,7 +22,6 @@ struct ClipboardFooter {
         bool isBusy = false;
         bool isRenaming = false;
         std::size_t copiedCount = 0;
-        std::optional<std::string> status = std::nullopt;
         std::int64_t totalCount = 0;
         bool canQuickLook = false;
         bool isEnabled = true;
@@ -44,7 +43,7 @@ struct ClipboardFooter {
         friend bool operator==(const Hint&, const Hint&) = default;
     };
 
-    enum class StatusKind { copied, message, paused, selected, none, count };
+    enum class StatusKind { copied, paused, selected, none, count };
     struct Status {
         StatusKind kind = StatusKind::none;
         std::string text;

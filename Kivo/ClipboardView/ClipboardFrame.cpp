@@ -53,6 +53,7 @@ std::optional<ClipboardFrame::Notice> ClipboardFrame::notice(const State& state)
     // Before the store opens, or when it did not, the content itself says why.
     if (content(state) == Content::loading) return std::nullopt;
     if (state.notice) return Notice{"info.circle", *state.notice, false};
+    if (state.status && !state.status->empty()) return Notice{"info.circle", *state.status, false};
     if (state.recordingOff) return Notice{"pause.circle.fill", *state.recordingOff, false};
     // With nothing stored the onboarding offers it already.
     if (!state.isEnabled && !state.hasChosenRecording && state.totalCount > 0)

@@ -34,6 +34,8 @@ struct ClipboardFrame {
         bool isRenaming = false;
         // What the history says once about its file (where the old one went).
         std::optional<std::string> notice = std::nullopt;
+        // What the last action or copy reported (a copy too large, a full store).
+        std::optional<std::string> status = std::nullopt;
         // Why nothing is recorded although recording is on: the file can only be read.
         std::optional<std::string> recordingOff = std::nullopt;
         // Recording is off by the user's choice, not because the settings were lost.
@@ -65,7 +67,7 @@ struct ClipboardFrame {
     // error that kept the store from opening stays. Once opening failed, the title says so.
     static EmptyState loading(const std::optional<std::string>& status, const std::optional<std::string>& startError);
     // A line above the content that is read whole, where the footer has no room: what the user
-    // must know about the history file, why nothing is recorded, or that recording is off although
+    // must know about the history file, what the last action or copy reported, why nothing is recorded, or that recording is off although
     // nobody turned it off (the settings were lost), with the way to turn it on.
     struct Notice {
         std::string symbol;

@@ -80,6 +80,7 @@ ClipboardFrame::State ClipboardView::frameState() const {
             .isSearching = model.list().isSearching(),
             .isRenaming = model.renaming().isRenaming(),
             .notice = model.recording().notice(),
+            .status = model.status(),
             .recordingOff = model.recording().recordingOff(),
             .hasChosenRecording = services_.preferences.hasChosenRecording()};
 }

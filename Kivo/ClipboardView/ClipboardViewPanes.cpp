@@ -155,7 +155,6 @@ ClipboardFooter::State ClipboardViewPanes::footerState() const {
             .isBusy = model.isBusy(),
             .isRenaming = model.renaming().isRenaming(),
             .copiedCount = model.uses().copiedIDs().size(),
-            .status = model.status(),
             .totalCount = model.usage().totalCount(),
             .canQuickLook = model.quickLook().canOpen(),
             .isEnabled = services_.preferences.isEnabled(),
@@ -165,7 +164,6 @@ ClipboardFooter::State ClipboardViewPanes::footerState() const {
 std::string_view ClipboardViewPanes::statusSymbol(ClipboardFooter::StatusKind kind) {
     switch (kind) {
     case ClipboardFooter::StatusKind::copied: return "checkmark.circle.fill";
-    case ClipboardFooter::StatusKind::message: return "info.circle";
     case ClipboardFooter::StatusKind::paused: return "pause.circle.fill";
     case ClipboardFooter::StatusKind::selected:
     case ClipboardFooter::StatusKind::count:
@@ -185,7 +183,6 @@ ClipboardFooterBarState ClipboardViewPanes::footer() const {
     switch (status.kind) {
     case ClipboardFooter::StatusKind::copied: footer.tone = Tone::Accent; break;
     case ClipboardFooter::StatusKind::selected: footer.tone = Tone::Accent; break;
-    case ClipboardFooter::StatusKind::message: footer.tone = Tone::Plain; break;
     case ClipboardFooter::StatusKind::paused:
         footer.tone = Tone::Paused;
         footer.opensSettings = true;

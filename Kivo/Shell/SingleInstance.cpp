@@ -2,12 +2,16 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVariant>
 
 #include <cstdlib>
 #include <string_view>
 #include <thread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace kivo {
 
@@ -53,7 +57,9 @@ SingleInstance::SingleInstance(Paths paths, QObject* parent)
     : QObject(parent), paths_(std::move(paths)), lock_(paths_.lockFile) {}
 
 // Closing the server removes its socket file, so the next launch listens at once.
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (folderWatch_ >= 0) ::close(folderWatch_);
+}
 
 std::filesystem::path SingleInstance::runtimeFolder(const std::optional<std::string>& xdgRuntimeDir) {
     const char* tmpDir = std::getenv("TMPDIR");
@@ -116,14 +122,43 @@ bool SingleInstance::listen() {
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
     relisten_ = new QTimer(this);
     connect(relisten_, &QTimer::timeout, this, &SingleInstance::relistenIfClosed);
-    relisten_->start(relistenInterval);
+    if (!watchSocketFile()) relisten_->start(relistenInterval);
     return true;
+}
+
+bool SingleInstance::watchSocketFile() {
+    folderWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (folderWatch_ < 0) return false;
+    if (::inotify_add_watch(folderWatch_, folder().c_str(), IN_DELETE | IN_MOVED_FROM) < 0) {
+        ::close(folderWatch_);
+        folderWatch_ = -1;
+        return false;
+    }
+    folderChanges_ = new QSocketNotifier(folderWatch_, QSocketNotifier::Read, this);
+    connect(folderChanges_, &QSocketNotifier::activated, this, &SingleInstance::socketFolderChanged);
+    relisten_->setSingleShot(true);
+    return true;
+}
+
+void SingleInstance::socketFolderChanged() {
+    const std::string socketName = socketPath().filename().string();
+    bool socketGone = false;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length;
+    while ((length = ::read(folderWatch_, buffer, sizeof buffer)) > 0)
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && socketName == event->name) socketGone = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    if (socketGone && !stopped_) relisten_->start(relistenDelay);
 }
 
 void SingleInstance::relistenIfClosed() {
     if (stopped_ || server_->isListening()) return;
     // No removeServer here: a socket file at the path now belongs to another Kivo, and stays.
-    server_->listen(qtPath(socketPath()));
+    // Descriptors may still be short; a watched listener is then tried again until it opens.
+    if (!server_->listen(qtPath(socketPath())) && folderWatch_ >= 0) relisten_->start(relistenInterval);
 }
 
 void SingleInstance::accept() {

@@ -18,6 +18,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
 
 namespace kivo {
@@ -50,9 +51,12 @@ public:
     // Connections held at once; more are closed on arrival, so a flood cannot use up descriptors.
     static constexpr int maximumConnections = 16;
     // Qt closes the listener, and removes its socket file, when a connection cannot be accepted
-    // (descriptors run out) and says nothing; this often it is checked and opened again, seldom
-    // enough that a resting Kivo does not wake for it.
+    // (descriptors run out) and says nothing. The file's removal is watched, so a resting Kivo
+    // never wakes for it; this often a listener that could not open again is tried again (and the
+    // listener looked at, where the folder cannot be watched).
     static constexpr std::chrono::milliseconds relistenInterval{10000};
+    // From the removal to the first try: descriptors that just ran out are seldom back at once.
+    static constexpr std::chrono::milliseconds relistenDelay{1000};
 
     explicit SingleInstance(Paths paths, QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -97,6 +101,9 @@ private:
     void read(QLocalSocket* socket);
     void finish(QLocalSocket* socket);
     void relistenIfClosed();
+    // Whether the socket file's removal is watched; without, the listener is looked at on a timer.
+    bool watchSocketFile();
+    void socketFolderChanged();
 
     Paths paths_;
     InstanceLock lock_;
@@ -104,6 +111,8 @@ private:
     std::optional<Outcome> outcome_;
     QLocalServer* server_ = nullptr;
     QTimer* relisten_ = nullptr;
+    int folderWatch_ = -1;  // inotify descriptor on the socket's folder
+    QSocketNotifier* folderChanges_ = nullptr;
     bool stopped_ = false;
     int held_ = 0;
 };

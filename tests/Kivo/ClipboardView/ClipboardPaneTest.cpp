@@ -148,16 +148,13 @@ TEST(ClipboardFooterStatus, CasesOneToSix) {
         S status;
     };
     const std::vector<Case> cases{
-        {"1: one copied outranks all", {.selectionCount = 2, .copiedCount = 1, .status = "Oops", .isEnabled = false},
+        {"1: one copied outranks all", {.selectionCount = 2, .copiedCount = 1, .isEnabled = false},
          {K::copied, "Copied"}},
         {"1: several copied", {.copiedCount = 3}, {K::copied, "3 items copied"}},
-        {"2: message", {.selectionCount = 2, .status = "Paste failed.", .totalCount = 9}, {K::message, "Paste failed."}},
         {"3: paused hides the count", {.selectionCount = 2, .totalCount = 9, .isEnabled = false},
          {K::paused, "Recording paused"}},
         {"a history that can only be read leaves the reason to the line above the list",
          {.totalCount = 9, .recordingOff = "Recording is off: the history can only be read."}, {K::count, "12,345 items"}},
-        {"2: a message outranks it", {.status = "Paste failed.", .totalCount = 9, .recordingOff = "Recording is off."},
-         {K::message, "Paste failed."}},
         {"4: selected", {.selectionCount = 2, .totalCount = 9}, {K::selected, "2 selected"}},
         {"5: off and empty", {.isEnabled = false}, {K::none, ""}},
         {"6: one item", {.totalCount = 1}, {K::count, "1 item"}},

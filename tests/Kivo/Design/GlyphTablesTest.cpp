@@ -53,8 +53,11 @@ std::vector<std::string> clipboardSymbolNames() {
     for (ClipboardFilter filter : allClipboardFilters)
         for (std::string_view query : {"", "x"}) add(ClipboardFrame::emptyList(query, filter).symbol);
     using Status = ClipboardFooter::StatusKind;
-    for (Status status : {Status::copied, Status::message, Status::paused, Status::selected, Status::none, Status::count})
+    for (Status status : {Status::copied, Status::paused, Status::selected, Status::none, Status::count})
         add(ClipboardViewPanes::statusSymbol(status));
+    for (const ClipboardFrame::State& state : {ClipboardFrame::State{.isReady = true, .status = "x"},
+                                               ClipboardFrame::State{.isReady = true, .recordingOff = "x"}})
+        add(ClipboardFrame::notice(state)->symbol);
     return names;
 }
 

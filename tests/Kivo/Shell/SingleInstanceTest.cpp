@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -387,6 +388,19 @@ TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= 24; }));
     EXPECT_EQ(closed(), 24);
     for (int fd : clients) ::close(fd);
+}
+
+TEST_F(SingleInstanceTest, AListeningKivoArmsNoTimerAtRest) {
+    SingleInstance first(paths());
+    int shown = 0;
+    first.onShowRequested = [&] { ++shown; };
+    ASSERT_EQ(first.start(), Outcome::listening);
+    for (const QTimer* timer : first.findChildren<QTimer*>()) EXPECT_FALSE(timer->isActive());
+
+    // Still there for later launches.
+    SingleInstance later(paths());
+    EXPECT_EQ(later.start(), Outcome::askedRunning);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }
 
 TEST_F(SingleInstanceTest, GuardComesBackAfterDescriptorsRanOut) {
