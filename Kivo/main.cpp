@@ -7,6 +7,7 @@
 #include "Kivo/App/RendererChoice.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Runner/Log.h"
+#include "Kivo/Shell/EndLog.h"
 #include "Kivo/Shell/ExitDeadline.h"
 #include "Kivo/Shell/LaunchUsage.h"
 #include "Kivo/Shell/QtOwnEventLoop.h"
@@ -76,8 +77,14 @@ int main(int argc, char** argv) {
         .lockFile = InstanceLock::defaultFile(fromEnvironment("XDG_DATA_HOME"), fromEnvironment("HOME")),
     };
     const std::vector<std::string> launchArguments(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+    // One sink for the process: syslog keeps one identity per process.
+    const auto logSink = std::make_shared<SyslogSink>();
+    const Logger lifeLog(logSink, std::string(Log::subsystem), "app");
     // A shortcut's `kivo --toggle` to a running Kivo ends here, without the cost of starting Qt.
-    if (!isTestHost && SingleInstance::askRunningBeforeQt(instancePaths, launchArguments)) return 0;
+    if (!isTestHost && SingleInstance::askRunningBeforeQt(instancePaths, launchArguments)) {
+        lifeLog.info("this launch went to the running Kivo, which read it");
+        return 0;
+    }
 
     // In a Wayland session Kivo's windows and clipboard reader run on XWayland.
     const DesktopSession session = DesktopSession::fromProcessEnvironment();
@@ -124,7 +131,10 @@ int main(int argc, char** argv) {
     SingleInstance instance(instancePaths);
     // A second launch only brings the running Kivo forward; one during a quit waits for it to end.
     const auto outcome = isTestHost ? SingleInstance::Outcome::unavailable : instance.start(launchArguments);
-    if (outcome == SingleInstance::Outcome::askedRunning) return 0;
+    if (outcome == SingleInstance::Outcome::askedRunning) {
+        lifeLog.notice("this launch went to the running Kivo, which came up while it waited for the instance lock");
+        return 0;
+    }
     if (outcome == SingleInstance::Outcome::unanswered) {
         const std::string refusal = instance.refusal();
         std::fprintf(stderr, "%s\n", refusal.c_str());
@@ -137,8 +147,11 @@ int main(int argc, char** argv) {
 
     if (const auto notice = session.notice()) std::fprintf(stderr, "%s\n", notice->c_str());
 
+    EndLog endLog(lifeLog);
     panelEngine.answerLoader();
-    LinuxBackends backends;
+    LinuxBackends::Options backendOptions;
+    backendOptions.logSink = logSink;
+    LinuxBackends backends(std::move(backendOptions));
     if (instanceNotice)
         Logger(backends.logSink, std::string(Log::subsystem), "instance").info("%{public}s", *instanceNotice);
     backends.attachDesktop(application);
@@ -146,6 +159,7 @@ int main(int argc, char** argv) {
     // The clipboard history needs an X server to read the clipboard from and paste into.
     if (!isTestHost) backends.openClipboardHistory();
     AppDelegate::Services services = backends.appServices(std::move(arguments), isTestHost);
+    services.shell.quit = [&endLog](const std::string& why) { endLog.quit(why); };
     panelEngine.answerLoader();
     if (panelEngine.engine && !services.windows.makePanelWindow)
         services.windows.makePanelWindow = [&panelEngine](PanelContent content) {
@@ -165,10 +179,8 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);
     application.exec();
     // Ctrl+Q ends Kivo within a second whatever it holds; see ExitDeadline.
-    quitDeadline.emplace(quitLimit, [] {
-        std::fflush(nullptr);
-        ::_exit(0);
-    });
+    quitDeadline.emplace(quitLimit, endLog.deadline(quitLimit));
     backends.stopClipboardHistory();
-    return 0;
+    endLog.ended();
+    return endLog.exitStatus();
 }

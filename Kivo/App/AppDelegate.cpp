@@ -21,6 +21,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
+#include <utility>
+
 namespace kivo {
 
 namespace {
@@ -78,6 +80,7 @@ AppModel::Services AppDelegate::modelServices() {
 void AppDelegate::applicationDidFinishLaunching() {
     if (services_.launch.testHost) {
         guard_ = new TestHostGuard(this);
+        answerEarlyLaunches();
         return;
     }
 
@@ -128,6 +131,19 @@ void AppDelegate::applicationDidFinishLaunching() {
         self->icons_->readStockIcons();
         self->icons_->releasePreloads();
     });
+    answerEarlyLaunches();
+}
+
+void AppDelegate::quit(const std::string& why) {
+    if (services_.shell.quit)
+        services_.shell.quit(why);
+    else
+        QCoreApplication::quit();
+}
+
+void AppDelegate::answerEarlyLaunches() {
+    launched_ = true;
+    for (const std::vector<std::string>& arguments : std::exchange(earlyLaunches_, {})) applicationOpenArguments(arguments);
 }
 
 void AppDelegate::makeShell() {
@@ -164,12 +180,18 @@ void AppDelegate::makeShell() {
                 [self] {
                     if (self) self->showSettings();
                 },
+            .quit =
+                [self] {
+                    if (self) self->quit("Quit in the tray menu");
+                },
         });
 }
 
 void AppDelegate::wirePanel() {
     QPointer<AppDelegate> self(this);
-    panel_->keys().onQuit = [] { QCoreApplication::quit(); };
+    panel_->keys().onQuit = [self] {
+        if (self) self->quit("Ctrl+Q in the panel");
+    };
     panel_->onPresent = [self] {
         if (self) self->telemetry_->launcherOpened();
     };
@@ -546,18 +568,31 @@ CompanionWindow& AppDelegate::companion() {
             .assistantFolder = AssistantSetup::settingsFolder(services_.model.base.userFolders).string(),
         },
         std::move(callbacks), activation_, makeHost);
-    companion_->onQuit = [] { QCoreApplication::quit(); };
+    companion_->onQuit = [self] {
+        if (self) self->quit("Ctrl+Q in the settings window");
+    };
     return *companion_;
 }
 
 void AppDelegate::showSettings() { companion().show(); }
 
 bool AppDelegate::applicationShouldHandleReopen() {
+    // Before the launch the window would miss the shortcuts and the panel it shows.
+    if (!launched_) {
+        earlyLaunches_.push_back({});
+        return false;
+    }
     showSettings();
     return false;
 }
 
 void AppDelegate::applicationOpenArguments(const std::vector<std::string>& arguments) {
+    // A `kivo --toggle` that reached this Kivo before its panel was made would otherwise find
+    // nothing to toggle and open the settings, as a plain second start does.
+    if (!launched_) {
+        earlyLaunches_.push_back(arguments);
+        return;
+    }
     const LaunchArguments launch(arguments);
     const OpeningAction action = OpeningAction::choose(launch.welcome, launch);
     if (action.kind == OpeningAction::Kind::nothing || !panel_) {

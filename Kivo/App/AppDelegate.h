@@ -117,6 +117,9 @@ public:
             bool loginItemsAvailable = true;
             // Called once the assistant's key and token are held in memory, with the assistant's log.
             std::function<void(const Logger&)> secretsLoaded = {};
+            // Ends Kivo, saying why (Ctrl+Q, the tray menu, the settings window); none ends the
+            // event loop without a word.
+            std::function<void(const std::string& why)> quit = {};
         };
         // The clipboard history; none where the clipboard cannot be watched (a test host, no X11).
         struct Clipboard {
@@ -194,7 +197,8 @@ public:
     // Kivo was launched again while it runs: as "Settings". Returns false, as it shows no other window.
     bool applicationShouldHandleReopen();
     // Kivo was launched again with `arguments` (the full vector): what they ask for opens as at a
-    // first launch, and a launch that asks for nothing is a reopen.
+    // first launch, and a launch that asks for nothing is a reopen. Either, arriving while this
+    // Kivo's own launch is still under way (two starts at once), waits for it to finish.
     void applicationOpenArguments(const std::vector<std::string>& arguments);
     // The clipboard history's settings buttons and the launcher's file-access review: the panel
     // starts hiding, and the window comes up on the Clipboard or the Privacy section.
@@ -220,10 +224,16 @@ private:
     // A picker or dialog of the search model or the history starts (true) or ends holding the
     // panel open; at the end a shown panel takes the keyboard back.
     void protectionChanged(bool protect);
+    // The launch is done: later launches are answered from now on, those held first.
+    void answerEarlyLaunches();
+    void quit(const std::string& why);
 
     Services services_;
     TestHostGuard* guard_ = nullptr;
     std::optional<LaunchArguments> launchArguments_;
+    bool launched_ = false;
+    // Later launches that arrived before the launch had finished, in order; none after it.
+    std::vector<std::vector<std::string>> earlyLaunches_;
     std::optional<OpeningAction> openingAction_;
     // Before the app model, whose search model reports usage to it; started at the launch.
     std::unique_ptr<TelemetryService> telemetry_;

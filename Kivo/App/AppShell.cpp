@@ -90,7 +90,9 @@ void AppShell::installStatusItem() {
     statusItem_->onCheckForUpdates = [self] {
         if (self && self->updater_) self->updater_->checkForUpdates();
     };
-    statusItem_->onQuit = [] { QCoreApplication::quit(); };
+    statusItem_->onQuit = [self] {
+        if (self) self->actions_.quit();
+    };
 }
 
 } // namespace kivo

@@ -45,6 +45,7 @@ public:
         std::function<void()> showClipboard;
         std::function<void()> showLauncher;
         std::function<void()> showSettings;
+        std::function<void()> quit;
     };
 
     // Registers both shortcuts, reporting one another program holds.

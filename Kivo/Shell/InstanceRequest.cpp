@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+#include <system_error>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -121,15 +123,31 @@ std::optional<std::string> InstanceRequest::notice(const Place& place) {
                          : std::string("until then a later launch cannot reach the running Kivo"));
 }
 
+std::string InstanceRequest::socketName(const std::filesystem::path& lockFile) {
+    // One name for every spelling of the same file (a linked HOME, a trailing slash).
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(lockFile, error);
+    if (error) resolved = lockFile.lexically_normal();
+    // FNV-1a: fixed across builds and processes, unlike std::hash.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char byte : resolved.string()) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "instance-%016llx.socket", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 bool InstanceRequest::send(const std::filesystem::path& runtimeFolder,
-                           const std::filesystem::path& fallbackRuntimeFolder,
+                           const std::filesystem::path& fallbackRuntimeFolder, const std::filesystem::path& lockFile,
                            const std::vector<std::string>& arguments) {
     for (const auto* base : {&runtimeFolder, &fallbackRuntimeFolder}) {
         if (base == &fallbackRuntimeFolder && fallbackRuntimeFolder == runtimeFolder) break;
         const std::filesystem::path folder = *base / folderName;
         // Nothing listens where nothing is, or where others could have put the socket.
         if (folderProblem(*base, false, false) || folderProblem(folder, true, false)) continue;
-        if (sendTo(folder / socketName, arguments)) return true;
+        if (sendTo(folder / socketName(lockFile), arguments)) return true;
     }
     return false;
 }
@@ -158,6 +176,19 @@ bool InstanceRequest::sendTo(const std::filesystem::path& socketPath, const std:
         else if (written < 0 && errno == EINTR) continue;
         else if (written < 0 && errno == EAGAIN) sent = waitFor(fd, POLLOUT, deadline);
         else sent = false;
+    }
+    // The request ends here; the listener closes once it has read it.
+    if (sent) sent = ::shutdown(fd, SHUT_WR) == 0;
+    while (sent) {
+        if (!waitFor(fd, POLLIN, deadline)) {
+            sent = false;
+            break;
+        }
+        char answer[64];
+        const ssize_t got = ::recv(fd, answer, sizeof answer, 0);
+        if (got == 0) break;  // closed in order: the request was read
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got < 0) sent = false;  // reset: closed with the request unread
     }
     ::close(fd);
     return sent;

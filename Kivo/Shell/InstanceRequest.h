@@ -19,12 +19,16 @@ struct InstanceRequest {
     // A longer request is refused as a whole.
     static constexpr std::size_t maximumRequestBytes = 16 * 1024;
     static constexpr std::string_view folderName = "Kivo";
-    static constexpr std::string_view socketName = "instance.socket";
     // How long a launch waits for the running Kivo, and a connection may take to send its request.
     static constexpr std::chrono::milliseconds answerTimeout{2000};
 
     // What a launch with `arguments` (without the program path) sends.
     static std::string message(const std::vector<std::string>& arguments);
+
+    // The socket's file name, which belongs to the Kivo that holds `lockFile`: Kivos of other
+    // data folders (other HOMEs of one user) may share the runtime or the temporary folder, and
+    // must neither take each other's launches nor replace each other's socket.
+    static std::string socketName(const std::filesystem::path& lockFile);
 
     // $XDG_RUNTIME_DIR when it is an absolute path, else the temporary folder ($TMPDIR or /tmp),
     // where a per-user folder name keeps users apart.
@@ -55,14 +59,14 @@ struct InstanceRequest {
     // The one line that tells the user about `place`'s problem; none when there is none.
     static std::optional<std::string> notice(const Place& place);
 
-    // Sends the request to a Kivo listening below `runtimeFolder` (or the fallback folder), and
-    // says whether one took it. Makes no folder.
+    // Sends the request to the Kivo of `lockFile` listening below `runtimeFolder` (or the fallback
+    // folder), and says whether it took it. Makes no folder.
     static bool send(const std::filesystem::path& runtimeFolder, const std::filesystem::path& fallbackRuntimeFolder,
-                     const std::vector<std::string>& arguments);
-    static bool send(const std::filesystem::path& runtimeFolder, const std::vector<std::string>& arguments) {
-        return send(runtimeFolder, runtimeFolder, arguments);
-    }
-    // Sends the request to the socket at `socketPath`.
+                     const std::filesystem::path& lockFile, const std::vector<std::string>& arguments);
+    // Sends the request to the socket at `socketPath` and waits, up to answerTimeout, for the
+    // listener to close the connection. Only an orderly close means it read the request: a Kivo
+    // that quits, or one that never accepts, closes with the request unread, which resets the
+    // connection, and that launch must then start Kivo itself rather than count it delivered.
     static bool sendTo(const std::filesystem::path& socketPath, const std::vector<std::string>& arguments);
 };
 

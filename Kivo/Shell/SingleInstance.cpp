@@ -50,7 +50,7 @@ std::vector<std::string> splitArguments(std::string_view rest) {
 } // namespace
 
 bool SingleInstance::askRunningBeforeQt(const Paths& paths, const std::vector<std::string>& arguments) {
-    return InstanceRequest::send(paths.runtimeFolder, paths.fallbackRuntimeFolder, arguments);
+    return InstanceRequest::send(paths.runtimeFolder, paths.fallbackRuntimeFolder, paths.lockFile, arguments);
 }
 
 SingleInstance::SingleInstance(Paths paths, QObject* parent)

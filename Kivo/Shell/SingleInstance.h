@@ -46,7 +46,6 @@ public:
     // The size of the request that passes `arguments` (without the program path).
     static std::size_t requestBytes(const std::vector<std::string>& arguments);
     static constexpr std::string_view folderName = InstanceRequest::folderName;
-    static constexpr std::string_view socketName = InstanceRequest::socketName;
     static constexpr std::chrono::milliseconds answerTimeout = InstanceRequest::answerTimeout;
     // Connections held at once; more are closed on arrival, so a flood cannot use up descriptors.
     static constexpr int maximumConnections = 16;
@@ -93,7 +92,7 @@ public:
     // The folder that holds the socket: the runtime folder's, or the fallback's once start()
     // found the first unusable.
     std::filesystem::path folder() const;
-    std::filesystem::path socketPath() const { return folder() / socketName; }
+    std::filesystem::path socketPath() const { return folder() / InstanceRequest::socketName(paths_.lockFile); }
 
 private:
     bool listen();

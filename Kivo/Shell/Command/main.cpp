@@ -1,6 +1,7 @@
 // The `kivo` command that users and shortcuts run. A later launch goes to the running Kivo with
 // plain system calls, since loading Qt alone takes longer than a shortcut may; any other launch
 // becomes the app program beside this one, with the same arguments. No Qt is linked here.
+#include "Kivo/Shell/InstanceLock.h"
 #include "Kivo/Shell/InstanceRequest.h"
 #include "Kivo/Shell/LaunchUsage.h"
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -27,8 +29,14 @@ int main(int argc, char** argv) {
     // Only a launch the app would pass on is sent; help, misuse and a test host are the app's to answer.
     const std::filesystem::path runtime = InstanceRequest::runtimeFolder();
     const std::filesystem::path fallback = InstanceRequest::temporaryRuntimeFolder();
+    const auto environment = [](const char* name) -> std::optional<std::filesystem::path> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::filesystem::path>(value) : std::nullopt;
+    };
+    // The running Kivo of this data folder, not one of another HOME that shares the runtime folder.
+    const std::filesystem::path lockFile = InstanceLock::defaultFile(environment("XDG_DATA_HOME"), environment("HOME"));
     if (argc > 0 && !std::getenv("KIVO_TEST_HOST") && LaunchUsage::check(arguments).verdict == LaunchUsage::Verdict::launch &&
-        InstanceRequest::send(runtime, fallback, {arguments.begin() + 1, arguments.end()})) {
+        InstanceRequest::send(runtime, fallback, lockFile, {arguments.begin() + 1, arguments.end()})) {
         // Reached in the fallback folder: the user learns why, and how to mend it, at every launch.
         if (const auto notice = InstanceRequest::notice(InstanceRequest::place(runtime, fallback)))
             std::fprintf(stderr, "%s\n", notice->c_str());

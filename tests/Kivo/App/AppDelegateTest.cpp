@@ -48,6 +48,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -107,7 +108,8 @@ protected:
         };
     }
 
-    std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false) {
+    std::unique_ptr<AppDelegate> launch(std::vector<std::string> arguments, bool testHost = false,
+                                        bool finishLaunching = true) {
         AppDelegate::Services services = backends.appServices(std::move(arguments));
         services.launch.testHost = testHost;
         services.windows.makePanelWindow = [this](PanelContent given) {
@@ -136,7 +138,7 @@ protected:
         services.model.search.chooseFolders = chooseFolders;
         services.shell.secretsLoaded = [this](const Logger&) { ++secretsLoaded; };
         auto delegate = std::make_unique<AppDelegate>(std::move(services));
-        delegate->applicationDidFinishLaunching();
+        if (finishLaunching) delegate->applicationDidFinishLaunching();
         return delegate;
     }
 
@@ -754,6 +756,28 @@ TEST_F(AppDelegateTest, ALaterLaunchWithArgumentsOpensWhatTheyAskForAndOtherwise
     EXPECT_TRUE(companionHost->visible);
 }
 
+// Two starts at once: the second reaches the first through its socket before the first has made
+// its panel. Its `--toggle` must open the launcher once the launch is done, never the settings.
+TEST_F(AppDelegateTest, ALaterLaunchDuringTheLaunchWaitsForItInsteadOfOpeningTheSettings) {
+    auto delegate = launch({"kivo"}, false, false);
+    delegate->applicationOpenArguments({"kivo", "--toggle"});
+    EXPECT_EQ(companionWindows, 0);
+    delegate->applicationDidFinishLaunching();
+    settle();
+    ASSERT_NE(delegate->panel(), nullptr);
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
+    EXPECT_EQ(companionWindows, 0);
+
+    // A plain second start during the launch is still a reopen, once there is a window to open.
+    delegate.reset();
+    auto other = launch({"kivo"}, false, false);
+    other->applicationShouldHandleReopen();
+    EXPECT_EQ(companionWindows, 0);
+    other->applicationDidFinishLaunching();
+    EXPECT_EQ(companionWindows, 1);
+}
+
 TEST_F(AppDelegateTest, LaterLaunchesReachTheRunningKivoThroughItsSocket) {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
@@ -767,7 +791,13 @@ TEST_F(AppDelegateTest, LaterLaunchesReachTheRunningKivoThroughItsSocket) {
     LauncherPanel* panel = delegate->panel();
 
     // What a shortcut bound in the desktop's settings runs: a second launch that only asks.
-    const auto ask = [&](std::vector<std::string> arguments) { return SingleInstance(paths).start(arguments); };
+    // From another thread, as from another process, while this one serves the running Kivo.
+    const auto ask = [&](std::vector<std::string> arguments) {
+        auto answer = std::async(std::launch::async, [&] { return SingleInstance(paths).start(arguments); });
+        while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return answer.get();
+    };
     const auto shows = [&](AppDelegate::Content content) {
         return [&, content] { return panel->isPresented() && delegate->content() == content; };
     };

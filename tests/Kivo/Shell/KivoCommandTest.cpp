@@ -43,6 +43,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
         environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporary().string()));
+        // The running Kivo below holds the lock of this data folder.
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path() + QStringLiteral("/data"));
         environment.remove(QStringLiteral("KIVO_TEST_HOST"));
         if (testHost) environment.insert(QStringLiteral("KIVO_TEST_HOST"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
@@ -60,7 +62,7 @@ protected:
     fs::path alone;
     SingleInstance first{{fs::path(folder.path().toStdString()) / "runtime",
                           InstanceRequest::runtimeFolder(std::nullopt, temporary().string()),
-                          fs::path(folder.path().toStdString()) / "data" / "instance.lock"}};
+                          fs::path(folder.path().toStdString()) / "data" / "Kivo" / "instance.lock"}};
     std::vector<std::vector<std::string>> received;
 };
 

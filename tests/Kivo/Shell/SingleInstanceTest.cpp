@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <atomic>
+#include <optional>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -40,6 +43,16 @@ int connectRaw(const fs::path& socketPath) {
         return -1;
     }
     return fd;
+}
+
+// Runs `ask` on another thread, as a launch in another process does, while this thread serves
+// the listening Kivo: a launch now waits for the running Kivo to have read its request.
+template <typename Ask>
+auto whileServing(Ask ask) {
+    auto answer = std::async(std::launch::async, std::move(ask));
+    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return answer.get();
 }
 
 bool closedByPeer(int fd) {
@@ -92,11 +105,11 @@ TEST_F(SingleInstanceTest, SecondLaunchAsksTheFirstToShowItself) {
 
     SingleInstance second(paths());
     second.onShowRequested = [] { ADD_FAILURE() << "the second launch listens for nobody"; };
-    EXPECT_EQ(second.start(), Outcome::askedRunning);
+    EXPECT_EQ(whileServing([&] { return second.start(); }), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 
     SingleInstance third(paths());
-    EXPECT_EQ(third.start(), Outcome::askedRunning);
+    EXPECT_EQ(whileServing([&] { return third.start(); }), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 2; }));
 }
 
@@ -156,7 +169,7 @@ TEST_F(SingleInstanceTest, ArgumentsOfALaterLaunchReachTheRunningKivo) {
     SingleInstance second(paths());
     // Spaces, an empty argument and non-ASCII text arrive as they were given.
     const std::vector<std::string> arguments{"--show", "--query", "keep awake", "", "größe"};
-    EXPECT_EQ(second.start(arguments), Outcome::askedRunning);
+    EXPECT_EQ(whileServing([&] { return second.start(arguments); }), Outcome::askedRunning);
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0], arguments);
     EXPECT_EQ(shown, 0);
@@ -176,7 +189,7 @@ TEST_F(SingleInstanceTest, ArgumentsOfALaterLaunchReachTheRunningKivo) {
                                            std::string(SingleInstance::maximumRequestBytes - 20, 'q')};
     ASSERT_EQ(SingleInstance::requestBytes(longest), SingleInstance::maximumRequestBytes);
     SingleInstance third(paths());
-    EXPECT_EQ(third.start(longest), Outcome::askedRunning);
+    EXPECT_EQ(whileServing([&] { return third.start(longest); }), Outcome::askedRunning);
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 3; }));
     EXPECT_EQ(received[2], longest);
 }
@@ -202,8 +215,8 @@ TEST_F(SingleInstanceTest, QuickAskBeforeQtReachesARunningKivoOnly) {
     first.onShowRequested = [&] { ++shown; };
     first.onArgumentsReceived = [&](std::vector<std::string> arguments) { received.push_back(std::move(arguments)); };
     ASSERT_EQ(first.start(), Outcome::listening);
-    EXPECT_TRUE(SingleInstance::askRunningBeforeQt(paths(), {"--show", "--query", "keep awake", ""}));
-    EXPECT_TRUE(SingleInstance::askRunningBeforeQt(paths(), {}));
+    EXPECT_TRUE(whileServing([&] { return SingleInstance::askRunningBeforeQt(paths(), {"--show", "--query", "keep awake", ""}); }));
+    EXPECT_TRUE(whileServing([&] { return SingleInstance::askRunningBeforeQt(paths(), {}); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1 && shown == 1; }));
     EXPECT_EQ(received[0], (std::vector<std::string>{"--show", "--query", "keep awake", ""}));
 
@@ -232,7 +245,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedKivoIsReplaced) {
     first.onShowRequested = [&] { ++shown; };
     EXPECT_EQ(first.start(), Outcome::listening);
     SingleInstance second(paths());
-    EXPECT_EQ(second.start(), Outcome::askedRunning);
+    EXPECT_EQ(whileServing([&] { return second.start(); }), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }
 
@@ -297,12 +310,12 @@ TEST_F(SingleInstanceTest, UnusableSocketFolderIsNamedAndTheFallbackServesLaterL
         EXPECT_EQ(notice.find('\n'), std::string::npos) << "one line";
         EXPECT_NE(notice.find("meanwhile Kivo listens in " + first.folder().string()), std::string::npos) << notice;
         // Nothing was put where others could reach it.
-        EXPECT_FALSE(fs::exists(fs::path(elsewhere.path().toStdString()) / SingleInstance::socketName));
+        EXPECT_FALSE(fs::exists(fs::path(elsewhere.path().toStdString()) / first.socketPath().filename()));
 
         SingleInstance second(where);
-        EXPECT_EQ(second.start(), Outcome::askedRunning);
+        EXPECT_EQ(whileServing([&] { return second.start(); }), Outcome::askedRunning);
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
-        EXPECT_TRUE(SingleInstance::askRunningBeforeQt(where, {}));
+        EXPECT_TRUE(whileServing([&] { return SingleInstance::askRunningBeforeQt(where, {}); }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 2; }));
         ::chmod(runtimeFolder.path().toLocal8Bit().constData(), 0700);
         std::error_code ignored;
@@ -361,6 +374,67 @@ TEST_F(SingleInstanceTest, ALaunchDuringAQuitWaitsForTheQuittingKivoAndComesUp) 
     });
     SingleInstance next(paths());
     EXPECT_EQ(next.start(), Outcome::listening);
+}
+
+// Kivos of two data folders (two HOMEs of one user) share a runtime folder, or the temporary
+// fallback: each keeps its own socket, a launch reaches only the Kivo of its own data folder, and
+// one that quits leaves the other reachable.
+TEST_F(SingleInstanceTest, KivosOfOtherDataFoldersNeitherTakeNorRemoveEachOthersSocket) {
+    SingleInstance::Paths mine = paths();
+    SingleInstance::Paths theirs = paths();
+    theirs.lockFile = fs::path(elsewhere.path().toStdString()) / "other-home" / "instance.lock";
+    std::vector<std::string> toMine, toTheirs;
+    SingleInstance first(mine);
+    first.onArgumentsReceived = [&](std::vector<std::string> arguments) { toMine = std::move(arguments); };
+    ASSERT_EQ(first.start(), Outcome::listening);
+    auto other = std::make_unique<SingleInstance>(theirs);
+    other->onArgumentsReceived = [&](std::vector<std::string> arguments) { toTheirs = std::move(arguments); };
+    ASSERT_EQ(other->start(), Outcome::listening);
+    EXPECT_NE(first.socketPath(), other->socketPath());
+
+    EXPECT_TRUE(whileServing([&] { return SingleInstance::askRunningBeforeQt(mine, {"--toggle"}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toMine.empty(); }));
+    EXPECT_EQ(toMine, std::vector<std::string>{"--toggle"});
+    EXPECT_TRUE(toTheirs.empty()) << "another HOME's Kivo took this launch";
+
+    other->stopListening();
+    other.reset();
+    toMine.clear();
+    EXPECT_TRUE(whileServing([&] { return SingleInstance::askRunningBeforeQt(mine, {"--clipboard"}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toMine.empty(); })) << "the other's quit removed this Kivo's socket";
+}
+
+// A request that a quitting Kivo never read (the connection still waited to be accepted when it
+// closed its socket) is not delivered: the launch must go on and start Kivo itself, which then
+// waits for the quitting one to end, instead of ending as if the running Kivo had opened it.
+TEST_F(SingleInstanceTest, ARequestTheQuittingKivoNeverReadIsNotCountedDelivered) {
+    auto quitting = std::make_unique<SingleInstance>(paths());
+    quitting->onArgumentsReceived = [](std::vector<std::string>) { ADD_FAILURE() << "a quitting Kivo took a request"; };
+    ASSERT_EQ(quitting->start(), Outcome::listening);
+    std::optional<bool> delivered;
+    // This thread runs no events meanwhile, as a Kivo busy with its Ctrl+Q.
+    std::jthread launch([&] { delivered = InstanceRequest::sendTo(quitting->socketPath(), {"--toggle"}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    quitting->stopListening();
+    launch.join();
+    quitting.reset();
+    ASSERT_TRUE(delivered.has_value());
+    EXPECT_FALSE(*delivered);
+
+    // One that a running Kivo reads is delivered once it has been read.
+    SingleInstance running(paths());
+    std::vector<std::string> received;
+    running.onArgumentsReceived = [&](std::vector<std::string> arguments) { received = std::move(arguments); };
+    ASSERT_EQ(running.start(), Outcome::listening);
+    std::atomic<bool> done = false;
+    std::jthread later([&] {
+        delivered = InstanceRequest::sendTo(running.socketPath(), {"--toggle"});
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }));
+    later.join();
+    EXPECT_TRUE(delivered.value_or(false));
+    EXPECT_EQ(received, std::vector<std::string>{"--toggle"});
 }
 
 TEST_F(SingleInstanceTest, RuntimeFolderFromTheEnvironmentOrAPerUserTemporaryOne) {
@@ -432,7 +506,7 @@ TEST_F(SingleInstanceTest, GuardComesBackAfterDescriptorsRanOut) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(first.socketPath()); },
                                 static_cast<int>(SingleInstance::relistenInterval.count()) + 5000));
     SingleInstance later(paths());
-    EXPECT_EQ(later.start(), Outcome::askedRunning);
+    EXPECT_EQ(whileServing([&] { return later.start(); }), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }
 
