@@ -36,7 +36,7 @@ measure() {
         awk -v s="$seconds" -v hz="$(getconf CLK_TCK)" '{
             w = ($5 - $3) / s; t = $6 - $4; wakeups += w; ticks += t
             if (w > 0.05 || t > 0) printf "  %-14s %-16s %6.1f wakeups/s %4d ticks\n", $1, $2, w, t
-        } END { printf "  all: %.1f wakeups/s, %d ticks = %.3f %% of a core\n", wakeups, ticks, 100 * ticks / (hz * s) }'
+        } END { printf "  all: %.1f wakeups/s (%.0f a minute), %d ticks = %.3f %% of a core\n", wakeups, 60 * wakeups, ticks, 100 * ticks / (hz * s) }'
 }
 echo "hidden, ${seconds} s:"
 measure

@@ -473,7 +473,7 @@ TEST_F(SingleInstanceTest, AListeningKivoArmsNoTimerAtRest) {
 
     // Still there for later launches.
     SingleInstance later(paths());
-    EXPECT_EQ(later.start(), Outcome::askedRunning);
+    EXPECT_EQ(whileServing([&] { return later.start(); }), Outcome::askedRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }));
 }
 
