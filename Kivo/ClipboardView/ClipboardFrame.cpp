@@ -54,10 +54,10 @@ std::optional<ClipboardFrame::Notice> ClipboardFrame::notice(const State& state)
     if (content(state) == Content::loading) return std::nullopt;
     if (state.notice) return Notice{"info.circle", *state.notice, false};
     if (state.status && !state.status->empty()) return Notice{"info.circle", *state.status, false};
-    if (state.recordingOff) return Notice{"pause.circle.fill", *state.recordingOff, false};
+    if (state.recordingOff) return Notice{std::string(pausedSymbol), *state.recordingOff, false};
     // With nothing stored the onboarding offers it already.
     if (!state.isEnabled && !state.hasChosenRecording && state.totalCount > 0)
-        return Notice{"pause.circle.fill", std::string(recordingOffText), true};
+        return Notice{std::string(pausedSymbol), std::string(recordingOffText), true};
     return std::nullopt;
 }
 

@@ -76,6 +76,9 @@ struct ClipboardFrame {
         friend bool operator==(const Notice&, const Notice&) = default;
     };
     static std::optional<Notice> notice(const State& state);
+    // Whether the line warns (nothing is being recorded), which it draws in the paused tone.
+    static bool warns(const Notice& notice) { return notice.offersTurnOn || notice.symbol == pausedSymbol; }
+    static constexpr std::string_view pausedSymbol = "pause.circle.fill";
 
     // `query` exactly as typed: spaces count.
     static EmptyState emptyList(std::string_view query, ClipboardFilter filter);

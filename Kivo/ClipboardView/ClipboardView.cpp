@@ -110,6 +110,11 @@ bool ClipboardView::noticeOffersTurnOn() const {
     return shown && shown->offersTurnOn;
 }
 
+bool ClipboardView::noticeWarns() const {
+    const auto shown = notice();
+    return shown && ClipboardFrame::warns(*shown);
+}
+
 ClipboardFrameShows::Content ClipboardView::shownContent() const {
     using Shows = ClipboardFrameShows::Content;
     switch (content()) {

@@ -37,6 +37,7 @@ class ClipboardView final : public QObject {
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
     Q_PROPERTY(QString noticeSymbol READ noticeSymbol NOTIFY stateChanged)
     Q_PROPERTY(bool noticeOffersTurnOn READ noticeOffersTurnOn NOTIFY stateChanged)
+    Q_PROPERTY(bool noticeWarns READ noticeWarns NOTIFY stateChanged)
     // The store failed to open: the footer offers the clipboard settings.
     Q_PROPERTY(bool offersSettings READ offersSettings NOTIFY stateChanged)
 
@@ -72,6 +73,7 @@ public:
     QString noticeText() const;
     QString noticeSymbol() const;
     bool noticeOffersTurnOn() const;
+    bool noticeWarns() const;
 
     // A key press that the controller's own key handling passed on; true when handled.
     bool handleFieldKey(const KeyEvent& event);

@@ -38,8 +38,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: root.view.noticeSymbol
             size: 14
-            color: root.view.noticeOffersTurnOn || name === "pause.circle.fill" ? Qt.rgba(1.0, 0.8, 0.4, 1)
-                                                                                 : root.secondaryColor
+            color: root.view.noticeWarns ? Qt.rgba(1.0, 0.8, 0.4, 1) : root.secondaryColor
         }
 
         Text {

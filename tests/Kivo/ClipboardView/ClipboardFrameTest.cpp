@@ -119,5 +119,24 @@ TEST(ClipboardFrame, TheNoticeLineSaysWhatTheFooterHasNoRoomFor) {
     for (const Case& c : cases) EXPECT_EQ(ClipboardFrame::notice(c.state), c.notice) << c.name;
 }
 
+TEST(ClipboardFrame, TheNoticeLineWarnsOnlyWhenNothingIsRecorded) {
+    struct Case {
+        const char* name;
+        ClipboardFrame::State state;
+        bool warns;
+    };
+    const std::vector<Case> cases{
+        {"the history can only be read", {.isReady = true, .isEnabled = true, .recordingOff = "Read only."}, true},
+        {"the settings were lost", {.isReady = true, .totalCount = 2, .hasChosenRecording = false}, true},
+        {"a message", {.isReady = true, .isEnabled = true, .status = "Full."}, false},
+        {"where the old file went", {.isReady = true, .isEnabled = true, .notice = "Kept."}, false},
+    };
+    for (const Case& c : cases) {
+        const auto notice = ClipboardFrame::notice(c.state);
+        ASSERT_TRUE(notice) << c.name;
+        EXPECT_EQ(ClipboardFrame::warns(*notice), c.warns) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kivo
