@@ -9,6 +9,17 @@
 
 namespace kivo {
 
+namespace {
+
+QLocale qtLocale(const Locale& locale) { return QLocale(QString::fromStdString(locale.identifier())); }
+
+// With the locale's digit grouping.
+std::string grouped(std::size_t count, const Locale& locale) {
+    return qtLocale(locale).toString(qulonglong(count)).toStdString();
+}
+
+} // namespace
+
 ClipboardDetail::Shows ClipboardDetail::shows(bool hasCleanPreview, bool hasFocusedEntry, bool hasEntries) {
     if (hasCleanPreview) return Shows::cleanPreview;
     if (hasFocusedEntry) return Shows::entry;
@@ -50,22 +61,19 @@ std::size_t ClipboardDetail::characterCount(const std::string& text) {
 std::string ClipboardDetail::typeName(ClipboardKind kind) { return std::string(clipboardKindRow(kind).typeName); }
 
 std::string ClipboardDetail::lengthText(std::size_t characters, const Locale& locale) {
-    return QLocale(QString::fromStdString(locale.identifier())).toString(qulonglong(characters)).toStdString() +
-           " characters";
+    return grouped(characters, locale) + " characters";
 }
 
 std::string ClipboardDetail::sizeText(std::int64_t bytes, const Locale& locale) {
     if (bytes <= 0) return "Zero bytes";
-    return QLocale(QString::fromStdString(locale.identifier()))
+    return qtLocale(locale)
         .formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat)
         .toStdString();
 }
 
 std::string ClipboardDetail::moreFilesText(std::size_t fileCount, const Locale& locale) {
     if (fileCount <= fileRowLimit) return {};
-    return "and " +
-           QLocale(QString::fromStdString(locale.identifier())).toString(qulonglong(fileCount - fileRowLimit)).toStdString() +
-           " more";
+    return "and " + grouped(fileCount - fileRowLimit, locale) + " more";
 }
 
 std::vector<ClipboardDetail::Fact> ClipboardDetail::facts(const ClipboardEntry& entry, const FactInputs& inputs) {
