@@ -68,24 +68,10 @@ Item {
             color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
         }
 
-        // Across a wide capsule, left to right is as good as corner to corner.
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            opacity: 0.5
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: root.highlight }
-                GradientStop { position: 1; color: root.accent }
-            }
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            color: "transparent"
-            border.color: Qt.rgba(1, 1, 1, 0.28)
-            border.width: 1
+        AccentCapsule {
+            highlight: root.highlight
+            accent: root.accent
+            fillOpacity: 0.5
         }
     }
 

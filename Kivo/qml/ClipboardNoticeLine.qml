@@ -62,23 +62,9 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: root.view.look.turnOnTitle
 
-            Rectangle {
-                anchors.fill: parent
-                radius: height / 2
-                opacity: 0.55
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: root.highlight }
-                    GradientStop { position: 1; color: root.accent }
-                }
-            }
-
-            Rectangle {
-                anchors.fill: parent
-                radius: height / 2
-                color: "transparent"
-                border.color: Qt.rgba(1, 1, 1, 0.28)
-                border.width: 1
+            AccentCapsule {
+                highlight: root.highlight
+                accent: root.accent
             }
 
             Text {
