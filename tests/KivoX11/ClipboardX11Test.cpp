@@ -238,21 +238,32 @@ public:
     std::vector<std::string> saved;
 };
 
-TEST_F(ClipboardX11Test, AnOutsideCopyIsRecordedByTheMonitor) {
+// What a monitor over the real board needs, with recording on, as the app wires it.
+struct MonitorParts {
+    MonitorParts() { preferences.setEnabled(true); }
+    // With the reader's notices, or polling alone.
+    std::unique_ptr<ClipboardMonitor> monitor(X11Pasteboard& board, ClipboardSink& sink, bool notices) {
+        return std::make_unique<ClipboardMonitor>(
+            board, preferences, sink,
+            ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
+                                       [] { return std::optional<RunningApplication>(); }, {},
+                                       notices ? board.changeNotices() : nullptr});
+    }
     MemoryUserDefaults defaults;
-    ClipboardPreferences preferences(defaults);
-    preferences.setEnabled(true);
+    ClipboardPreferences preferences{defaults};
     SystemClock clock;
     QtScheduler scheduler;
     QtMainQueue mainQueue;
     ThreadPoolExecutor executor;
+};
+
+TEST_F(ClipboardX11Test, AnOutsideCopyIsRecordedByTheMonitor) {
+    MonitorParts parts;
     // Polling, and the reader's notices as the app takes them.
     for (const bool notices : {false, true}) {
         TextSink sink;
-        ClipboardMonitor monitor(*board, preferences, sink,
-                                 {scheduler, clock, executor, mainQueue, [] { return std::optional<RunningApplication>(); },
-                                  {}, notices ? board->changeNotices() : nullptr});
-        monitor.start();
+        const auto monitor = parts.monitor(*board, sink, notices);
+        monitor->start();
 
         const QString copied = notices ? QStringLiteral("recorded on notice") : QStringLiteral("recorded from outside");
         QElapsedTimer sinceCopy;
@@ -263,7 +274,7 @@ TEST_F(ClipboardX11Test, AnOutsideCopyIsRecordedByTheMonitor) {
         // How soon is a figure for the benchmarks; a loaded machine may take far longer.
         RecordProperty(notices ? "recordedOnNoticeAfterMs" : "recordedAfterMs", static_cast<int>(sinceCopy.elapsed()));
         EXPECT_EQ(sink.texts(), (std::vector<std::string>{copied.toStdString()}));
-        monitor.stop();
+        monitor->stop();
     }
 }
 
@@ -296,18 +307,10 @@ TEST_F(ClipboardX11Test, CopiesAroundAReplacedReaderAreRecorded) {
                                             ClipboardReaderLimits{.answerMs = 1000});
     board->start();
     ASSERT_TRUE(waitUntil([this] { return board->hasContent(); }));
-    MemoryUserDefaults defaults;
-    ClipboardPreferences preferences(defaults);
-    preferences.setEnabled(true);
-    SystemClock clock;
-    QtScheduler scheduler;
-    QtMainQueue mainQueue;
-    ThreadPoolExecutor executor;
+    MonitorParts parts;
     TextSink recorded;
-    ClipboardMonitor monitor(*board, preferences, recorded,
-                             {scheduler, clock, executor, mainQueue, [] { return std::optional<RunningApplication>(); },
-                              {}, board->changeNotices()});
-    monitor.start();
+    const auto monitor = parts.monitor(*board, recorded, true);
+    monitor->start();
     const auto wasRecorded = [&](const std::string& text) {
         return waitUntil([&] {
             const auto texts = recorded.texts();
@@ -331,7 +334,7 @@ TEST_F(ClipboardX11Test, CopiesAroundAReplacedReaderAreRecorded) {
     Peer after({"own-text", "copied after the replacement"});
     ASSERT_TRUE(after.line("ready"));
     EXPECT_TRUE(wasRecorded("copied after the replacement"));
-    monitor.stop();
+    monitor->stop();
 }
 
 // The app holds the reader's standard input; when the app goes, even without a word, so does the reader.
