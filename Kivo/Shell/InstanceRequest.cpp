@@ -1,6 +1,8 @@
 #include "Kivo/Shell/InstanceRequest.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,15 +24,18 @@ std::optional<std::string> environment(const char* name) {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// Waits for `events` on `fd` until `deadline`; false on timeout or error.
-bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+enum class Wait { ready, timedOut, failed };
+
+// Waits for `events` on `fd` until `deadline` (time_point::max() for none).
+Wait waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
+        if (left.count() <= 0) return Wait::timedOut;
         pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready > 0) return (entry.revents & events) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0;
-        if (ready < 0 && errno != EINTR) return false;
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
+        if (ready > 0)
+            return (entry.revents & events) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0 ? Wait::ready : Wait::failed;
+        if (ready < 0 && errno != EINTR) return Wait::failed;
     }
 }
 
@@ -141,18 +146,19 @@ std::string InstanceRequest::socketName(const std::filesystem::path& lockFile) {
 
 bool InstanceRequest::send(const std::filesystem::path& runtimeFolder,
                            const std::filesystem::path& fallbackRuntimeFolder, const std::filesystem::path& lockFile,
-                           const std::vector<std::string>& arguments) {
+                           const std::vector<std::string>& arguments, const std::function<void()>& stillWaiting) {
     for (const auto* base : {&runtimeFolder, &fallbackRuntimeFolder}) {
         if (base == &fallbackRuntimeFolder && fallbackRuntimeFolder == runtimeFolder) break;
         const std::filesystem::path folder = *base / folderName;
         // Nothing listens where nothing is, or where others could have put the socket.
         if (folderProblem(*base, false, false) || folderProblem(folder, true, false)) continue;
-        if (sendTo(folder / socketName(lockFile), arguments)) return true;
+        if (sendTo(folder / socketName(lockFile), arguments, stillWaiting)) return true;
     }
     return false;
 }
 
-bool InstanceRequest::sendTo(const std::filesystem::path& socketPath, const std::vector<std::string>& arguments) {
+bool InstanceRequest::sendTo(const std::filesystem::path& socketPath, const std::vector<std::string>& arguments,
+                             const std::function<void()>& stillWaiting) {
     const std::string path = socketPath.string();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -162,25 +168,34 @@ bool InstanceRequest::sendTo(const std::filesystem::path& socketPath, const std:
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
-    // Nobody listening (no Kivo, or a socket file left by one that ended) refuses at once.
-    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (!sent && (errno == EAGAIN || errno == EINPROGRESS) && waitFor(fd, POLLOUT, deadline)) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        sent = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    // Nobody listening (no Kivo, or a socket file left by one that ended) refuses at once. A full
+    // queue of connections refuses too, with nothing sent, so trying again is safe.
+    bool sent = false;
+    while (true) {
+        sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (sent || errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) break;
+        ::usleep(20000);
     }
     const std::string bytes = message(arguments);
     for (std::size_t done = 0; sent && done < bytes.size();) {
         const ssize_t written = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (written > 0) done += static_cast<std::size_t>(written);
         else if (written < 0 && errno == EINTR) continue;
-        else if (written < 0 && errno == EAGAIN) sent = waitFor(fd, POLLOUT, deadline);
+        else if (written < 0 && errno == EAGAIN) sent = waitFor(fd, POLLOUT, deadline) == Wait::ready;
         else sent = false;
     }
-    // The request ends here; the listener closes once it has read it.
+    // The request ends here; the listener closes once it has read it. From now on it is Kivo's:
+    // a busy Kivo reads it late, a quitting one drops it, and only the second may be sent again.
     if (sent) sent = ::shutdown(fd, SHUT_WR) == 0;
+    auto answerBy = deadline;
     while (sent) {
-        if (!waitFor(fd, POLLIN, deadline)) {
+        const Wait wait = waitFor(fd, POLLIN, answerBy);
+        if (wait == Wait::timedOut) {
+            if (stillWaiting) stillWaiting();
+            answerBy = std::chrono::steady_clock::time_point::max();
+            continue;
+        }
+        if (wait == Wait::failed) {
             sent = false;
             break;
         }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ struct InstanceRequest {
     // A longer request is refused as a whole.
     static constexpr std::size_t maximumRequestBytes = 16 * 1024;
     static constexpr std::string_view folderName = "Kivo";
-    // How long a launch waits for the running Kivo, and a connection may take to send its request.
+    // How long a launch waits to hand its request to the running Kivo, and a connection may take
+    // to send its request. Once handed over, the launch waits for Kivo to read it however long
+    // that takes: a request given up on would still be read, and obeyed twice if sent again.
     static constexpr std::chrono::milliseconds answerTimeout{2000};
 
     // What a launch with `arguments` (without the program path) sends.
@@ -61,13 +64,17 @@ struct InstanceRequest {
 
     // Sends the request to the Kivo of `lockFile` listening below `runtimeFolder` (or the fallback
     // folder), and says whether it took it. Makes no folder.
+    // `stillWaiting` is called once when Kivo has not read the request within answerTimeout.
     static bool send(const std::filesystem::path& runtimeFolder, const std::filesystem::path& fallbackRuntimeFolder,
-                     const std::filesystem::path& lockFile, const std::vector<std::string>& arguments);
-    // Sends the request to the socket at `socketPath` and waits, up to answerTimeout, for the
-    // listener to close the connection. Only an orderly close means it read the request: a Kivo
-    // that quits, or one that never accepts, closes with the request unread, which resets the
-    // connection, and that launch must then start Kivo itself rather than count it delivered.
-    static bool sendTo(const std::filesystem::path& socketPath, const std::vector<std::string>& arguments);
+                     const std::filesystem::path& lockFile, const std::vector<std::string>& arguments,
+                     const std::function<void()>& stillWaiting = {});
+    // Sends the request to the socket at `socketPath` (handing it over may take up to
+    // answerTimeout) and waits for the listener to close the connection, without a deadline.
+    // Only an orderly close means it read the request: a Kivo that quits, or one that never
+    // accepts, closes with the request unread, which resets the connection, and that launch must
+    // then start Kivo itself rather than count it delivered.
+    static bool sendTo(const std::filesystem::path& socketPath, const std::vector<std::string>& arguments,
+                       const std::function<void()>& stillWaiting = {});
 };
 
 } // namespace kivo

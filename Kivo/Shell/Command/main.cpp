@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
     // The running Kivo of this data folder, not one of another HOME that shares the runtime folder.
     const std::filesystem::path lockFile = InstanceLock::defaultFile(environment("XDG_DATA_HOME"), environment("HOME"));
     if (argc > 0 && !std::getenv("KIVO_TEST_HOST") && LaunchUsage::check(arguments).verdict == LaunchUsage::Verdict::launch &&
-        InstanceRequest::send(runtime, fallback, lockFile, {arguments.begin() + 1, arguments.end()})) {
+        InstanceRequest::send(runtime, fallback, lockFile, {arguments.begin() + 1, arguments.end()}, [] {
+            std::fprintf(stderr, "kivo: the running Kivo is busy; it acts on this once it has read it\n");
+        })) {
         // Reached in the fallback folder: the user learns why, and how to mend it, at every launch.
         if (const auto notice = InstanceRequest::notice(InstanceRequest::place(runtime, fallback)))
             std::fprintf(stderr, "%s\n", notice->c_str());

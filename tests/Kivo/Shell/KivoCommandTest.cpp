@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -38,7 +39,10 @@ protected:
         first.onArgumentsReceived = [this](std::vector<std::string> arguments) { received.push_back(std::move(arguments)); };
     }
 
-    CommandRun run(const fs::path& program, const QStringList& arguments, bool testHost = false) {
+    // `stall`: how long the running Kivo below runs no events once the command started, as one
+    // stopped with SIGSTOP or whose main thread is busy.
+    CommandRun run(const fs::path& program, const QStringList& arguments, bool testHost = false,
+                   std::chrono::milliseconds stall = {}) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
@@ -49,6 +53,10 @@ protected:
         if (testHost) environment.insert(QStringLiteral("KIVO_TEST_HOST"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
         process.start(QString::fromStdString(program.string()), arguments);
+        if (stall.count() > 0) {
+            EXPECT_TRUE(process.waitForStarted());
+            std::this_thread::sleep_for(stall);
+        }
         // The running Kivo's socket is served by this thread, so its events run while the command works.
         EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -82,6 +90,20 @@ TEST_F(KivoCommandTest, LaterLaunchReachesTheRunningKivoWithoutStartingTheApp) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }));
         EXPECT_EQ(received, std::vector<std::vector<std::string>>{expected});
     }
+}
+
+// A Kivo that reads its requests late (stopped, or its main thread busy for longer than a launch
+// waits to hand a request over) still obeys each launch once: the launch neither gives up on a
+// request it handed over nor sends it a second time through the app program.
+TEST_F(KivoCommandTest, ARequestIsObeyedOnceHoweverLateTheRunningKivoReadsIt) {
+    ASSERT_EQ(first.start(), SingleInstance::Outcome::listening);
+    // In place of the app program, one that asks the running Kivo again, as the app does first.
+    fs::copy_file(KIVO_COMMAND, alone.parent_path() / "kivo-app");
+    const CommandRun result = run(alone, {"--toggle"}, false, InstanceRequest::answerTimeout + std::chrono::milliseconds(1500));
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.errors.find("busy"), std::string::npos) << result.errors;
+    QTest::qWait(200);
+    EXPECT_EQ(received, std::vector<std::vector<std::string>>{{"--toggle"}});
 }
 
 TEST_F(KivoCommandTest, AnyOtherLaunchBecomesTheAppProgram) {
