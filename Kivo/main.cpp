@@ -160,6 +160,9 @@ int main(int argc, char** argv) {
     if (!isTestHost) backends.openClipboardHistory();
     AppDelegate::Services services = backends.appServices(std::move(arguments), isTestHost);
     services.shell.quit = [&endLog](const std::string& why) { endLog.quit(why); };
+    // Started from a terminal, which otherwise stays silent once the build is done.
+    if (::isatty(STDERR_FILENO))
+        services.shortcuts.printReady = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     panelEngine.answerLoader();
     if (panelEngine.engine && !services.windows.makePanelWindow)
         services.windows.makePanelWindow = [&panelEngine](PanelContent content) {

@@ -155,6 +155,7 @@ void AppDelegate::makeShell() {
             .hotKeyCenter = services_.shortcuts.hotKeyCenter,
             .keyboardLayout = services_.shortcuts.keyboardLayout,
             .printNotice = services_.shortcuts.printNotice,
+            .printReady = services_.shortcuts.printReady,
             .bundle = services_.shell.bundle,
             .http = services_.shell.http,
             .updates = {base.executor, base.mainQueue, base.scheduler},

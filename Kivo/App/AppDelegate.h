@@ -101,6 +101,9 @@ public:
             const KeyboardLayout& keyboardLayout;
             // Prints a line for the user on the terminal; none writes it to standard error.
             std::function<void(const std::string&)> printNotice = {};
+            // Prints the line that says Kivo runs, what opens it and how to quit; none prints
+            // nothing (no terminal to print on).
+            std::function<void(const std::string&)> printReady = {};
         };
         // The status item, the updater, analytics and the settings window.
         struct Shell {

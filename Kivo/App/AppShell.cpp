@@ -35,6 +35,16 @@ AppShell::AppShell(Services services, Actions actions)
             else
                 std::fprintf(stderr, "%s\n", notice->c_str());
         }
+    if (services_.printReady) services_.printReady(readyLine());
+}
+
+std::string AppShell::readyLine() const {
+    const auto opener = [](const ShortcutController& controller, const char* command) {
+        return controller.hotKey() ? controller.label() : std::string("kivo ") + command;
+    };
+    return "Kivo is running: " + opener(*shortcuts_, "--toggle") + " opens the launcher, " +
+           opener(*clipboardShortcuts_, "--clipboard") +
+           " the clipboard history; Ctrl+Q in the open panel quits, or Ctrl+C here.";
 }
 
 AppShell::~AppShell() = default;

@@ -29,6 +29,8 @@ public:
         const KeyboardLayout& keyboardLayout;
         // Prints a line for the user on the terminal; none writes it to standard error.
         std::function<void(const std::string&)> printNotice;
+        // Prints readyLine() once the shortcuts are registered; none prints nothing.
+        std::function<void(const std::string&)> printReady;
         const Bundle& bundle;
         std::shared_ptr<HttpClient> http;
         Updater::Services updates;
@@ -53,6 +55,9 @@ public:
     ~AppShell() override;
 
     ShortcutController& shortcuts() const { return *shortcuts_; }
+    // What opens Kivo now and how to quit it, for the terminal it was started from: a shortcut
+    // that another program holds is replaced by the command that does its work.
+    std::string readyLine() const;
     ShortcutController& clipboardShortcuts() const { return *clipboardShortcuts_; }
     // None when the bundle names no update feed, and before startUpdater.
     Updater* updater() const { return updater_.get(); }

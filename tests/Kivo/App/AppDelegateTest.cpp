@@ -135,6 +135,7 @@ protected:
             return made;
         };
         services.shortcuts.printNotice = [this](const std::string& line) { printNotice(line); };
+        services.shortcuts.printReady = [this](const std::string& line) { readyLines.push_back(line); };
         services.model.search.chooseFolders = chooseFolders;
         services.shell.secretsLoaded = [this](const Logger&) { ++secretsLoaded; };
         auto delegate = std::make_unique<AppDelegate>(std::move(services));
@@ -171,6 +172,7 @@ protected:
     kivo::testing::RecordingCompanionHost* companionHost = nullptr;
     int companionWindows = 0;
     std::vector<std::string> notices;
+    std::vector<std::string> readyLines;
     std::function<void(const std::string&)> printNotice = [this](const std::string& line) { notices.push_back(line); };
     // The Files scope's picker; none leaves the real dialog.
     FilesScope::FolderPicker chooseFolders;
@@ -363,12 +365,24 @@ TEST_F(AppDelegateTest, OnWaylandTheDesktopsPortalBindsBothShortcutsAndItsActiva
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isPresented(); }));
 }
 
+TEST_F(AppDelegateTest, OnceLaunchedOneLineSaysWhichKeysOpenKivoAndHowToQuit) {
+    auto delegate = launch({"kivo"});
+    // The memory layout names keys by number; the clipboard's is named as the settings name it.
+    const std::string clipboardKeys = delegate->shell()->clipboardShortcuts().label();
+    ASSERT_TRUE(clipboardKeys.starts_with("Super+Shift+")) << clipboardKeys;
+    EXPECT_EQ(readyLines, std::vector<std::string>{"Kivo is running: Ctrl+Space opens the launcher, " + clipboardKeys +
+                                                   " the clipboard history; Ctrl+Q in the open panel quits, or Ctrl+C here."});
+}
+
 TEST_F(AppDelegateTest, AShortcutHeldByAnotherProgramIsReportedOnceAndKeptForTheSettings) {
     hotKeyCenter.setTaken(spaceKey, command);
     auto delegate = launch({"kivo"});
 
     ASSERT_EQ(notices.size(), 1u) << "the clipboard shortcut works";
     EXPECT_TRUE(notices[0].starts_with("kivo: Ctrl+Space, which opens the launcher,")) << notices[0];
+    // The line that says Kivo runs names what still opens the launcher.
+    ASSERT_EQ(readyLines.size(), 1u);
+    EXPECT_TRUE(readyLines[0].starts_with("Kivo is running: kivo --toggle opens the launcher, Super+Shift+")) << readyLines[0];
     // The same controller is the one the settings window is given.
     EXPECT_EQ(delegate->shell()->shortcuts().errorMessage(),
               std::string(ShortcutController::restoreFailedMessage));
