@@ -288,7 +288,7 @@ TEST(ClipboardModelLifecycle, WhyACopyWasNotRecordedOutlastsTheOpeningsUntilTheN
     ModelHarness h;
     h.startOpen({{"alpha"}});
     h.model->close();
-    const std::string tooLarge = "This copy of more than 812345 files is too large for the clipboard history.";
+    const std::string tooLarge = "This image of 82.6 MB is too large for the clipboard history (the limit is 33.6 MB).";
     h.monitor->onStatus(tooLarge);
     for (int opening = 0; opening < 2; ++opening) {
         h.model->open(ClipboardModel::Mode::paste, std::nullopt);
