@@ -80,13 +80,15 @@ std::optional<std::string> unwritable(const fs::path& file) {
 }
 
 // The read-only open still refuses a link or anything but a plain file in the history's place.
-void checkRegularFile(const fs::path& file) {
+// Gives the file's device and inode.
+std::pair<std::uint64_t, std::uint64_t> checkRegularFile(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) fileError("Cannot open the clipboard history", file, errno);
     struct stat info {};
     const int error = ::fstat(fd, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
     ::close(fd);
     if (error != 0) fileError("Cannot open the clipboard history", file, error);
+    return {info.st_dev, info.st_ino};
 }
 
 // A failed open names its cause; only a full disk is the storage error, whose message is about space.
@@ -118,7 +120,7 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& requested) {
     readOnlyReason_ = unwritable(file_);
     if (readOnlyReason_) {
         // Read as it is: no permission change, no migration, no journal of our own.
-        checkRegularFile(file_);
+        readOnlyFile_ = checkRegularFile(file_);
         open(SQLITE_OPEN_READONLY);
     } else {
         preparePrivateFile(file_);
@@ -131,6 +133,31 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& requested) {
     } catch (const ClipboardError&) {
         throwOpenFailure();
     }
+}
+
+bool ClipboardDatabase::reopenForWriting() {
+    if (!readOnlyReason_) return true;
+    if (unwritable(file_)) return false;
+    try {
+        if (checkRegularFile(file_) != readOnlyFile_) return false;
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+    std::unique_ptr<sqlite3, Close> reading = std::move(handle_);
+    const std::optional<std::string> reason = std::exchange(readOnlyReason_, std::nullopt);
+    try {
+        preparePrivateFile(file_);
+        open(SQLITE_OPEN_READWRITE);
+        if (sqlite3_db_readonly(handle_.get(), "main") != 1) {
+            configure();
+            return true;
+        }
+    } catch (const std::exception&) {
+        // Still only readable after all, or no longer this version's: read on as before.
+    }
+    handle_ = std::move(reading);
+    readOnlyReason_ = reason;
+    return false;
 }
 
 void ClipboardDatabase::open(int flags) {

@@ -80,8 +80,12 @@ public:
     // A statement whose rows, if any, do not matter.
     void execute(const std::string& sql, const std::vector<Value>& values = {});
 
-    // Why nothing can be written to the file (the system's words); none when it opened read-write.
+    // Why nothing can be written to the file (the system's words); none when it is open read-write.
     const std::optional<std::string>& readOnlyReason() const { return readOnlyReason_; }
+    // Of a file opened read-only: when it and its folder can be written now, opens it again for
+    // writing, as it would open at start. True when the file can be written. The same file only:
+    // another one put in its place since is left read-only until the next start.
+    bool reopenForWriting();
     // Throws the last failed statement's cause as a failure to open the file: ClipboardFileError,
     // or ClipboardError(storage) for a full disk. For the reads that make up opening.
     [[noreturn]] void throwOpenFailure() const;
@@ -104,6 +108,8 @@ private:
     std::filesystem::path file_;
     std::unique_ptr<sqlite3, Close> handle_;
     std::optional<std::string> readOnlyReason_;
+    // Of the file opened read-only: its device and inode.
+    std::pair<std::uint64_t, std::uint64_t> readOnlyFile_{};
     // SQLite's extended code and the system's errno of the last failed statement, kept before a
     // rollback resets them.
     int failedCode_ = 0;

@@ -50,6 +50,16 @@ bool oldestFirst(const ClipboardEntry* a, const ClipboardEntry* b) {
 
 } // namespace
 
+std::optional<std::string> ClipboardStore::readOnlyReason() const {
+    std::lock_guard lock(mutex_);
+    return database_.readOnlyReason();
+}
+
+bool ClipboardStore::reopenForWriting() {
+    std::lock_guard lock(mutex_);
+    return database_.reopenForWriting();
+}
+
 std::size_t ClipboardStore::count() const {
     std::lock_guard lock(mutex_);
     return index_.entries().size();
@@ -102,6 +112,8 @@ ClipboardEntry ClipboardStore::save(const ClipboardEntry& entry, const Clipboard
                                     const ClipboardLimits& limits, Date now, std::stop_token stop) {
     std::lock_guard lock(mutex_);
     if (stop.stop_requested()) throw CancellationError();
+    // A file that could only be read when it opened is written as soon as it can be again.
+    database_.reopenForWriting();
     const std::string print = fingerprint(payload);
     if (const auto known = fingerprints_.find(print); known != fingerprints_.end()) {
         if (const auto stored = index_.entries().find(known->second); stored != index_.entries().end()) {
@@ -220,16 +232,19 @@ void ClipboardStore::evictAndCheck(const ClipboardLimits& limits, Date now) {
 
 void ClipboardStore::prune(const ClipboardLimits& limits, Date now) {
     std::lock_guard lock(mutex_);
+    database_.reopenForWriting();
     evictAndCheck(limits, now);
 }
 
 void ClipboardStore::deleteEntries(const std::vector<Uuid>& ids) {
     std::lock_guard lock(mutex_);
+    database_.reopenForWriting();
     deleteLocked(ids);
 }
 
 void ClipboardStore::clear(bool includingPinned) {
     std::lock_guard lock(mutex_);
+    database_.reopenForWriting();
     std::vector<Uuid> ids;
     for (const auto& [id, entry] : index_.entries()) {
         if (includingPinned || !entry.isPinned) ids.push_back(id);
@@ -293,6 +308,7 @@ std::vector<Uuid> ClipboardStore::imagesWithoutText() const {
 
 void ClipboardStore::setImageText(const Uuid& id, std::string_view text, const ClipboardLimits& limits) {
     std::lock_guard lock(mutex_);
+    database_.reopenForWriting();
     ClipboardEntry updated = existing(id);
     const std::int64_t oldLength = updated.imageText ? length(*updated.imageText) : 0;
     std::string prefix = prefixWithin(text, limits.bytes - totalBytes() + oldLength);
@@ -305,6 +321,7 @@ void ClipboardStore::setImageText(const Uuid& id, std::string_view text, const C
 
 void ClipboardStore::rename(const Uuid& id, std::string_view title) {
     std::lock_guard lock(mutex_);
+    database_.reopenForWriting();
     ClipboardEntry updated = existing(id);
     std::string cut = text::prefixGraphemes(text::trimmed(title), maximumTitleLength);
     if (cut.empty()) return;
@@ -317,6 +334,7 @@ void ClipboardStore::rename(const Uuid& id, std::string_view title) {
 
 void ClipboardStore::setPinned(const Uuid& id, bool pinned, Date now) {
     std::lock_guard lock(mutex_);
+    database_.reopenForWriting();
     ClipboardEntry updated = existing(id);
     if (updated.isPinned == pinned) return;
     const auto pinnedAt = pinned ? std::optional(StoredTime::stored(now)) : std::nullopt;

@@ -42,7 +42,10 @@ public:
     // The rowids of the rows left out when the file was opened.
     const std::vector<std::int64_t>& unreadableRows() const { return unreadableRows_; }
     // Why the file is only read: nothing can be saved or changed; none when it can be written.
-    const std::optional<std::string>& readOnlyReason() const { return database_.readOnlyReason(); }
+    std::optional<std::string> readOnlyReason() const;
+    // Opens a file that could only be read for writing once it and its folder can be written again;
+    // every change does this first. True when the file can be written.
+    bool reopenForWriting();
 
     std::size_t count() const;
     std::optional<ClipboardEntry> entry(const Uuid& id) const;

@@ -41,6 +41,17 @@ struct PasteboardSource {
     friend bool operator==(const PasteboardSource&, const PasteboardSource&) = default;
 };
 
+// A copy too large for the clipboard history, which the clipboard could therefore not hand over
+// whole: what it is, how many bytes its owner offered, and the budget of the history it passes.
+struct PasteboardOversize {
+    enum class Kind { text, image, files };
+    Kind kind = Kind::text;
+    std::int64_t bytes = 0;
+    std::int64_t limit = 0;
+    std::int64_t files = 0;  // for a list of files, how many files it names
+    friend bool operator==(const PasteboardOversize&, const PasteboardOversize&) = default;
+};
+
 class Pasteboard {
 public:
     virtual ~Pasteboard() = default;
@@ -50,9 +61,9 @@ public:
     // The current items; none when the clipboard cannot be read at all.
     virtual std::optional<std::vector<PasteboardItem>> items() const = 0;
     virtual std::optional<PasteboardSource> source() const { return std::nullopt; }
-    // When the current content is a list of files too large to be read (its items are then empty),
-    // how many files it names at least; none otherwise.
-    virtual std::optional<std::int64_t> oversizedFileCount() const { return std::nullopt; }
+    // When the current content is too large for the history, so that its items are cut or empty:
+    // what it is and how large; none otherwise.
+    virtual std::optional<PasteboardOversize> oversized() const { return std::nullopt; }
     // True when the user denied this app access to the clipboard.
     virtual bool isAccessDenied() const { return false; }
 

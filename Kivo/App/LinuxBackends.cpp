@@ -405,7 +405,8 @@ void LinuxBackends::openClipboardHistory() {
         .monitor = ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
                                               [this] { return workspace().frontmostApplication(); }, {},
                                               // The reader reports every change, so nothing polls.
-                                              clipboardBoard->changeNotices()},
+                                              clipboardBoard->changeNotices(),
+                                              Logger(logSink, "dev.mervato.kivo", "clipboard")},
         .dataFolders = ClipboardHistoryLocation::sessionDataFolders(),
         .home = userFolders.home(),
         .recognizeText = [this](const std::vector<Bytes>& images, std::stop_token stop) {

@@ -44,6 +44,9 @@ public:
     virtual std::vector<std::int64_t> unreadableRows() const = 0;
     // Why the file can only be read, so that nothing is recorded; none when it can be written.
     virtual std::optional<std::string> readOnlyReason() const = 0;
+    // Opens a file that could only be read for writing when it can be written again (every change
+    // does this itself); true when it can be written.
+    virtual bool reopenForWriting() = 0;
 };
 
 // The store itself behind the interface; also reachable for the parts of the app that take it whole.
@@ -76,6 +79,7 @@ public:
     void prune(const ClipboardLimits& limits, Date now) override { store_.prune(limits, now); }
     std::vector<std::int64_t> unreadableRows() const override { return store_.unreadableRows(); }
     std::optional<std::string> readOnlyReason() const override { return store_.readOnlyReason(); }
+    bool reopenForWriting() override { return store_.reopenForWriting(); }
 
 private:
     ClipboardStore store_;

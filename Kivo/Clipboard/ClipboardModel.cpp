@@ -154,6 +154,7 @@ void ClipboardModel::open(Mode mode, std::optional<RunningApplication> target) {
     selecting_.reset();
     uses_.dismissCleanPreview();
     setStatus(recording_.captureStatus());
+    recording_.recheckWritable();
     preview_.clear();
     transfer_.removeDragFiles();
     uses_.dropCopied();

@@ -47,14 +47,16 @@ void ClipboardModelRecording::start(std::optional<std::filesystem::path> file, b
     services_.storeThread.run(TaskPriority::utility, [this, alive, &main, openStore, path, now, monitorsClipboard,
                                                       done](std::stop_token) {
         ClipboardHistoryOpening::Opened opening;
+        std::optional<std::string> readOnly;
         std::exception_ptr error;
         try {
             opening = ClipboardHistoryOpening::open(openStore, path, now);
+            if (opening.store) readOnly = opening.store->readOnlyReason();
         } catch (...) {
             error = std::current_exception();
         }
-        main.post([this, alive, opened = opening.store, notice = opening.notice, error, monitorsClipboard, done,
-                   path] {
+        main.post([this, alive, opened = opening.store, notice = opening.notice, readOnly, error, monitorsClipboard,
+                   done, path] {
             if (alive.expired()) return;
             isStarting_ = false;
             if (error || !opened) {
@@ -73,21 +75,22 @@ void ClipboardModelRecording::start(std::optional<std::filesystem::path> file, b
                 notice_ = notice;
                 emit noticeChanged();
             }
-            this->opened(opened, monitorsClipboard, done);
+            this->opened(opened, readOnly, monitorsClipboard, done);
         });
     });
 }
 
-void ClipboardModelRecording::opened(ClipboardModelStore::Store store, bool monitorsClipboard,
-                                     std::function<void()> done) {
-    const std::optional<std::string> readOnly = store->readOnlyReason();
+void ClipboardModelRecording::opened(ClipboardModelStore::Store store, std::optional<std::string> readOnly,
+                                     bool monitorsClipboard, std::function<void()> done) {
     services_.store.setStore(std::move(store));
     if (startError_) {
         startError_.reset();
         emit startErrorChanged();
     }
-    const auto ready = [this, monitorsClipboard, readOnly, done] {
-        startMonitor(monitorsClipboard && !readOnly);
+    const auto ready = [this, monitorsClipboard, done] {
+        // Also while the file can only be read: the first copy after it can be written again is
+        // saved, as after a full disk, and brings recording back.
+        startMonitor(monitorsClipboard);
         if (!isReady_) {
             isReady_ = true;
             emit isReadyChanged();
@@ -99,6 +102,7 @@ void ClipboardModelRecording::opened(ClipboardModelStore::Store store, bool moni
         recordingOff_ = recordingOffMessage(*readOnly);
         services_.log.error("%{public}s", *recordingOff_);
         services_.host.setStatus(recordingOff_);
+        emit recordingOffChanged();
         return ready();
     }
     prune([this, ready](Outcome pruned) {
@@ -124,6 +128,10 @@ void ClipboardModelRecording::startMonitor(bool monitorsClipboard) {
         };
         monitor_->onStatus = [this, alive](std::optional<std::string> message) {
             if (alive.expired()) return;
+            // A copy was saved: the file can be written again.
+            if (!message) recordingBack();
+            // Until then every copy fails for the reason the line above the list gives already.
+            if (recordingOff_) return;
             captureStatus_ = message;
             services_.host.setStatus(std::move(message));
         };
@@ -132,6 +140,21 @@ void ClipboardModelRecording::startMonitor(bool monitorsClipboard) {
     services_.settings.setOnChange([this, alive] {
         if (!alive.expired()) settingsChanged();
     });
+}
+
+void ClipboardModelRecording::recheckWritable() {
+    if (!recordingOff_ || !services_.store.isOpen()) return;
+    services_.store.run<bool>([](ClipboardHistoryStore& store, std::stop_token) { return store.reopenForWriting(); },
+                              [this](Outcome writable) {
+                                  if (writable.value.value_or(false)) recordingBack();
+                              });
+}
+
+void ClipboardModelRecording::recordingBack() {
+    if (!recordingOff_) return;
+    recordingOff_.reset();
+    services_.log.notice("The clipboard history can be written again; recording is on.");
+    emit recordingOffChanged();
 }
 
 void ClipboardModelRecording::stopMonitor() {

@@ -53,7 +53,8 @@ public:
     // Opens `file`, or the default file, and with `monitorsClipboard` starts recording. `done`
     // runs once the store is open and the first figures are read, or at once when opening failed
     // or a store is already there. A copy made after this call is recorded, even one made before the
-    // store finished opening. A store that can only be read is shown, and nothing is recorded. A
+    // store finished opening. A store that can only be read is shown, and nothing is recorded until
+    // it can be written again: the next copy then is, without a restart. A
     // damaged file is kept aside and a new one started; a newer version's file is left to it and
     // this version uses its own beside it (notice() says where).
     void start(std::optional<std::filesystem::path> file, bool monitorsClipboard, std::function<void()> done = {});
@@ -67,6 +68,9 @@ public:
     const std::optional<std::string>& startError() const { return startError_; }
     // Why nothing is recorded although the store is open (it can only be read); none otherwise.
     const std::optional<std::string>& recordingOff() const { return recordingOff_; }
+    // Looks again whether a store that could only be read can be written now, as when the history
+    // is shown; recordingOff() then clears.
+    void recheckWritable();
     // What the monitor last said of a copy, such as why it was not recorded: copies are made while
     // the history is hidden, so the opening that clears the status shows this again. None once a
     // copy is saved.
@@ -83,10 +87,13 @@ signals:
     void isReadyChanged();
     void startErrorChanged();
     void noticeChanged();
+    void recordingOffChanged();
 
 private:
     void failed(std::optional<std::string> message);
-    void opened(ClipboardModelStore::Store store, bool monitorsClipboard, std::function<void()> done);
+    void opened(ClipboardModelStore::Store store, std::optional<std::string> readOnly, bool monitorsClipboard,
+                std::function<void()> done);
+    void recordingBack();
     void startMonitor(bool monitorsClipboard);
     void settingsChanged();
     void prune(std::function<void(ClipboardModelStore::Outcome<bool>)> then);

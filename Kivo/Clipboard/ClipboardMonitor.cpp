@@ -145,7 +145,10 @@ void ClipboardMonitor::afterPrune(std::shared_ptr<Pass> pass) {
     }
     pass->snapshot = snapshot(board_, appID, appName, preferences_, services_.clock.wallNow());
     if (!pass->snapshot) {
-        if (auto message = Snapshot::tooLargeMessage(board_, appID, preferences_)) onStatus(std::move(message));
+        if (auto message = Snapshot::tooLargeMessage(board_, appID, preferences_, services_.locale())) {
+            services_.log.notice("A copy was not recorded: %{public}s", *message);
+            onStatus(std::move(message));
+        }
         return finish(pass);
     }
     // A newer copy arrived while this one was read: the next pass takes it.

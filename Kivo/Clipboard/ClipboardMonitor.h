@@ -10,6 +10,8 @@
 #include "Kivo/Clipboard/ClipboardSink.h"
 #include "Kivo/Clipboard/ClipboardSnapshot.h"
 #include "Platform/Clock.h"
+#include "Platform/Locale.h"
+#include "Platform/Logger.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
 #include "Platform/RunningApplication.h"
@@ -47,6 +49,10 @@ public:
         // Calls the given function on the main thread whenever the change count may have moved,
         // until the function it returns is called; none: the count is polled.
         std::function<std::function<void()>(std::function<void()>)> changeNotices = {};
+        // Where a copy left out for its size is noted.
+        Logger log = {};
+        // The user's locale, for the sizes in messages.
+        std::function<Locale()> locale = [] { return Locale::current(); };
     };
 
     // Takes the clipboard's current count as seen: what is on it now is never recorded. All must

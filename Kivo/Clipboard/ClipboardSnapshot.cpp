@@ -1,5 +1,6 @@
 #include "Kivo/Clipboard/ClipboardSnapshot.h"
 
+#include "Kivo/Clipboard/ClipboardNumberText.h"
 #include "Kivo/Clipboard/ClipboardPreferences.h"
 #include "Kivo/Clipboard/RtfText.h"
 #include "Platform/PasteboardTypes.h"
@@ -137,11 +138,30 @@ std::optional<ClipboardSnapshot> ClipboardSnapshot::take(const Pasteboard& board
 }
 
 std::optional<std::string> ClipboardSnapshot::tooLargeMessage(const Pasteboard& board, const std::string& appID,
-                                                             const ClipboardPreferences& preferences) {
-    const auto files = board.oversizedFileCount();
-    if (!files || !preferences.isEnabled() || !preferences.saveFiles() || preferences.excludedApps().contains(appID))
-        return std::nullopt;
-    return "This copy of more than " + std::to_string(*files) + " files is too large for the clipboard history.";
+                                                             const ClipboardPreferences& preferences, const Locale& locale) {
+    using Kind = PasteboardOversize::Kind;
+    const auto oversize = board.oversized();
+    if (!oversize || !preferences.isEnabled() || preferences.excludedApps().contains(appID)) return std::nullopt;
+    const bool kept = oversize->kind == Kind::text    ? preferences.saveText()
+                      : oversize->kind == Kind::image ? preferences.saveImages()
+                                                      : preferences.saveFiles();
+    if (!kept) return std::nullopt;
+    std::string size = ClipboardNumberText::size(oversize->bytes, locale);
+    std::string limit = ClipboardNumberText::size(oversize->limit, locale);
+    // Just past the limit both round alike and would read as equal.
+    if (size == limit) {
+        size = ClipboardNumberText::grouped(static_cast<std::uint64_t>(oversize->bytes), locale) + " bytes";
+        limit = ClipboardNumberText::grouped(static_cast<std::uint64_t>(oversize->limit), locale) + " bytes";
+    }
+    const std::string tooLarge = " is too large for the clipboard history";
+    switch (oversize->kind) {
+    case Kind::text: return "This text of " + size + tooLarge + " (the limit is " + limit + ").";
+    case Kind::image: return "This image of " + size + tooLarge + " (the limit is " + limit + ").";
+    case Kind::files:
+        return "This copy of " + ClipboardNumberText::grouped(static_cast<std::uint64_t>(oversize->files), locale) +
+               " files" + tooLarge + ": their list takes " + size + " (the limit is " + limit + ").";
+    }
+    return std::nullopt;
 }
 
 std::optional<Url> ClipboardSnapshot::webURL(std::string_view text) {

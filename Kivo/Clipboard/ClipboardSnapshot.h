@@ -5,6 +5,7 @@
 #include "KivoClipboard/ClipboardKind.h"
 #include "KivoClipboard/ClipboardPayload.h"
 #include "Platform/Bytes.h"
+#include "Platform/Locale.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PasteboardTypes.h"
 #include "Platform/Url.h"
@@ -39,10 +40,11 @@ struct ClipboardSnapshot {
 
     static std::optional<ClipboardSnapshot> take(const Pasteboard& board, std::string appID, std::string appName,
                                                  const ClipboardPreferences& preferences, Date now);
-    // Why a copy that take() turned down was not recorded, when the user should know: a file copy
-    // too large for the clipboard to hand over, which the user would otherwise look for in vain.
+    // Why a copy that take() turned down was not recorded, when the user should know: a copy too
+    // large for the history (a text, an image or a list of files), which the user would otherwise
+    // look for in vain. Its size and the limit are written as the locale writes them.
     static std::optional<std::string> tooLargeMessage(const Pasteboard& board, const std::string& appID,
-                                                      const ClipboardPreferences& preferences);
+                                                      const ClipboardPreferences& preferences, const Locale& locale);
     // An http or https address; none for anything else.
     static std::optional<Url> webURL(std::string_view text);
     // The page the copy came from: its own source, else the web archive's main resource.

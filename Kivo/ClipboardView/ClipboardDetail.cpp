@@ -1,24 +1,13 @@
 #include "Kivo/ClipboardView/ClipboardDetail.h"
 
 #include "Kivo/Clipboard/ClipboardKinds.h"
+#include "Kivo/Clipboard/ClipboardNumberText.h"
 #include "Kivo/ClipboardView/ClipboardEntryTexts.h"
 
-#include <QLocale>
 #include <QString>
 #include <QTextBoundaryFinder>
 
 namespace kivo {
-
-namespace {
-
-QLocale qtLocale(const Locale& locale) { return QLocale(QString::fromStdString(locale.identifier())); }
-
-// With the locale's digit grouping.
-std::string grouped(std::size_t count, const Locale& locale) {
-    return qtLocale(locale).toString(qulonglong(count)).toStdString();
-}
-
-} // namespace
 
 ClipboardDetail::Shows ClipboardDetail::shows(bool hasCleanPreview, bool hasFocusedEntry, bool hasEntries) {
     if (hasCleanPreview) return Shows::cleanPreview;
@@ -61,19 +50,16 @@ std::size_t ClipboardDetail::characterCount(const std::string& text) {
 std::string ClipboardDetail::typeName(ClipboardKind kind) { return std::string(clipboardKindRow(kind).typeName); }
 
 std::string ClipboardDetail::lengthText(std::size_t characters, const Locale& locale) {
-    return grouped(characters, locale) + " characters";
+    return ClipboardNumberText::grouped(characters, locale) + " characters";
 }
 
 std::string ClipboardDetail::sizeText(std::int64_t bytes, const Locale& locale) {
-    if (bytes <= 0) return "Zero bytes";
-    return qtLocale(locale)
-        .formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat)
-        .toStdString();
+    return ClipboardNumberText::size(bytes, locale);
 }
 
 std::string ClipboardDetail::moreFilesText(std::size_t fileCount, const Locale& locale) {
     if (fileCount <= fileRowLimit) return {};
-    return "and " + grouped(fileCount - fileRowLimit, locale) + " more";
+    return "and " + ClipboardNumberText::grouped(fileCount - fileRowLimit, locale) + " more";
 }
 
 std::vector<ClipboardDetail::Fact> ClipboardDetail::facts(const ClipboardEntry& entry, const FactInputs& inputs) {

@@ -51,6 +51,7 @@ ClipboardView::ClipboardView(Services services, QObject* parent)
     connect(&model, &ClipboardModel::statusChanged, this, state);
     connect(&model.recording(), &ClipboardModelRecording::startErrorChanged, this, state);
     connect(&model.recording(), &ClipboardModelRecording::noticeChanged, this, state);
+    connect(&model.recording(), &ClipboardModelRecording::recordingOffChanged, this, state);
     connect(&services_.preferences, &ClipboardPreferences::hasChosenRecordingChanged, this, state);
     for (auto signal : {&ClipboardModelList::queryChanged, &ClipboardModelList::filterChanged})
         connect(&listed, signal, this, state);

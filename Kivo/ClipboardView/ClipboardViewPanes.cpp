@@ -57,6 +57,7 @@ ClipboardViewPanes::ClipboardViewPanes(const ClipboardViewServices& services, QO
         connect(&model, signal, this, &ClipboardViewPanes::footerChanged);
     connect(&model.uses(), &ClipboardModelUse::copiedIDsChanged, this, &ClipboardViewPanes::footerChanged);
     connect(&model, &ClipboardModel::statusChanged, this, &ClipboardViewPanes::footerChanged);
+    connect(&model.recording(), &ClipboardModelRecording::recordingOffChanged, this, &ClipboardViewPanes::footerChanged);
     connect(&model.usage(), &ClipboardModelUsage::totalCountChanged, this, &ClipboardViewPanes::footerChanged);
     // The image provider copies new pictures when they change, but it is connected after this
     // presenter; queued, the pane asks for a picture only once the provider holds it.

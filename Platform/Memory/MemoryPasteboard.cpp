@@ -12,7 +12,7 @@ std::optional<std::vector<PasteboardItem>> MemoryPasteboard::items() const {
 void MemoryPasteboard::clear() {
     items_ = std::vector<PasteboardItem>{};
     source_.reset();
-    oversizedFiles_.reset();
+    oversized_.reset();
     ++changeCount_;
 }
 
@@ -54,9 +54,9 @@ void MemoryPasteboard::copy(std::vector<PasteboardItem> items, std::optional<Pas
     source_ = std::move(source);
 }
 
-void MemoryPasteboard::copyOversizedFiles(std::int64_t count, std::optional<PasteboardSource> source) {
+void MemoryPasteboard::copyOversized(PasteboardOversize oversize, std::optional<PasteboardSource> source) {
     clear();
-    oversizedFiles_ = count;
+    oversized_ = oversize;
     source_ = std::move(source);
 }
 

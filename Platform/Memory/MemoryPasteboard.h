@@ -12,7 +12,7 @@ public:
     std::int64_t changeCount() const override { return changeCount_; }
     std::optional<std::vector<PasteboardItem>> items() const override;
     std::optional<PasteboardSource> source() const override { return source_; }
-    std::optional<std::int64_t> oversizedFileCount() const override { return oversizedFiles_; }
+    std::optional<PasteboardOversize> oversized() const override { return oversized_; }
     bool isAccessDenied() const override { return accessDenied_; }
 
     bool writeItems(const std::vector<PasteboardItem>& items) override;
@@ -22,8 +22,8 @@ public:
 
     // What another app's copy does: clears (one change) and writes.
     void copy(std::vector<PasteboardItem> items, std::optional<PasteboardSource> source = std::nullopt);
-    // What another app's copy of more files than the clipboard can hand over does: no items.
-    void copyOversizedFiles(std::int64_t count, std::optional<PasteboardSource> source = std::nullopt);
+    // What another app's copy too large for the history does: no items, and what it was.
+    void copyOversized(PasteboardOversize oversize, std::optional<PasteboardSource> source = std::nullopt);
     // A clipboard whose item list cannot be read.
     void setUnreadable();
     void setAccessDenied(bool denied) { accessDenied_ = denied; }
@@ -43,7 +43,7 @@ private:
 
     std::optional<std::vector<PasteboardItem>> items_ = std::vector<PasteboardItem>{};
     std::optional<PasteboardSource> source_;
-    std::optional<std::int64_t> oversizedFiles_;
+    std::optional<PasteboardOversize> oversized_;
     std::optional<std::vector<PasteboardItem>> primarySelection_;
     std::int64_t changeCount_ = 0;
     bool accessDenied_ = false;

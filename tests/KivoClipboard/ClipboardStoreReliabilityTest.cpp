@@ -4,14 +4,13 @@
 #include "KivoClipboard/ClipboardFileError.h"
 #include "KivoClipboard/ClipboardHistoryFallback.h"
 #include "tests/Support/ClipboardCrashRun.h"
+#include "tests/Support/WithoutWriteAccess.h"
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,49 +53,6 @@ private:
     sighandler_t previousHandler_ = SIG_DFL;
     bool lifted_ = false;
 };
-
-// Runs `check` in a child process that may not write to `folder` and gives what it returned. Root
-// writes anywhere, so as root the child drops to the nobody account, the files below `temp` made its.
-std::string withoutWriteAccess(const std::filesystem::path& temp, const std::filesystem::path& folder,
-                               const std::function<std::string()>& check) {
-    int channel[2];
-    if (::pipe(channel) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string result;
-        try {
-            if (::geteuid() == 0) {
-                constexpr uid_t nobody = 65534;
-                ::lchown(temp.c_str(), nobody, nobody);
-                for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
-                    ::lchown(entry.path().c_str(), nobody, nobody);
-                if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
-                    ::setresuid(nobody, nobody, nobody) != 0)
-                    throw std::runtime_error("cannot become nobody");
-            }
-            ::chmod(folder.c_str(), 0555);
-            result = check();
-        } catch (const std::exception& error) {
-            result = std::string("threw: ") + error.what();
-        }
-        for (std::size_t written = 0; written < result.size();) {
-            const ssize_t count = ::write(channel[1], result.data() + written, result.size() - written);
-            if (count <= 0) break;
-            written += static_cast<std::size_t>(count);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) output.append(buffer, std::size_t(count));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::chmod(folder.c_str(), 0700);
-    return output;
-}
 
 } // namespace
 
@@ -322,6 +278,52 @@ TEST(ClipboardStoreReliability, AHistoryThatCannotBeWrittenIsReadAsItIs) {
     EXPECT_EQ(result, "2 entries, Permission denied\nfirst\nfirst\n" + refused + refused + refused + "2 entries\n");
     EXPECT_EQ(readFile(fixture.file()), before);
     EXPECT_FALSE(std::filesystem::exists(fixture.file().string() + "-journal"));
+}
+
+// Once the folder can be written again the history is written again, with no restart: the next
+// change opens the file for writing. Another file put in its place meanwhile is not the history
+// held in memory, and stays read-only.
+TEST(ClipboardStoreReliability, AHistoryThatCanBeWrittenAgainIsWrittenWithoutARestart) {
+    StoreFixture fixture;
+    const auto first = fixture.save({.text = "first", .seconds = 1});
+    fixture.close();
+    const auto folder = fixture.file().parent_path();
+
+    const std::string result = withoutWriteAccess(fixture.folder().path(), folder, [&] {
+        std::string out;
+        const auto attempt = [&](ClipboardStore& store, const std::string& text, double seconds) {
+            try {
+                store.save(Copy{.text = text, .seconds = seconds}.entry(), ClipboardPayload::text(text), {}, roomy(), at(seconds));
+                out += text + " saved\n";
+            } catch (const Error& error) {
+                out += error.message() + "\n";
+            }
+        };
+        {
+            ClipboardStore store(fixture.file());
+            attempt(store, "while read-only", 2);
+            ::chmod(folder.c_str(), 0700);
+            attempt(store, "writable again", 3);
+            out += store.readOnlyReason().value_or("writable") + "\n";
+            store.setPinned(first.id, true, at(4));
+            out += std::to_string(store.count()) + " entries\n";
+        }
+        out += std::to_string(ClipboardStore(fixture.file()).count()) + " entries after reopening\n";
+
+        ::chmod(folder.c_str(), 0555);
+        ClipboardStore store(fixture.file());
+        ::chmod(folder.c_str(), 0700);
+        const auto aside = folder / "aside.sqlite";
+        std::filesystem::copy_file(fixture.file(), aside);
+        std::filesystem::rename(aside, fixture.file());
+        attempt(store, "into another file", 5);
+        return out;
+    });
+    const std::string refused = "The clipboard history can only be read (Permission denied); nothing was changed.\n";
+    EXPECT_EQ(result, refused + "writable again saved\nwritable\n2 entries\n2 entries after reopening\n" + refused);
+    fixture.reopen();
+    EXPECT_TRUE(fixture.store().entry(first.id)->isPinned);
+    EXPECT_EQ(fixture.storedTexts(), (std::vector<std::string>{"first", "writable again"}));
 }
 
 TEST(ClipboardStoreReliability, FullDiskIsAStorageErrorThatLosesNothing) {

@@ -247,7 +247,7 @@ struct MonitorParts {
             board, preferences, sink,
             ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
                                        [] { return std::optional<RunningApplication>(); }, {},
-                                       notices ? board.changeNotices() : nullptr});
+                                       notices ? board.changeNotices() : nullptr, {}, [] { return Locale("en_US"); }});
     }
     MemoryUserDefaults defaults;
     ClipboardPreferences preferences{defaults};
@@ -276,6 +276,30 @@ TEST_F(ClipboardX11Test, AnOutsideCopyIsRecordedByTheMonitor) {
         EXPECT_EQ(sink.texts(), (std::vector<std::string>{copied.toStdString()}));
         monitor->stop();
     }
+}
+
+// A copy past the history's budgets is turned down; the user is told so, with the size its owner
+// offered, which the reader alone saw whole.
+TEST_F(ClipboardX11Test, ACopyTooLargeForTheHistoryIsToldWithTheSizeItsOwnerOffered) {
+    MonitorParts parts;
+    TextSink sink;
+    const auto monitor = parts.monitor(*board, sink, true);
+    std::vector<std::optional<std::string>> statuses;
+    monitor->onStatus = [&statuses](std::optional<std::string> message) { statuses.push_back(std::move(message)); };
+    monitor->start();
+    const std::pair<QStringList, std::string> copies[] = {
+        {{"own-long-text", "1572864"}, "This text of 1.6 MB is too large for the clipboard history (the limit is 1.0 MB)."},
+        {{"own-images", "34"}, "This image of 34.0 MB is too large for the clipboard history (the limit is 33.6 MB)."},
+    };
+    for (const auto& [arguments, message] : copies) {
+        SCOPED_TRACE(message);
+        statuses.clear();
+        Peer peer(arguments);
+        ASSERT_TRUE(peer.line("ready"));
+        ASSERT_TRUE(waitUntil([&] { return !statuses.empty(); }));
+        EXPECT_EQ(statuses, (std::vector<std::optional<std::string>>{message}));
+    }
+    EXPECT_TRUE(sink.texts().empty());
 }
 
 // The reader process of this test that runs now: a child of ours running the reader program.

@@ -34,6 +34,9 @@ QMimeData* content(const QStringList& arguments) {
     const QString kind = arguments.value(1);
     if (kind == "own-text") {
         mime->setText(arguments.value(2));
+    } else if (kind == "own-long-text") {
+        // A text of the given number of bytes, longer than a command line takes.
+        mime->setText(QString(arguments.value(2).toInt(), QLatin1Char('t')));
     } else if (kind == "own-secret") {
         mime->setText(arguments.value(2));
         mime->setData("x-kde-passwordManagerHint", "secret");

@@ -43,6 +43,34 @@ constexpr std::string_view gnomeFiles = "x-special/gnome-copied-files";
 // copy's budget, not to the budget of one text.
 bool isFileList(std::string_view mimeType) { return mimeType == "text/uri-list" || mimeType == gnomeFiles; }
 
+// How many files a list of them names; 0 when one of its lines names something else. Counted over
+// the whole list the owner offered, before the reader cuts it.
+std::uint64_t filesNamed(std::string_view mimeType, const Bytes& data) {
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    std::uint64_t count = 0;
+    bool first = true;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        const bool verb = first && mimeType == gnomeFiles && (line == "copy" || line == "cut");
+        first = false;
+        if (verb) continue;
+        if (!line.starts_with("file:")) return 0;
+        ++count;
+    }
+    return count;
+}
+
+std::optional<std::string_view> typeOf(std::string_view mimeType) {
+    for (const auto& mapping : direct)
+        if (mapping.mime == mimeType) return mapping.type;
+    return std::nullopt;
+}
+
 std::vector<std::string> uriLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -98,12 +126,20 @@ std::optional<std::vector<ClipboardReaderFrame::Format>> ClipboardMimeTypes::rea
         // list would read as a shorter one.
         if (list && lists > 0 && data->size() > room) continue;
         if (list) lists += std::min(data->size(), room);
+        ClipboardReaderFrame::Format format;
+        format.mimeType = mime;
+        // A format that fills its room is turned down: the user is told how large the owner offered it.
+        if (data->size() >= room) {
+            format.offeredBytes = data->size();
+            if (list) format.offeredFiles = filesNamed(mime, *data);
+        }
         if (data->size() > room) {
             data->resize(room);
             data->shrink_to_fit();
         }
         if (image) images += data->size();
-        kept.push_back({mime, std::move(*data)});
+        format.data = std::move(*data);
+        kept.push_back(std::move(format));
         if (images > pasteboardBudget::copy) break;
     }
     return kept;
@@ -169,22 +205,40 @@ std::vector<PasteboardItem> ClipboardMimeTypes::items(const std::vector<Clipboar
     return items;
 }
 
-std::optional<std::int64_t> ClipboardMimeTypes::oversizedFileCount(const std::vector<ClipboardReaderFrame::Format>& formats) {
+std::optional<PasteboardOversize> ClipboardMimeTypes::oversized(const std::vector<ClipboardReaderFrame::Format>& formats,
+                                                                const std::vector<PasteboardItem>& items) {
+    using Kind = PasteboardOversize::Kind;
+    const auto offered = [](const ClipboardReaderFrame::Format& format) {
+        return static_cast<std::int64_t>(format.offeredBytes != 0 ? format.offeredBytes : format.data.size());
+    };
+    // A secret or our own write is never recorded, whatever its size: there is nothing to explain.
+    for (const auto& format : formats)
+        if (format.mimeType == passwordHint || format.mimeType == ownWrite) return std::nullopt;
     for (const auto& format : formats) {
         if (!isFileList(format.mimeType) || format.data.size() < cap(format.mimeType)) continue;
-        // The last line was cut; every whole one before it names a file.
-        const std::string text = stringOf(format.data);
-        const std::size_t end = text.rfind('\n');
-        if (end == std::string::npos) return std::nullopt;
-        std::int64_t count = 0;
-        for (const auto& line : uriLines(std::string_view(text).substr(0, end))) {
-            if (format.mimeType == gnomeFiles && count == 0 && (line == "copy" || line == "cut")) continue;
-            if (!line.starts_with("file:")) return std::nullopt;
-            ++count;
-        }
-        return count > 0 ? std::optional(count) : std::nullopt;
+        if (format.offeredFiles == 0) return std::nullopt;  // no list of files, and no copy at all
+        return PasteboardOversize{Kind::files, offered(format), pasteboardBudget::copy,
+                                  static_cast<std::int64_t>(format.offeredFiles)};
     }
-    return std::nullopt;
+    // Otherwise the copy is the one item items() made: its images, or else its text. A list of files
+    // within its budget is never too large.
+    if (items.size() != 1 || items.front().declares(type::fileURL)) return std::nullopt;
+    std::optional<std::int64_t> images;
+    std::int64_t largestText = 0;
+    for (const auto& format : formats) {
+        if (format.mimeType.starts_with("image/")) {
+            images = images.value_or(0) + offered(format);
+        } else if (const auto t = typeOf(format.mimeType); t == type::plainText || t == type::rtf || t == type::html) {
+            // The history holds each of these whole or not at all; the URL types give only their first line.
+            largestText = std::max(largestText, offered(format));
+        }
+    }
+    if (images) {
+        if (*images <= pasteboardBudget::copy) return std::nullopt;
+        return PasteboardOversize{Kind::image, *images, pasteboardBudget::copy};
+    }
+    if (largestText <= pasteboardBudget::representation) return std::nullopt;
+    return PasteboardOversize{Kind::text, largestText, pasteboardBudget::representation};
 }
 
 std::vector<ClipboardReaderFrame::Format> ClipboardMimeTypes::formats(const std::vector<PasteboardItem>& items) {

@@ -37,8 +37,11 @@ struct ClipboardMimeTypes {
 
     // A list of files cut at its cap is refused as a whole: part of it would paste a silent partial list.
     static std::vector<PasteboardItem> items(const std::vector<ClipboardReaderFrame::Format>& formats);
-    // For such a refused list of files, how many files it names at least; none for anything else.
-    static std::optional<std::int64_t> oversizedFileCount(const std::vector<ClipboardReaderFrame::Format>& formats);
+    // For a copy the history turns down for its size (a list of files past its cap, images past
+    // the copy budget, a text format past its own), what it is and how large its owner offered it;
+    // none for anything else. `items` is what items() made of the formats.
+    static std::optional<PasteboardOversize> oversized(const std::vector<ClipboardReaderFrame::Format>& formats,
+                                                       const std::vector<PasteboardItem>& items);
     // The formats to offer for items we write; a list of files becomes one list of URLs.
     static std::vector<ClipboardReaderFrame::Format> formats(const std::vector<PasteboardItem>& items);
 };

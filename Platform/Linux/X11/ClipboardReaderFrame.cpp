@@ -60,6 +60,8 @@ Bytes ClipboardReaderFrame::encoded() const {
     put32(body, static_cast<std::uint32_t>(formats.size()));
     for (const auto& format : formats) {
         putString(body, format.mimeType);
+        put64(body, format.offeredBytes);
+        put64(body, format.offeredFiles);
         putBytes(body, format.data.data(), format.data.size());
     }
     Bytes out;
@@ -91,6 +93,8 @@ std::optional<ClipboardReaderFrame> ClipboardReaderFrame::take(Bytes& buffer) {
     for (std::uint32_t i = 0; i < count; ++i) {
         Format format;
         format.mimeType = reader.string();
+        format.offeredBytes = reader.u64();
+        format.offeredFiles = reader.u64();
         format.data = reader.bytes();
         frame.formats.push_back(std::move(format));
     }

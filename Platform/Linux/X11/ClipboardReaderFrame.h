@@ -19,6 +19,12 @@ struct ClipboardReaderFrame {
     struct Format {
         std::string mimeType;
         Bytes data;
+        // Of a format that filled the room the reader gives it, which makes the copy too large for
+        // the history (`data` then holds at most that room): how many bytes the owner offered, and
+        // for a list of files how many files the whole list names (0 when not all its lines are
+        // files). Both 0 for a format kept whole below that.
+        std::uint64_t offeredBytes = 0;
+        std::uint64_t offeredFiles = 0;
         friend bool operator==(const Format&, const Format&) = default;
     };
 

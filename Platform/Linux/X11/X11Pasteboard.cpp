@@ -182,7 +182,7 @@ void X11Pasteboard::readOutput() {
 void X11Pasteboard::handle(ClipboardReaderFrame frame) {
     std::optional<std::vector<PasteboardItem>> items;
     if (frame.readable) items = ClipboardMimeTypes::items(frame.formats);
-    oversizedFiles_ = frame.readable ? ClipboardMimeTypes::oversizedFileCount(frame.formats) : std::nullopt;
+    oversized_ = items ? ClipboardMimeTypes::oversized(frame.formats, *items) : std::nullopt;
     auto source = sourceOf(frame);
     // The owner's window class names the app as well; exclusions may use either.
     if (items && !frame.ownerInstance.empty())

@@ -58,7 +58,7 @@ public:
     std::int64_t changeCount() const override { return changeCount_; }
     std::optional<std::vector<PasteboardItem>> items() const override;
     std::optional<PasteboardSource> source() const override { return source_; }
-    std::optional<std::int64_t> oversizedFileCount() const override { return oversizedFiles_; }
+    std::optional<PasteboardOversize> oversized() const override { return oversized_; }
 
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     bool writeFileURLs(const std::vector<Url>& urls) override;
@@ -107,7 +107,7 @@ private:
     bool everStarted_ = false;
     std::int64_t changeCount_ = 0;
     std::optional<std::vector<PasteboardItem>> items_;
-    std::optional<std::int64_t> oversizedFiles_;
+    std::optional<PasteboardOversize> oversized_;
     std::optional<PasteboardSource> source_;
     // Written items wait for the end of the current event so that a write and the marker set
     // right after it become one clipboard change.

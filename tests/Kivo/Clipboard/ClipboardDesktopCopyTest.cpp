@@ -94,38 +94,100 @@ TEST_F(DesktopCopyTest, AReadAbandonedMidwayGivesNothing) {
     EXPECT_FALSE(kept);
 }
 
-Bytes fileList(std::string_view type, int files) {
+Bytes fileList(std::string_view type, int files, std::string_view folder = "/home/user/photos") {
     std::string text = type.starts_with("x-special") ? "copy\n" : "";
-    for (int i = 0; i < files; ++i) text += "file:///home/user/photos/holiday-" + std::to_string(i) + ".jpg\r\n";
+    for (int i = 0; i < files; ++i) text += "file://" + std::string(folder) + "/holiday-" + std::to_string(i) + ".jpg\r\n";
     return bytesOf(text);
 }
 
 // A file manager's copy is one list, of 1.2 MB for 30,000 files: it used to be cut at the budget of
 // one text and dropped without a word. Only a list past the budget of a whole copy is refused, whole,
-// with the number of files it names at least.
+// with the number of files the whole list names, whatever the length of their paths.
 TEST_F(DesktopCopyTest, FileListsAreHeldToTheCopyBudgetAndAListPastItIsRefusedWhole) {
     for (const char* type : {"text/uri-list", "x-special/gnome-copied-files"}) {
         SCOPED_TRACE(type);
         const auto many = read({{type, fileList(type, 30'000)}, {"text/plain", bytesOf("/home/user/photos/holiday-0.jpg")}});
-        EXPECT_FALSE(ClipboardMimeTypes::oversizedFileCount(many));
+        EXPECT_FALSE(ClipboardMimeTypes::oversized(many, ClipboardMimeTypes::items(many)));
         const auto copy = record(many);
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->kind, ClipboardKind::file);
         EXPECT_EQ(copy->payload.items.size(), 30'000u);
 
-        const auto large = read({{type, fileList(type, 800'000)}});
-        EXPECT_FALSE(record(large));
-        const auto count = ClipboardMimeTypes::oversizedFileCount(large);
-        ASSERT_TRUE(count);
-        EXPECT_GT(*count, 500'000) << "the whole lines of the kept part";
-        EXPECT_LT(*count, 800'000);
+        for (const std::string_view folder : {"/home/user/photos", "/home/user/Pictures/2024/summer holiday in the hills"}) {
+            const Bytes offered = fileList(type, 800'000, folder);
+            const auto large = read({{type, offered}});
+            EXPECT_FALSE(record(large));
+            EXPECT_EQ(ClipboardMimeTypes::oversized(large, ClipboardMimeTypes::items(large)),
+                      (PasteboardOversize{PasteboardOversize::Kind::files, std::int64_t(offered.size()),
+                                          ClipboardSnapshot::copyBudget, 800'000}))
+                << folder;
+        }
 
         const auto small = record(read({{type, fileList(type, 3)}}));
         ASSERT_TRUE(small);
         EXPECT_EQ(small->payload.items.size(), 3u);
     }
-    EXPECT_FALSE(ClipboardMimeTypes::oversizedFileCount(read({{"text/uri-list", Bytes(40 * MB, 'x')}})))
+    const auto names = read({{"text/uri-list", Bytes(40 * MB, 'x')}});
+    EXPECT_FALSE(ClipboardMimeTypes::oversized(names, ClipboardMimeTypes::items(names)))
         << "a list that names no files is no file copy";
+}
+
+// A copy turned down for its size says so, with its size as the owner offered it and the limit it
+// passes, in the user's units: the history's budgets are binary, the sizes shown are decimal.
+TEST_F(DesktopCopyTest, ACopyTooLargeForTheHistoryIsDescribedWithItsSizeAndTheLimit) {
+    using Kind = PasteboardOversize::Kind;
+    const std::int64_t MiB = 1'048'576;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, Bytes>> offered;
+        std::optional<PasteboardOversize> oversize;
+        std::optional<std::string> message;
+        bool recorded = false;
+    };
+    const Bytes files = fileList("text/uri-list", 600'000, "/home/user/Pictures/2024/holiday");
+    ASSERT_EQ(files.size(), 35'888'890u);
+    const std::vector<Case> cases{
+        {"a text of 1.5 MiB",
+         {{"text/plain;charset=utf-8", Bytes(MiB * 3 / 2, 'a')}, {"UTF8_STRING", Bytes(MiB * 3 / 2, 'a')}},
+         PasteboardOversize{Kind::text, MiB * 3 / 2, MiB},
+         "This text of 1.6 MB is too large for the clipboard history (the limit is 1.0 MB)."},
+        {"a short text whose page is past the budget",
+         {{"text/plain", bytesOf("short")}, {"text/html", Bytes(2 * MB, '<')}},
+         PasteboardOversize{Kind::text, 2'000'000, MiB},
+         "This text of 2.0 MB is too large for the clipboard history (the limit is 1.0 MB)."},
+        {"a text one byte past the budget, which rounds like the limit",
+         {{"text/plain", Bytes(MiB + 1, 'a')}},
+         PasteboardOversize{Kind::text, MiB + 1, MiB},
+         "This text of 1,048,577 bytes is too large for the clipboard history (the limit is 1,048,576 bytes)."},
+        {"a text at the budget", {{"text/plain", Bytes(MiB, 'a')}}, std::nullopt, std::nullopt, true},
+        {"a PNG image of 82.6 MB",
+         {{"image/png", Bytes(82'600'000, 1)}},
+         PasteboardOversize{Kind::image, 82'600'000, 32 * MiB},
+         "This image of 82.6 MB is too large for the clipboard history (the limit is 33.6 MB)."},
+        {"an image in two formats that together pass the budget",
+         {{"image/png", Bytes(20 * MB, 1)}, {"image/tiff", Bytes(20 * MB, 2)}},
+         PasteboardOversize{Kind::image, 40'000'000, 32 * MiB},
+         "This image of 40.0 MB is too large for the clipboard history (the limit is 33.6 MB)."},
+        {"an image with a caption past the budget of a text, which the image leaves out",
+         {{"text/plain", Bytes(2 * MB, 'c')}, {"image/png", Bytes(MB, 1)}}, std::nullopt, std::nullopt, true},
+        {"600,000 files",
+         {{"text/uri-list", files}},
+         PasteboardOversize{Kind::files, 35'888'890, 32 * MiB, 600'000},
+         "This copy of 600,000 files is too large for the clipboard history: their list takes 35.9 MB (the limit is "
+         "33.6 MB)."},
+        {"a secret past the budget", {{"text/plain", Bytes(2 * MB, 's')}, {"x-kde-passwordManagerHint", bytesOf("secret")}},
+         std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto formats = read(c.offered);
+        const auto oversize = ClipboardMimeTypes::oversized(formats, ClipboardMimeTypes::items(formats));
+        EXPECT_EQ(oversize, c.oversize);
+        EXPECT_EQ(record(formats).has_value(), c.recorded);
+        if (!oversize) continue;
+        board.copyOversized(*oversize);
+        EXPECT_EQ(ClipboardSnapshot::tooLargeMessage(board, "firefox", preferences, Locale("en_US")), c.message);
+    }
 }
 
 // Both lists name the same files; together they stay within one copy budget, so a copy offering

@@ -5,12 +5,18 @@
 #include "Kivo/Async/ManualExecutor.h"
 #include "Kivo/Async/ManualMainQueue.h"
 #include "Kivo/Clipboard/ClipboardModel.h"
+#include "Kivo/Clipboard/ClipboardMonitor.h"
+#include "Kivo/Clipboard/ClipboardPreferences.h"
+#include "Kivo/Clipboard/ClipboardStoreSink.h"
 #include "KivoClipboard/ClipboardError.h"
 #include "KivoClipboard/ClipboardStore.h"
+#include "KivoClipboard/ClipboardTagger.h"
 #include "KivoClipboard/StoredTime.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryPasteboard.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
 #include "../../Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +53,24 @@ public:
     void stop() override { events.push_back("stop"); }
     void rebase(std::int64_t count) override { events.push_back("rebase " + std::to_string(count)); }
     std::vector<std::string> events;
+};
+
+// The real monitor recording into the harness's store, as ClipboardMonitorHandle does in the app.
+class StoreMonitor final : public ClipboardModelMonitor {
+public:
+    StoreMonitor(ClipboardStore& store, Pasteboard& board, ClipboardPreferences& preferences,
+                 ClipboardMonitor::Services services)
+        : sink_(store), monitor_(board, preferences, sink_, std::move(services)) {
+        monitor_.onChange = [this] { onChange(); };
+        monitor_.onStatus = [this](std::optional<std::string> message) { onStatus(std::move(message)); };
+    }
+    void start() override { monitor_.start(); }
+    void stop() override { monitor_.stop(); }
+    void rebase(std::int64_t count) override { monitor_.changeCount = count; }
+
+private:
+    ClipboardStoreSink sink_;
+    ClipboardMonitor monitor_;
 };
 
 // The real store with failures on request and a log of the searches it answered.
@@ -111,6 +135,7 @@ public:
     std::optional<std::string> readOnlyReason() const override {
         return readOnly ? readOnly : store.readOnlyReason();
     }
+    bool reopenForWriting() override { return !readOnly && store.reopenForWriting(); }
 
     struct Search {
         std::string query;
@@ -147,6 +172,7 @@ class ModelHarness {
 public:
     ModelHarness() : file(folder.path() / "Kivo/Clipboard/history.sqlite") {
         std::filesystem::create_directories(runtime);
+        preferences.setEnabled(true);
         make();
     }
 
@@ -170,12 +196,22 @@ public:
                 },
             .defaultFile = [this] { return file; },
             .makeMonitor =
-                [this](std::shared_ptr<ClipboardHistoryStore>) {
+                [this](std::shared_ptr<ClipboardHistoryStore>) -> std::unique_ptr<ClipboardModelMonitor> {
+                    if (board)
+                        return std::make_unique<StoreMonitor>(
+                            store->store, *board, preferences,
+                            ClipboardMonitor::Services{scheduler, clock, executor, main,
+                                                       [] { return std::optional<RunningApplication>(); },
+                                                       [](ClipboardKind kind, const std::string& text,
+                                                          const std::string& name, const std::string& id,
+                                                          const std::optional<Url>& page, const std::vector<Url>& files) {
+                                                           return ClipboardTagger::tags(kind, text, name, id, page, files);
+                                                       }});
                     auto made = std::make_unique<FakeMonitor>();
                     monitor = made.get();
-                    return std::unique_ptr<ClipboardModelMonitor>(std::move(made));
+                    return made;
                 },
-            .changeCount = [this] { return changeCount; },
+            .changeCount = [this] { return board ? board->changeCount() : changeCount; },
             .copy =
                 [this](const ClipboardPayload& payload) {
                     if (!copyWorks) return false;
@@ -211,6 +247,12 @@ public:
     void settle() {
         while (storeThread.runAll() + executor.runAll() + main.drain() > 0) {
         }
+    }
+    // Runs the real monitor's next pass, with its work.
+    void pass() {
+        clock.advance(Seconds(ClipboardMonitor::recordingInterval));
+        scheduler.runDue();
+        settle();
     }
     // Started, opened for pasting and settled, over the given copies (the first is the oldest).
     void startOpen(const std::vector<Seed>& seeds = {}) {
@@ -298,6 +340,11 @@ public:
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     std::shared_ptr<FailingStore> store;
     FakeMonitor* monitor = nullptr;
+    // Set before the history starts: the real monitor then records what is copied here, with these
+    // preferences, instead of the fake one.
+    MemoryPasteboard* board = nullptr;
+    MemoryUserDefaults monitorDefaults;
+    ClipboardPreferences preferences{monitorDefaults};
     std::int64_t changeCount = 7;
     bool copyWorks = true;
     std::vector<ClipboardPayload> copied;

@@ -2,6 +2,7 @@
 
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
 #include "tests/Support/SqliteFile.h"
+#include "tests/Support/WithoutWriteAccess.h"
 
 namespace kivo::test {
 namespace {
@@ -101,7 +102,8 @@ TEST(ClipboardModelLifecycle, AFailedOpeningIsLoggedWithItsCauseAndUnreadableRow
                                                " cannot be read; it is left in the file and out of the history.");
 }
 
-// A history that can only be read is shown whole, and says that nothing is recorded and why.
+// A history that can only be read is shown whole, and says that nothing is recorded and why. The
+// monitor still watches, to record again once the file can be written.
 TEST(ClipboardModelLifecycle, AHistoryThatCanOnlyBeReadIsShownWithRecordingOff) {
     ModelHarness h;
     h.openedReadOnly = "Read-only file system";
@@ -110,16 +112,69 @@ TEST(ClipboardModelLifecycle, AHistoryThatCanOnlyBeReadIsShownWithRecordingOff) 
     EXPECT_TRUE(h.model->recording().isReady());
     EXPECT_EQ(h.titles(), (std::vector<std::string>{"beta", "alpha"}));
     EXPECT_EQ(h.model->usage().totalCount(), 2);
-    EXPECT_EQ(h.monitor, nullptr);
+    ASSERT_NE(h.monitor, nullptr);
+    EXPECT_EQ(h.monitor->events, (std::vector<std::string>{"rebase 7", "start"}));
     EXPECT_EQ(h.store->prunes, 0) << "pruning would write";
     EXPECT_EQ(h.model->recording().recordingOff(), off);
     EXPECT_EQ(h.model->status(), std::nullopt) << "the opening cleared the status line";
     h.settings.write();
     h.settle();
     EXPECT_EQ(h.store->prunes, 0);
+    h.monitor->onStatus(std::string("The clipboard history can only be read (Read-only file system); nothing was changed."));
+    EXPECT_EQ(h.model->status(), std::nullopt) << "a copy that could not be saved: the line says why already";
+    h.model->close();
+    h.model->open(ClipboardModel::Mode::paste, std::nullopt);
+    h.settle();
     EXPECT_EQ(h.model->recording().recordingOff(), off) << "it lasts";
     ASSERT_FALSE(h.log->lines().empty());
     EXPECT_EQ(h.log->lines().back().text, off);
+}
+
+// The history's folder could not be written when the history opened. Once it can be again,
+// recording comes back without a restart, as after a full disk: the next copy is recorded, and the
+// line above the list stops saying that recording is off, also when the history is shown first.
+TEST(ClipboardModelLifecycle, RecordingComesBackWhenTheHistoryCanBeWrittenAgain) {
+    const auto copy = [](MemoryPasteboard& board, std::string_view text) {
+        board.copy({PasteboardItem{{{"public.utf8-plain-text", bytesOf(text)}}}});
+    };
+    const std::string off = "Recording is off: the clipboard history can only be read (Permission denied).";
+    for (const bool showFirst : {false, true}) {
+        SCOPED_TRACE(showFirst ? "shown before the next copy" : "copied at once");
+        ModelHarness h;
+        MemoryPasteboard board;
+        h.board = &board;
+        h.seed({{"alpha"}});
+        const auto folder = h.file.parent_path();
+        const std::string seen = withoutWriteAccess(h.folder.path(), folder, [&] {
+            std::string out;
+            const auto look = [&] {
+                out += h.model->recording().recordingOff().value_or("recording") + " | " +
+                       h.model->status().value_or("no status") + " |";
+                for (const auto& title : h.titles()) out += " " + title;
+                out += "\n";
+            };
+            h.startOpen();
+            copy(board, "while read-only");
+            h.pass();
+            look();
+            ::chmod(folder.c_str(), 0700);
+            if (showFirst) {
+                h.model->close();
+                h.model->open(ClipboardModel::Mode::paste, std::nullopt);
+                h.settle();
+                look();
+            }
+            copy(board, "writable again");
+            h.pass();
+            look();
+            out += h.log->lines().back().text;
+            return out;
+        });
+        EXPECT_EQ(seen, off + " | no status | alpha\n" + (showFirst ? "recording | no status | alpha\n" : "") +
+                            "recording | no status | writable again alpha\n"
+                            "The clipboard history can be written again; recording is on.");
+        EXPECT_EQ(ClipboardStore(h.file).count(), 2u);
+    }
 }
 
 // Garbage over the file's first page: the file is kept aside byte for byte, a fresh history opens
@@ -288,7 +343,7 @@ TEST(ClipboardModelLifecycle, WhyACopyWasNotRecordedOutlastsTheOpeningsUntilTheN
     ModelHarness h;
     h.startOpen({{"alpha"}});
     h.model->close();
-    const std::string tooLarge = "This copy of more than 812345 files is too large for the clipboard history.";
+    const std::string tooLarge = "This image of 82.6 MB is too large for the clipboard history (the limit is 33.6 MB).";
     h.monitor->onStatus(tooLarge);
     for (int opening = 0; opening < 2; ++opening) {
         h.model->open(ClipboardModel::Mode::paste, std::nullopt);

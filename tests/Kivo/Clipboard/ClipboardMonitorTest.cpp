@@ -5,6 +5,7 @@
 #include "KivoClipboard/ClipboardError.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/MemoryPasteboard.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 
@@ -43,7 +44,8 @@ protected:
         monitor = std::make_unique<ClipboardMonitor>(
             board, preferences, sink,
             ClipboardMonitor::Services{scheduler, clock, executor, mainQueue,
-                                       [] { return RunningApplication{"gedit", "Text Editor", 5, std::nullopt, true}; }, {}});
+                                       [] { return RunningApplication{"gedit", "Text Editor", 5, std::nullopt, true}; }, {},
+                                       {}, Logger(log, "dev.mervato.kivo", "clipboard"), [] { return Locale("en_US"); }});
         monitor->onChange = [this] { ++changes; };
         monitor->onStatus = [this](std::optional<std::string> message) { statuses.push_back(message); };
     }
@@ -75,6 +77,7 @@ protected:
     ManualExecutor executor;
     ManualMainQueue mainQueue;
     RecordingSink sink;
+    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     std::unique_ptr<ClipboardMonitor> monitor;
     int changes = 0;
     std::vector<std::optional<std::string>> statuses;
@@ -215,29 +218,59 @@ TEST_F(MonitorTest, DeniedAccessIsReportedOncePerChangeWithoutReading) {
     EXPECT_EQ(board.readCount(), 0);
 }
 
-// The desktop's clipboard hands over no items for a file list past the copy budget; the user, who
-// will look for the copy, is told why it is missing, unless it was not to be recorded anyway.
-TEST_F(MonitorTest, AFileCopyTooLargeToReadIsReportedAndTheNextSaveClearsIt) {
+// The desktop's clipboard hands over a copy too large for the history cut or not at all; the user,
+// who will look for the copy, is told why it is missing, and the log says it once, unless it was
+// not to be recorded anyway.
+TEST_F(MonitorTest, ACopyTooLargeForTheHistoryIsReportedAndLoggedAndTheNextSaveClearsIt) {
+    using Kind = PasteboardOversize::Kind;
+    struct Case {
+        const char* name;
+        PasteboardOversize oversize;
+        std::string message;
+        // Turns off the recording of this kind.
+        void (ClipboardPreferences::*keepNone)(bool);
+    };
+    const std::vector<Case> cases{
+        {"text", {Kind::text, 1'572'864, 1'048'576},
+         "This text of 1.6 MB is too large for the clipboard history (the limit is 1.0 MB).",
+         &ClipboardPreferences::setSaveText},
+        {"image", {Kind::image, 82'600'000, 33'554'432},
+         "This image of 82.6 MB is too large for the clipboard history (the limit is 33.6 MB).",
+         &ClipboardPreferences::setSaveImages},
+        {"files", {Kind::files, 45'000'000, 33'554'432, 812'345},
+         "This copy of 812,345 files is too large for the clipboard history: their list takes 45.0 MB (the limit is "
+         "33.6 MB).",
+         &ClipboardPreferences::setSaveFiles},
+    };
     monitor->start();
     advance(0.3);
-    board.copyOversizedFiles(812345);
-    advance(0.25);
-    EXPECT_TRUE(sink.saved.empty());
-    EXPECT_EQ(statuses, (std::vector<std::optional<std::string>>{
-                            "This copy of more than 812345 files is too large for the clipboard history."}));
-    board.copy({text("fits")});
-    advance(0.25);
-    EXPECT_EQ(statuses.back(), std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        statuses.clear();
+        log->clear();
+        board.copyOversized(c.oversize);
+        advance(0.25);
+        EXPECT_TRUE(sink.saved.empty());
+        EXPECT_EQ(statuses, (std::vector<std::optional<std::string>>{c.message}));
+        ASSERT_EQ(log->lines().size(), 1u);
+        EXPECT_EQ(log->lines().front().text, "A copy was not recorded: " + c.message);
+        board.copy({text("fits")});
+        advance(0.25);
+        EXPECT_EQ(statuses.back(), std::nullopt);
+        sink.saved.clear();
 
-    statuses.clear();
-    preferences.setSaveFiles(false);
-    board.copyOversizedFiles(900000);
-    advance(0.25);
-    preferences.setSaveFiles(true);
-    board.copyOversizedFiles(900000, PasteboardSource{"nautilus", "Files"});
-    preferences.setExcludedApps({{"nautilus", "Files"}});
-    advance(0.25);
-    EXPECT_TRUE(statuses.empty()) << "files not recorded or an excluded app: nothing to explain";
+        statuses.clear();
+        (preferences.*c.keepNone)(false);
+        board.copyOversized(c.oversize);
+        advance(0.25);
+        (preferences.*c.keepNone)(true);
+        board.copyOversized(c.oversize, PasteboardSource{"nautilus", "Files"});
+        preferences.setExcludedApps({{"nautilus", "Files"}});
+        advance(0.25);
+        preferences.setExcludedApps({});
+        EXPECT_TRUE(statuses.empty()) << "not recorded or an excluded app: nothing to explain";
+        EXPECT_EQ(log->lines().size(), 1u);
+    }
 }
 
 TEST_F(MonitorTest, PrunesEveryTenMinutesEvenWhenItKeepsFailing) {
