@@ -375,6 +375,18 @@ TEST_F(CommandRunnerTest, AFileTargetIsRevealedAndOpenedOnlyWhenAsked) {
     EXPECT_EQ(failures, std::vector<std::string>{"Private Plans.txt did not open: no app on this computer opens it"});
 }
 
+TEST_F(CommandRunnerTest, AFileTheFileManagerDidNotShowIsLoggedAndToldWithoutItsName) {
+    workspace.failRevealing();
+    runner.run(documentURL, false);
+    runner.run(command("Private Plans.txt", Kind::file, Target::file(documentURL)));
+    EXPECT_EQ(workspace.revealed().size(), 2u);
+    EXPECT_TRUE(failures.empty()) << "told on the main thread";
+    mainQueue.drain();
+    const std::string said = "Show in File Manager failed: no file manager was found";
+    EXPECT_EQ(lines(), (std::vector<LogLine>{runLine(LogLevel::error, said), runLine(LogLevel::error, said)}));
+    EXPECT_EQ(failures, (std::vector<std::string>{said, said}));
+}
+
 TEST_F(CommandRunnerTest, AMenuPressRunsOffTheMainThreadAndNeverLogsTheMenuTitle) {
     auto node = std::make_shared<FakeAXNode>("app/menubar/File/Export Jane's Diary");
     runner.run(command("Export Jane's Diary", Kind::menuItem, Target::menuItem(MenuItemRef{AXElement(node)})));
