@@ -7,6 +7,19 @@ std::optional<std::int32_t> ProcessLauncher::Result::pid() const {
     return std::nullopt;
 }
 
+void ProcessLauncher::logErrorOutput(const Logger& log, LogLevel level, std::string_view program, std::int32_t pid,
+                                     std::string_view errorOutput) {
+    while (!errorOutput.empty()) {
+        const std::size_t end = errorOutput.find('\n');
+        std::string_view line = errorOutput.substr(0, end);
+        errorOutput.remove_prefix(end == std::string_view::npos ? errorOutput.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        // What a program says about itself: its own words, which Kivo does not vouch for.
+        log.log(level, "%{public}s[%d]: %{public}s", program, pid, line);
+    }
+}
+
 ProcessLauncher::Result ProcessLauncher::start(const std::string& executable,
                                                const std::vector<std::string>& arguments,
                                                TerminationHandler onTermination) {

@@ -2,11 +2,13 @@
 // Starts system tools as child processes, without a shell, and reports how each one ended.
 // Every backend hands the child a filtered environment (ChildEnvironment).
 #include "Platform/ChildEnvironment.h"
+#include "Platform/Logger.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -70,6 +72,12 @@ public:
     using TerminationHandler = std::function<void(std::int32_t pid, Termination termination)>;
 
     virtual ~ProcessLauncher() = default;
+
+    // Logs what a child wrote to its error stream a line at a time, under its program's name and
+    // process id ("pactl[1234]: …"), as a stream that goes to the log is written; blank lines
+    // are left out. For a kept stream, whose lines would otherwise reach the log as one text.
+    static void logErrorOutput(const Logger& log, LogLevel level, std::string_view program, std::int32_t pid,
+                               std::string_view errorOutput);
 
     // The arguments exclude the program name; each reaches the tool unchanged.
     Result start(const std::string& executable, const std::vector<std::string>& arguments,

@@ -41,8 +41,9 @@ public:
                                  OpenApplicationCompletion done) = 0;
     // A web address, or a file or folder (file URL), with the default app.
     virtual void open(const Url& url, OpenCompletion done) = 0;
-    // Shows the files selected in the file manager; never opens them.
-    virtual void activateFileViewerSelecting(const std::vector<Url>& files) = 0;
+    // Shows the files selected in the file manager; never opens them. `done` hears none once
+    // they are shown, else why not, in words that follow "failed: ".
+    virtual void activateFileViewerSelecting(const std::vector<Url>& files, OpenCompletion done) = 0;
 };
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "Kivo/Runner/AccessibilityGrant.h"
 
+#include "Kivo/Runner/ProgramLookup.h"
 #include "Kivo/Runner/SettingsPages.h"
 
 namespace kivo {
@@ -24,10 +25,15 @@ void AccessibilityGrant::grant(const ToolTranslator::Desktop& desktop, ProcessLa
     if (!step.call) return told(step.message);
     // A settings program stays open until the user closes it; the switch ends at once.
     const bool waits = step.call->executable == gsettings;
-    auto onEnd = [&main, log, told, waits, message = step.message](std::int32_t, ProcessLauncher::Termination end) {
+    auto onEnd = [&main, log, told, waits, message = step.message](std::int32_t pid,
+                                                                    ProcessLauncher::Termination end) {
         if (!waits) return;
         const bool done = end == ProcessLauncher::Termination::exited(0);
-        if (!done) log.notice("Accessibility switch ended with status %d: %{public}s", end.code, end.errorOutput);
+        if (!done) {
+            log.notice("Accessibility switch ended with status %d", end.code);
+            ProcessLauncher::logErrorOutput(log, LogLevel::notice, ProgramLookup::displayName(gsettings), pid,
+                                            end.errorOutput);
+        }
         main.post([told, text = done ? message : std::string(instructions)] { told(text); });
     };
     const auto started = launcher.start(step.call->executable, step.call->arguments,

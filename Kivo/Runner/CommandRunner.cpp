@@ -200,7 +200,7 @@ void CommandRunner::run(const Command& command) {
             // Settings rows are ringed by the settings guide, clipboard rows pasted by the model.
             [](const Target::SettingsRow&) {},
             [](const Target::Clipboard&) {},
-            [&](const Target::File& file) { services_.workspace.activateFileViewerSelecting({file.url}); },
+            [&](const Target::File& file) { reveal(file.url); },
             [&](const Target::Definition&) { log.error("%{public}s has no value and did not run", title); },
             [&](const Target::StopKeepingAwake&) { services_.keepAwake.stop(); },
             [&](const Target::LockScreen&) { lockScreen(title); },
@@ -208,9 +208,20 @@ void CommandRunner::run(const Command& command) {
         command.target().variant());
 }
 
+void CommandRunner::reveal(const Url& file) {
+    // The file's name stays out of both: the log outlasts the panel, and the title names the key.
+    services_.workspace.activateFileViewerSelecting(
+        {file}, [log = services_.log, tell = tellingFailure()](std::optional<std::string> failure) {
+            if (!failure) return;
+            const std::string message = std::string(revealTitle) + " failed: " + *failure;
+            log.error("%{public}s", message);
+            tell(message);
+        });
+}
+
 void CommandRunner::run(const Url& file, bool open) {
     if (!open) {
-        services_.workspace.activateFileViewerSelecting({file});
+        reveal(file);
         return;
     }
     // The name and path stay out of the log, which outlasts the panel: they are the user's.

@@ -3,7 +3,8 @@
 // presses menu items, sends Apple events, starts shell commands and system tools, holds
 // keep-awake periods and locks the screen. Main thread only. Nothing is returned to the
 // caller: failures go to the "run" log, a failed Apple event also beeps, and a failed Apple
-// event or system tool, or an app, link or file that did not open, is also told to `failed`.
+// event or system tool, an app, link or file that did not open, or a file the file manager did
+// not show, is also told to `failed`.
 #include "Kivo/Async/Executor.h"
 #include "Kivo/Async/MainQueue.h"
 #include "Kivo/Runner/KeepAwake.h"
@@ -53,6 +54,8 @@ public:
 
     // What a bare menu command is logged as: menu titles may hold the user's own data.
     static constexpr std::string_view menuItemTitle = "A menu item";
+    // What a reveal that failed is told and logged as: the footer's name for the key.
+    static constexpr std::string_view revealTitle = "Show in File Manager";
     // What the lock falls back to where the system has no immediate lock.
     static const ProcessCall displaySleepCall;
 
@@ -76,6 +79,7 @@ private:
                                            std::chrono::system_clock::time_point now);
     void runInvocation(const ActionInvocation& invocation, const std::string& title);
     void lockScreen(const std::string& title);
+    void reveal(const Url& file);
     // Passes a failure of the tool started for `title` on to `failed`.
     ProcessStarter::WhenDone reportingFailure(const std::string& title) const;
     // Passes a message from any thread on to `failed`, on the main thread.

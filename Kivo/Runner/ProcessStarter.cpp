@@ -52,12 +52,13 @@ std::optional<std::int32_t> startCall(const std::shared_ptr<const Chain>& chain,
         // A signal is how a child is stopped on purpose, so only a failing exit is worth a line.
         if (termination.reason == Termination::Reason::exited && termination.code != 0) {
             const std::string said = trimmedEnd(termination.errorOutput);
-            // The tools started here are system tools, whose complaints are about the system.
-            if (said.empty()) chain->log.notice("%{public}s ended with status %d", chain->title, termination.code);
-            else chain->log.notice("%{public}s ended with status %d: %{public}s", chain->title, termination.code, said);
+            const std::string program(ProgramLookup::displayName(chain->calls[index].executable));
+            // The tools started here are system tools, whose complaints are about the system:
+            // each line follows the failure at its level, under the tool's name.
+            chain->log.notice("%{public}s ended with status %d", chain->title, termination.code);
+            ProcessLauncher::logErrorOutput(chain->log, LogLevel::notice, program, pid, said);
             // The user hears what is missing where the complaint is a known one; the log above
             // keeps the tool's own words.
-            const std::string program(ProgramLookup::displayName(chain->calls[index].executable));
             if (said.empty()) failure = program + " ended with status " + std::to_string(termination.code);
             else failure = ToolComplaint::plainWords(program, said).value_or(firstLine(said));
         }

@@ -141,13 +141,24 @@ void ResultRowsModel::refreshRows() {
         emitForAll({});
         return;
     }
-    beginResetModel();
-    rows_ = std::move(next);
-    contents_ = std::move(contents);
+    // Other rows: the old ones go and the new ones come, each delegate afresh. Never a reset, on
+    // which the list cancels a row it is still building by that row's old place, which may lie
+    // past the new end ("DelegateModel::cancel: index out range").
+    if (!rows_.empty()) {
+        beginRemoveRows({}, 0, count() - 1);
+        rows_.clear();
+        contents_.clear();
+        endRemoveRows();
+    }
     selection_ = model_.results().selection();
-    endResetModel();
+    if (!next.empty()) {
+        beginInsertRows({}, 0, static_cast<int>(next.size()) - 1);
+        rows_ = std::move(next);
+        contents_ = std::move(contents);
+        endInsertRows();
+    }
     emit countChanged();
-    // Views may move their current row on a reset; the selection puts it back.
+    // Views move their current row as rows go and come; the selection puts it back.
     emit selectedIndexChanged();
     requestScroll();
 }

@@ -163,6 +163,10 @@ Item {
                 leftMargin: 10
                 rightMargin: 10
                 boundsBehavior: Flickable.StopAtBounds
+                // Rows are built as they come into view, never ahead of it: there are at most eight,
+                // and Qt 6.4's list, emptied while it builds a row ahead, cancels that row by a place
+                // it no longer has.
+                cacheBuffer: 0
                 keyNavigationEnabled: false
                 currentIndex: view.rows.selectedIndex
                 highlightFollowsCurrentItem: false

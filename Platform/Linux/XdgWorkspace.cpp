@@ -138,8 +138,14 @@ void XdgWorkspace::open(const Url& url, OpenCompletion done) {
                  : failure->message);
 }
 
-void XdgWorkspace::activateFileViewerSelecting(const std::vector<Url>& files) {
-    if (files.empty()) return;
+void XdgWorkspace::activateFileViewerSelecting(const std::vector<Url>& files, OpenCompletion done) {
+    auto report = [done](std::optional<std::string> failure) {
+        if (done) done(std::move(failure));
+    };
+    if (files.empty()) {
+        report(std::nullopt);
+        return;
+    }
     std::string items;
     for (const auto& file : files) {
         if (!items.empty()) items += ',';
@@ -147,15 +153,26 @@ void XdgWorkspace::activateFileViewerSelecting(const std::vector<Url>& files) {
     }
     // Captures the launcher, not the workspace, which may be gone when dbus-send ends.
     ProcessLauncher& launcher = launcher_;
-    const std::string folder = files.front().deletingLastPathComponent().path();
-    auto openFolder = [&launcher, folder] { launcher.start(xdgOpen, {folder}, nullptr); };
+    const Url folder = files.front().deletingLastPathComponent();
+    auto openFolder = [&launcher, folder, report] {
+        // A folder nothing opens (status 3) means there is no file manager at all.
+        auto result = launcher.start(xdgOpen, {folder.path()}, [report, folder](std::int32_t, Termination termination) {
+            if (termination == Termination::exited(3)) report(std::string(noFileManagerMessage));
+            else report(openFailure(folder, termination));
+        });
+        if (const auto* failure = result.failure())
+            report(failure->reason == ProcessLauncher::Failure::Reason::executableMissing
+                       ? std::string(noFileManagerMessage)
+                       : failure->message);
+    };
     auto result = launcher_.start(
         dbusSend,
         {"--session", "--print-reply=literal", "--dest=org.freedesktop.FileManager1", "--type=method_call",
          "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems", "array:string:" + items,
          "string:"},
-        [openFolder](std::int32_t, Termination termination) {
-            if (!succeeded(termination)) openFolder();
+        [openFolder, report](std::int32_t, Termination termination) {
+            if (succeeded(termination)) report(std::nullopt);
+            else openFolder();
         });
     if (!result) openFolder();
 }

@@ -37,8 +37,11 @@ public:
     void openApplication(const Url& bundle, const OpenConfiguration& configuration,
                          OpenApplicationCompletion done) override;
     void open(const Url& url, OpenCompletion done) override;
-    // Falls back to opening the first file's folder when no file manager answers.
-    void activateFileViewerSelecting(const std::vector<Url>& files) override;
+    // Falls back to opening the first file's folder when no file manager answers; fails with
+    // noFileManagerMessage when nothing opens that folder either.
+    void activateFileViewerSelecting(const std::vector<Url>& files, OpenCompletion done) override;
+
+    static constexpr const char* noFileManagerMessage = "no file manager was found";
 
     // Why xdg-open did not open `url`, from how it ended; none when it opened.
     static std::optional<std::string> openFailure(const Url& url, const ProcessLauncher::Termination& termination);

@@ -19,6 +19,11 @@ void MemoryWorkspace::failOpening(const Url& url, std::string why) {
     failingURLs_.emplace_back(url, std::move(why));
 }
 
+void MemoryWorkspace::failRevealing(std::string why) {
+    std::lock_guard lock(mutex_);
+    revealFailure_ = std::move(why);
+}
+
 std::vector<MemoryWorkspace::OpenApplicationCall> MemoryWorkspace::openedApplications() const {
     std::lock_guard lock(mutex_);
     return openedApplications_;
@@ -70,9 +75,14 @@ void MemoryWorkspace::open(const Url& url, OpenCompletion done) {
     if (done) done(std::move(failure));
 }
 
-void MemoryWorkspace::activateFileViewerSelecting(const std::vector<Url>& files) {
-    std::lock_guard lock(mutex_);
-    revealed_.push_back(files);
+void MemoryWorkspace::activateFileViewerSelecting(const std::vector<Url>& files, OpenCompletion done) {
+    std::optional<std::string> failure;
+    {
+        std::lock_guard lock(mutex_);
+        revealed_.push_back(files);
+        failure = revealFailure_;
+    }
+    if (done) done(std::move(failure));
 }
 
 } // namespace kivo

@@ -25,6 +25,9 @@ public:
     // Opening a URL succeeds unless it was made to fail here, with `why`.
     static constexpr std::string_view openFailureMessage = "no app on this computer opens it";
     void failOpening(const Url& url, std::string why = std::string(openFailureMessage));
+    // Every later reveal fails with `why`, as on a desktop without a file manager.
+    static constexpr std::string_view revealFailureMessage = "no file manager was found";
+    void failRevealing(std::string why = std::string(revealFailureMessage));
 
     std::vector<OpenApplicationCall> openedApplications() const;
     std::vector<Url> opened() const;
@@ -36,13 +39,14 @@ public:
     void openApplication(const Url& bundle, const OpenConfiguration& configuration,
                          OpenApplicationCompletion done) override;
     void open(const Url& url, OpenCompletion done) override;
-    void activateFileViewerSelecting(const std::vector<Url>& files) override;
+    void activateFileViewerSelecting(const std::vector<Url>& files, OpenCompletion done) override;
 
 private:
     mutable std::mutex mutex_;
     std::vector<RunningApplication> apps_;
     std::map<std::string, OpenedApplication> openResults_;  // by bundle URL text
     std::vector<std::pair<Url, std::string>> failingURLs_;
+    std::optional<std::string> revealFailure_;
     std::vector<OpenApplicationCall> openedApplications_;
     std::vector<Url> opened_;
     std::vector<std::vector<Url>> revealed_;

@@ -1,11 +1,21 @@
+#include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 using namespace kivo;
@@ -89,7 +99,9 @@ TEST_F(XdgWorkspaceTest, OpenReportsWhyTheHandlerFailed) {
 }
 
 TEST_F(XdgWorkspaceTest, RevealsThroughTheFileManagerInterface) {
-    workspace.activateFileViewerSelecting({Url::fileURL("/home/me/a,b.txt"), Url::fileURL("/home/me/c d.txt")});
+    std::vector<std::optional<std::string>> answers;
+    workspace.activateFileViewerSelecting({Url::fileURL("/home/me/a,b.txt"), Url::fileURL("/home/me/c d.txt")},
+                                          [&](std::optional<std::string> failure) { answers.push_back(failure); });
     const auto launch = onlyLaunch();
     EXPECT_EQ(launch.executable, "/usr/bin/dbus-send");
     EXPECT_EQ(launch.arguments,
@@ -98,28 +110,120 @@ TEST_F(XdgWorkspaceTest, RevealsThroughTheFileManagerInterface) {
                                         "org.freedesktop.FileManager1.ShowItems",
                                         "array:string:file:///home/me/a%2Cb.txt,file:///home/me/c%20d.txt",
                                         "string:"}));
+    EXPECT_TRUE(answers.empty()) << "not before the file manager has answered";
     launcher.finish(lastPid(), Termination::exited(0));
     EXPECT_EQ(launcher.launches().size(), 1u);  // answered: no fallback
+    EXPECT_EQ(answers, std::vector<std::optional<std::string>>{std::nullopt});
 }
 
-TEST_F(XdgWorkspaceTest, RevealFallsBackToOpeningTheFolder) {
+TEST_F(XdgWorkspaceTest, RevealFallsBackToOpeningTheFolderAndSaysWhenNothingShowsIt) {
     const std::vector<Url> files{Url::fileURL("/home/me/Reports/q1.pdf"), Url::fileURL("/tmp/other.txt")};
-    workspace.activateFileViewerSelecting(files);
-    launcher.finish(lastPid(), Termination::exited(1));  // no file manager on the bus
-    auto launches = launcher.launches();
-    ASSERT_EQ(launches.size(), 2u);
-    EXPECT_EQ(launches[1].executable, "/usr/bin/xdg-open");
-    EXPECT_EQ(launches[1].arguments, std::vector<std::string>{"/home/me/Reports"});
+    const std::string noFileManager = XdgWorkspace::noFileManagerMessage;
+    struct Row {
+        const char* name;
+        bool hasBus;                      // dbus-send starts, and fails: no file manager on the bus
+        std::optional<Termination> open;  // how xdg-open of the folder ends; none: it is not installed
+        std::optional<std::string> failure;
+    };
+    const Row rows[] = {
+        {"folder opened", true, Termination::exited(0), std::nullopt},
+        {"nothing opens folders", true, Termination::exited(3), noFileManager},
+        {"no dbus-send, nothing opens folders", false, Termination::exited(3), noFileManager},
+        {"no xdg-open either", false, std::nullopt, noFileManager},
+        {"folder gone", true, Termination::exited(2), "it does not exist"},
+        {"file manager failed", true, Termination::exited(4), "the app that opens it failed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingProcessLauncher rowLauncher;
+        const Failure missing{Failure::Reason::executableMissing, "No such file or directory"};
+        if (!row.hasBus) rowLauncher.failStarts(XdgWorkspace::dbusSend, missing);
+        if (!row.open) rowLauncher.failStarts(XdgWorkspace::xdgOpen, missing);
+        XdgWorkspace rowWorkspace(rowLauncher, nullptr);
+        std::vector<std::optional<std::string>> answers;
+        rowWorkspace.activateFileViewerSelecting(
+            files, [&](std::optional<std::string> failure) { answers.push_back(failure); });
+        if (row.hasBus) rowLauncher.finish(rowLauncher.launches().back().pid.value_or(-1), Termination::exited(1));
+        auto launches = rowLauncher.launches();
+        ASSERT_EQ(launches.size(), 2u);
+        EXPECT_EQ(launches[1].executable, "/usr/bin/xdg-open");
+        EXPECT_EQ(launches[1].arguments, std::vector<std::string>{"/home/me/Reports"});
+        if (row.open) {
+            EXPECT_TRUE(answers.empty()) << "not before xdg-open has ended";
+            rowLauncher.finish(launches[1].pid.value_or(-1), *row.open);
+        }
+        EXPECT_EQ(answers, std::vector<std::optional<std::string>>{row.failure});
+    }
 
-    RecordingProcessLauncher noBus;
-    noBus.failStarts(XdgWorkspace::dbusSend, {Failure::Reason::executableMissing, "No such file or directory"});
-    XdgWorkspace(noBus, nullptr).activateFileViewerSelecting(files);
-    launches = noBus.launches();
-    ASSERT_EQ(launches.size(), 2u);
-    EXPECT_EQ(launches[1].arguments, std::vector<std::string>{"/home/me/Reports"});
+    std::vector<std::optional<std::string>> answers;
+    workspace.activateFileViewerSelecting({}, [&](std::optional<std::string> failure) { answers.push_back(failure); });
+    EXPECT_TRUE(launcher.launches().empty());
+    EXPECT_EQ(answers, std::vector<std::optional<std::string>>{std::nullopt}) << "nothing to show, nothing failed";
+}
 
-    workspace.activateFileViewerSelecting({});
-    EXPECT_EQ(launcher.launches().size(), 2u);
+// The desktop of a bare X session: a session bus on which no file manager is, or can be started,
+// and nothing that opens a folder. The real tools say so, and the reveal reports it.
+TEST(XdgWorkspaceWithoutAFileManager, RevealSaysNoFileManagerWasFound) {
+    test::TempFolder temp;
+    const auto home = temp / "home";
+    std::filesystem::create_directories(home);
+    // A bus of the test's own with no service folders, so nothing is activated on it.
+    const auto socket = temp / "bus";
+    const auto config =
+        temp.write("bus.conf",
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:path=" + socket.string() +
+                       "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                       "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                       "<allow own=\"*\"/></policy></busconfig>\n");
+    test::ScopedEnvironment environment;
+    const std::string address = "unix:path=" + socket.string();
+    environment.set("DBUS_SESSION_BUS_ADDRESS", address.c_str());
+    environment.set("HOME", home.c_str());
+    for (const char* folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+        environment.set(folder, (temp / "empty").c_str());
+    // No desktop to ask, no display for a graphical browser, and a browser that is not there.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                             "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        environment.set(name, nullptr);
+    environment.set("BROWSER", "kivo-test-no-browser");
+
+    // Declared before the launcher, whose reaper thread reports into them until it stops.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool busEnded = false;
+    std::optional<std::optional<std::string>> answer;
+    PosixProcessLauncher launcher(Logger(std::make_shared<MemoryLogSink>(), "dev.mervato.kivo", "run"));
+    const auto bus = launcher.start("/usr/bin/dbus-daemon", {"--config-file=" + config.string(), "--nofork"},
+                                    [&](std::int32_t, Termination) {
+                                        std::lock_guard lock(mutex);
+                                        busEnded = true;
+                                        changed.notify_all();
+                                    });
+    ASSERT_TRUE(bus) << "dbus-daemon did not start (is the dbus package installed?)";
+    // The bus goes with the test, however it ends.
+    const std::unique_ptr<void, std::function<void(void*)>> stopBus(&launcher, [&](void*) {
+        launcher.terminate(*bus.pid());
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return busEnded; });
+    });
+    // dbus-daemon makes its socket once it listens; there is nothing else to wait on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(socket)) << "the bus did not come up";
+
+    XdgWorkspace workspace(launcher, nullptr);
+    workspace.activateFileViewerSelecting({Url::fileURL((temp / "Report.pdf").string())},
+                                          [&](std::optional<std::string> failure) {
+                                              std::lock_guard lock(mutex);
+                                              answer = std::move(failure);
+                                              changed.notify_all();
+                                          });
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::optional<std::string>(XdgWorkspace::noFileManagerMessage));
 }
 
 TEST_F(XdgWorkspaceTest, LaunchesADesktopEntryWithGio) {

@@ -47,6 +47,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -939,6 +940,27 @@ TEST_F(AppDelegateTest, AltReturnOnARowThatIsNoFileIsLeftToTheField) {
     EXPECT_FALSE(window->keyPressed(returnKey(Qt::AltModifier), inField));
     EXPECT_TRUE(workspace.revealed().empty());
     EXPECT_TRUE(delegate->panel()->isPresented());
+}
+
+// A desktop without a file manager: the panel goes, and comes back saying why, as it does for a
+// tool that failed; the log says it too.
+TEST_F(AppDelegateTest, AltReturnWithoutAFileManagerBringsTheLauncherBackSayingWhy) {
+    workspace.failRevealing();
+    auto delegate = launch({"kivo", "--show", "--query", "quarterly"});
+    settle();
+    ASSERT_TRUE(delegate->models()->viewState().previewFile());
+
+    EXPECT_TRUE(window->keyPressed(returnKey(Qt::AltModifier), inField));
+    EXPECT_FALSE(delegate->panel()->isPresented()) << "the row ran, and the panel went";
+    settle();
+    EXPECT_EQ(workspace.revealed().size(), 1u);
+    EXPECT_TRUE(delegate->panel()->isPresented());
+    const std::string said = "Show in File Manager failed: no file manager was found";
+    EXPECT_EQ(delegate->model()->feedback().runError(), said);
+    EXPECT_EQ(delegate->models()->viewState().property("footerError").toString().toStdString(), said)
+        << "the footer shows it in place of the keys";
+    const auto logged = backends.logSink->lines();
+    EXPECT_NE(std::ranges::find(logged, LogLine{LogLevel::error, "dev.mervato.kivo", "run", said}), logged.end());
 }
 
 TEST_F(AppDelegateTest, ReturnOnAFolderRowOpensItWithoutAPreview) {

@@ -15,6 +15,7 @@
 #include "tests/Kivo/Search/SearchModelFixture.h"
 
 #include <QQmlComponent>
+#include <QQmlIncubationController>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -303,31 +304,66 @@ TEST_F(LauncherViewTest, WithTheDesktopsAnimationsOffTheGlowRestsAndTheProgressL
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+namespace {
+
+// An incubation controller that builds nothing until told: a row the list builds asynchronously
+// waits, so a test can change the rows while it does.
+class HeldIncubation final : public QQmlIncubationController {
+public:
+    void buildAll() {
+        while (incubatingObjectCount() > 0) incubateFor(1000);
+    }
+};
+
+} // namespace
+
 TEST_F(LauncherViewTest, TypingOverALongListNeverAsksTheListForRowsThatAreGone) {
-    // More rows than fit, so the list incubates some ahead of its visible area while the query
-    // changes; the panel's window gives the engine its incubation controller, as in the app.
     for (int i = 0; i < 40; ++i) macCommands.push_back(app("Alpha " + std::to_string(i)));
     model->reload();
     settle();
+    HeldIncubation held;  // outlives the panel's engine
     QuickPanelWindow panel(PanelContent{
         .properties = LauncherContent::properties(*model, *rows, *scopeState, *viewState),
-        .prepareEngine = [this](QQmlEngine& panelEngine) { LauncherContent::addIconProvider(panelEngine, *icons, *rows); },
+        .prepareEngine =
+            [&](QQmlEngine& panelEngine) {
+                LauncherContent::addIconProvider(panelEngine, *icons, *rows);
+                panelEngine.setIncubationController(&held);
+            },
         .accessibility = nullptr,
         .onHeightChange = {},
     });
+    ASSERT_EQ(panel.view().engine()->incubationController(), &held);
+    // A short panel first, with more rows than it shows.
     panel.setFrame(QRectF(100, 100, 880, 260), false);
     panel.makeKeyAndOrderFront();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.view()));
 
-    // The list builds rows beyond its visible area a moment after it settles, and incubates them
-    // over the next frames; a keystroke may land in between.
-    for (const char* text : {"a", "al", "alpha 3", "a", "alpha 39", "a", "x", "a", "ma", "a", ""}) {
-        SCOPED_TRACE(text);
+    // Each change of rows lands once the list has laid them out and asked for whatever rows it
+    // builds ahead of its view; those wait. A list that builds none asks for nothing, hence the
+    // bound on the wait.
+    const auto layOut = [&] {
+        static_cast<void>(QTest::qWaitFor([&] { return held.incubatingObjectCount() > 0; }, 300));
+    };
+    const auto type = [&](const char* text) {
         model->setQuery(text);
         settle();
-        for (int wait : {1, 5, 200, 2, 3})
-            QTest::qWait(wait);
-    }
+        layOut();
+    };
+    // Fewer rows than the place of a row being built, and none at all.
+    for (const char* text : {"a", "alpha 39", "a", "x", "al", ""}) type(text);
+    // The panel grows over its rows as it does when they come, and is emptied then.
+    type("a");
+    panel.setFrame(QRectF(100, 100, 880, 600), false);
+    layOut();
+    type("");
+
+    held.buildAll();
+    type("alpha 3");
+    held.buildAll();
+    auto* list = panel.view().rootObject()->findChild<QQuickItem*>("resultList");
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "forceLayout");
+    EXPECT_EQ(list->property("count").toInt(), rows->count());
     QStringList found = problems();
     found.removeAll(QStringLiteral("This plugin does not support raise()"));
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();

@@ -125,11 +125,14 @@ TEST_F(CommandRunnerTest, ASoundServerOrSystemBusThatIsNotRunningIsNamedAndTheTo
                             "Volume failed: the sound server is not running (pactl could not connect)",
                             "Keep Awake failed: the system bus is not running (systemd-inhibit could not connect)",
                         }));
+    const std::string pactl = "pactl[" + std::to_string(*launches()[0].pid) + "]: ";
+    const std::string inhibit = "systemd-inhibit[" + std::to_string(*launches()[1].pid) + "]: ";
     EXPECT_EQ(lines(), (std::vector<LogLine>{
-                           runLine(LogLevel::notice, "Volume ended with status 1: Connection failure: Connection "
-                                                     "refused\npa_context_connect() failed: Connection refused"),
-                           runLine(LogLevel::notice, "Keep Awake ended with status 1: Failed to connect to bus: No "
-                                                     "such file or directory"),
+                           runLine(LogLevel::notice, "Volume ended with status 1"),
+                           runLine(LogLevel::notice, pactl + "Connection failure: Connection refused"),
+                           runLine(LogLevel::notice, pactl + "pa_context_connect() failed: Connection refused"),
+                           runLine(LogLevel::notice, "Keep Awake ended with status 1"),
+                           runLine(LogLevel::notice, inhibit + "Failed to connect to bus: No such file or directory"),
                        }));
     EXPECT_EQ(linuxKeepAwake.process(), std::nullopt);
 }
@@ -373,6 +376,18 @@ TEST_F(CommandRunnerTest, AFileTargetIsRevealedAndOpenedOnlyWhenAsked) {
     // The log, which outlasts the panel, never holds the name; the panel may show it.
     EXPECT_EQ(lines(), std::vector<LogLine>{runLine(LogLevel::error, "A file did not open: no app on this computer opens it")});
     EXPECT_EQ(failures, std::vector<std::string>{"Private Plans.txt did not open: no app on this computer opens it"});
+}
+
+TEST_F(CommandRunnerTest, AFileTheFileManagerDidNotShowIsLoggedAndToldWithoutItsName) {
+    workspace.failRevealing();
+    runner.run(documentURL, false);
+    runner.run(command("Private Plans.txt", Kind::file, Target::file(documentURL)));
+    EXPECT_EQ(workspace.revealed().size(), 2u);
+    EXPECT_TRUE(failures.empty()) << "told on the main thread";
+    mainQueue.drain();
+    const std::string said = "Show in File Manager failed: no file manager was found";
+    EXPECT_EQ(lines(), (std::vector<LogLine>{runLine(LogLevel::error, said), runLine(LogLevel::error, said)}));
+    EXPECT_EQ(failures, (std::vector<std::string>{said, said}));
 }
 
 TEST_F(CommandRunnerTest, AMenuPressRunsOffTheMainThreadAndNeverLogsTheMenuTitle) {

@@ -3,9 +3,20 @@
 #include "Kivo/Runner/ToolTranslator.h"
 #include "KivoCore/Catalog/Catalog.h"
 #include "Platform/ChildEnvironment.h"
+#include "Platform/Linux/PosixProcessLauncher.h"
+#include "Platform/Linux/SyslogSink.h"
 #include "tests/Kivo/Runner/RunnerFixture.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
 
 using namespace kivo;
 using namespace kivo::testing;
@@ -50,27 +61,32 @@ TEST_P(ChildEnd, OnlyAFailingExitIsLoggedAndTheCompletionComesOnTheMainQueueWith
 
 INSTANTIATE_TEST_SUITE_P(
     ProcessStarter, ChildEnd,
+    // The recording launcher's first child is 1000. Each line the tool said is a line of the log,
+    // under its name, so none reaches the log's output as a line without Kivo's prefix.
     ::testing::Values(EndCase{"exitsWithOne", Termination::exited(1),
                               {runLine(LogLevel::notice, "Build ended with status 1")},
                               "pactl ended with status 1"},
                       EndCase{"exitsWithOneAndSaysWhy",
                               Termination{Termination::Reason::exited, 1, "Failed to get sink: No such entity\n\n"},
-                              {runLine(LogLevel::notice, "Build ended with status 1: Failed to get sink: No such entity")},
+                              {runLine(LogLevel::notice, "Build ended with status 1"),
+                               runLine(LogLevel::notice, "pactl[1000]: Failed to get sink: No such entity")},
                               "Failed to get sink: No such entity"},
                       EndCase{"exitsWithOneAfterSeveralLines",
                               Termination{Termination::Reason::exited, 1,
-                                          "\nFailed to get sink: No such entity\nsee the server's log\n"},
-                              {runLine(LogLevel::notice, "Build ended with status 1: \nFailed to get sink: "
-                                                         "No such entity\nsee the server's log")},
+                                          "\nFailed to get sink: No such entity\n  \nsee the server's log\n"},
+                              {runLine(LogLevel::notice, "Build ended with status 1"),
+                               runLine(LogLevel::notice, "pactl[1000]: Failed to get sink: No such entity"),
+                               runLine(LogLevel::notice, "pactl[1000]: see the server's log")},
                               "Failed to get sink: No such entity"},
                       // The user hears what is missing; the log keeps what the tool said.
                       EndCase{"exitsWithoutASoundServer",
                               Termination{Termination::Reason::exited, 1,
                                           "Connection failure: Connection refused\npa_context_connect() failed: "
                                           "Connection refused\n"},
-                              {runLine(LogLevel::notice, "Build ended with status 1: Connection failure: "
-                                                         "Connection refused\npa_context_connect() failed: "
-                                                         "Connection refused")},
+                              {runLine(LogLevel::notice, "Build ended with status 1"),
+                               runLine(LogLevel::notice, "pactl[1000]: Connection failure: Connection refused"),
+                               runLine(LogLevel::notice,
+                                       "pactl[1000]: pa_context_connect() failed: Connection refused")},
                               "the sound server is not running (pactl could not connect)"},
                       EndCase{"exitsWithZero", Termination::exited(0), {}, std::nullopt},
                       EndCase{"exitsWithZeroWithWarnings", Termination{Termination::Reason::exited, 0, "warning\n"}, {},
@@ -212,4 +228,92 @@ TEST(Log, BothLoggersShareTheSubsystemAndNameTheirCategory) {
     log.ovix.error("No answer: %{private}s", std::string("secret"));
     EXPECT_EQ(sink->lines(), (std::vector<LogLine>{runLine(LogLevel::notice, "A ran"),
                                                    {LogLevel::error, "dev.mervato.kivo", "ovix", "No answer: <private>"}}));
+}
+
+namespace {
+
+// A main queue whose work the test waits for: the real launcher ends children on its own thread.
+class WaitingMainQueue final : public MainQueue {
+public:
+    void post(std::function<void()> work) override {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(work));
+        posted_.notify_all();
+    }
+    // Runs the first work posted; false when none came in time.
+    bool runNext() {
+        std::unique_lock lock(mutex_);
+        if (!posted_.wait_for(lock, std::chrono::seconds(60), [this] { return !pending_.empty(); })) return false;
+        auto work = std::move(pending_.front());
+        pending_.pop_front();
+        lock.unlock();
+        work();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> pending_;
+};
+
+// This process's standard error, sent to a file until restored.
+class CapturedStandardError {
+public:
+    explicit CapturedStandardError(const std::filesystem::path& file) : saved_(::dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~CapturedStandardError() { restore(); }
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+private:
+    int saved_;
+};
+
+} // namespace
+
+// A real tool that fails and says why on its error stream, with the log as the app has it where
+// no system log listens (on standard error, here a file): each line the tool printed is a line of
+// Kivo's log, under the tool's name, and nothing reaches standard error without Kivo's prefix.
+TEST(ProcessStarterOfRealTools, EveryLineAToolPrintsGoesThroughTheLogUnderItsName) {
+    test::TempFolder temp;
+    const auto pactl = temp.write("bin/pactl", "#!/bin/sh\n"
+                                               "echo 'Connection failure: Connection refused' >&2\n"
+                                               "echo 'pa_context_connect() failed: Connection refused' >&2\n"
+                                               "exit 1\n");
+    std::filesystem::permissions(pactl, std::filesystem::perms::owner_all);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> shown(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(shown);
+    Log log(std::make_shared<SyslogSink>("kivo", (temp / "no-system-log").string(), shown.get()));
+    WaitingMainQueue main;
+    std::optional<std::int32_t> pid;
+    std::optional<std::string> failure;
+    {
+        CapturedStandardError ours(temp / "stderr");
+        PosixProcessLauncher launcher(log.run);
+        ProcessStarter starter(launcher, main, log.run);
+        pid = starter.start({pactl.string(), {"set-sink-volume", "@DEFAULT_SINK@", "40%"}}, "Set Volume",
+                            [&](std::int32_t, const std::optional<std::string>& why) { failure = why; });
+        ASSERT_TRUE(pid);
+        ASSERT_TRUE(main.runNext()) << "the tool did not end";
+    }
+    EXPECT_EQ(failure, "the sound server is not running (pactl could not connect)");
+    EXPECT_EQ(test::readFile(temp / "stderr"), "") << "the tool wrote to Kivo's own standard error";
+
+    std::rewind(shown.get());
+    std::string written;
+    for (char buffer[512]; std::fgets(buffer, sizeof buffer, shown.get());) written += buffer;
+    const std::string tool = "kivo: [run] pactl[" + std::to_string(*pid) + "]: ";
+    EXPECT_EQ(written, "kivo: [run] Set Volume ended with status 1\n" + tool +
+                           "Connection failure: Connection refused\n" + tool +
+                           "pa_context_connect() failed: Connection refused\n");
 }

@@ -110,25 +110,43 @@ TEST_F(ResultRowsModelTest, FileAndFolderRowsCarryTheirFileURL) {
     EXPECT_EQ(urls["file./tmp/Plans folder"], QString::fromStdString(Url::fileURL("/tmp/Plans folder", true).string()));
 }
 
-TEST_F(ResultRowsModelTest, NewRowsResetTheListAndTheSameRowsOnlyChangeTheirData) {
+// Never a reset, which makes a list view cancel a row it still builds by a place that may be gone:
+// other rows go and come as removals and insertions (the tester checks each against the rows).
+TEST_F(ResultRowsModelTest, NewRowsReplaceTheOldOnesAndTheSameRowsOnlyChangeTheirData) {
     openInMac();
     makeList();
-    QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy resets(list.get(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy removals(list.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy insertions(list.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy changes(list.get(), &QAbstractItemModel::dataChanged);
     QSignalSpy counts(list.get(), &ResultRowsModel::countChanged);
+    const auto span = [](const QSignalSpy& spy, qsizetype at) {
+        return std::pair(spy[at][1].toInt(), spy[at][2].toInt());
+    };
 
     query("ma");
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(removals.count(), 0) << "nothing was listed";
+    ASSERT_EQ(insertions.count(), 1);
+    EXPECT_EQ(span(insertions, 0), std::pair(0, 2));
     EXPECT_EQ(counts.count(), 1);
 
     // The same text again yields the same rows: nothing to tell the view.
     query("ma");
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(insertions.count(), 1);
     EXPECT_EQ(changes.count(), 0);
 
     query("mai");
-    EXPECT_EQ(resets.count(), 2);
+    ASSERT_EQ(removals.count(), 1);
+    EXPECT_EQ(span(removals, 0), std::pair(0, 2));
+    ASSERT_EQ(insertions.count(), 2);
+    EXPECT_EQ(span(insertions, 1), std::pair(0, 0));
     EXPECT_EQ(titles(), std::vector<QString>{"Mail"});
+    EXPECT_TRUE(value(0, Role::IsSelectedRole).toBool());
+
+    query("");
+    EXPECT_EQ(removals.count(), 2);
+    EXPECT_EQ(insertions.count(), 2) << "nothing to list";
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(ResultRowsModelTest, MovingTheSelectionChangesOnlyTheTwoRowsAndAsksToScroll) {

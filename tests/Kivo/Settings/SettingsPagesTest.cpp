@@ -119,7 +119,7 @@ TEST(AboutSettingsPage, AnIssuePageThatDoesNotOpenSaysWhyUntilTheNextPress) {
         void open(const Url&, OpenCompletion done) override {
             std::thread([done] { done(std::string("it does not exist")); }).join();
         }
-        void activateFileViewerSelecting(const std::vector<Url>&) override {}
+        void activateFileViewerSelecting(const std::vector<Url>&, OpenCompletion) override {}
     } elsewhere;
     AboutSettingsPage answeredElsewhere(AppBuildInfo{}, {}, elsewhere);
     answeredElsewhere.reportBug();
