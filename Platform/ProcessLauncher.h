@@ -74,8 +74,8 @@ public:
     virtual ~ProcessLauncher() = default;
 
     // Logs what a child wrote to its error stream a line at a time, under its program's name and
-    // process id ("pactl[1234]: …"), as a stream that goes to the log is written; blank lines
-    // are left out. For a kept stream, whose lines would otherwise reach the log as one text.
+    // process id ("pactl[1234]: …"); blank lines are left out. A kept stream's lines would
+    // otherwise reach the log as one text.
     static void logErrorOutput(const Logger& log, LogLevel level, std::string_view program, std::int32_t pid,
                                std::string_view errorOutput);
 

@@ -208,8 +208,7 @@ bool PosixProcessLauncher::terminate(std::int32_t pid) {
 }
 
 void PosixProcessLauncher::logLine(const Stream& stream, std::string_view line) const {
-    // What a program says about itself: its own words, which Kivo does not vouch for.
-    childOutput_->info("%{public}s[%d]: %{public}s", stream.program, stream.pid, std::string(line));
+    ProcessLauncher::logErrorOutput(*childOutput_, LogLevel::info, stream.program, stream.pid, line);
 }
 
 bool PosixProcessLauncher::drain(int fd, Stream& stream) {
