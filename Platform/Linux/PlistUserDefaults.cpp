@@ -20,9 +20,16 @@ DefaultsValue::Dictionary decodedEntries(DefaultsValue::Dictionary entries) {
 
 } // namespace
 
-PlistUserDefaults::PlistUserDefaults(std::filesystem::path path, AtomicFileWriter writer, Logger log)
+PlistUserDefaults::PlistUserDefaults(std::filesystem::path path, AtomicFileWriter writer, Logger log, Saving saving)
     : path_(std::move(path)), writer_(std::move(writer)), log_(std::move(log)) {
     load();
+    if (saving == Saving::inBackground)
+        saver_ = std::jthread([this](const std::stop_token& stop) { saveInBackground(stop); });
+}
+
+PlistUserDefaults::~PlistUserDefaults() {
+    saver_.request_stop();
+    if (saver_.joinable()) saver_.join();
 }
 
 void PlistUserDefaults::load() {
@@ -63,7 +70,7 @@ std::filesystem::path PlistUserDefaults::asidePath(const std::filesystem::path& 
     return path.parent_path() / (path.filename().string() + ".unreadable-" + stamp);
 }
 
-bool PlistUserDefaults::keepAside() {
+bool PlistUserDefaults::keepAside() const {
     std::filesystem::path aside = asidePath(path_, std::chrono::system_clock::now());
     const std::string base = aside.string();
     std::error_code error;
@@ -76,7 +83,6 @@ bool PlistUserDefaults::keepAside() {
         return false;
     }
     if (!error) log_.error("The settings file that could not be read is kept as %{public}s.", aside.string());
-    keepAside_ = false;
     return true;
 }
 
@@ -109,15 +115,48 @@ std::vector<std::string> PlistUserDefaults::keys() const {
     return result;
 }
 
+void PlistUserDefaults::waitUntilSaved() const {
+    std::unique_lock lock(mutex_);
+    saved_.wait(lock, [this] { return savedRevision_ == revision_; });
+}
+
 void PlistUserDefaults::save() {
+    if (!saver_.joinable()) return write(values_, keepAside_);
+    ++revision_;
+    changed_.notify_one();
+}
+
+void PlistUserDefaults::write(const DefaultsValue::Dictionary& values, bool& asideFirst) const {
     // The values stay in memory either way, and the old file stays whole.
-    if (keepAside_ && !keepAside()) return;
-    auto bytes = PropertyList::verifiedBinary(DefaultsFileCoding::encoded(DefaultsValue(values_)));
+    if (asideFirst) {
+        if (!keepAside()) return;
+        asideFirst = false;
+    }
+    auto bytes = PropertyList::verifiedBinary(DefaultsFileCoding::encoded(DefaultsValue(values)));
     if (!bytes) {
         log_.fault("The settings were not saved: %{public}s would not read back as written.", path_.string());
         return;
     }
     if (!writer_.write(path_, *bytes)) log_.error("The settings could not be written to %{public}s.", path_.string());
+}
+
+void PlistUserDefaults::saveInBackground(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, stop, [this] { return revision_ != savedRevision_; });
+        // Asked to stop: only what is still to be written keeps it.
+        if (revision_ == savedRevision_) return;
+        const std::uint64_t revision = revision_;
+        const DefaultsValue::Dictionary values = values_;
+        // Only this thread writes, so the flag is its own while the lock is let go.
+        bool asideFirst = keepAside_;
+        lock.unlock();
+        write(values, asideFirst);
+        lock.lock();
+        keepAside_ = asideFirst;
+        savedRevision_ = revision;
+        saved_.notify_all();
+    }
 }
 
 } // namespace kivo

@@ -3,13 +3,18 @@
 #include "Platform/Linux/PlistUserDefaults.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/PropertyList.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempFolder.h"
 #include "tests/fixtures/BinaryPlistBuilder.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <condition_variable>
+#include <future>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 using namespace std::chrono;
 using kivo::AtomicFileWriter;
@@ -104,19 +109,26 @@ TEST(PlistUserDefaults, UnreadableFilesStartEmptyAndAreReplacedOnTheFirstWrite) 
         {"arrayRoot", "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
         {"emptyFile", ""},
     };
-    for (const auto& [name, content] : cases) {
-        TempFolder folder;
-        auto path = folder / "defaults.plist";
-        writeFile(path, content);
-        PlistUserDefaults defaults(path);
-        EXPECT_TRUE(defaults.keys().empty()) << name;
-        defaults.set("fresh", 1);
-        EXPECT_EQ(PlistUserDefaults(path).integer("fresh"), 1) << name;
-        // What could not be read is kept beside the new file; an empty file held nothing.
-        std::vector<std::string> aside;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-            if (entry.path() != path) aside.push_back(kivo::test::readFile(entry.path()));
-        EXPECT_EQ(aside, content.empty() ? std::vector<std::string>{} : std::vector<std::string>{content}) << name;
+    for (const auto saving : {PlistUserDefaults::Saving::beforeReturning, PlistUserDefaults::Saving::inBackground}) {
+        for (const auto& [name, content] : cases) {
+            const std::string trace = std::string(name) + (saving == PlistUserDefaults::Saving::inBackground ? " in the background" : "");
+            TempFolder folder;
+            auto path = folder / "defaults.plist";
+            writeFile(path, content);
+            PlistUserDefaults defaults(path, AtomicFileWriter(), kivo::Logger(), saving);
+            EXPECT_TRUE(defaults.keys().empty()) << trace;
+            defaults.set("fresh", 1);
+            defaults.waitUntilSaved();
+            EXPECT_EQ(PlistUserDefaults(path).integer("fresh"), 1) << trace;
+            // What could not be read is kept beside the new file, once; an empty file held nothing.
+            defaults.set("again", 2);
+            defaults.waitUntilSaved();
+            EXPECT_EQ(PlistUserDefaults(path).integer("again"), 2) << trace;
+            std::vector<std::string> aside;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+                if (entry.path() != path) aside.push_back(kivo::test::readFile(entry.path()));
+            EXPECT_EQ(aside, content.empty() ? std::vector<std::string>{} : std::vector<std::string>{content}) << trace;
+        }
     }
     TempFolder folder;
     EXPECT_TRUE(PlistUserDefaults(folder / "missing.plist").keys().empty());
@@ -243,6 +255,69 @@ TEST(PlistUserDefaults, AFailedWriteLeavesThePreviousFileAndKeepsTheValueForTheN
     EXPECT_EQ(reread.string("saved"), "during");
     EXPECT_EQ(reread.integer("unsaved"), 1);
     EXPECT_EQ(reread.boolean("after"), true);
+}
+
+// The main thread changes settings (a scope switch, a run's usage count) and must not wait while a
+// busy disk takes seconds to flush the file.
+TEST(PlistUserDefaults, InTheBackgroundAChangeNeverWaitsForTheDiskAndEveryChangeReachesTheFile) {
+    struct Disk {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = true;
+        int writes = 0;
+        void release() {
+            std::lock_guard lock(mutex);
+            held = false;
+            changed.notify_all();
+        }
+    };
+    Disk disk;
+    TempFolder folder;
+    auto path = folder / "defaults.plist";
+    AtomicFileWriter writer([&disk](int descriptor, std::span<const std::uint8_t> bytes) {
+        std::unique_lock lock(disk.mutex);
+        ++disk.writes;
+        disk.changed.notify_all();
+        disk.changed.wait(lock, [&disk] { return !disk.held; });
+        return AtomicFileWriter::writeAll(descriptor, bytes);
+    });
+    auto defaults =
+        std::make_unique<PlistUserDefaults>(path, writer, kivo::Logger(), PlistUserDefaults::Saving::inBackground);
+
+    // Changed while the disk holds the first write: a change that waited for it would never return.
+    auto changing = std::async(std::launch::async, [&] {
+        defaults->set("scope", "menus");
+        {
+            std::unique_lock lock(disk.mutex);
+            disk.changed.wait(lock, [&disk] { return disk.writes == 1; });
+        }
+        defaults->set("usage", 1);
+        defaults->set("usage", 2);
+        defaults->set("scope", "files");
+        defaults->remove("usage");
+        defaults->set("pinned", true);
+    });
+    if (changing.wait_for(seconds(kivo::test::patienceMilliseconds / 1000)) != std::future_status::ready) {
+        disk.release();
+        FAIL() << "a change waited for the disk";
+    }
+    EXPECT_EQ(defaults->string("scope"), "files");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    disk.release();
+
+    defaults->waitUntilSaved();
+    {
+        PlistUserDefaults reread(path);
+        EXPECT_EQ(reread.keys(), (std::vector<std::string>{"pinned", "scope"}));
+        EXPECT_EQ(reread.string("scope"), "files");
+    }
+    // The changes made during the first write went in one more.
+    EXPECT_EQ(disk.writes, 2);
+
+    // What is still to be written when the defaults go is written first.
+    defaults->set("last", 3);
+    defaults.reset();
+    EXPECT_EQ(PlistUserDefaults(path).integer("last"), 3);
 }
 
 TEST(PlistUserDefaults, TextThatIsNotUtf8OrHoldsNulReadsBackExactly) {
