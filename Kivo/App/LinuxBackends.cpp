@@ -140,7 +140,8 @@ std::unique_ptr<UserDefaults> makeDefaults(const LinuxBackends::Options& options
     // Settings change on the main thread (a scope switch, a run's usage count), and flushing the
     // file to a busy disk takes seconds: it is written on a thread of its own.
     if (!options.readOnlyDefaults)
-        return std::make_unique<PlistUserDefaults>(path, AtomicFileWriter(), log, PlistUserDefaults::Saving::inBackground);
+        return std::make_unique<PlistUserDefaults>(path, AtomicFileWriter(), log,
+                                                   PlistUserDefaults::Saving::inBackground);
     auto copy = std::make_unique<MemoryUserDefaults>();
     // Reading never writes; the copy takes every change from here on.
     if (options.defaultsFile) {

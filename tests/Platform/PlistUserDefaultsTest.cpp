@@ -109,9 +109,10 @@ TEST(PlistUserDefaults, UnreadableFilesStartEmptyAndAreReplacedOnTheFirstWrite) 
         {"arrayRoot", "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
         {"emptyFile", ""},
     };
-    for (const auto saving : {PlistUserDefaults::Saving::beforeReturning, PlistUserDefaults::Saving::inBackground}) {
+    using Saving = PlistUserDefaults::Saving;
+    for (const auto saving : {Saving::beforeReturning, Saving::inBackground}) {
         for (const auto& [name, content] : cases) {
-            const std::string trace = std::string(name) + (saving == PlistUserDefaults::Saving::inBackground ? " in the background" : "");
+            const std::string trace = std::string(name) + (saving == Saving::inBackground ? " in the background" : "");
             TempFolder folder;
             auto path = folder / "defaults.plist";
             writeFile(path, content);
