@@ -26,7 +26,7 @@ ClipboardModel::ClipboardModel(Services services, QObject* parent)
                      uses_.dismissCleanPreview();
                  },
              .filterEdited = [this] { selecting_.endRange(); },
-             .listed = [this] { selecting_.setFocus(editing_.focusAfterListing()); },
+             .listed = [this](bool newText) { selecting_.setFocus(editing_.focusAfterListing(newText)); },
              .settled = [this] { preview_.load(); }}),
       usage_(calls_),
       recording_({.host = *this,

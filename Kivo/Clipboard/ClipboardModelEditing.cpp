@@ -16,10 +16,12 @@ bool isListed(const std::vector<ClipboardEntry>& entries, const Uuid& id) {
 
 } // namespace
 
-std::optional<Uuid> ClipboardModelEditing::focusAfterListing() {
+std::optional<Uuid> ClipboardModelEditing::focusAfterListing(bool newText) {
     const auto& entries = services_.host.entries();
     std::optional<Uuid> focus = services_.selection.focusedID();
-    if (!focus || !isListed(entries, *focus))
+    // A focus a shorter text left behind would otherwise hide the best match of the longer one.
+    const bool keep = focus && isListed(entries, *focus) && (!newText || services_.selection.isNavigating());
+    if (!keep)
         focus = entries.empty() ? std::nullopt : std::optional<Uuid>(entries.front().id);
     if (pinChangePending_) {
         if (isListed(entries, *pinChangePending_)) focus = pinChangePending_;

@@ -37,9 +37,10 @@ public:
 
     // Counts the pin changes the list has shown.
     int pinRevision() const { return pinRevision_; }
-    // The focus after a new listing: kept when still listed, else the first entry; an entry
+    // The focus after a new listing: kept when still listed and either the text is the one it
+    // was listed for or the user moved it since the text changed; else the first entry. An entry
     // whose pin just changed takes it.
-    std::optional<Uuid> focusAfterListing();
+    std::optional<Uuid> focusAfterListing(bool newText);
 
 signals:
     void pinRevisionChanged();

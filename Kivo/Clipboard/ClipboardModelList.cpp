@@ -52,12 +52,13 @@ void ClipboardModelList::refresh() {
         [query = query_, filter = filter_, limit = limit_](ClipboardHistoryStore& store, std::stop_token stop) {
             return store.search(query, filter, limit, stop);
         },
-        [this, generation](ClipboardModelStore::Outcome<std::vector<ClipboardEntry>> outcome) {
-            apply(generation, std::move(outcome));
+        [this, generation, query = query_](ClipboardModelStore::Outcome<std::vector<ClipboardEntry>> outcome) mutable {
+            apply(generation, std::move(query), std::move(outcome));
         });
 }
 
-void ClipboardModelList::apply(std::uint64_t generation, ClipboardModelStore::Outcome<std::vector<ClipboardEntry>> outcome) {
+void ClipboardModelList::apply(std::uint64_t generation, std::string query,
+                               ClipboardModelStore::Outcome<std::vector<ClipboardEntry>> outcome) {
     if (ClipboardModelStore::isCancellation(outcome.error)) return;
     // A newer refresh or a close came in between: whichever search delivers last decides.
     if (generation != generation_) return;
@@ -70,7 +71,9 @@ void ClipboardModelList::apply(std::uint64_t generation, ClipboardModelStore::Ou
         entries_ = std::move(*outcome.value);
         emit entriesChanged();
     }
-    services_.listed();
+    const bool newText = query != listedQuery_;
+    listedQuery_ = std::move(query);
+    services_.listed(newText);
     setSearching(false);
     services_.settled();
 }

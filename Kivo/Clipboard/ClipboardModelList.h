@@ -29,8 +29,9 @@ public:
         // Runs on every query, also of the same text, and on every filter.
         std::function<void()> queryEdited;
         std::function<void()> filterEdited;
-        // A search was applied: first while it still counts as searching, then once it ended.
-        std::function<void()> listed;
+        // A search was applied: first while it still counts as searching (saying whether its text
+        // differs from the one the list showed before), then once it ended.
+        std::function<void(bool newText)> listed;
         std::function<void()> settled;
     };
 
@@ -65,13 +66,16 @@ signals:
     void isSearchingChanged();
 
 private:
-    void apply(std::uint64_t generation, ClipboardModelStore::Outcome<std::vector<ClipboardEntry>> outcome);
+    void apply(std::uint64_t generation, std::string query,
+               ClipboardModelStore::Outcome<std::vector<ClipboardEntry>> outcome);
     void setSearching(bool searching);
 
     Services services_;
     std::string query_;
     ClipboardFilter filter_ = ClipboardFilter::all;
     std::vector<ClipboardEntry> entries_;
+    // The text the listed entries were found for.
+    std::string listedQuery_;
     std::size_t limit_ = pageSize;
     bool isSearching_ = false;
     TaskHandle task_;
