@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <utility>
 
 namespace kivo {
@@ -137,6 +138,10 @@ void X11Pasteboard::launch() {
     hasContent_ = false;
     reader_->setProcessChannelMode(QProcess::SeparateChannels);
     reader_->setStandardErrorFile(QProcess::nullDevice());
+    // A terminal's Ctrl+C signals its whole foreground group, where a reader that ended before the
+    // app would count as crashed. In a group of its own it is ended only by the app, or by the
+    // app's end, which closes its input.
+    reader_->setChildProcessModifier([] { ::setpgid(0, 0); });
     connect(reader_, &QProcess::readyReadStandardOutput, this, &X11Pasteboard::readOutput);
     connect(reader_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         if (stopping_) return;
