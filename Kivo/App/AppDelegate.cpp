@@ -333,11 +333,12 @@ void AppDelegate::makeLauncherModels() {
     core_.search().files().onAccessChange = [self](bool protect) {
         if (self) self->protectionChanged(protect);
     };
+    // A run that fails after the panel went comes back to the launcher it left.
     core_.search().runs().onRun = [self] {
-        if (self) self->hide();
+        if (self && self->panelController_) self->panelController_->hideAfterRun();
     };
     core_.search().runs().onRunFailed = [self] {
-        if (self) self->show(Content::launcher);
+        if (self && self->panelController_) self->panelController_->showAfterFailedRun();
     };
     // The last other app in front is the launcher's target when Kivo itself is in front.
     activeApps_ = std::make_unique<ActiveAppWatcher>(services_.model.reach.workspace, services_.model.base.scheduler,

@@ -110,7 +110,7 @@ void RowRunner::run(ResultRow row, bool alternate) {
 }
 
 void RowRunner::reportFailure(std::string message) {
-    // Showing the launcher empties the query, and with it any message, so it comes first.
+    // A launcher shown afresh empties the query, and with it any message, so it comes first.
     onRunFailed();
     parts_.feedback.showRunError(std::move(message));
 }

@@ -3,17 +3,34 @@
 #include "Kivo/Panel/LauncherPosition.h"
 #include "Platform/Qt/QtGeometry.h"
 
+#include <utility>
+
 namespace kivo {
 
 PanelController::PanelController(Services services, double launcherHeight)
     : services_(std::move(services)), launcherHeight_(launcherHeight) {}
 
-void PanelController::hide() {
+void PanelController::hide() { dismiss(false); }
+
+void PanelController::hideAfterRun() { dismiss(true); }
+
+void PanelController::dismiss(bool keepsLauncher) {
     std::weak_ptr<bool> alive = alive_;
     // The content is read when the fade ends: a switch during the fade closes what is shown then.
-    services_.panel.dismiss([this, alive] {
-        if (alive.lock()) closeContent(content_);
+    services_.panel.dismiss([this, alive, keepsLauncher] {
+        if (!alive.lock()) return;
+        if (keepsLauncher && content_ == Content::launcher) launcherKept_ = true;
+        else closeContent(content_);
     });
+}
+
+void PanelController::showAfterFailedRun() {
+    // A failure that comes during the fade-out finds the launcher still open, and show() brings
+    // it back; one that comes later finds it kept.
+    if (!std::exchange(launcherKept_, false)) return show(Content::launcher);
+    services_.panel.allowsBackgroundDragging = true;
+    services_.updateBackgroundDragging();
+    services_.panel.present();
 }
 
 void PanelController::dismissForPaste(std::function<void(bool)> completion) {
@@ -67,6 +84,8 @@ void PanelController::show(Content content) {
     panel.allowsBackgroundDragging = content == Content::launcher;
     services_.updateBackgroundDragging();
     if (!panel.isVisible()) {
+        // Any other opening starts afresh.
+        if (std::exchange(launcherKept_, false)) closeContent(Content::launcher);
         const std::optional<Screen> screen =
             screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation()));
         launcherApp_ = frontApp();

@@ -57,6 +57,12 @@ public:
     void show(Content content);
     // Fades the panel out; its content closes once it is off screen.
     void hide();
+    // Fades the panel out after a row ran, keeping the launcher's content as it is (scope, query,
+    // rows, selection) until the panel next opens: a run that fails later comes back to it.
+    void hideAfterRun();
+    // A run failed: brings back the launcher that run left, as it was, unless the panel opened
+    // since; else shows the launcher as show() does.
+    void showAfterFailedRun();
     // The dismissal a paste waits for: answers true once the panel is off screen, with the
     // content it showed closed as hide() closes it; false, closing nothing, when the panel is
     // not presented or comes back before it is gone.
@@ -78,6 +84,7 @@ public:
 
 private:
     std::optional<RunningApplication> frontApp();
+    void dismiss(bool keepsLauncher);
     void openContent(Content content);
     void closeContent(Content content);
     double height() const { return content_ == Content::clipboard ? clipboardHeight : launcherHeight_; }
@@ -88,6 +95,8 @@ private:
     std::optional<RunningApplication> launcherApp_;
     // The last other app found in front: the target when Kivo itself is in front.
     std::optional<RunningApplication> lastApp_;
+    // The launcher a run left is still open behind the hidden panel.
+    bool launcherKept_ = false;
     // Completions of fades still to come hold this weakly.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

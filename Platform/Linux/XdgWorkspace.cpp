@@ -121,8 +121,12 @@ std::optional<std::string> XdgWorkspace::openFailure(const Url& url, const Termi
     // xdg-open's documented exit statuses; what it says besides goes to the log.
     switch (termination.code) {
     case 2: return "it does not exist";
-    case 3: return url.scheme() == "http" || url.scheme() == "https" ? "no web browser was found"
-                                                                       : "no app on this computer opens it";
+    case 3:
+        if (url.scheme() == "http" || url.scheme() == "https") return "no web browser was found";
+        // What opens a folder is the file manager: nothing for folders means there is none.
+        if (std::error_code error; url.isFileURL() && std::filesystem::is_directory(url.path(), error))
+            return noFileManagerMessage;
+        return "no app on this computer opens it";
     case 4: return "the app that opens it failed";
     default: return "xdg-open ended with status " + std::to_string(termination.code);
     }

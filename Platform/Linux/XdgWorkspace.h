@@ -36,6 +36,7 @@ public:
     // The configuration has no counterpart here: the window manager decides about focus.
     void openApplication(const Url& bundle, const OpenConfiguration& configuration,
                          OpenApplicationCompletion done) override;
+    // A folder that nothing opens fails with noFileManagerMessage.
     void open(const Url& url, OpenCompletion done) override;
     // Falls back to opening the first file's folder when no file manager answers; fails with
     // noFileManagerMessage when nothing opens that folder either.

@@ -65,6 +65,9 @@ TEST_F(XdgWorkspaceTest, OpensAWebAddressAsItsTextAndAFileByItsPath) {
 }
 
 TEST_F(XdgWorkspaceTest, OpenReportsWhyTheHandlerFailed) {
+    test::TempFolder temp;
+    const Url folder = Url::fileURL(temp.path().string(), true);
+    const Url file = Url::fileURL(temp.write("notes.txt", "x").string());
     struct Row {
         const char* name;
         Url target;
@@ -75,6 +78,8 @@ TEST_F(XdgWorkspaceTest, OpenReportsWhyTheHandlerFailed) {
         {"opened", url("https://example.com/"), Termination::exited(0), std::nullopt},
         {"no browser", url("https://example.com/"), Termination::exited(3), "no web browser was found"},
         {"no handler", url("mailto:someone@example.com"), Termination::exited(3), "no app on this computer opens it"},
+        {"nothing opens the file", file, Termination::exited(3), "no app on this computer opens it"},
+        {"nothing opens the folder", folder, Termination::exited(3), XdgWorkspace::noFileManagerMessage},
         {"missing file", Url::fileURL("/home/me/gone.txt"), Termination::exited(2), "it does not exist"},
         {"handler failed", Url::fileURL("/home/me/a.txt"), Termination::exited(4), "the app that opens it failed"},
         {"other status", url("https://example.com/"), Termination::exited(1), "xdg-open ended with status 1"},
@@ -162,68 +167,95 @@ TEST_F(XdgWorkspaceTest, RevealFallsBackToOpeningTheFolderAndSaysWhenNothingShow
 }
 
 // The desktop of a bare X session: a session bus on which no file manager is, or can be started,
-// and nothing that opens a folder. The real tools say so, and the reveal reports it.
-TEST(XdgWorkspaceWithoutAFileManager, RevealSaysNoFileManagerWasFound) {
-    test::TempFolder temp;
-    const auto home = temp / "home";
-    std::filesystem::create_directories(home);
-    // A bus of the test's own with no service folders, so nothing is activated on it.
-    const auto socket = temp / "bus";
-    const auto config =
-        temp.write("bus.conf",
-                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:path=" + socket.string() +
-                       "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                       "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
-                       "<allow own=\"*\"/></policy></busconfig>\n");
-    test::ScopedEnvironment environment;
-    const std::string address = "unix:path=" + socket.string();
-    environment.set("DBUS_SESSION_BUS_ADDRESS", address.c_str());
-    environment.set("HOME", home.c_str());
-    for (const char* folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
-        environment.set(folder, (temp / "empty").c_str());
-    // No desktop to ask, no display for a graphical browser, and a browser that is not there.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
-                             "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
-        environment.set(name, nullptr);
-    environment.set("BROWSER", "kivo-test-no-browser");
+// and nothing that opens a folder. The real tools say so, and the workspace reports it.
+class XdgWorkspaceWithoutAFileManager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto home = temp / "home";
+        std::filesystem::create_directories(home);
+        // A bus of the test's own with no service folders, so nothing is activated on it.
+        const auto socket = temp / "bus";
+        const auto config =
+            temp.write("bus.conf",
+                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:path=" + socket.string() +
+                           "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                           "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                           "<allow own=\"*\"/></policy></busconfig>\n");
+        const std::string address = "unix:path=" + socket.string();
+        environment.set("DBUS_SESSION_BUS_ADDRESS", address.c_str());
+        environment.set("HOME", home.c_str());
+        for (const char* folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+            environment.set(folder, (temp / "empty").c_str());
+        // No desktop to ask, no display for a graphical browser, and a browser that is not there.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                                 "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            environment.set(name, nullptr);
+        environment.set("BROWSER", "kivo-test-no-browser");
 
+        bus = launcher.start("/usr/bin/dbus-daemon", {"--config-file=" + config.string(), "--nofork"},
+                             [this](std::int32_t, Termination) {
+                                 std::lock_guard lock(mutex);
+                                 busEnded = true;
+                                 changed.notify_all();
+                             });
+        ASSERT_TRUE(*bus) << "dbus-daemon did not start (is the dbus package installed?)";
+        // dbus-daemon makes its socket once it listens; there is nothing else to wait on.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists(socket)) << "the bus did not come up";
+    }
+
+    // The bus goes with the test, however it ends.
+    void TearDown() override {
+        if (!bus || !*bus) return;
+        launcher.terminate(*bus->pid());
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return busEnded; });
+    }
+
+    // What the workspace answers to `ask`; none when it did not answer within a minute.
+    using Answer = std::optional<std::optional<std::string>>;
+    Answer answer(const std::function<void(Workspace::OpenCompletion)>& ask) {
+        auto answered = std::make_shared<Answer>();
+        ask([this, answered](std::optional<std::string> failure) {
+            std::lock_guard lock(mutex);
+            *answered = std::move(failure);
+            changed.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return answered->has_value(); });
+        return *answered;
+    }
+    static Answer failed(std::string why) { return Answer(std::optional<std::string>(std::move(why))); }
+
+    test::TempFolder temp;
+    test::ScopedEnvironment environment;
     // Declared before the launcher, whose reaper thread reports into them until it stops.
     std::mutex mutex;
     std::condition_variable changed;
     bool busEnded = false;
-    std::optional<std::optional<std::string>> answer;
-    PosixProcessLauncher launcher(Logger(std::make_shared<MemoryLogSink>(), "dev.mervato.kivo", "run"));
-    const auto bus = launcher.start("/usr/bin/dbus-daemon", {"--config-file=" + config.string(), "--nofork"},
-                                    [&](std::int32_t, Termination) {
-                                        std::lock_guard lock(mutex);
-                                        busEnded = true;
-                                        changed.notify_all();
-                                    });
-    ASSERT_TRUE(bus) << "dbus-daemon did not start (is the dbus package installed?)";
-    // The bus goes with the test, however it ends.
-    const std::unique_ptr<void, std::function<void(void*)>> stopBus(&launcher, [&](void*) {
-        launcher.terminate(*bus.pid());
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(30), [&] { return busEnded; });
-    });
-    // dbus-daemon makes its socket once it listens; there is nothing else to wait on.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(socket)) << "the bus did not come up";
+    PosixProcessLauncher launcher{Logger(std::make_shared<MemoryLogSink>(), "dev.mervato.kivo", "run")};
+    std::optional<ProcessLauncher::Result> bus;
+    XdgWorkspace workspace{launcher, nullptr};
+};
 
-    XdgWorkspace workspace(launcher, nullptr);
-    workspace.activateFileViewerSelecting({Url::fileURL((temp / "Report.pdf").string())},
-                                          [&](std::optional<std::string> failure) {
-                                              std::lock_guard lock(mutex);
-                                              answer = std::move(failure);
-                                              changed.notify_all();
-                                          });
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return answer.has_value(); }));
-    EXPECT_EQ(*answer, std::optional<std::string>(XdgWorkspace::noFileManagerMessage));
+TEST_F(XdgWorkspaceWithoutAFileManager, RevealSaysNoFileManagerWasFound) {
+    const Url file = Url::fileURL((temp / "Report.pdf").string());
+    EXPECT_EQ(answer([&](auto done) { workspace.activateFileViewerSelecting({file}, done); }),
+              failed(XdgWorkspace::noFileManagerMessage));
+}
+
+// Only a folder is the file manager's to open; a file that nothing opens says so.
+TEST_F(XdgWorkspaceWithoutAFileManager, OpeningAFolderSaysNoFileManagerWasFound) {
+    std::filesystem::create_directories(temp / "Projects");
+    const auto file = temp.write("Scan.kivo-unknown", std::string("\0\1\2", 3));
+    EXPECT_EQ(answer([&](auto done) { workspace.open(Url::fileURL((temp / "Projects").string(), true), done); }),
+              failed(XdgWorkspace::noFileManagerMessage));
+    EXPECT_EQ(answer([&](auto done) { workspace.open(Url::fileURL(file.string()), done); }),
+              failed("no app on this computer opens it"));
 }
 
 TEST_F(XdgWorkspaceTest, LaunchesADesktopEntryWithGio) {

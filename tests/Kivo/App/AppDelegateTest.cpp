@@ -963,6 +963,86 @@ TEST_F(AppDelegateTest, AltReturnWithoutAFileManagerBringsTheLauncherBackSayingW
     EXPECT_NE(std::ranges::find(logged, LogLine{LogLevel::error, "dev.mervato.kivo", "run", said}), logged.end());
 }
 
+// The file manager's answer comes after the panel has gone: the launcher comes back where the
+// user left it, in Files with their words, rows and chosen row, saying why. An opening of the
+// user's own starts afresh.
+TEST_F(AppDelegateTest, AFileActionThatFailsAfterThePanelWentComesBackToTheSameRows) {
+    test::TempFolder temp;
+    for (const char* name :
+         {"Work/Report.pdf", "Work/Report draft.txt", "Work/Reports/q1.txt", "Work/Old reports/q4.txt"})
+        temp.write(name, "x");
+    chooseFolders = [&](const FilesScope::FolderRequest&, std::function<void(std::optional<std::vector<Url>>)> reply) {
+        reply(std::vector<Url>{Url::fileURL((temp / "Work").string(), true)});
+    };
+    struct Case {
+        const char* name;
+        Command::Kind kind;
+        Qt::KeyboardModifiers modifiers;
+        std::string said;  // after the row's title, for a folder
+    };
+    const Case cases[] = {
+        {"Alt+Return on a file", Command::Kind::file, Qt::AltModifier,
+         "Show in File Manager failed: no file manager was found"},
+        {"Return on a folder", Command::Kind::folder, Qt::NoModifier, " did not open: no file manager was found"},
+    };
+    const auto ids = [](const std::vector<ResultRow>& rows) {
+        std::vector<std::string> all;
+        for (const ResultRow& row : rows) all.push_back(row.id());
+        return all;
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto delegate = launch({"kivo", "--show"});
+        settle();
+        SearchModel* model = delegate->model();
+        model->scopes().select(Scope::files);
+        model->files().chooseFolders(std::nullopt);
+        settle();
+        model->setQuery("report");
+        settle();
+        scheduler.advance(OvixQuestions::fileDebounce);
+        settle();
+
+        // The last row of the kind, which is not the first row.
+        const std::vector<ResultRow> rows = model->results().rows();
+        const auto chosen = std::find_if(rows.rbegin(), rows.rend(),
+                                         [&](const ResultRow& row) { return row.command.kind() == each.kind; });
+        ASSERT_NE(chosen, rows.rend());
+        const auto index = static_cast<qint64>(rows.rend() - chosen - 1);
+        ASSERT_GT(index, 0);
+        model->results().moveSelection(index);
+        settle();
+        ASSERT_EQ(delegate->models()->viewState().selectedKind(), each.kind);
+        const Url url = chosen->command.target().getIf<Command::Target::File>()->url;
+        workspace.failRevealing();
+        workspace.failOpening(url, "no file manager was found");
+        const std::string said =
+            each.kind == Command::Kind::folder ? url.lastPathComponent() + each.said : each.said;
+
+        EXPECT_TRUE(window->keyPressed(returnKey(each.modifiers), inField));
+        EXPECT_FALSE(delegate->panel()->isPresented()) << "the row ran, and the panel went";
+        scheduler.advance(Seconds(1));
+        EXPECT_FALSE(window->visible) << "gone before the answer came";
+        settle();
+        EXPECT_TRUE(delegate->panel()->isPresented());
+        EXPECT_EQ(model->scope(), Scope::files);
+        EXPECT_EQ(model->query(), "report");
+        EXPECT_EQ(ids(model->results().rows()), ids(rows));
+        EXPECT_EQ(model->results().selection(), index);
+        EXPECT_EQ(model->feedback().runError(), said);
+
+        // Run again, and open the launcher before the answer: that opening starts afresh.
+        ASSERT_TRUE(window->keyPressed(returnKey(each.modifiers), inField));
+        scheduler.advance(Seconds(1));
+        delegate->show(AppDelegate::Content::launcher);
+        EXPECT_EQ(model->scope(), Scope::commands);
+        EXPECT_EQ(model->query(), "");
+        settle();
+        EXPECT_EQ(model->feedback().runError(), said);
+        EXPECT_EQ(model->query(), "");
+    }
+}
+
 TEST_F(AppDelegateTest, ReturnOnAFolderRowOpensItWithoutAPreview) {
     backends.commandList = [] {
         return CommandIndex({Command("folder./home/me/Projects", "Projects", Command::Kind::folder, "", "", "",

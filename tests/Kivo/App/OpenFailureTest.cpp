@@ -16,7 +16,8 @@ struct OpenFailureLauncher {
     OpenFailureLauncher() {
         app.emplace(backends.modelServices());
         app->search().runs().onRun = [this] { ++dismissals; };
-        // What the shell does: the launcher is shown again, which empties the query.
+        // What the shell does once the panel has opened since the run: the launcher is shown
+        // afresh, which empties the query.
         app->search().runs().onRunFailed = [this] {
             ++reopenings;
             app->search().panelDidOpen(std::nullopt);
