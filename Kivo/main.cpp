@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
     panelEngine.answerLoader();
     LinuxBackends::Options backendOptions;
     backendOptions.logSink = logSink;
+    backendOptions.instanceLock = &instance.lock();
     LinuxBackends backends(std::move(backendOptions));
     if (instanceNotice)
         Logger(backends.logSink, std::string(Log::subsystem), "instance").info("%{public}s", *instanceNotice);

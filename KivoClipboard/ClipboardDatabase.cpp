@@ -79,6 +79,22 @@ std::optional<std::string> unwritable(const fs::path& file) {
     return std::nullopt;
 }
 
+// Why a failed statement could not write when the cause is that nothing may be written there (a
+// read-only file system, no permission) rather than space; none for any other cause. The words
+// are the system's, or SQLite's when it names no system cause. A journal SQLite could not create
+// leaves the errno of its read-only retry (ENOENT), so the file and its folder are asked too.
+std::optional<std::string> writeRefusal(int code, int error, const fs::path& file) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT || error == EFBIG) return std::nullopt;
+    // Only these codes carry the errno of this failure; another's is an earlier one's.
+    const bool systemFailure = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+    if (systemFailure && (error == EROFS || error == EACCES || error == EPERM)) return std::strerror(error);
+    if (!systemFailure && primary != SQLITE_READONLY) return std::nullopt;
+    if (auto reason = unwritable(file)) return reason;
+    if (primary == SQLITE_READONLY) return std::string(sqlite3_errstr(code));
+    return std::nullopt;
+}
+
 // The read-only open still refuses a link or anything but a plain file in the history's place.
 // Gives the file's device and inode.
 std::pair<std::uint64_t, std::uint64_t> checkRegularFile(const fs::path& file) {
@@ -235,9 +251,12 @@ void ClipboardDatabase::execute(const std::string& sql, const std::vector<Value>
 void ClipboardDatabase::fail() {
     failedCode_ = handle_ ? sqlite3_extended_errcode(handle_.get()) : 0;
     failedErrno_ = handle_ ? sqlite3_system_errno(handle_.get()) : 0;
-    // Writing to a file opened for reading is no matter of disk space.
+    // Writing to a file opened for reading is no matter of disk space, nor is writing where that
+    // became impossible since it opened.
     if (readOnlyReason_ && (failedCode_ & 0xff) == SQLITE_READONLY)
         throw ClipboardFileError(ClipboardFileError::Case::readOnly, file_, *readOnlyReason_);
+    if (const auto reason = readOnlyReason_ ? std::nullopt : writeRefusal(failedCode_, failedErrno_, file_))
+        throw ClipboardFileError(ClipboardFileError::Case::readOnly, file_, *reason);
     storageError();
 }
 

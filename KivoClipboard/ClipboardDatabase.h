@@ -1,9 +1,10 @@
 #pragma once
 // The one SQLite connection to the clipboard history file: creates it owner-only, configures it,
 // brings older layouts up to the current one (refusing newer ones) and runs prepared statements with
-// bound values. Every statement failure is ClipboardError(storage). A file in a folder that cannot be
-// written is opened read-only, so the history can still be read. Not thread-safe: the store that owns
-// it runs one operation at a time.
+// bound values. A statement refused because nothing may be written there (a read-only file system,
+// no permission) is ClipboardFileError(readOnly) with the cause; every other statement failure is
+// ClipboardError(storage). A file in a folder that cannot be written is opened read-only, so the
+// history can still be read. Not thread-safe: the store that owns it runs one operation at a time.
 #include "Platform/Bytes.h"
 
 #include <cstdint>

@@ -53,7 +53,8 @@ public:
 
     // Stores a copy and gives the entry as stored: for content already stored, the earlier entry with the
     // new copy time. Throws CancellationError when `stop` was requested before it started,
-    // ClipboardError(full) when the copy cannot fit even after evicting, ClipboardError(storage).
+    // ClipboardError(full) when the copy cannot fit even after evicting, ClipboardFileError(readOnly) when
+    // the file or its folder may not be written, ClipboardError(storage).
     ClipboardEntry save(const ClipboardEntry& entry, const ClipboardPayload& payload, const Bytes& thumbnail,
                         const ClipboardLimits& limits, Date now, std::stop_token stop = {});
 

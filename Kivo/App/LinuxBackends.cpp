@@ -139,9 +139,15 @@ std::unique_ptr<UserDefaults> makeDefaults(const LinuxBackends::Options& options
     Logger log(std::move(sink), "dev.mervato.kivo", "defaults");
     // Settings change on the main thread (a scope switch, a run's usage count), and flushing the
     // file to a busy disk takes seconds: it is written on a thread of its own.
-    if (!options.readOnlyDefaults)
+    if (!options.readOnlyDefaults) {
+        if (options.instanceLock && options.instanceLock->isHeld()) {
+            if (const std::size_t removed = AtomicFileWriter::removeLeftovers(path))
+                log.notice("Temporary files of interrupted settings writes removed: %{public}llu.",
+                           static_cast<unsigned long long>(removed));
+        }
         return std::make_unique<PlistUserDefaults>(path, AtomicFileWriter(), log,
                                                    PlistUserDefaults::Saving::inBackground);
+    }
     auto copy = std::make_unique<MemoryUserDefaults>();
     // Reading never writes; the copy takes every change from here on.
     if (options.defaultsFile) {

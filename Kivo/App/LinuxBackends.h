@@ -17,6 +17,7 @@
 #include "Platform/Linux/X11/X11Pasteboard.h"
 #include "Kivo/Runner/SettingsPages.h"
 #include "Kivo/Runner/ToolTranslator.h"
+#include "Kivo/Shell/InstanceLock.h"
 #include "KivoCore/Catalog/SystemSources.h"
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/DesktopSession.h"
@@ -60,6 +61,9 @@ public:
         std::optional<std::filesystem::path> defaultsFile;
         // Settings are read from the file into memory and never written back.
         bool readOnlyDefaults = false;
+        // The instance lock of this Kivo. While it holds it, no other Kivo writes the settings: the
+        // temporary files of settings writes a kill interrupted are removed before the file is read.
+        const InstanceLock* instanceLock = nullptr;
         // Where log lines go; none: syslog.
         std::shared_ptr<LogSink> logSink;
         // Starts the processes in place of the system's launcher; it must outlive the backends.

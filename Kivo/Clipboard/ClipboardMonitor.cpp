@@ -117,8 +117,12 @@ void ClipboardMonitor::runPass(std::uint64_t task) {
     ClipboardSink* store = &store_;
     offMain(pass, [store, limits, wallNow](std::stop_token) { store->prune(limits, wallNow); },
             [this, pass](std::exception_ptr error) {
-                if (!error) onChange();
-                else if (auto message = describe(error)) onStatus(message);
+                if (!error) {
+                    onChange();
+                } else if (auto message = describe(error)) {
+                    services_.log.error("The clipboard history was not pruned: %{public}s", *message);
+                    onStatus(message);
+                }
                 afterPrune(pass);
             });
 }
@@ -177,7 +181,10 @@ void ClipboardMonitor::capture(std::shared_ptr<Pass> pass) {
             },
             [this, pass](std::exception_ptr error) {
                 if (error) {
-                    if (auto message = describe(error)) onStatus(message);
+                    if (auto message = describe(error)) {
+                        services_.log.error("A copy was not recorded: %{public}s", *message);
+                        onStatus(message);
+                    }
                 } else {
                     onStatus(std::nullopt);
                     onChange();

@@ -49,7 +49,7 @@ public:
         // Calls the given function on the main thread whenever the change count may have moved,
         // until the function it returns is called; none: the count is polled.
         std::function<std::function<void()>(std::function<void()>)> changeNotices = {};
-        // Where a copy left out for its size is noted.
+        // Where a copy left out for its size, and a copy or prune that failed, are noted.
         Logger log = {};
         // The user's locale, for the sizes in messages.
         std::function<Locale()> locale = [] { return Locale::current(); };

@@ -24,6 +24,7 @@ public:
 
     // Tries without waiting; once held, it stays held.
     State tryLock();
+    bool isHeld() const { return held_; }
     // The process that holds it, as its holder wrote itself down.
     std::optional<long> holder() const;
     const std::filesystem::path& file() const { return file_; }

@@ -79,6 +79,8 @@ public:
     std::optional<std::string> notice() const { return InstanceRequest::notice(place_); }
     // Why this launch ends with Outcome::unanswered.
     std::string refusal() const;
+    // Held once start() took it, also when no socket could be made.
+    const InstanceLock& lock() const { return lock_; }
 
     // Takes no more requests and removes the socket, so that a launch from now on starts a new
     // Kivo, which waits for this one to end. Called as Kivo begins to quit.

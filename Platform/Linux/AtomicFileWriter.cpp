@@ -12,6 +12,17 @@ namespace {
 
 std::error_code systemError(int error) { return {error, std::system_category()}; }
 
+// mkostemp's name for a write of `file`: the pattern below, its six Xs made letters and digits.
+bool isTemporaryName(const std::string& name, const std::string& file) {
+    const std::string prefix = "." + file + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t at = prefix.size(); at < name.size(); ++at) {
+        const char c = name[at];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(WriteBytes writeBytes) : writeBytes_(std::move(writeBytes)) {}
@@ -26,6 +37,21 @@ bool AtomicFileWriter::writeAll(int descriptor, std::span<const std::uint8_t> by
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+std::size_t AtomicFileWriter::removeLeftovers(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string file = path.filename().string();
+    std::size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (!isTemporaryName(entry->path().filename().string(), file)) continue;
+        std::error_code ignored;
+        if (!entry->is_regular_file(ignored) || entry->is_symlink(ignored)) continue;
+        if (std::filesystem::remove(entry->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 bool AtomicFileWriter::write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const {

@@ -4,6 +4,7 @@
 #include "KivoClipboard/ClipboardFileError.h"
 #include "KivoClipboard/ClipboardHistoryFallback.h"
 #include "tests/Support/ClipboardCrashRun.h"
+#include "tests/Support/FolderRefusal.h"
 #include "tests/Support/WithoutWriteAccess.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,66 @@ TEST(ClipboardStoreReliability, AHistoryThatCanBeWrittenAgainIsWrittenWithoutARe
     fixture.reopen();
     EXPECT_TRUE(fixture.store().entry(first.id)->isPinned);
     EXPECT_EQ(fixture.storedTexts(), (std::vector<std::string>{"first", "writable again"}));
+}
+
+// The folder of a history open for writing stops taking writes: every change is refused with the
+// cause named (only a full disk speaks of disk space), nothing is lost, and once the folder takes
+// writes again the next copy is saved.
+TEST(ClipboardStoreReliability, AFolderThatStopsTakingWritesNamesTheCause) {
+    struct Row {
+        Refusal refusal;
+        const char* name;
+        std::string message;
+    };
+    const Row rows[] = {
+        {Refusal::readOnlyFileSystem, "a read-only file system",
+         "The clipboard history can only be read (Read-only file system); nothing was changed."},
+        {Refusal::noPermission, "no write permission",
+         "The clipboard history can only be read (Permission denied); nothing was changed."},
+        {Refusal::fullDisk, "a full disk", std::string(ClipboardError::errorDescription(Case::storage))},
+    };
+    std::string skipped;
+    for (const Row& row : rows) {
+        TempFolder folder;
+        const auto file = folder.path() / "Kivo/Clipboard/history.sqlite";
+        const auto result = withRefusal(row.refusal, folder.path(), file.parent_path(), [&](const FolderSwitch& refuse, const FolderSwitch& allow) {
+            std::string out;
+            const auto attempt = [&](const std::function<void()>& change) {
+                try {
+                    change();
+                    out += "changed\n";
+                } catch (const Error& error) {
+                    out += error.message() + "\n";
+                }
+            };
+            const auto save = [](ClipboardStore& store, const std::string& text, double seconds) {
+                return store.save(Copy{.text = text, .seconds = seconds}.entry(), ClipboardPayload::text(text), {},
+                                  roomy(), at(seconds));
+            };
+            ClipboardStore store(file);
+            const auto first = save(store, "first", 1);
+            refuse();
+            attempt([&] { save(store, "refused " + std::string(20'000, 'r'), 2); });
+            attempt([&] { store.setPinned(first.id, true, at(3)); });
+            attempt([&] { store.deleteEntries({first.id}); });
+            allow();
+            attempt([&] { save(store, "allowed", 4); });
+            out += std::to_string(store.count()) + " entries\n";
+            // What a later start finds: the file is on the folder's own mount, gone after the check.
+            out += std::to_string(ClipboardStore(file).count()) + " entries after reopening, ";
+            out += SqliteFile(file).value(
+                "SELECT group_concat(row, ' ') FROM (SELECT text || ':' || pinned AS row FROM entries ORDER BY copied_at)");
+            return out;
+        });
+        if (!result) {
+            skipped += std::string(skipped.empty() ? "" : ", ") + row.name;
+            continue;
+        }
+        const std::string refused = row.message + "\n";
+        EXPECT_EQ(*result, refused + refused + refused + "changed\n2 entries\n2 entries after reopening, first:0 allowed:0")
+            << row.name;
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "not here (mounts need root): " << skipped;
 }
 
 TEST(ClipboardStoreReliability, FullDiskIsAStorageErrorThatLosesNothing) {

@@ -76,3 +76,35 @@ TEST(AtomicFileWriter, ReplaceGivesTheAskedPermissionsAndSaysWhyItFailed) {
     EXPECT_EQ(failing.replace(folder / "full", kivo::bytesOf("x")), std::errc::no_space_on_device);
     EXPECT_FALSE(std::filesystem::exists(folder / "full"));
 }
+
+// What a kill between creating the temporary file and renaming it leaves goes at the next start;
+// the file itself, names that only look alike, other writers' files and anything not a plain
+// file stay.
+TEST(AtomicFileWriter, RemovesTheLeftoversOfInterruptedWritesAndNothingElse) {
+    TempFolder folder;
+    const auto path = folder / "defaults.plist";
+    writeFile(path, "the settings");
+    for (const char* name : {".defaults.plist.aZ09xQ", ".defaults.plist.000000"}) writeFile(folder / name, "partial");
+    const std::vector<std::string> kept = {
+        ".defaults.plist.tmp",     ".defaults.plist.ABCDEFG", ".defaults.plist.ABCDE",  ".defaults.plist.AB-DEF",
+        ".defaults.plist.ABC.EF",  "defaults.plist.ABCDEF",   ".defaults.plistXABCDEF", ".other.plist.ABCDEF",
+        "..defaults.plist.ABCDEF", ".defaults.plist.",        "defaults.plist.unreadable-20260101T000000Z"};
+    for (const auto& name : kept) writeFile(folder / name, "someone else's");
+    // Named as ours, but no file of ours: a folder, and a link to a file elsewhere.
+    std::filesystem::create_directory(folder / ".defaults.plist.FOLDER");
+    writeFile(folder / "target", "elsewhere");
+    std::filesystem::create_symlink(folder / "target", folder / ".defaults.plist.LINKED");
+    // The same name in a subfolder is another file's.
+    writeFile(folder / "sub/.defaults.plist.ABCDEF", "deeper");
+
+    EXPECT_EQ(AtomicFileWriter::removeLeftovers(path), 2u);
+    std::vector<std::string> expected = kept;
+    for (const char* name : {"defaults.plist", ".defaults.plist.FOLDER", "target", ".defaults.plist.LINKED", "sub"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(folder.path()), expected);
+    EXPECT_EQ(readFile(path), "the settings");
+    EXPECT_EQ(readFile(folder / "target"), "elsewhere");
+    EXPECT_EQ(readFile(folder / "sub/.defaults.plist.ABCDEF"), "deeper");
+    EXPECT_EQ(AtomicFileWriter::removeLeftovers(folder / "missing/defaults.plist"), 0u);
+}

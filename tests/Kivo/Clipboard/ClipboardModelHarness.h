@@ -206,7 +206,8 @@ public:
                                                           const std::string& name, const std::string& id,
                                                           const std::optional<Url>& page, const std::vector<Url>& files) {
                                                            return ClipboardTagger::tags(kind, text, name, id, page, files);
-                                                       }});
+                                                       },
+                                                       {}, Logger(log, "dev.mervato.kivo", "clipboard")});
                     auto made = std::make_unique<FakeMonitor>();
                     monitor = made.get();
                     return made;

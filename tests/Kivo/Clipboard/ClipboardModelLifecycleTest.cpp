@@ -1,6 +1,7 @@
 #include "ClipboardModelHarness.h"
 
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
+#include "tests/Support/FolderRefusal.h"
 #include "tests/Support/SqliteFile.h"
 #include "tests/Support/WithoutWriteAccess.h"
 
@@ -175,6 +176,58 @@ TEST(ClipboardModelLifecycle, RecordingComesBackWhenTheHistoryCanBeWrittenAgain)
                             "The clipboard history can be written again; recording is on.");
         EXPECT_EQ(ClipboardStore(h.file).count(), 2u);
     }
+}
+
+// The history's folder stops taking writes while Kivo records. The line above the list and the log
+// say why a copy was not recorded (only a full disk speaks of disk space), and the next copy once
+// the folder takes writes again is recorded and clears the line.
+TEST(ClipboardModelLifecycle, ACopyTheFolderRefusesSaysWhyOnTheLineAndInTheLog) {
+    struct Row {
+        Refusal refusal;
+        const char* name;
+        std::string message;
+    };
+    const Row rows[] = {
+        {Refusal::readOnlyFileSystem, "a read-only file system",
+         "The clipboard history can only be read (Read-only file system); nothing was changed."},
+        {Refusal::noPermission, "no write permission",
+         "The clipboard history can only be read (Permission denied); nothing was changed."},
+        {Refusal::fullDisk, "a full disk", storageMessage},
+    };
+    std::string skipped;
+    for (const Row& row : rows) {
+        ModelHarness h;
+        MemoryPasteboard board;
+        h.board = &board;
+        const auto result = withRefusal(row.refusal, h.folder.path(), h.file.parent_path(), [&](const FolderSwitch& refuse, const FolderSwitch& allow) {
+            std::string out;
+            const auto copy = [&](const std::string& text) {
+                board.copy({PasteboardItem{{{"public.utf8-plain-text", bytesOf(text)}}}});
+                h.pass();
+                out += h.model->status().value_or("no status") + " |";
+                for (const auto& title : h.titles()) out += " " + title;
+                out += "\n";
+            };
+            h.startOpen();
+            copy("before");
+            const std::size_t logged = h.log->lines().size();
+            refuse();
+            copy("refused " + std::string(20'000, 'r'));
+            for (std::size_t line = logged; line < h.log->lines().size(); ++line) out += h.log->lines()[line].text + "\n";
+            allow();
+            copy("allowed");
+            out += h.model->recording().recordingOff().value_or("recording");
+            return out;
+        });
+        if (!result) {
+            skipped += std::string(skipped.empty() ? "" : ", ") + row.name;
+            continue;
+        }
+        EXPECT_EQ(*result, "no status | before\n" + row.message + " | before\nA copy was not recorded: " + row.message +
+                               "\nno status | allowed before\nrecording")
+            << row.name;
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "not here (mounts need root): " << skipped;
 }
 
 // Garbage over the file's first page: the file is kept aside byte for byte, a fresh history opens
