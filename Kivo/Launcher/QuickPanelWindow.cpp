@@ -96,21 +96,29 @@ void QuickPanelWindow::reportContentHeight(double height, bool animated) {
 
 bool QuickPanelWindow::isVisible() const { return view_->isVisible(); }
 
+QRect QuickPanelWindow::geometry() const {
+    QRect geometry = view_->geometry();
+    if (shownAt_) geometry.moveTopLeft(*shownAt_);
+    return geometry;
+}
+
 QRectF QuickPanelWindow::frame() const {
     // While a resize runs the window is already where it is going.
     const QRect geometry = resize_.state() == QAbstractAnimation::Running ? resize_.endValue().toRect()
-                                                                         : view_->geometry();
+                                                                         : this->geometry();
     return screens_.flipped(QRectF(geometry));
 }
 
 void QuickPanelWindow::setFrame(const QRectF& frame, bool animated) {
     const QRect target = screens_.flipped(frame).toRect();
     resize_.stop();
+    const QRect start = geometry();
+    if (shownAt_) shownAt_ = target.topLeft();
     if (!animated) {
         view_->setGeometry(target);
         return;
     }
-    resize_.setStartValue(view_->geometry());
+    resize_.setStartValue(start);
     resize_.setEndValue(target);
     resize_.start();
 }
@@ -122,6 +130,7 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
         composited_ = composited;
         emit compositedChanged();
     }
+    if (!view_->isVisible()) shownAt_ = view_->position();
     view_->show();
     caretBlink_.wake();
     // Once the native window exists: a mask given before it may never reach the window system.
@@ -132,6 +141,7 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
 
 void QuickPanelWindow::orderOut() {
     caretBlink_.stop();
+    shownAt_.reset();
     view_->hide();
 }
 
@@ -229,7 +239,10 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (keyPressed_(*static_cast<QKeyEvent*>(event), focus)) return true;
     }
-    if (watched == view_.get() && event->type() == QEvent::Move && didMove_) didMove_();
+    if (watched == view_.get() && event->type() == QEvent::Move) {
+        if (view_->isExposed()) shownAt_.reset();
+        if (didMove_) didMove_();
+    }
     if (watched == view_.get() && event->type() == QEvent::FocusOut && didResignKey_) didResignKey_();
     return QObject::eventFilter(watched, event);
 }

@@ -10,14 +10,17 @@
 #include "Platform/Qt/QtScreens.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRect>
 #include <QUrl>
 #include <QVariantAnimation>
 #include <memory>
+#include <optional>
 
 namespace kivo {
 
@@ -106,6 +109,8 @@ protected:
 private:
     void apply(const PanelAppearance& appearance);
     void updateMask();
+    // The view's geometry, at the place it was shown at while the window manager places it.
+    QRect geometry() const;
 
     PanelContent content_;
     QtScreens screens_;
@@ -122,6 +127,11 @@ private:
     KeyObserver keyPressed_;
     // The text field focusWindowItself() took the focus from.
     QPointer<QQuickItem> focusTakenFrom_;
+    // Where a hidden window was shown, until the window system reports a move of the window on
+    // screen. A reparenting window manager (openbox) first takes the window into a frame in the
+    // screen's corner and moves the frame to the window's place only afterwards; Qt may read the
+    // window's place in between, and a resize from there would move the panel to the corner.
+    std::optional<QPoint> shownAt_;
     bool composited_ = true;
     CaretBlink caretBlink_;
 };
