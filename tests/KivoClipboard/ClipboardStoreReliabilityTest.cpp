@@ -4,7 +4,7 @@
 #include "KivoClipboard/ClipboardFileError.h"
 #include "KivoClipboard/ClipboardHistoryFallback.h"
 #include "tests/Support/ClipboardCrashRun.h"
-#include "tests/Support/FolderRefusal.h"
+#include "tests/Support/ClipboardRefusals.h"
 #include "tests/Support/WithoutWriteAccess.h"
 
 #include <gtest/gtest.h>
@@ -331,20 +331,8 @@ TEST(ClipboardStoreReliability, AHistoryThatCanBeWrittenAgainIsWrittenWithoutARe
 // cause named (only a full disk speaks of disk space), nothing is lost, and once the folder takes
 // writes again the next copy is saved.
 TEST(ClipboardStoreReliability, AFolderThatStopsTakingWritesNamesTheCause) {
-    struct Row {
-        Refusal refusal;
-        const char* name;
-        std::string message;
-    };
-    const Row rows[] = {
-        {Refusal::readOnlyFileSystem, "a read-only file system",
-         "The clipboard history can only be read (Read-only file system); nothing was changed."},
-        {Refusal::noPermission, "no write permission",
-         "The clipboard history can only be read (Permission denied); nothing was changed."},
-        {Refusal::fullDisk, "a full disk", std::string(ClipboardError::errorDescription(Case::storage))},
-    };
     std::string skipped;
-    for (const Row& row : rows) {
+    for (const auto& row : clipboardRefusals()) {
         TempFolder folder;
         const auto file = folder.path() / "Kivo/Clipboard/history.sqlite";
         const auto result = withRefusal(row.refusal, folder.path(), file.parent_path(), [&](const FolderSwitch& refuse, const FolderSwitch& allow) {

@@ -1,7 +1,7 @@
 #include "ClipboardModelHarness.h"
 
 #include "Kivo/Clipboard/ClipboardHistoryLocation.h"
-#include "tests/Support/FolderRefusal.h"
+#include "tests/Support/ClipboardRefusals.h"
 #include "tests/Support/SqliteFile.h"
 #include "tests/Support/WithoutWriteAccess.h"
 
@@ -182,20 +182,8 @@ TEST(ClipboardModelLifecycle, RecordingComesBackWhenTheHistoryCanBeWrittenAgain)
 // say why a copy was not recorded (only a full disk speaks of disk space), and the next copy once
 // the folder takes writes again is recorded and clears the line.
 TEST(ClipboardModelLifecycle, ACopyTheFolderRefusesSaysWhyOnTheLineAndInTheLog) {
-    struct Row {
-        Refusal refusal;
-        const char* name;
-        std::string message;
-    };
-    const Row rows[] = {
-        {Refusal::readOnlyFileSystem, "a read-only file system",
-         "The clipboard history can only be read (Read-only file system); nothing was changed."},
-        {Refusal::noPermission, "no write permission",
-         "The clipboard history can only be read (Permission denied); nothing was changed."},
-        {Refusal::fullDisk, "a full disk", storageMessage},
-    };
     std::string skipped;
-    for (const Row& row : rows) {
+    for (const auto& row : clipboardRefusals()) {
         ModelHarness h;
         MemoryPasteboard board;
         h.board = &board;
