@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 using namespace kivo;
@@ -24,6 +26,16 @@ using Case = ClipboardError::Case;
 namespace {
 
 const char* goodId = "4F1C2D3E-5A6B-4C7D-8E9F-0A1B2C3D4E5F";
+
+// "changed", or the message of what the change threw, as a line.
+std::string outcomeOf(const std::function<void()>& change) {
+    try {
+        change();
+        return "changed\n";
+    } catch (const Error& error) {
+        return error.message() + "\n";
+    }
+}
 
 // Rewrites one column of the only row behind the store's back.
 void damage(StoreFixture& fixture, const std::string& assignment) {
@@ -261,14 +273,7 @@ TEST(ClipboardStoreReliability, AHistoryThatCannotBeWrittenIsReadAsItIs) {
         std::string out = std::to_string(store.count()) + " entries, " + store.readOnlyReason().value_or("writable") + "\n";
         out += store.search("first", ClipboardFilter::all, 5).front().text + "\n";
         out += stringOf(store.payload(first.id).items.front().front().data) + "\n";
-        const auto attempt = [&](const std::function<void()>& change) {
-            try {
-                change();
-                out += "changed\n";
-            } catch (const Error& error) {
-                out += error.message() + "\n";
-            }
-        };
+        const auto attempt = [&](const std::function<void()>& change) { out += outcomeOf(change); };
         attempt([&] { store.save(Copy{.text = "third"}.entry(), ClipboardPayload::text("third"), {}, roomy(), at(3)); });
         attempt([&] { store.deleteEntries({first.id}); });
         attempt([&] { store.setPinned(first.id, true, at(4)); });
@@ -337,14 +342,7 @@ TEST(ClipboardStoreReliability, AFolderThatStopsTakingWritesNamesTheCause) {
         const auto file = folder.path() / "Kivo/Clipboard/history.sqlite";
         const auto result = withRefusal(row.refusal, folder.path(), file.parent_path(), [&](const FolderSwitch& refuse, const FolderSwitch& allow) {
             std::string out;
-            const auto attempt = [&](const std::function<void()>& change) {
-                try {
-                    change();
-                    out += "changed\n";
-                } catch (const Error& error) {
-                    out += error.message() + "\n";
-                }
-            };
+            const auto attempt = [&](const std::function<void()>& change) { out += outcomeOf(change); };
             const auto save = [](ClipboardStore& store, const std::string& text, double seconds) {
                 return store.save(Copy{.text = text, .seconds = seconds}.entry(), ClipboardPayload::text(text), {},
                                   roomy(), at(seconds));
