@@ -130,7 +130,13 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
         composited_ = composited;
         emit compositedChanged();
     }
-    if (!view_->isVisible()) shownAt_ = view_->position();
+    if (!view_->isVisible()) {
+        shownAt_ = view_->position();
+        if (content_.watchFocusIn) {
+            if (!focusInWatch_) focusInWatch_ = content_.watchFocusIn(view_->winId(), [this] { focusedSinceShown_ = true; });
+            focusedSinceShown_ = false;
+        }
+    }
     view_->show();
     caretBlink_.wake();
     // Once the native window exists: a mask given before it may never reach the window system.
@@ -243,7 +249,8 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
         if (view_->isExposed()) shownAt_.reset();
         if (didMove_) didMove_();
     }
-    if (watched == view_.get() && event->type() == QEvent::FocusOut && didResignKey_) didResignKey_();
+    if (watched == view_.get() && event->type() == QEvent::FocusOut && focusedSinceShown_ && didResignKey_)
+        didResignKey_();
     return QObject::eventFilter(watched, event);
 }
 

@@ -132,6 +132,11 @@ private:
     // screen's corner and moves the frame to the window's place only afterwards; Qt may read the
     // window's place in between, and a resize from there would move the panel to the corner.
     std::optional<QPoint> shownAt_;
+    // Whether the window system gave this showing the focus. Qt reports a loss a moment after it
+    // happened, so a window hidden and shown again at once may hear of the earlier showing's
+    // loss (openbox handing the focus back on the hide) only after it is shown again.
+    bool focusedSinceShown_ = true;
+    std::shared_ptr<void> focusInWatch_;
     bool composited_ = true;
     CaretBlink caretBlink_;
 };

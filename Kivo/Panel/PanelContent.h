@@ -4,7 +4,9 @@
 #include "Platform/AccessibilitySettings.h"
 
 #include <QVariantMap>
+#include <QWindow>
 #include <functional>
+#include <memory>
 
 class QQmlEngine;
 
@@ -20,6 +22,10 @@ struct PanelContent {
     // Whether a compositing manager blends the window with the desktop, asked at each showing.
     // None: one always does.
     std::function<bool()> compositing = {};
+    // Calls `focusIn` each time the window system gives the native window the keyboard focus,
+    // for as long as the returned object lives. None: every focus loss Qt reports is the
+    // panel's own.
+    std::function<std::shared_ptr<void>(WId window, std::function<void()> focusIn)> watchFocusIn = {};
     // The content asks for a new content height (without the margins), and whether to animate.
     std::function<void(double height, bool animated)> onHeightChange;
 };

@@ -8,7 +8,7 @@
 #include "Platform/Memory/MemoryAccessibilitySettings.h"
 #include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Qt/QtScreens.h"
-#include "tests/PlatformX11/X11Session.h"
+#include "tests/KivoX11/WindowManagerPart.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,32 +21,8 @@ using namespace kivo;
 
 namespace {
 
-class PanelPlacementTest : public kivo::testing::X11Session {
+class PanelPlacementTest : public kivo::testing::WindowManagerPart {
 protected:
-    // Takes the window manager's part; false when a window manager already runs.
-    bool manageWindows() {
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-        xcb_generic_error_t* error =
-            xcb_request_check(other, xcb_change_window_attributes_checked(other, root, XCB_CW_EVENT_MASK, &mask));
-        std::free(error);
-        return error == nullptr;
-    }
-
-    // The window the next map request asks to show.
-    xcb_window_t nextMapRequest() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::patienceMilliseconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(other)) {
-                const bool mapRequest = (event->response_type & 0x7f) == XCB_MAP_REQUEST;
-                const xcb_window_t window = reinterpret_cast<xcb_map_request_event_t*>(event)->window;
-                std::free(event);
-                if (mapRequest) return window;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return XCB_WINDOW_NONE;
-    }
-
     // Where `window` is on the screen, and its size.
     QRect onScreen(xcb_window_t window) {
         xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(other, xcb_get_geometry(other, window), nullptr);

@@ -1,0 +1,86 @@
+// The panel's window on a real X server, shown again right after a hide while the window manager,
+// whose part the test's second client plays, has not yet given it the focus: Qt then reports the
+// focus loss of the hide only after the new showing began.
+#include "Kivo/Async/QtScheduler.h"
+#include "Kivo/Launcher/QuickPanelWindow.h"
+#include "Kivo/Panel/LauncherPanel.h"
+#include "Platform/Linux/SystemClock.h"
+#include "Platform/Memory/MemoryAccessibilitySettings.h"
+#include "Platform/Memory/MemoryUserDefaults.h"
+#include "Platform/Qt/Linux/X11FocusInFilter.h"
+#include "Platform/Qt/QtScreens.h"
+#include "tests/KivoX11/WindowManagerPart.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+class PanelFocusAfterHideTest : public kivo::testing::WindowManagerPart {
+protected:
+    // Shows what the map request asks for and gives it the focus, as a window manager does.
+    void showAndFocus(xcb_window_t window) {
+        xcb_map_window(other, window);
+        focus(window);
+    }
+    void focus(xcb_window_t window) {
+        xcb_set_input_focus(other, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        sync();
+    }
+
+    QtScheduler scheduler;
+    SystemClock clock;
+    MemoryAccessibilitySettings accessibility;
+    QtScreens screens;
+    MemoryUserDefaults defaults;
+};
+
+} // namespace
+
+TEST_F(PanelFocusAfterHideTest, TheHidesLateFocusLossLeavesTheNextShowingAndAClickElsewhereStillHidesIt) {
+    if (!manageWindows()) GTEST_SKIP() << "a window manager runs on this display";
+    const int patience = test::patienceMilliseconds;
+    // Another program's window, where the user clicks.
+    const xcb_window_t elsewhere = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, elsewhere, root, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(other, elsewhere);
+
+    PanelContent content;
+    content.watchFocusIn = &X11FocusInFilter::watch;
+    QuickPanelWindow window(std::move(content));
+    LauncherPanel panel({window, scheduler, clock, accessibility, screens, defaults});
+    int focusLosses = 0;
+    panel.onResignKey = [&] {
+        ++focusLosses;
+        panel.dismiss();
+    };
+    const auto shown = static_cast<xcb_window_t>(window.view().winId());
+
+    panel.present();
+    ASSERT_EQ(nextMapRequest(), shown);
+    showAndFocus(shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.view().isActive(); }, patience));
+
+    // Hidden, and shown again before Qt has told of the hide's focus loss.
+    panel.dismiss();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view().isVisible(); }, patience));
+    ASSERT_TRUE(window.view().isActive()) << "Qt told of the focus loss at once; nothing is late";
+    panel.present();
+    ASSERT_EQ(nextMapRequest(), shown);
+    // The window manager is slow to show it: meanwhile Qt tells of the loss.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view().isActive(); }, patience));
+    QTest::qWait(50);
+    EXPECT_EQ(focusLosses, 0) << "the hide's focus loss hid the new showing";
+    EXPECT_TRUE(panel.isPresented());
+    showAndFocus(shown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.view().isActive(); }, patience));
+    EXPECT_TRUE(window.view().isVisible());
+
+    // A click into another window takes the focus from this showing, which had it: that hides it.
+    focus(elsewhere);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusLosses == 1 && !window.view().isVisible(); }, patience));
+    EXPECT_FALSE(panel.isPresented());
+}
