@@ -41,8 +41,11 @@ public:
     // as the child or anything it leaves running writes to it; or kept for its Termination, only
     // for short-lived tools, since a program that hands its stream on to a long-lived one would
     // keep writing to a buffer of ours. `keptWithOutput` keeps the standard output too, for a
-    // tool whose answer is what it prints.
-    enum class ErrorOutput { logged, kept, keptWithOutput };
+    // tool whose answer is what it prints. `detached` is for a program started for the user to
+    // keep (an app, what opens a file or a link): it starts in a session of its own, out of reach
+    // of the signals a terminal sends Kivo's group, reads nothing, and writes to the user's journal
+    // (else nowhere), so that it lives on however Kivo ends; only how it ended is reported.
+    enum class ErrorOutput { logged, kept, keptWithOutput, detached };
 
     struct Failure {
         enum class Reason { executableMissing, notStarted };

@@ -171,10 +171,14 @@ LinuxBackends::LinuxBackends(Options options)
       http(std::make_shared<LazyHttpClient>(options.caFile)),
       ownPid(static_cast<std::int32_t>(getpid())),
       // What the programs Kivo starts say on their error stream belongs in the log, not in Kivo's own.
-      posixLauncher_(Log(logSink).run),
+      appScopes_(Log(logSink).run),
+      posixLauncher_(Log(logSink).run,
+                     [this](std::int32_t pid, const std::string& program) { appScopes_.adopt(pid, program); }),
       launcher_(options.processLauncher ? *options.processLauncher : posixLauncher_),
+      appLauncher_(Log(logSink).run, [this](std::int32_t pid, const std::string& id) { appScopes_.adopt(pid, id); }),
       workspace_(
-          launcher_, [this] { return activeProcess_(); },
+          launcher_, [this](const std::string& entry) { return appLauncher_.launch(entry); },
+          [this] { return activeProcess_(); },
           [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
       screenLock_(launcher_),
       clipboardReader_(std::move(options.clipboardReader)) {

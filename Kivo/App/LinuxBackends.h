@@ -26,6 +26,8 @@
 #include "Platform/Linux/LoginctlScreenLock.h"
 #include "Platform/Linux/DesktopSettingsHost.h"
 #include "Platform/Linux/LinuxDesktopAppearance.h"
+#include "Platform/Linux/AppScopes.h"
+#include "Platform/Linux/GioAppLauncher.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/DesktopSound.h"
@@ -162,8 +164,11 @@ private:
     SystemSources commandSources() const;
 
     std::unique_ptr<FolderWatcher> commandFolders_;
+    // Apps and what opens files and links are the user's: each goes into a scope of its own.
+    AppScopes appScopes_;
     PosixProcessLauncher posixLauncher_;
     ProcessLauncher& launcher_;
+    GioAppLauncher appLauncher_;
     const DesktopEntries desktopEntries_{DesktopEntries::Locations::fromEnvironment()};
     // Grabs the screen in-process once there is a desktop; before that only through tools.
     ToolTranslator::Desktop toolDesktop_ = ToolTranslator::Desktop::fromEnvironment();

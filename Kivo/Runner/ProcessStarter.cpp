@@ -22,6 +22,8 @@ struct Chain {
     std::string title;
     std::vector<ProcessCall> calls;
     ProcessStarter::WhenDone whenDone;
+    // Kept for a tool; detached for a program the user keeps, such as the settings program.
+    ProcessLauncher::ErrorOutput errorOutput = ProcessLauncher::ErrorOutput::kept;
 };
 
 std::string trimmedEnd(std::string text) {
@@ -70,9 +72,8 @@ std::optional<std::int32_t> startCall(const std::shared_ptr<const Chain>& chain,
     };
     const ProcessCall& call = chain->calls[index];
     // The inherited environment is filtered by the launcher before the child sees it.
-    const ProcessLauncher::Result result = chain->launcher.start(call.executable, call.arguments,
-                                                                 ProcessLauncher::ErrorOutput::kept,
-                                                                 std::move(onTermination));
+    const ProcessLauncher::Result result =
+        chain->launcher.start(call.executable, call.arguments, chain->errorOutput, std::move(onTermination));
     if (const ProcessLauncher::Failure* failure = result.failure()) {
         chain->log.error("%{public}s did not start: %{public}s", chain->title, failure->message);
         // The caller of the first call hears it from the missing pid; a later one only from here.
@@ -142,14 +143,15 @@ std::optional<std::string> ProcessStarter::whyNotOpening(std::string_view paneID
 bool ProcessStarter::openSettingsPane(std::string_view paneID, const std::string& title) {
     if (!translation_.settingsPage) return false;
     if (std::optional<ProcessCall> page = translation_.settingsPage(paneID)) {
-        run(Translated(std::vector<ProcessCall>{std::move(*page)}), title, {});
+        run(Translated(std::vector<ProcessCall>{std::move(*page)}), title, {}, ProcessLauncher::ErrorOutput::detached);
     } else {
         log_.notice("%{public}s did not open: %{public}s", title, noSettingsPageMessage);
     }
     return true;
 }
 
-std::optional<std::int32_t> ProcessStarter::run(Translated translated, const std::string& title, WhenDone whenDone) {
+std::optional<std::int32_t> ProcessStarter::run(Translated translated, const std::string& title, WhenDone whenDone,
+                                                ProcessLauncher::ErrorOutput errorOutput) {
     if (translated.calls.empty()) {
         if (translated.inProcess) {
             translated.inProcess(title);
@@ -163,7 +165,7 @@ std::optional<std::int32_t> ProcessStarter::run(Translated translated, const std
         return std::nullopt;
     }
     auto chain = std::make_shared<const Chain>(
-        Chain{launcher_, mainQueue_, log_, title, std::move(translated.calls), std::move(whenDone)});
+        Chain{launcher_, mainQueue_, log_, title, std::move(translated.calls), std::move(whenDone), errorOutput});
     return startCall(chain, 0);
 }
 

@@ -72,8 +72,9 @@ public:
     // A shell action: through the shell as it stands without a translation.
     std::optional<std::int32_t> start(const Command::Target::Shell& shell, const std::string& title,
                                       WhenDone whenDone = {});
-    // Opens a settings pane in the desktop's settings program. False when no translation knows
-    // settings panes, so the caller opens the pane's link itself.
+    // Opens a settings pane in the desktop's settings program, which is the user's to keep
+    // (ProcessLauncher::ErrorOutput::detached). False when no translation knows settings panes,
+    // so the caller opens the pane's link itself.
     bool openSettingsPane(std::string_view paneID, const std::string& title);
     // Why the call, shell action or settings pane would not start on this machine, e.g.
     // "pactl is not installed"; none when it would (or when the pane is not the starter's).
@@ -84,7 +85,8 @@ public:
     bool terminate(std::int32_t pid);
 
 private:
-    std::optional<std::int32_t> run(Translated translated, const std::string& title, WhenDone whenDone);
+    std::optional<std::int32_t> run(Translated translated, const std::string& title, WhenDone whenDone,
+                                    ProcessLauncher::ErrorOutput errorOutput = ProcessLauncher::ErrorOutput::kept);
     Translated translated(const ProcessCall& call) const;
     Translated translated(const Command::Target::Shell& shell) const;
     // Points each call at the program found for it; the message when one is missing.

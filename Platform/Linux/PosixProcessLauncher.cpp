@@ -1,5 +1,7 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 
+#include "Platform/Linux/JournalStream.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -33,7 +35,8 @@ struct SpawnSetup {
     posix_spawn_file_actions_t actions;
 
     // `errorFd` and `outputFd`, when not -1, become the child's error stream and standard output.
-    SpawnSetup(int errorFd, int outputFd) {
+    // A detached child leads a session of its own and reads /dev/null.
+    SpawnSetup(int errorFd, int outputFd, bool detached) {
         posix_spawnattr_init(&attributes);
         posix_spawn_file_actions_init(&actions);
         // A child starts clean whatever this thread blocked or the app ignored (SIGPIPE).
@@ -42,7 +45,10 @@ struct SpawnSetup {
         sigfillset(&all);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (detached) flags |= POSIX_SPAWN_SETSID;
+        posix_spawnattr_setflags(&attributes, flags);
+        if (detached) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
         if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
         // Standard streams are inherited; databases, sockets and pidfds of ours are not.
@@ -91,7 +97,8 @@ ProcessLauncher::Termination terminationOf(int status) {
 
 } // namespace
 
-PosixProcessLauncher::PosixProcessLauncher(std::optional<Logger> childOutput) : childOutput_(std::move(childOutput)) {
+PosixProcessLauncher::PosixProcessLauncher(std::optional<Logger> childOutput, DetachedStart detachedStart)
+    : childOutput_(std::move(childOutput)), detachedStart_(std::move(detachedStart)) {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
     reaper_ = std::jthread([this](std::stop_token stop) { reap(stop); });
@@ -140,7 +147,13 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
         if (outputFd >= 0) close(outputFd);
         errorFd = outputFd = -1;
     };
-    if (errorOutput != ErrorOutput::logged) {
+    const bool detached = errorOutput == ErrorOutput::detached;
+    const std::string program = std::filesystem::path(executable).filename().string();
+    if (detached) {
+        // One stream for both, as the desktop's launchers give their apps.
+        errorFd = JournalStream::open(program);
+        if (errorFd < 0) return Result::failed({Failure::Reason::notStarted, describe(errno)});
+    } else if (errorOutput != ErrorOutput::logged) {
         errorFd = memfd_create("kivo-child-stderr", MFD_CLOEXEC);
         if (errorFd < 0) return Result::failed({Failure::Reason::notStarted, describe(errno)});
     }
@@ -156,7 +169,7 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
     int logFds[2] = {-1, -1};
     if (errorOutput == ErrorOutput::logged && childOutput_ && pipe2(logFds, O_CLOEXEC) != 0)
         return Result::failed({Failure::Reason::notStarted, describe(errno)});
-    SpawnSetup setup(errorFd >= 0 ? errorFd : logFds[1], outputFd);
+    SpawnSetup setup(errorFd >= 0 ? errorFd : logFds[1], detached ? errorFd : outputFd, detached);
     auto dropFds = [&dropErrorFd, &logFds] {
         dropErrorFd();
         for (int& fd : logFds) {
@@ -184,6 +197,12 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
         dropFds();
         return Result::failed({Failure::Reason::notStarted, describe(watchError)});
     }
+    if (detached) {
+        // Nothing of its output is kept here: the child holds the stream on its own.
+        close(errorFd);
+        errorFd = -1;
+        if (detachedStart_) detachedStart_(pid, program);
+    }
     if (logFds[1] >= 0) {
         close(logFds[1]);
         // The reaper must never wait on a stream that has nothing to say yet.
@@ -193,7 +212,7 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
         std::lock_guard lock(mutex_);
         children_.emplace(pid, Child{pidfd, errorFd, outputFd, std::move(onTermination)});
         if (logFds[0] >= 0)
-            streams_.emplace(logFds[0], Stream{std::filesystem::path(executable).filename().string(), pid, {}});
+            streams_.emplace(logFds[0], Stream{program, pid, {}});
     }
     wakeReaper();
     return Result::started(pid);

@@ -5,6 +5,7 @@
 #include "Platform/Logger.h"
 #include "Platform/ProcessLauncher.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,9 +20,12 @@ public:
     // in pieces of this size.
     static constexpr std::size_t logLineLimit = 1024;
 
+    // Told of each detached child once it runs, with its program's name.
+    using DetachedStart = std::function<void(std::int32_t pid, const std::string& program)>;
+
     // `childOutput` receives the lines of every error stream that goes to the log, at the info
     // level. Without it those streams are this process's own.
-    explicit PosixProcessLauncher(std::optional<Logger> childOutput = std::nullopt);
+    explicit PosixProcessLauncher(std::optional<Logger> childOutput = std::nullopt, DetachedStart detachedStart = {});
     // Stops the reaper without touching the children: they keep running, and their handlers
     // are dropped. Must not be called from inside a termination handler.
     ~PosixProcessLauncher() override;
@@ -58,6 +62,7 @@ private:
     void logLine(const Stream& stream, std::string_view line) const;
 
     std::optional<Logger> childOutput_;
+    DetachedStart detachedStart_;
     std::mutex mutex_;
     std::map<std::int32_t, Child> children_;
     std::map<int, Stream> streams_;  // by read end; touched by the reaper once registered

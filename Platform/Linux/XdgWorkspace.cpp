@@ -38,8 +38,12 @@ std::optional<std::int32_t> pidNamed(const std::string& name) {
 
 } // namespace
 
-XdgWorkspace::XdgWorkspace(ProcessLauncher& launcher, ActiveProcess activeProcess, FileManager fileManager)
-    : launcher_(launcher), activeProcess_(std::move(activeProcess)), fileManager_(std::move(fileManager)) {}
+XdgWorkspace::XdgWorkspace(ProcessLauncher& launcher, LaunchEntry launchEntry, ActiveProcess activeProcess,
+                           FileManager fileManager)
+    : launcher_(launcher),
+      launchEntry_(std::move(launchEntry)),
+      activeProcess_(std::move(activeProcess)),
+      fileManager_(std::move(fileManager)) {}
 
 std::optional<RunningApplication> XdgWorkspace::application(std::int32_t pid,
                                                             std::optional<std::int32_t> activePid) const {
@@ -97,7 +101,7 @@ void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, 
         });
         return;
     }
-    auto result = launcher_.start(path, {}, nullptr);
+    auto result = launcher_.start(path, {}, ProcessLauncher::ErrorOutput::detached, nullptr);
     if (const auto* failure = result.failure()) {
         report({std::nullopt, failure->message});
         return;
@@ -107,12 +111,11 @@ void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, 
 }
 
 void XdgWorkspace::launchEntry(const std::string& entry, const OpenApplicationCompletion& report) {
-    // gio reports on its standard error why an entry did not launch; Exec never meets a shell.
-    auto result = launcher_.start(gio, {"launch", entry}, [report](std::int32_t, Termination termination) {
-        if (succeeded(termination)) report({std::nullopt, std::nullopt});
-        else report({std::nullopt, std::string("The application could not be launched.")});
-    });
-    if (const auto* failure = result.failure()) report({std::nullopt, failure->message});
+    // The launcher logs why an entry did not launch; the user hears that it did not.
+    if (!launchEntry_ || std::holds_alternative<std::string>(launchEntry_(entry)))
+        report({std::nullopt, std::string("The application could not be launched.")});
+    else
+        report({std::nullopt, std::nullopt});
 }
 
 std::optional<std::string> XdgWorkspace::openFailure(const Url& url, const Termination& termination) {
@@ -133,9 +136,10 @@ std::optional<std::string> XdgWorkspace::openFailure(const Url& url, const Termi
 }
 
 void XdgWorkspace::open(const Url& url, OpenCompletion done) {
-    auto result = launcher_.start(xdgOpen, {openArgument(url)}, [done, url](std::int32_t, Termination termination) {
-        if (done) done(openFailure(url, termination));
-    });
+    auto result = launcher_.start(xdgOpen, {openArgument(url)}, ProcessLauncher::ErrorOutput::detached,
+                                  [done, url](std::int32_t, Termination termination) {
+                                      if (done) done(openFailure(url, termination));
+                                  });
     if (const auto* failure = result.failure(); failure && done)
         done(failure->reason == ProcessLauncher::Failure::Reason::executableMissing
                  ? std::string("xdg-open is not installed")
@@ -160,10 +164,13 @@ void XdgWorkspace::activateFileViewerSelecting(const std::vector<Url>& files, Op
     const Url folder = files.front().deletingLastPathComponent();
     auto openFolder = [&launcher, folder, report] {
         // A folder nothing opens (status 3) means there is no file manager at all.
-        auto result = launcher.start(xdgOpen, {folder.path()}, [report, folder](std::int32_t, Termination termination) {
-            if (termination == Termination::exited(3)) report(std::string(noFileManagerMessage));
-            else report(openFailure(folder, termination));
-        });
+        auto result = launcher.start(xdgOpen, {folder.path()}, ProcessLauncher::ErrorOutput::detached,
+                                     [report, folder](std::int32_t, Termination termination) {
+                                         if (termination == Termination::exited(3))
+                                             report(std::string(noFileManagerMessage));
+                                         else
+                                             report(openFailure(folder, termination));
+                                     });
         if (const auto* failure = result.failure())
             report(failure->reason == ProcessLauncher::Failure::Reason::executableMissing
                        ? std::string(noFileManagerMessage)

@@ -6,6 +6,7 @@
 #include "Platform/Workspace.h"
 
 #include <filesystem>
+#include <variant>
 
 namespace kivo {
 
@@ -13,7 +14,6 @@ class XdgWorkspace final : public Workspace {
 public:
     static constexpr const char* xdgOpen = "/usr/bin/xdg-open";
     static constexpr const char* dbusSend = "/usr/bin/dbus-send";
-    static constexpr const char* gio = "/usr/bin/gio";
 
     // The process that owns the focused window, none when no window has focus. The shell
     // supplies it from the window manager; the workspace cannot see windows itself.
@@ -24,15 +24,21 @@ public:
     // The file viewer the launcher always lists, which lives on the other platform only.
     static constexpr const char* fileViewerBundle = "/System/Library/CoreServices/Finder.app";
 
+    // Launches a desktop entry for the user to keep (GioAppLauncher): the app's process id, or why
+    // it did not launch.
+    using LaunchEntry = std::function<std::variant<std::int32_t, std::string>(const std::string& entryPath)>;
+
     // The launcher must outlive the children this workspace starts.
-    XdgWorkspace(ProcessLauncher& launcher, ActiveProcess activeProcess, FileManager fileManager = {});
+    XdgWorkspace(ProcessLauncher& launcher, LaunchEntry launchEntry, ActiveProcess activeProcess,
+                 FileManager fileManager = {});
 
     std::vector<RunningApplication> runningApplications() const override;
     using Workspace::runningApplications;
     std::optional<RunningApplication> frontmostApplication() const override;
 
-    // A desktop entry is launched with gio, the file viewer as the user's file manager (its entry,
-    // else the home folder opened); anything else is run as the app's executable.
+    // A desktop entry is launched through `launchEntry`, the file viewer as the user's file
+    // manager (its entry, else the home folder opened); anything else is run as the app's
+    // executable. Each is started for the user to keep, as is what opens a file, folder or link.
     // The configuration has no counterpart here: the window manager decides about focus.
     void openApplication(const Url& bundle, const OpenConfiguration& configuration,
                          OpenApplicationCompletion done) override;
@@ -53,6 +59,7 @@ private:
     void launchEntry(const std::string& entry, const OpenApplicationCompletion& report);
 
     ProcessLauncher& launcher_;
+    LaunchEntry launchEntry_;
     ActiveProcess activeProcess_;
     FileManager fileManager_;
 };

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 
 using namespace kivo;
 using Termination = ProcessLauncher::Termination;
@@ -38,7 +39,14 @@ protected:
 
     RecordingProcessLauncher launcher;
     std::optional<std::int32_t> activePid;
-    XdgWorkspace workspace{launcher, [this] { return activePid; }};
+    // The desktop entries launched, and what their launch answers.
+    std::vector<std::string> entries;
+    std::variant<std::int32_t, std::string> entryAnswer = 4242;
+    XdgWorkspace::LaunchEntry launchEntry = [this](const std::string& entry) {
+        entries.push_back(entry);
+        return entryAnswer;
+    };
+    XdgWorkspace workspace{launcher, launchEntry, [this] { return activePid; }};
 };
 
 } // namespace
@@ -56,11 +64,13 @@ TEST_F(XdgWorkspaceTest, OpensAWebAddressAsItsTextAndAFileByItsPath) {
     };
     for (const auto& row : rows) {
         RecordingProcessLauncher rowLauncher;
-        XdgWorkspace rowWorkspace(rowLauncher, nullptr);
+        XdgWorkspace rowWorkspace(rowLauncher, nullptr, nullptr);
         rowWorkspace.open(row.target, nullptr);
         ASSERT_EQ(rowLauncher.launches().size(), 1u) << row.name;
         EXPECT_EQ(rowLauncher.launches()[0].executable, "/usr/bin/xdg-open") << row.name;
         EXPECT_EQ(rowLauncher.launches()[0].arguments, std::vector<std::string>{row.argument}) << row.name;
+        // What opens it is the user's and outlives Kivo.
+        EXPECT_EQ(rowLauncher.launches()[0].errorOutput, ProcessLauncher::ErrorOutput::detached) << row.name;
     }
 }
 
@@ -89,7 +99,7 @@ TEST_F(XdgWorkspaceTest, OpenReportsWhyTheHandlerFailed) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         RecordingProcessLauncher rowLauncher;
-        XdgWorkspace rowWorkspace(rowLauncher, nullptr);
+        XdgWorkspace rowWorkspace(rowLauncher, nullptr, nullptr);
         if (!row.end)
             rowLauncher.failStarts(XdgWorkspace::xdgOpen,
                                    {Failure::Reason::executableMissing, "No such file or directory"});
@@ -144,7 +154,7 @@ TEST_F(XdgWorkspaceTest, RevealFallsBackToOpeningTheFolderAndSaysWhenNothingShow
         const Failure missing{Failure::Reason::executableMissing, "No such file or directory"};
         if (!row.hasBus) rowLauncher.failStarts(XdgWorkspace::dbusSend, missing);
         if (!row.open) rowLauncher.failStarts(XdgWorkspace::xdgOpen, missing);
-        XdgWorkspace rowWorkspace(rowLauncher, nullptr);
+        XdgWorkspace rowWorkspace(rowLauncher, nullptr, nullptr);
         std::vector<std::optional<std::string>> answers;
         rowWorkspace.activateFileViewerSelecting(
             files, [&](std::optional<std::string> failure) { answers.push_back(failure); });
@@ -239,7 +249,7 @@ protected:
     bool busEnded = false;
     PosixProcessLauncher launcher{Logger(std::make_shared<MemoryLogSink>(), "dev.mervato.kivo", "run")};
     std::optional<ProcessLauncher::Result> bus;
-    XdgWorkspace workspace{launcher, nullptr};
+    XdgWorkspace workspace{launcher, nullptr, nullptr};
 };
 
 TEST_F(XdgWorkspaceWithoutAFileManager, RevealSaysNoFileManagerWasFound) {
@@ -258,22 +268,18 @@ TEST_F(XdgWorkspaceWithoutAFileManager, OpeningAFolderSaysNoFileManagerWasFound)
               failed("no app on this computer opens it"));
 }
 
-TEST_F(XdgWorkspaceTest, LaunchesADesktopEntryWithGio) {
+TEST_F(XdgWorkspaceTest, LaunchesADesktopEntryThroughItsLauncher) {
     std::vector<Workspace::OpenedApplication> results;
     auto record = [&](Workspace::OpenedApplication result) { results.push_back(std::move(result)); };
     const auto entry = Url::fileURL("/usr/share/applications/org.example.Notes.desktop");
     workspace.openApplication(entry, {.activates = false, .addsToRecentItems = false}, record);
-    EXPECT_EQ(onlyLaunch().executable, "/usr/bin/gio");
-    EXPECT_EQ(onlyLaunch().arguments,
-              (std::vector<std::string>{"launch", "/usr/share/applications/org.example.Notes.desktop"}));
-    EXPECT_TRUE(results.empty());
-    launcher.finish(lastPid(), Termination::exited(0));
+    entryAnswer = std::string("Failed to execute child process “notes” (No such file or directory)");
     workspace.openApplication(entry, {}, record);
-    launcher.finish(lastPid(), Termination::exited(2));
+    EXPECT_EQ(entries, (std::vector<std::string>(2, "/usr/share/applications/org.example.Notes.desktop")));
+    EXPECT_TRUE(launcher.launches().empty());
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0], (Workspace::OpenedApplication{std::nullopt, std::nullopt}));
-    EXPECT_EQ(results[1].application, std::nullopt);
-    EXPECT_TRUE(results[1].error.has_value());
+    EXPECT_EQ(results[1], (Workspace::OpenedApplication{std::nullopt, std::string("The application could not be launched.")}));
 }
 
 TEST_F(XdgWorkspaceTest, TheFileViewerOpensAsTheUsersFileManager) {
@@ -282,12 +288,10 @@ TEST_F(XdgWorkspaceTest, TheFileViewerOpensAsTheUsersFileManager) {
     const auto viewer = Url::fileURL(XdgWorkspace::fileViewerBundle, true);
 
     std::optional<std::filesystem::path> fileManager = "/usr/share/applications/org.example.Files.desktop";
-    XdgWorkspace withEntry(launcher, {}, [&] { return fileManager; });
+    XdgWorkspace withEntry(launcher, launchEntry, {}, [&] { return fileManager; });
     withEntry.openApplication(viewer, {}, record);
-    EXPECT_EQ(onlyLaunch().executable, "/usr/bin/gio");
-    EXPECT_EQ(onlyLaunch().arguments,
-              (std::vector<std::string>{"launch", "/usr/share/applications/org.example.Files.desktop"}));
-    launcher.finish(lastPid(), Termination::exited(0));
+    EXPECT_EQ(entries, std::vector<std::string>{"/usr/share/applications/org.example.Files.desktop"});
+    EXPECT_TRUE(launcher.launches().empty());
 
     // Without a file manager's entry the home folder opens with whatever handles folders.
     fileManager.reset();
@@ -295,13 +299,13 @@ TEST_F(XdgWorkspaceTest, TheFileViewerOpensAsTheUsersFileManager) {
     withEntry.openApplication(viewer, {}, record);
     workspace.openApplication(viewer, {}, record);
     const auto launches = launcher.launches();
-    ASSERT_EQ(launches.size(), 3u);
-    for (std::size_t i : {1u, 2u}) {
+    ASSERT_EQ(launches.size(), 2u);
+    for (std::size_t i : {0u, 1u}) {
         EXPECT_EQ(launches[i].executable, "/usr/bin/xdg-open");
         EXPECT_EQ(launches[i].arguments, std::vector<std::string>{home && *home ? home : "/"});
     }
-    launcher.finish(*launches[1].pid, Termination::exited(0));
-    launcher.finish(*launches[2].pid, Termination::exited(4));
+    launcher.finish(*launches[0].pid, Termination::exited(0));
+    launcher.finish(*launches[1].pid, Termination::exited(4));
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0], (Workspace::OpenedApplication{std::nullopt, std::nullopt}));
     EXPECT_EQ(results[1], (Workspace::OpenedApplication{std::nullopt, std::nullopt}));
@@ -315,6 +319,7 @@ TEST_F(XdgWorkspaceTest, RunsAnyOtherAppAsItsExecutable) {
     workspace.openApplication(app, {}, record);
     EXPECT_EQ(onlyLaunch().executable, "/opt/notes/bin/notes");
     EXPECT_TRUE(onlyLaunch().arguments.empty());
+    EXPECT_EQ(onlyLaunch().errorOutput, ProcessLauncher::ErrorOutput::detached);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], (Workspace::OpenedApplication{RunningApplication{"notes", "notes", lastPid(), app, false},
                                                         std::nullopt}));

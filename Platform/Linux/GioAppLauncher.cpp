@@ -1,0 +1,87 @@
+#include "Platform/Linux/GioAppLauncher.h"
+
+#include "Platform/Linux/JournalStream.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace kivo {
+
+namespace {
+
+struct GObjectRelease {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// Closes a descriptor when the launch is over: the app has its own copies by then.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Runs in the app's process before its program starts.
+void leadSessionOfItsOwn(gpointer) { setsid(); }
+
+std::string desktopId(GDesktopAppInfo* info, const std::string& entryPath) {
+    // GIO names entries found in the data folders; one elsewhere goes by its file's name.
+    std::string id = g_app_info_get_id(G_APP_INFO(info)) ? g_app_info_get_id(G_APP_INFO(info))
+                                                         : std::filesystem::path(entryPath).filename().string();
+    if (id.ends_with(".desktop")) id.resize(id.size() - 8);
+    return id;
+}
+
+} // namespace
+
+GioAppLauncher::GioAppLauncher(Logger log, Started started) : log_(std::move(log)), started_(std::move(started)) {}
+
+std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string& entryPath) const {
+    std::unique_ptr<GDesktopAppInfo, GObjectRelease> info(g_desktop_app_info_new_from_filename(entryPath.c_str()));
+    if (!info) {
+        const std::string why = unreadableEntry;
+        log_.notice("%{public}s did not launch: %{public}s", std::filesystem::path(entryPath).filename().string(), why);
+        return why;
+    }
+    const std::string id = desktopId(info.get(), entryPath);
+
+    std::unique_ptr<GAppLaunchContext, GObjectRelease> context(g_app_launch_context_new());
+    const Environment environment = ChildEnvironment::inherited();
+    gchar** names = g_listenv();
+    for (gchar** name = names; name && *name; ++name)
+        if (!environment.contains(*name)) g_app_launch_context_unsetenv(context.get(), *name);
+    g_strfreev(names);
+
+    const Descriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
+    const Descriptor output{JournalStream::open(id)};
+    // Without G_SPAWN_DO_NOT_REAP_CHILD GIO starts the app through a process that ends at once,
+    // so no one here has to wait for it; the pid it reports is the app's.
+    struct Launch {
+        const Started& started;
+        const std::string& id;
+        std::int32_t pid = 0;
+    } launch{started_, id};
+    GError* error = nullptr;
+    const bool ok = g_desktop_app_info_launch_uris_as_manager_with_fds(
+        info.get(), nullptr, context.get(), G_SPAWN_SEARCH_PATH, leadSessionOfItsOwn, nullptr,
+        [](GDesktopAppInfo*, GPid pid, gpointer data) {
+            auto& launch = *static_cast<Launch*>(data);
+            launch.pid = static_cast<std::int32_t>(pid);
+            if (launch.started) launch.started(launch.pid, launch.id);
+        },
+        &launch, input.fd, output.fd, output.fd, &error);
+    if (!ok) {
+        const std::string why = error ? error->message : "GIO gave no reason";
+        if (error) g_error_free(error);
+        log_.notice("%{public}s did not launch: %{public}s", id, why);
+        return why;
+    }
+    return launch.pid;
+}
+
+} // namespace kivo

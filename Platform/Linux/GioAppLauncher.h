@@ -1,0 +1,36 @@
+#pragma once
+// Launches desktop entries as the desktop's own launchers do: through GIO, which reads the entry
+// and runs its Exec line without a shell, in a session of the app's own, with its output in the
+// user's journal under the entry's id and nothing to read. GIO hands back the app's process
+// before it returns, or why it did not launch.
+#include "Platform/ChildEnvironment.h"
+#include "Platform/Logger.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace kivo {
+
+class GioAppLauncher {
+public:
+    // Told of each app once it runs, with its desktop id (the entry's name less ".desktop").
+    using Started = std::function<void(std::int32_t pid, const std::string& desktopId)>;
+
+    // Why an entry GIO cannot read, or whose program is not installed, did not launch.
+    static constexpr const char* unreadableEntry = "its desktop entry cannot be read or its program is not installed";
+
+    // `log` hears why an entry did not launch, in GIO's words.
+    explicit GioAppLauncher(Logger log, Started started = {});
+
+    // The app's process id, or why it did not launch (GIO's message). The app gets our
+    // environment, filtered as every child's is.
+    std::variant<std::int32_t, std::string> launch(const std::string& entryPath) const;
+
+private:
+    Logger log_;
+    Started started_;
+};
+
+} // namespace kivo
