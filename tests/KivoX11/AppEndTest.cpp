@@ -1,8 +1,11 @@
 // The real app started as a terminal starts it: the `kivo` command leading a process group of its
 // own, the terminal's foreground group, where Ctrl+C signals every member at once. However the app
-// ends, nothing it started may outlive it, and only a crash of the clipboard reader is one.
+// ends, nothing of its own may outlive it, and only a crash of the clipboard reader is one; what it
+// opened for the user lives on.
 #include "tests/Support/Patience.h"
+#include "tests/PlatformX11/X11Session.h"
 #include "tests/Support/PrivateSessionBus.h"
+#include "tests/Support/StandInServiceManager.h"
 #include "tests/Support/TempFolder.h"
 
 #include <QProcess>
@@ -12,6 +15,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <xkbcommon/xkbcommon-keysyms.h>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -63,6 +68,14 @@ bool runs(pid_t pid, pid_t session) {
     for (const Process& process : runningIn(session))
         if (process.pid == pid) return true;
     return false;
+}
+
+// Running, not merely a zombie that nobody reaps.
+bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -153,3 +166,149 @@ TEST(AppEndTest, CtrlCInItsTerminalIsNoCrashOfTheReaderAndNothingOutlivesTheApp)
 }
 
 } // namespace
+
+namespace {
+
+// A user's home for one run of the app: its XDG folders, the welcome already seen, and an app
+// entry that says who it is and then writes to its error stream until it is stopped.
+struct Home {
+    kivo::test::TempFolder folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::filesystem::path said = folder / "app.pid";
+    std::filesystem::path ticks = folder / "app.ticks";
+
+    explicit Home(const QString& busAddress) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            const auto path = folder / name;
+            std::filesystem::create_directories(path);
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+            environment.insert(QString::fromUtf8(name), QString::fromStdString(path.string()));
+        }
+        folder.write("XDG_CONFIG_HOME/Kivo/defaults.plist",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                     "<key>welcomeShown</key><true/></dict></plist>\n");
+        const auto script = folder.write("stub-app.sh", "#!/bin/sh\necho $$ > '" + said.string() +
+                                                             "'\ni=0\nwhile :; do i=$((i+1)); echo \"tick $i\" >&2; "
+                                                             "echo $i > '" + ticks.string() + "'; sleep 0.05; done\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        folder.write("XDG_DATA_HOME/applications/kivo-stub-zebra.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Kivo Stub Zebra\nExec=" + script.string() + "\n");
+    }
+
+    std::optional<pid_t> app() const {
+        std::ifstream in(said);
+        pid_t pid = 0;
+        if (in >> pid) return pid;
+        return std::nullopt;
+    }
+    long tick() const {
+        std::ifstream in(ticks);
+        long count = 0;
+        in >> count;
+        return count;
+    }
+};
+
+class AppOpenedFromKivo : public kivo::testing::X11Session {
+protected:
+    // The window that has the keyboard focus, when it is the app's launcher (class "kivo").
+    bool launcherHasFocus() {
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr);
+        if (!focus) return false;
+        const xcb_window_t window = focus->focus;
+        std::free(focus);
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            other, xcb_get_property(other, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+        if (!property) return false;
+        const std::string value(static_cast<const char*>(xcb_get_property_value(property)),
+                                static_cast<std::size_t>(xcb_get_property_value_length(property)));
+        std::free(property);
+        return value.starts_with(std::string("kivo\0", 5));
+    }
+    void tap(std::uint32_t keysym, std::optional<std::uint32_t> modifier = std::nullopt) {
+        const xcb_keycode_t key = keycodeOf(keysym);
+        const xcb_keycode_t held = modifier ? keycodeOf(*modifier) : 0;
+        if (held) press(held);
+        press(key);
+        release(key);
+        if (held) release(held);
+        sync();
+    }
+    // Runs the `kivo` command as a second start does, which hands its arguments to the running app.
+    static void command(const Home& home, const QStringList& arguments) {
+        QProcess second;
+        second.setProcessEnvironment(home.environment);
+        second.start(QStringLiteral(KIVO_COMMAND), arguments);
+        second.waitForFinished(kivo::test::patienceMilliseconds);
+    }
+};
+
+} // namespace
+
+TEST_F(AppOpenedFromKivo, LivesOnHoweverKivoEndsAndKeepsWritingToItsErrorStream) {
+    kivo::testing::PrivateSessionBus bus;
+    const auto busError = bus.start();
+    ASSERT_FALSE(busError) << *busError;
+    kivo::testing::StandInServiceManager manager;
+    const auto managerError = manager.start(bus);
+    ASSERT_FALSE(managerError) << *managerError;
+    const int patience = kivo::test::patienceMilliseconds;
+
+    enum class Ending { ctrlCInTheTerminal, terminalClosed, appKilled, ctrlQ };
+    const std::pair<Ending, const char*> endings[] = {{Ending::ctrlCInTheTerminal, "Ctrl+C in the terminal"},
+                                                      {Ending::terminalClosed, "the terminal closed"},
+                                                      {Ending::appKilled, "kill -9 of the app"},
+                                                      {Ending::ctrlQ, "Ctrl+Q in the panel"}};
+    std::vector<pid_t> opened;
+    for (const auto& [ending, name] : endings) {
+        SCOPED_TRACE(name);
+        Home home(bus.address());
+        QProcess kivo;
+        kivo.setProcessEnvironment(home.environment);
+        kivo.setChildProcessModifier([] { ::setsid(); });
+        kivo.start(QStringLiteral(KIVO_COMMAND), {});
+        ASSERT_TRUE(kivo.waitForStarted(10'000));
+        const auto pid = static_cast<pid_t>(kivo.processId());
+
+        // Opened as a user opens it: its name typed into the launcher, then Return.
+        command(home, {QStringLiteral("--show"), QStringLiteral("--query"), QStringLiteral("Kivo Stub Zebra")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launcherHasFocus(); }, patience)) << "the launcher did not open";
+        QTest::qWait(500);
+        tap(XKB_KEY_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home.app().has_value(); }, patience)) << "Return opened nothing";
+        const pid_t app = *home.app();
+        opened.push_back(app);
+        EXPECT_EQ(::getsid(app), app) << "the app shares a session with Kivo";
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (const auto& call : manager.calls())
+                if (call.unit == "app-kivo\\x2dstub\\x2dzebra-" + std::to_string(app) + ".scope") return true;
+            return false;
+        }, patience)) << "no scope call for the app reached the service manager";
+
+        switch (ending) {
+        case Ending::ctrlCInTheTerminal: ASSERT_EQ(::kill(-pid, SIGINT), 0); break;
+        case Ending::terminalClosed:
+            ASSERT_EQ(::kill(-pid, SIGHUP), 0);
+            ASSERT_EQ(::kill(-pid, SIGCONT), 0);
+            break;
+        case Ending::appKilled: ASSERT_EQ(::kill(pid, SIGKILL), 0); break;
+        case Ending::ctrlQ:
+            command(home, {QStringLiteral("--show")});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return launcherHasFocus(); }, patience));
+            tap(XKB_KEY_q, XKB_KEY_Control_L);
+            break;
+        }
+        ASSERT_TRUE(kivo.waitForFinished(patience)) << "Kivo did not end";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return runningIn(pid).empty(); }, patience))
+            << "left running of Kivo's own: " << describe(runningIn(pid));
+        // Still there a while after Kivo has gone, and still writing to its error stream.
+        const long before = home.tick();
+        QTest::qWait(600);
+        EXPECT_TRUE(alive(app)) << "the app ended with Kivo";
+        EXPECT_GT(home.tick(), before) << "the app stopped writing once Kivo had gone";
+    }
+    for (const pid_t app : opened) ::kill(app, SIGKILL);
+}

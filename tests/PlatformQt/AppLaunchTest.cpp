@@ -149,7 +149,12 @@ TEST_F(AppLaunchTest, WithoutAServiceManagerTheAppStillRunsAndWhyIsLoggedOnce) {
                 const auto result = processes.start(script.string(), {(folder.path() / "pid").string()},
                                                     ProcessLauncher::ErrorOutput::detached, nullptr);
                 ASSERT_TRUE(result);
-                started.push_back(*result.pid());
+                const std::int32_t pid = *result.pid();
+                started.push_back(pid);
+                // A program started for the user to keep is out of Kivo's session as well.
+                EXPECT_EQ(::getsid(pid), pid);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return kindOf(pid, 0) == "null"; }, test::patienceMilliseconds));
+                for (int fd : {1, 2}) EXPECT_NE(kindOf(pid, fd), "pipe") << "descriptor " << fd;
             }
             const auto told = [&] { return logged("Apps opened from Kivo stay in its own control group"); };
             ASSERT_TRUE(QTest::qWaitFor(told, test::patienceMilliseconds));
