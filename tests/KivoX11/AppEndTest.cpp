@@ -214,19 +214,33 @@ struct Home {
 
 class AppOpenedFromKivo : public kivo::testing::X11Session {
 protected:
-    // The window that has the keyboard focus, when it is the app's launcher (class "kivo").
-    bool launcherHasFocus() {
-        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr);
-        if (!focus) return false;
-        const xcb_window_t window = focus->focus;
-        std::free(focus);
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            other, xcb_get_property(other, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
-        if (!property) return false;
-        const std::string value(static_cast<const char*>(xcb_get_property_value(property)),
-                                static_cast<std::size_t>(xcb_get_property_value_length(property)));
-        std::free(property);
-        return value.starts_with(std::string("kivo\0", 5));
+    // The app's shown window (class "kivo"), which a display without a window manager leaves
+    // unfocused when an earlier test had the focus; given the focus here, as a window manager would.
+    bool focusLauncher() {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
+        if (!tree) return false;
+        xcb_window_t found = XCB_WINDOW_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        // Topmost first.
+        for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && !found; --i) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable) continue;
+            xcb_get_property_reply_t* property = xcb_get_property_reply(
+                other, xcb_get_property(other, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+            if (!property) continue;
+            const std::string value(static_cast<const char*>(xcb_get_property_value(property)),
+                                    static_cast<std::size_t>(xcb_get_property_value_length(property)));
+            std::free(property);
+            if (value.starts_with(std::string("kivo\0", 5))) found = children[i];
+        }
+        std::free(tree);
+        if (!found) return false;
+        xcb_set_input_focus(other, XCB_INPUT_FOCUS_POINTER_ROOT, found, XCB_CURRENT_TIME);
+        sync();
+        return true;
     }
     void tap(std::uint32_t keysym, std::optional<std::uint32_t> modifier = std::nullopt) {
         const xcb_keycode_t key = keycodeOf(keysym);
@@ -272,11 +286,13 @@ TEST_F(AppOpenedFromKivo, LivesOnHoweverKivoEndsAndKeepsWritingToItsErrorStream)
         kivo.start(QStringLiteral(KIVO_COMMAND), {});
         ASSERT_TRUE(kivo.waitForStarted(10'000));
         const auto pid = static_cast<pid_t>(kivo.processId());
+        // Once it runs: a second start before then would be the Kivo that runs.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readerOf(pid).has_value(); }, patience)) << "Kivo did not start";
 
         // Opened as a user opens it: its name typed into the launcher, then Return.
         command(home, {QStringLiteral("--show"), QStringLiteral("--query"), QStringLiteral("Kivo Stub Zebra")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return launcherHasFocus(); }, patience)) << "the launcher did not open";
-        QTest::qWait(500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the launcher did not open";
+        QTest::qWait(700);
         tap(XKB_KEY_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return home.app().has_value(); }, patience)) << "Return opened nothing";
         const pid_t app = *home.app();
@@ -297,7 +313,8 @@ TEST_F(AppOpenedFromKivo, LivesOnHoweverKivoEndsAndKeepsWritingToItsErrorStream)
         case Ending::appKilled: ASSERT_EQ(::kill(pid, SIGKILL), 0); break;
         case Ending::ctrlQ:
             command(home, {QStringLiteral("--show")});
-            ASSERT_TRUE(QTest::qWaitFor([&] { return launcherHasFocus(); }, patience));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience));
+            QTest::qWait(300);
             tap(XKB_KEY_q, XKB_KEY_Control_L);
             break;
         }

@@ -27,7 +27,16 @@ public:
         std::string slice;
     };
 
-    // The error, or none once the manager answers on `bus`.
+    StandInServiceManager() = default;
+    ~StandInServiceManager() override {
+        if (!connection_.isConnected()) return;
+        connection_.unregisterObject(QStringLiteral("/org/freedesktop/systemd1"));
+        connection_.unregisterService(QStringLiteral("org.freedesktop.systemd1"));
+    }
+    StandInServiceManager(const StandInServiceManager&) = delete;
+    StandInServiceManager& operator=(const StandInServiceManager&) = delete;
+
+    // The error, or none once the manager answers on `bus`, which must outlive it.
     std::optional<std::string> start(PrivateSessionBus& bus) {
         connection_ = bus.connect(QStringLiteral("service-manager"));
         if (!connection_.isConnected()) return "no connection to the private bus";
