@@ -1,9 +1,12 @@
 #include "Platform/Linux/AppScopes.h"
 
+#include "Platform/Linux/GLibOwners.h"
+
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 
 namespace kivo {
 
@@ -12,33 +15,30 @@ namespace {
 constexpr const char* manager = "org.freedesktop.systemd1";
 constexpr int callTimeoutMilliseconds = 5000;
 
-struct GObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using Connection = std::unique_ptr<GDBusConnection, GObjectRelease>;
+using Connection = GObjectPtr<GDBusConnection>;
+using Error = GErrorPtr;
 
-struct ErrorRelease {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using Error = std::unique_ptr<GError, ErrorRelease>;
+std::string messageOf(const Error& error) { return error ? error->message : "none is set"; }
 
-std::string messageOf(const Error& error) { return error ? error->message : "unknown error"; }
+// The session bus of the environment, else the user's bus in the runtime folder. Never GLib's own
+// lookup, which would start a bus of its own (dbus-launch) where there is none.
+std::optional<std::string> sessionBus() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::string socket = std::string(runtime) + "/bus";
+        if (struct stat info {}; ::stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+            return "unix:path=" + socket;
+    }
+    return std::nullopt;
+}
 
 Connection connect(const std::optional<std::string>& address, GCancellable* cancellable, Error& error) {
-    GError* raw = nullptr;
-    std::string bus;
-    if (address) {
-        bus = *address;
-    } else if (gchar* found = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancellable, &raw)) {
-        bus = found;
-        g_free(found);
-    } else {
-        error.reset(raw);
-        return nullptr;
-    }
+    const std::optional<std::string> bus = address ? address : sessionBus();
+    if (!bus) return nullptr;
     // A connection of its own: GLib's shared one would end the process when the bus goes away.
+    GError* raw = nullptr;
     Connection connection(g_dbus_connection_new_for_address_sync(
-        bus.c_str(),
+        bus->c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, cancellable, &raw));

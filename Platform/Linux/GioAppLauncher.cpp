@@ -1,5 +1,6 @@
 #include "Platform/Linux/GioAppLauncher.h"
 
+#include "Platform/Linux/GLibOwners.h"
 #include "Platform/Linux/JournalStream.h"
 
 #include <gio/gdesktopappinfo.h>
@@ -7,16 +8,11 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <memory>
 #include <unistd.h>
 
 namespace kivo {
 
 namespace {
-
-struct GObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 
 // Closes a descriptor when the launch is over: the app has its own copies by then.
 struct Descriptor {
@@ -42,7 +38,7 @@ std::string desktopId(GDesktopAppInfo* info, const std::string& entryPath) {
 GioAppLauncher::GioAppLauncher(Logger log, Started started) : log_(std::move(log)), started_(std::move(started)) {}
 
 std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string& entryPath) const {
-    std::unique_ptr<GDesktopAppInfo, GObjectRelease> info(g_desktop_app_info_new_from_filename(entryPath.c_str()));
+    GObjectPtr<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(entryPath.c_str()));
     if (!info) {
         const std::string why = unreadableEntry;
         log_.notice("%{public}s did not launch: %{public}s", std::filesystem::path(entryPath).filename().string(), why);
@@ -50,7 +46,7 @@ std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string
     }
     const std::string id = desktopId(info.get(), entryPath);
 
-    std::unique_ptr<GAppLaunchContext, GObjectRelease> context(g_app_launch_context_new());
+    GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
     const Environment environment = ChildEnvironment::inherited();
     gchar** names = g_listenv();
     for (gchar** name = names; name && *name; ++name)
@@ -66,7 +62,7 @@ std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string
         const std::string& id;
         std::int32_t pid = 0;
     } launch{started_, id};
-    GError* error = nullptr;
+    GError* raw = nullptr;
     const bool ok = g_desktop_app_info_launch_uris_as_manager_with_fds(
         info.get(), nullptr, context.get(), G_SPAWN_SEARCH_PATH, leadSessionOfItsOwn, nullptr,
         [](GDesktopAppInfo*, GPid pid, gpointer data) {
@@ -74,10 +70,10 @@ std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string
             launch.pid = static_cast<std::int32_t>(pid);
             if (launch.started) launch.started(launch.pid, launch.id);
         },
-        &launch, input.fd, output.fd, output.fd, &error);
+        &launch, input.fd, output.fd, output.fd, &raw);
+    const GErrorPtr error(raw);
     if (!ok) {
         const std::string why = error ? error->message : "GIO gave no reason";
-        if (error) g_error_free(error);
         log_.notice("%{public}s did not launch: %{public}s", id, why);
         return why;
     }

@@ -90,6 +90,21 @@ std::string describe(const std::vector<Process>& processes) {
     return text;
 }
 
+// The app's environment over a home folder of its own: the private bus, and XDG folders inside it.
+QProcessEnvironment isolatedEnvironment(const kivo::test::TempFolder& home, const QString& busAddress) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        const auto folder = home / name;
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        environment.insert(QString::fromUtf8(name), QString::fromStdString(folder.string()));
+    }
+    return environment;
+}
+
 constexpr const char* crashLine = "The clipboard reader crashed; it is started again.";
 
 TEST(AppEndTest, CtrlCInItsTerminalIsNoCrashOfTheReaderAndNothingOutlivesTheApp) {
@@ -103,16 +118,7 @@ TEST(AppEndTest, CtrlCInItsTerminalIsNoCrashOfTheReaderAndNothingOutlivesTheApp)
     for (const Ending ending : {Ending::ctrlCInTheTerminal, Ending::appKilled}) {
         SCOPED_TRACE(ending == Ending::ctrlCInTheTerminal ? "Ctrl+C in the terminal" : "kill -9 of the app");
         kivo::test::TempFolder home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
-            const auto folder = home / name;
-            std::filesystem::create_directories(folder);
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-            environment.insert(QString::fromUtf8(name), QString::fromStdString(folder.string()));
-        }
+        const QProcessEnvironment environment = isolatedEnvironment(home, bus.address());
         QProcess app;
         app.setProcessEnvironment(environment);
         // A session of its own, so that whatever the app leaves behind is found by it.
@@ -173,20 +179,11 @@ namespace {
 // entry that says who it is and then writes to its error stream until it is stopped.
 struct Home {
     kivo::test::TempFolder folder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     std::filesystem::path said = folder / "app.pid";
     std::filesystem::path ticks = folder / "app.ticks";
 
-    explicit Home(const QString& busAddress) {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-        environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
-            const auto path = folder / name;
-            std::filesystem::create_directories(path);
-            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-            environment.insert(QString::fromUtf8(name), QString::fromStdString(path.string()));
-        }
+    explicit Home(const QString& busAddress) : environment(isolatedEnvironment(folder, busAddress)) {
         folder.write("XDG_CONFIG_HOME/Kivo/defaults.plist",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                      "<key>welcomeShown</key><true/></dict></plist>\n");

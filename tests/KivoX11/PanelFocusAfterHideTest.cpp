@@ -1,15 +1,9 @@
 // The panel's window on a real X server, shown again right after a hide while the window manager,
 // whose part the test's second client plays, has not yet given it the focus: Qt then reports the
 // focus loss of the hide only after the new showing began.
-#include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Kivo/Panel/LauncherPanel.h"
-#include "Platform/Linux/SystemClock.h"
-#include "Platform/Memory/MemoryAccessibilitySettings.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
 #include "Platform/Qt/Linux/X11FocusInFilter.h"
-#include "Platform/Qt/QtScreens.h"
-#include "tests/KivoX11/WindowManagerPart.h"
+#include "tests/KivoX11/PanelOnDisplay.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,7 +12,7 @@ using namespace kivo;
 
 namespace {
 
-class PanelFocusAfterHideTest : public kivo::testing::WindowManagerPart {
+class PanelFocusAfterHideTest : public kivo::testing::PanelOnDisplay {
 protected:
     // Shows what the map request asks for and gives it the focus, as a window manager does.
     void showAndFocus(xcb_window_t window) {
@@ -29,12 +23,6 @@ protected:
         xcb_set_input_focus(other, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         sync();
     }
-
-    QtScheduler scheduler;
-    SystemClock clock;
-    MemoryAccessibilitySettings accessibility;
-    QtScreens screens;
-    MemoryUserDefaults defaults;
 };
 
 } // namespace
@@ -51,7 +39,7 @@ TEST_F(PanelFocusAfterHideTest, TheHidesLateFocusLossLeavesTheNextShowingAndACli
     PanelContent content;
     content.watchFocusIn = &X11FocusInFilter::watch;
     QuickPanelWindow window(std::move(content));
-    LauncherPanel panel({window, scheduler, clock, accessibility, screens, defaults});
+    LauncherPanel panel(panelServices(window));
     int focusLosses = 0;
     panel.onResignKey = [&] {
         ++focusLosses;

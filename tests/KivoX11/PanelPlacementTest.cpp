@@ -1,14 +1,8 @@
 // The panel's window on a real X server under a reparenting window manager, whose part the test's
 // second client plays as openbox does: a window shown takes a new frame in the screen's corner,
 // and the frame goes to the window's place only afterwards.
-#include "Kivo/Async/QtScheduler.h"
 #include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Kivo/Panel/LauncherPanel.h"
-#include "Platform/Linux/SystemClock.h"
-#include "Platform/Memory/MemoryAccessibilitySettings.h"
-#include "Platform/Memory/MemoryUserDefaults.h"
-#include "Platform/Qt/QtScreens.h"
-#include "tests/KivoX11/WindowManagerPart.h"
+#include "tests/KivoX11/PanelOnDisplay.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,7 +15,7 @@ using namespace kivo;
 
 namespace {
 
-class PanelPlacementTest : public kivo::testing::WindowManagerPart {
+class PanelPlacementTest : public kivo::testing::PanelOnDisplay {
 protected:
     // Where `window` is on the screen, and its size.
     QRect onScreen(xcb_window_t window) {
@@ -34,12 +28,6 @@ protected:
         std::free(origin);
         return found;
     }
-
-    QtScheduler scheduler;
-    SystemClock clock;
-    MemoryAccessibilitySettings accessibility;
-    QtScreens screens;
-    MemoryUserDefaults defaults;
 };
 
 } // namespace
@@ -48,7 +36,7 @@ protected:
 // then reports its height while the window manager is still placing the window.
 TEST_F(PanelPlacementTest, AResizeWhileTheWindowManagerPlacesTheShownPanelKeepsItsPlace) {
     QuickPanelWindow window;
-    LauncherPanel panel({window, scheduler, clock, accessibility, screens, defaults});
+    LauncherPanel panel(panelServices(window));
     const QPoint place(300, 150);
     const auto placeAt = [&](double contentHeight) {
         panel.resize(contentHeight, false);
