@@ -474,7 +474,7 @@ PanelContent AppDelegate::launcherContent() {
             },
         .accessibility = &services_.desktop.accessibility,
         .compositing = services_.desktop.compositing,
-        .watchFocusIn = services_.desktop.watchFocusIn,
+        .watchFocus = services_.desktop.watchFocus,
         // The content reports its first height while it loads, before there is a panel to size.
         .onHeightChange =
             [self](double height, bool animated) {

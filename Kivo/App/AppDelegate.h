@@ -89,9 +89,9 @@ public:
             std::function<QPointF()> mouseLocation = {};
             // Whether see-through windows are composited; none: they are.
             std::function<bool()> compositing = {};
-            // Tells the panel's window when the window system gives it the focus; none: Qt's
-            // own focus events are all it hears.
-            std::function<std::shared_ptr<void>(WId window, std::function<void()> focusIn)> watchFocusIn = {};
+            // Tells the panel's window what the window system says of its focus; none: Qt's own
+            // focus events are all it hears.
+            std::function<std::shared_ptr<void>(WId window, std::function<void(WindowFocusEvent)> changed)> watchFocus = {};
             // Whether the desktop has a tray to show the status item in; none: it has none. Asked
             // when the status item is made, after the panel is on screen.
             std::function<bool()> trayAvailable = {};

@@ -29,7 +29,7 @@
 #include "Platform/Qt/Linux/PortalHotKeyCenter.h"
 #include "Platform/Qt/QtScreens.h"
 #include "Platform/Qt/Linux/X11ActiveWindowFilter.h"
-#include "Platform/Qt/Linux/X11FocusInFilter.h"
+#include "Platform/Qt/Linux/X11FocusFilter.h"
 #include "Platform/Qt/Linux/X11HotKeyFilter.h"
 #include "Platform/Qt/Linux/XdgIconProvider.h"
 
@@ -333,7 +333,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
                     .screens = desktop.screens,
                     .mouseLocation = [&screens = desktop.screens] { return screens.flipped(QPointF(QCursor::pos())); },
                     .compositing = std::move(compositing),
-                    .watchFocusIn = desktop.x11 ? &X11FocusInFilter::watch : nullptr,
+                    .watchFocus = desktop.x11 ? &X11FocusFilter::watch : nullptr,
                     .trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
                     .activeWindowChanges = desktop.activeWindowChanges(),
                 },

@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QMoveEvent>
+#include <QStyleHints>
 #include <QQmlEngine>
 #include <cmath>
 
@@ -86,8 +88,22 @@ QuickPanelWindow::~QuickPanelWindow() {
 double QuickPanelWindow::margin() const { return LauncherPanel::margin; }
 
 void QuickPanelWindow::startUserMove() {
+    // Called while the press is delivered: a window move started now would make the window
+    // manager grab the keyboard for a mere click.
+    if (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) movePress_ = lastPress_;
+}
+
+void QuickPanelWindow::pointerMoved(QPointF point, QPointF global) {
+    if (followOffset_) {
+        view_->setPosition((global - *followOffset_).toPoint());
+        return;
+    }
+    if (!movePress_ || (point - *movePress_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        return;
+    const QPointF pressed = *std::exchange(movePress_, std::nullopt);
+    userMove_ = true;
     if (willMoveByUser_) willMoveByUser_();
-    view_->startSystemMove();
+    if (!view_->startSystemMove()) followOffset_ = pressed;
 }
 
 void QuickPanelWindow::reportContentHeight(double height, bool animated) {
@@ -114,6 +130,7 @@ void QuickPanelWindow::setFrame(const QRectF& frame, bool animated) {
     resize_.stop();
     const QRect start = geometry();
     if (shownAt_) shownAt_ = target.topLeft();
+    userMove_ = false;
     if (!animated) {
         view_->setGeometry(target);
         return;
@@ -132,8 +149,10 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
     }
     if (!view_->isVisible()) {
         shownAt_ = view_->position();
-        if (content_.watchFocusIn) {
-            if (!focusInWatch_) focusInWatch_ = content_.watchFocusIn(view_->winId(), [this] { focusedSinceShown_ = true; });
+        keyboardGrabbed_ = lossHeld_ = false;
+        if (content_.watchFocus) {
+            if (!focusWatch_)
+                focusWatch_ = content_.watchFocus(view_->winId(), [this](WindowFocusEvent event) { focusChanged(event); });
             focusedSinceShown_ = false;
         }
     }
@@ -148,6 +167,9 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
 void QuickPanelWindow::orderOut() {
     caretBlink_.stop();
     shownAt_.reset();
+    movePress_.reset();
+    followOffset_.reset();
+    userMove_ = false;
     view_->hide();
 }
 
@@ -172,7 +194,10 @@ void QuickPanelWindow::animateAppearance(const VisibilityAnimation& animation) {
 }
 
 bool QuickPanelWindow::isLeftMouseButtonDown() const {
-    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    // A window manager moving the window holds the pointer: Qt sees no release, and the window
+    // hears of its new place only once the button is up. The move lasts until Kivo places the
+    // window itself.
+    return userMove_ || QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
 }
 
 void QuickPanelWindow::observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) {
@@ -249,9 +274,45 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
         if (view_->isExposed()) shownAt_.reset();
         if (didMove_) didMove_();
     }
-    if (watched == view_.get() && event->type() == QEvent::FocusOut && focusedSinceShown_ && didResignKey_)
-        didResignKey_();
+    if (watched == view_.get() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) lastPress_ = press->position();
+    }
+    if (watched == view_.get() && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (move->buttons().testFlag(Qt::LeftButton))
+            pointerMoved(move->position(), move->globalPosition());
+    }
+    if (watched == view_.get() && event->type() == QEvent::MouseButtonRelease) {
+        movePress_.reset();
+        followOffset_.reset();
+    }
+    if (watched == view_.get() && event->type() == QEvent::FocusOut && focusedSinceShown_) {
+        if (keyboardGrabbed_)
+            lossHeld_ = true;
+        else
+            resignKey();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void QuickPanelWindow::focusChanged(WindowFocusEvent event) {
+    switch (event) {
+    case WindowFocusEvent::gained:
+        focusedSinceShown_ = true;
+        keyboardGrabbed_ = lossHeld_ = false;
+        break;
+    case WindowFocusEvent::grabbed: keyboardGrabbed_ = true; break;
+    case WindowFocusEvent::lost:
+        keyboardGrabbed_ = false;
+        // The focus moved on during the grab: the loss Qt told of meanwhile was a real one.
+        if (std::exchange(lossHeld_, false)) resignKey();
+        break;
+    }
+}
+
+void QuickPanelWindow::resignKey() {
+    if (didResignKey_) didResignKey_();
 }
 
 void QuickPanelWindow::apply(const PanelAppearance& appearance) {

@@ -74,7 +74,9 @@ public:
     bool composited() const { return composited_; }
     bool reduceMotion() const { return content_.accessibility && content_.accessibility->reduceMotion(); }
 
-    // Starts a window move driven by the window manager, as a press on the background asks.
+    // A press on the background or a drag handle: once the pointer has moved a drag's distance
+    // with the button held, the window manager moves the window (or the window follows the
+    // pointer itself where no window manager moves windows). A click moves nothing.
     Q_INVOKABLE void startUserMove();
     // The content's height changed: passed on to the content's height callback.
     Q_INVOKABLE void reportContentHeight(double height, bool animated);
@@ -108,6 +110,10 @@ protected:
 
 private:
     void apply(const PanelAppearance& appearance);
+    void focusChanged(WindowFocusEvent event);
+    void resignKey();
+    // A press that may move the window: the pointer moved to `point` (in the window).
+    void pointerMoved(QPointF point, QPointF global);
     void updateMask();
     // The view's geometry, at the place it was shown at while the window manager places it.
     QRect geometry() const;
@@ -136,7 +142,20 @@ private:
     // happened, so a window hidden and shown again at once may hear of the earlier showing's
     // loss (openbox handing the focus back on the hide) only after it is shown again.
     bool focusedSinceShown_ = true;
-    std::shared_ptr<void> focusInWatch_;
+    // Another client grabbed the keyboard while the focus stays here: a window manager moving the
+    // window. Qt's loss meanwhile is held, and counts only if the focus moves on before the grab ends.
+    bool keyboardGrabbed_ = false;
+    bool lossHeld_ = false;
+    std::shared_ptr<void> focusWatch_;
+    // Where the left button last went down in the window.
+    QPointF lastPress_;
+    // A press that moves the window once dragged: where it went down, until the move starts or
+    // the button is let go.
+    std::optional<QPointF> movePress_;
+    // The window follows the pointer itself, at this offset from it, until the button is let go.
+    std::optional<QPointF> followOffset_;
+    // The user moved the window since Kivo last placed it.
+    bool userMove_ = false;
     bool composited_ = true;
     CaretBlink caretBlink_;
 };

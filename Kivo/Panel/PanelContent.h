@@ -2,6 +2,7 @@
 // What the launcher panel's QML content is given beside the window itself: the models it shows,
 // the engine set-up they need, the reduce-motion setting and where its height requests go.
 #include "Platform/AccessibilitySettings.h"
+#include "Platform/Qt/WindowFocusEvent.h"
 
 #include <QVariantMap>
 #include <QWindow>
@@ -22,10 +23,9 @@ struct PanelContent {
     // Whether a compositing manager blends the window with the desktop, asked at each showing.
     // None: one always does.
     std::function<bool()> compositing = {};
-    // Calls `focusIn` each time the window system gives the native window the keyboard focus,
-    // for as long as the returned object lives. None: every focus loss Qt reports is the
-    // panel's own.
-    std::function<std::shared_ptr<void>(WId window, std::function<void()> focusIn)> watchFocusIn = {};
+    // Tells `changed` what the window system says of the native window's keyboard focus, for as
+    // long as the returned object lives. None: every focus loss Qt reports is the panel's own.
+    std::function<std::shared_ptr<void>(WId window, std::function<void(WindowFocusEvent)> changed)> watchFocus = {};
     // The content asks for a new content height (without the margins), and whether to animate.
     std::function<void(double height, bool animated)> onHeightChange;
 };

@@ -2,7 +2,7 @@
 // whose part the test's second client plays, has not yet given it the focus: Qt then reports the
 // focus loss of the hide only after the new showing began.
 #include "Kivo/Launcher/QuickPanelWindow.h"
-#include "Platform/Qt/Linux/X11FocusInFilter.h"
+#include "Platform/Qt/Linux/X11FocusFilter.h"
 #include "tests/KivoX11/PanelOnDisplay.h"
 
 #include <QTest>
@@ -37,7 +37,7 @@ TEST_F(PanelFocusAfterHideTest, TheHidesLateFocusLossLeavesTheNextShowingAndACli
     xcb_map_window(other, elsewhere);
 
     PanelContent content;
-    content.watchFocusIn = &X11FocusInFilter::watch;
+    content.watchFocus = &X11FocusFilter::watch;
     QuickPanelWindow window(std::move(content));
     LauncherPanel panel(panelServices(window));
     int focusLosses = 0;
