@@ -3,6 +3,7 @@
 // ends, nothing of its own may outlive it, and only a crash of the clipboard reader is one; what it
 // opened for the user lives on.
 #include "tests/Support/Patience.h"
+#include "tests/Support/Processes.h"
 #include "tests/PlatformX11/X11Session.h"
 #include "tests/Support/PrivateSessionBus.h"
 #include "tests/Support/StandInServiceManager.h"
@@ -13,49 +14,30 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <xkbcommon/xkbcommon-keysyms.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
+#include <poll.h>
+#include <pty.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
 
-struct Process {
-    pid_t pid = 0;
-    std::string name;  // the kernel keeps 15 bytes of it
-    pid_t parent = 0;
-};
-
-// The processes of `session` that still run; a zombie only waits for its parent to reap it.
-std::vector<Process> runningIn(pid_t session) {
-    std::vector<Process> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        // A process may end while it is read.
-        std::string text(512, '\0');
-        const int file = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
-        const ssize_t got = file >= 0 ? ::read(file, text.data(), text.size()) : -1;
-        if (file >= 0) ::close(file);
-        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        const auto open = text.find('(');
-        const auto close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream fields(text.substr(close + 1));
-        char state = 0;
-        pid_t parent = 0, group = 0, itsSession = 0;
-        fields >> state >> parent >> group >> itsSession;
-        if (itsSession == session && state != 'Z')
-            found.push_back({static_cast<pid_t>(std::stoi(pid)), text.substr(open + 1, close - open - 1), parent});
-    }
-    return found;
-}
+using kivo::test::alive;
+using kivo::test::describe;
+using kivo::test::Process;
+using kivo::test::runningIn;
 
 std::optional<pid_t> readerOf(pid_t app) {
     const std::string name = std::filesystem::path(KIVO_CLIPBOARD_READER).filename().string().substr(0, 15);
@@ -70,24 +52,10 @@ bool runs(pid_t pid, pid_t session) {
     return false;
 }
 
-// Running, not merely a zombie that nobody reaps.
-bool alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-
 int count(const std::string& text, const std::string& part) {
     int found = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
     return found;
-}
-
-std::string describe(const std::vector<Process>& processes) {
-    std::string text;
-    for (const Process& process : processes) text += std::to_string(process.pid) + " " + process.name + "; ";
-    return text;
 }
 
 // The app's environment over a home folder of its own: the private bus, and XDG folders inside it.
@@ -325,4 +293,84 @@ TEST_F(AppOpenedFromKivo, LivesOnHoweverKivoEndsAndKeepsWritingToItsErrorStream)
         EXPECT_GT(home.tick(), before) << "the app stopped writing once Kivo had gone";
     }
     for (const pid_t app : opened) ::kill(app, SIGKILL);
+}
+
+namespace {
+
+// Everything the terminal showed of a program running in it, until it ends or `until` holds.
+struct Terminal {
+    int fd = -1;
+    std::string shown;
+
+    bool readUntil(const std::function<bool()>& until, std::chrono::milliseconds patience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!until() && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) continue;
+            char chunk[4096];
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            // Every program holding the terminal has ended.
+            if (got <= 0) return until();
+            shown.append(chunk, static_cast<std::size_t>(got));
+        }
+        return until();
+    }
+};
+
+} // namespace
+
+// The README's command without a display: `scripts/run` starts a private X server and Kivo on it,
+// in a terminal whose Ctrl+C signals its whole foreground group at once.
+TEST(RunScriptTest, CtrlCWithoutADisplayEndsKivoInOrderAndThenItsServer) {
+    kivo::testing::PrivateSessionBus bus;
+    const auto busError = bus.start();
+    ASSERT_FALSE(busError) << *busError;
+    kivo::test::TempFolder home;
+    QProcessEnvironment environment = isolatedEnvironment(home, bus.address());
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"}) environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("KIVO_BUILD_DIR"), QStringLiteral(KIVO_BUILD_TREE));
+    std::vector<std::string> variables;
+    for (const QString& variable : environment.toStringList()) variables.push_back(variable.toStdString());
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    Terminal terminal;
+    const pid_t script = ::forkpty(&terminal.fd, nullptr, nullptr, nullptr);
+    ASSERT_GE(script, 0) << std::strerror(errno);
+    if (script == 0) {
+        const char* argv[] = {"bash", "scripts/run", nullptr};
+        if (::chdir(KIVO_SOURCE_TREE) == 0) ::execve("/bin/bash", const_cast<char**>(argv), envp.data());
+        ::_exit(127);
+    }
+    const auto shows = [&](const char* text) { return terminal.shown.find(text) != std::string::npos; };
+    // The script checks the packages and the build first.
+    ASSERT_TRUE(terminal.readUntil([&] { return shows("Ctrl+C here"); }, std::chrono::minutes(3)))
+        << "Kivo never said it runs: " << terminal.shown;
+    const std::vector<Process> started = kivo::test::descendantsOf(script);
+    EXPECT_TRUE(std::ranges::any_of(started, [](const Process& process) { return process.name == "Xvfb"; }))
+        << "no private X server: " << describe(started);
+
+    ASSERT_EQ(::write(terminal.fd, "\x03", 1), 1);
+    int status = 0;
+    const bool ended = terminal.readUntil([&] { return ::waitpid(script, &status, WNOHANG) == script; },
+                                          std::chrono::milliseconds(kivo::test::patienceMilliseconds));
+    if (!ended) ::kill(-script, SIGKILL);
+    ASSERT_TRUE(ended) << "scripts/run did not end: " << terminal.shown;
+    ::close(terminal.fd);
+    // Kivo's own status after an orderly end by SIGINT; the X server's end first gives Qt's 1.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status << ": " << terminal.shown;
+    EXPECT_FALSE(shows("X11 connection broke")) << terminal.shown;
+    // The log reaches the terminal only where there is no system log to take it.
+    if (!std::filesystem::exists("/dev/log")) {
+        EXPECT_TRUE(shows("ended (signal SIGINT)")) << terminal.shown;
+    }
+    const auto leftRunning = [&] {
+        std::vector<Process> left;
+        for (const Process& process : started)
+            if (alive(process.pid)) left.push_back(process);
+        return left;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftRunning().empty(); }, kivo::test::patienceMilliseconds))
+        << "left running: " << describe(leftRunning());
 }
