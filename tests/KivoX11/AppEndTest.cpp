@@ -28,6 +28,7 @@
 #include <pty.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -302,18 +303,27 @@ struct Terminal {
     int fd = -1;
     std::string shown;
 
+    // `until` is asked once after each look, never again once it held (it may reap a process).
     bool readUntil(const std::function<bool()>& until, std::chrono::milliseconds patience) {
         const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!until() && std::chrono::steady_clock::now() < deadline) {
+        bool open = true;
+        bool done = until();
+        while (!done && std::chrono::steady_clock::now() < deadline) {
             pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, 100) <= 0) continue;
-            char chunk[4096];
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            // Every program holding the terminal has ended.
-            if (got <= 0) return until();
-            shown.append(chunk, static_cast<std::size_t>(got));
+            if (!open) {
+                // Every program holding the terminal has closed it; the last may still be ending.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            } else if (::poll(&ready, 1, 100) > 0) {
+                char chunk[4096];
+                const ssize_t got = ::read(fd, chunk, sizeof chunk);
+                if (got <= 0)
+                    open = false;
+                else
+                    shown.append(chunk, static_cast<std::size_t>(got));
+            }
+            done = until();
         }
-        return until();
+        return done;
     }
 };
 
