@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ struct Surface {
 constexpr Surface surfaces[] = {{"the background", false}, {"the history's drag handle", true}};
 
 std::pair<int, int> xy(QPoint point) { return {point.x(), point.y()}; }
+
+using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
 
 class PanelMoveTest : public kivo::testing::PanelOnDisplay {
 protected:
@@ -163,17 +166,14 @@ protected:
     // by as far as the pointer went. Other requests are carried out as they ask.
     bool serveUntil(const std::function<bool()>& done) {
         return QTest::qWaitFor([&] {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(other)) {
-                const Event owned(event, &std::free);
-                serve(*event);
-            }
+            servePending();
             return done();
         }, patience_);
     }
     // The same for a while, for what must not happen in it.
     void serveFor(int milliseconds) {
         const bool never = QTest::qWaitFor([&] {
-            serveUntil([] { return true; });
+            servePending();
             return false;
         }, milliseconds);
         (void)never;
@@ -191,6 +191,13 @@ private:
         QPoint pointer;
         QPoint windowAt;
     };
+
+    void servePending() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(other)) {
+            const Event owned(event, &std::free);
+            serve(*event);
+        }
+    }
 
     void serve(const xcb_generic_event_t& event) {
         const auto type = event.response_type & 0x7f;
