@@ -475,6 +475,7 @@ PanelContent AppDelegate::launcherContent() {
         .accessibility = &services_.desktop.accessibility,
         .compositing = services_.desktop.compositing,
         .watchFocus = services_.desktop.watchFocus,
+        .startWindowMove = services_.desktop.startWindowMove,
         // The content reports its first height while it loads, before there is a panel to size.
         .onHeightChange =
             [self](double height, bool animated) {

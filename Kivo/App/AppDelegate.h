@@ -92,6 +92,9 @@ public:
             // Tells the panel's window what the window system says of its focus; none: Qt's own
             // focus events are all it hears.
             std::function<std::shared_ptr<void>(WId window, std::function<void(WindowFocusEvent)> changed)> watchFocus = {};
+            // Hands the panel's window to the window manager for a move from where it was pressed;
+            // none: Qt's own request.
+            std::function<bool(QWindow& window, QPointF press)> startWindowMove = {};
             // Whether the desktop has a tray to show the status item in; none: it has none. Asked
             // when the status item is made, after the panel is on screen.
             std::function<bool()> trayAvailable = {};

@@ -30,6 +30,7 @@
 #include "Platform/Qt/QtScreens.h"
 #include "Platform/Qt/Linux/X11ActiveWindowFilter.h"
 #include "Platform/Qt/Linux/X11FocusFilter.h"
+#include "Platform/Qt/Linux/X11WindowMove.h"
 #include "Platform/Qt/Linux/X11HotKeyFilter.h"
 #include "Platform/Qt/Linux/XdgIconProvider.h"
 
@@ -177,7 +178,8 @@ LinuxBackends::LinuxBackends(Options options)
       launcher_(options.processLauncher ? *options.processLauncher : posixLauncher_),
       appLauncher_(Log(logSink).run, [this](std::int32_t pid, const std::string& id) { appScopes_.adopt(pid, id); }),
       workspace_(
-          launcher_, [this](const std::string& entry) { return appLauncher_.launch(entry); },
+          launcher_, OpenedAppWatch::Services{.scheduler = openedApps_, .log = Log(logSink).run},
+          [this](const std::string& entry) { return appLauncher_.launch(entry); },
           [this] { return activeProcess_(); },
           [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
       screenLock_(launcher_),
@@ -334,6 +336,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
                     .mouseLocation = [&screens = desktop.screens] { return screens.flipped(QPointF(QCursor::pos())); },
                     .compositing = std::move(compositing),
                     .watchFocus = desktop.x11 ? &X11FocusFilter::watch : nullptr,
+                    .startWindowMove = desktop.x11 ? &X11WindowMove::start : nullptr,
                     .trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
                     .activeWindowChanges = desktop.activeWindowChanges(),
                 },

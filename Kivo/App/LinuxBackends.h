@@ -30,6 +30,7 @@
 #include "Platform/Linux/GioAppLauncher.h"
 #include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/ThreadScheduler.h"
 #include "Platform/Linux/DesktopSound.h"
 #include "Platform/Linux/XdgAutostartLoginItems.h"
 #include "Platform/Linux/XTestEventPoster.h"
@@ -164,6 +165,8 @@ private:
     SystemSources commandSources() const;
 
     std::unique_ptr<FolderWatcher> commandFolders_;
+    // Looks at what xdg-open started; outlives the launcher, whose children's ends it hears of.
+    ThreadScheduler openedApps_;
     // Apps and what opens files and links are the user's: each goes into a scope of its own.
     AppScopes appScopes_;
     PosixProcessLauncher posixLauncher_;

@@ -103,7 +103,12 @@ void QuickPanelWindow::pointerMoved(QPointF point, QPointF global) {
     const QPointF pressed = *std::exchange(movePress_, std::nullopt);
     userMove_ = true;
     if (willMoveByUser_) willMoveByUser_();
-    if (!view_->startSystemMove()) followOffset_ = pressed;
+    const bool moving =
+        content_.startWindowMove ? content_.startWindowMove(*view_, pressed) : view_->startSystemMove();
+    if (moving) return;
+    // The point pressed stays under the pointer from here on.
+    followOffset_ = pressed;
+    view_->setPosition((global - pressed).toPoint());
 }
 
 void QuickPanelWindow::reportContentHeight(double height, bool animated) {

@@ -4,6 +4,7 @@
 #include "Platform/AccessibilitySettings.h"
 #include "Platform/Qt/WindowFocusEvent.h"
 
+#include <QPointF>
 #include <QVariantMap>
 #include <QWindow>
 #include <functional>
@@ -26,6 +27,10 @@ struct PanelContent {
     // Tells `changed` what the window system says of the native window's keyboard focus, for as
     // long as the returned object lives. None: every focus loss Qt reports is the panel's own.
     std::function<std::shared_ptr<void>(WId window, std::function<void(WindowFocusEvent)> changed)> watchFocus = {};
+    // Hands the window to the window manager to be moved by the pointer, as from `press`, where the
+    // button went down in it; false where no window manager moves windows. None: Qt's request,
+    // which moves it as from where the pointer is by then.
+    std::function<bool(QWindow& window, QPointF press)> startWindowMove = {};
     // The content asks for a new content height (without the margins), and whether to animate.
     std::function<void(double height, bool animated)> onHeightChange;
 };

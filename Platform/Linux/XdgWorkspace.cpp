@@ -38,9 +38,10 @@ std::optional<std::int32_t> pidNamed(const std::string& name) {
 
 } // namespace
 
-XdgWorkspace::XdgWorkspace(ProcessLauncher& launcher, LaunchEntry launchEntry, ActiveProcess activeProcess,
-                           FileManager fileManager)
+XdgWorkspace::XdgWorkspace(ProcessLauncher& launcher, OpenedAppWatch::Services watching, LaunchEntry launchEntry,
+                           ActiveProcess activeProcess, FileManager fileManager)
     : launcher_(launcher),
+      watching_(std::move(watching)),
       launchEntry_(std::move(launchEntry)),
       activeProcess_(std::move(activeProcess)),
       fileManager_(std::move(fileManager)) {}
@@ -135,15 +136,27 @@ std::optional<std::string> XdgWorkspace::openFailure(const Url& url, const Termi
     }
 }
 
+void XdgWorkspace::openWithXdg(ProcessLauncher& launcher, const OpenedAppWatch::Services& watching, const Url& url,
+                               FailureOf failure, const std::string& missing, OpenCompletion done) {
+    const std::string argument = openArgument(url);
+    auto watch = OpenedAppWatch::make(watching, argument,
+                                      [done, failure = std::move(failure)](std::optional<Termination> ended) {
+                                          if (done) done(ended ? failure(*ended) : std::nullopt);
+                                      });
+    auto result = launcher.start(xdgOpen, {argument}, ProcessLauncher::ErrorOutput::detached,
+                                 [watch](std::int32_t, Termination termination) { watch->ended(termination); });
+    if (const auto* started = result.failure()) {
+        if (done)
+            done(started->reason == ProcessLauncher::Failure::Reason::executableMissing ? missing : started->message);
+        return;
+    }
+    watch->started(*result.pid());
+}
+
 void XdgWorkspace::open(const Url& url, OpenCompletion done) {
-    auto result = launcher_.start(xdgOpen, {openArgument(url)}, ProcessLauncher::ErrorOutput::detached,
-                                  [done, url](std::int32_t, Termination termination) {
-                                      if (done) done(openFailure(url, termination));
-                                  });
-    if (const auto* failure = result.failure(); failure && done)
-        done(failure->reason == ProcessLauncher::Failure::Reason::executableMissing
-                 ? std::string("xdg-open is not installed")
-                 : failure->message);
+    openWithXdg(
+        launcher_, watching_, url, [url](const Termination& termination) { return openFailure(url, termination); },
+        "xdg-open is not installed", std::move(done));
 }
 
 void XdgWorkspace::activateFileViewerSelecting(const std::vector<Url>& files, OpenCompletion done) {
@@ -162,19 +175,15 @@ void XdgWorkspace::activateFileViewerSelecting(const std::vector<Url>& files, Op
     // Captures the launcher, not the workspace, which may be gone when dbus-send ends.
     ProcessLauncher& launcher = launcher_;
     const Url folder = files.front().deletingLastPathComponent();
-    auto openFolder = [&launcher, folder, report] {
+    auto openFolder = [&launcher, watching = watching_, folder, report] {
         // A folder nothing opens (status 3) means there is no file manager at all.
-        auto result = launcher.start(xdgOpen, {folder.path()}, ProcessLauncher::ErrorOutput::detached,
-                                     [report, folder](std::int32_t, Termination termination) {
-                                         if (termination == Termination::exited(3))
-                                             report(std::string(noFileManagerMessage));
-                                         else
-                                             report(openFailure(folder, termination));
-                                     });
-        if (const auto* failure = result.failure())
-            report(failure->reason == ProcessLauncher::Failure::Reason::executableMissing
-                       ? std::string(noFileManagerMessage)
-                       : failure->message);
+        openWithXdg(
+            launcher, watching, folder,
+            [folder](const Termination& termination) {
+                if (termination == Termination::exited(3)) return std::optional<std::string>(noFileManagerMessage);
+                return openFailure(folder, termination);
+            },
+            noFileManagerMessage, report);
     };
     auto result = launcher_.start(
         dbusSend,

@@ -2,6 +2,7 @@
 // The workspace of a freedesktop session: opens through xdg-open, reveals through the file
 // manager's D-Bus interface, and lists the user's processes from /proc. Every tool is
 // started through the process launcher, never a shell.
+#include "Platform/Linux/OpenedAppWatch.h"
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Workspace.h"
 
@@ -28,9 +29,10 @@ public:
     // it did not launch.
     using LaunchEntry = std::function<std::variant<std::int32_t, std::string>(const std::string& entryPath)>;
 
-    // The launcher must outlive the children this workspace starts.
-    XdgWorkspace(ProcessLauncher& launcher, LaunchEntry launchEntry, ActiveProcess activeProcess,
-                 FileManager fileManager = {});
+    // The launcher must outlive the children this workspace starts. `watching` tells when the app
+    // xdg-open started runs.
+    XdgWorkspace(ProcessLauncher& launcher, OpenedAppWatch::Services watching, LaunchEntry launchEntry,
+                 ActiveProcess activeProcess, FileManager fileManager = {});
 
     std::vector<RunningApplication> runningApplications() const override;
     using Workspace::runningApplications;
@@ -42,7 +44,8 @@ public:
     // The configuration has no counterpart here: the window manager decides about focus.
     void openApplication(const Url& bundle, const OpenConfiguration& configuration,
                          OpenApplicationCompletion done) override;
-    // A folder that nothing opens fails with noFileManagerMessage.
+    // A folder that nothing opens fails with noFileManagerMessage. Succeeds once the app that
+    // opens it runs (OpenedAppWatch): how that app ends later is no failure of the open.
     void open(const Url& url, OpenCompletion done) override;
     // Falls back to opening the first file's folder when no file manager answers; fails with
     // noFileManagerMessage when nothing opens that folder either.
@@ -51,14 +54,23 @@ public:
     static constexpr const char* noFileManagerMessage = "no file manager was found";
 
     // Why xdg-open did not open `url`, from how it ended; none when it opened.
-    static std::optional<std::string> openFailure(const Url& url, const ProcessLauncher::Termination& termination);
+    using Termination = ProcessLauncher::Termination;
+    static std::optional<std::string> openFailure(const Url& url, const Termination& termination);
 
 private:
+    using FailureOf = std::function<std::optional<std::string>(const Termination&)>;
+    // Hands `url` to xdg-open: `done` hears none once the app that opens it runs or xdg-open
+    // succeeded, else `failure` of how xdg-open ended, or `missing` when there is no xdg-open.
+    // Static: a reveal falls back to it once its workspace may be gone.
+    static void openWithXdg(ProcessLauncher& launcher, const OpenedAppWatch::Services& watching, const Url& url,
+                            FailureOf failure, const std::string& missing, OpenCompletion done);
+
     std::optional<RunningApplication> application(std::int32_t pid, std::optional<std::int32_t> activePid) const;
 
     void launchEntry(const std::string& entry, const OpenApplicationCompletion& report);
 
     ProcessLauncher& launcher_;
+    OpenedAppWatch::Services watching_;
     LaunchEntry launchEntry_;
     ActiveProcess activeProcess_;
     FileManager fileManager_;

@@ -4,7 +4,7 @@
 // opened for the user lives on.
 #include "tests/Support/Patience.h"
 #include "tests/Support/Processes.h"
-#include "tests/PlatformX11/X11Session.h"
+#include "tests/KivoX11/RealKivo.h"
 #include "tests/Support/PrivateSessionBus.h"
 #include "tests/Support/StandInServiceManager.h"
 #include "tests/Support/TempFolder.h"
@@ -39,13 +39,9 @@ using kivo::test::alive;
 using kivo::test::describe;
 using kivo::test::Process;
 using kivo::test::runningIn;
-
-std::optional<pid_t> readerOf(pid_t app) {
-    const std::string name = std::filesystem::path(KIVO_CLIPBOARD_READER).filename().string().substr(0, 15);
-    for (const Process& process : runningIn(app))
-        if (process.parent == app && process.name == name) return process.pid;
-    return std::nullopt;
-}
+using kivo::testing::isolatedEnvironment;
+using kivo::testing::readerOf;
+using kivo::testing::skipWelcome;
 
 bool runs(pid_t pid, pid_t session) {
     for (const Process& process : runningIn(session))
@@ -57,21 +53,6 @@ int count(const std::string& text, const std::string& part) {
     int found = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
     return found;
-}
-
-// The app's environment over a home folder of its own: the private bus, and XDG folders inside it.
-QProcessEnvironment isolatedEnvironment(const kivo::test::TempFolder& home, const QString& busAddress) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
-        const auto folder = home / name;
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        environment.insert(QString::fromUtf8(name), QString::fromStdString(folder.string()));
-    }
-    return environment;
 }
 
 constexpr const char* crashLine = "The clipboard reader crashed; it is started again.";
@@ -153,9 +134,7 @@ struct Home {
     std::filesystem::path ticks = folder / "app.ticks";
 
     explicit Home(const QString& busAddress) : environment(isolatedEnvironment(folder, busAddress)) {
-        folder.write("XDG_CONFIG_HOME/Kivo/defaults.plist",
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                     "<key>welcomeShown</key><true/></dict></plist>\n");
+        skipWelcome(folder);
         const auto script = folder.write("stub-app.sh", "#!/bin/sh\necho $$ > '" + said.string() +
                                                              "'\ni=0\nwhile :; do i=$((i+1)); echo \"tick $i\" >&2; "
                                                              "echo $i > '" + ticks.string() + "'; sleep 0.05; done\n");
@@ -178,53 +157,7 @@ struct Home {
     }
 };
 
-class AppOpenedFromKivo : public kivo::testing::X11Session {
-protected:
-    // The app's shown window (class "kivo"), which a display without a window manager leaves
-    // unfocused when an earlier test had the focus; given the focus here, as a window manager would.
-    bool focusLauncher() {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
-        if (!tree) return false;
-        xcb_window_t found = XCB_WINDOW_NONE;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        // Topmost first.
-        for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && !found; --i) {
-            xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(attributes);
-            if (!viewable) continue;
-            xcb_get_property_reply_t* property = xcb_get_property_reply(
-                other, xcb_get_property(other, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
-            if (!property) continue;
-            const std::string value(static_cast<const char*>(xcb_get_property_value(property)),
-                                    static_cast<std::size_t>(xcb_get_property_value_length(property)));
-            std::free(property);
-            if (value.starts_with(std::string("kivo\0", 5))) found = children[i];
-        }
-        std::free(tree);
-        if (!found) return false;
-        xcb_set_input_focus(other, XCB_INPUT_FOCUS_POINTER_ROOT, found, XCB_CURRENT_TIME);
-        sync();
-        return true;
-    }
-    void tap(std::uint32_t keysym, std::optional<std::uint32_t> modifier = std::nullopt) {
-        const xcb_keycode_t key = keycodeOf(keysym);
-        const xcb_keycode_t held = modifier ? keycodeOf(*modifier) : 0;
-        if (held) press(held);
-        press(key);
-        release(key);
-        if (held) release(held);
-        sync();
-    }
-    // Runs the `kivo` command as a second start does, which hands its arguments to the running app.
-    static void command(const Home& home, const QStringList& arguments) {
-        QProcess second;
-        second.setProcessEnvironment(home.environment);
-        second.start(QStringLiteral(KIVO_COMMAND), arguments);
-        second.waitForFinished(kivo::test::patienceMilliseconds);
-    }
-};
+class AppOpenedFromKivo : public kivo::testing::RealKivo {};
 
 } // namespace
 
@@ -256,7 +189,8 @@ TEST_F(AppOpenedFromKivo, LivesOnHoweverKivoEndsAndKeepsWritingToItsErrorStream)
         ASSERT_TRUE(QTest::qWaitFor([&] { return readerOf(pid).has_value(); }, patience)) << "Kivo did not start";
 
         // Opened as a user opens it: its name typed into the launcher, then Return.
-        command(home, {QStringLiteral("--show"), QStringLiteral("--query"), QStringLiteral("Kivo Stub Zebra")});
+        command(home.environment,
+                {QStringLiteral("--show"), QStringLiteral("--query"), QStringLiteral("Kivo Stub Zebra")});
         ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the launcher did not open";
         QTest::qWait(700);
         tap(XKB_KEY_Return);
@@ -278,7 +212,7 @@ TEST_F(AppOpenedFromKivo, LivesOnHoweverKivoEndsAndKeepsWritingToItsErrorStream)
             break;
         case Ending::appKilled: ASSERT_EQ(::kill(pid, SIGKILL), 0); break;
         case Ending::ctrlQ:
-            command(home, {QStringLiteral("--show")});
+            command(home.environment, {QStringLiteral("--show")});
             ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience));
             QTest::qWait(300);
             tap(XKB_KEY_q, XKB_KEY_Control_L);

@@ -6,6 +6,7 @@
 #include "Kivo/Launcher/QuickPanelWindow.h"
 #include "Kivo/Panel/LauncherPosition.h"
 #include "Platform/Qt/Linux/X11FocusFilter.h"
+#include "Platform/Qt/Linux/X11WindowMove.h"
 #include "Platform/Qt/Memory/MemoryIconProvider.h"
 #include "Platform/Qt/QtGeometry.h"
 #include "tests/KivoX11/PanelOnDisplay.h"
@@ -104,6 +105,7 @@ protected:
         auto made = std::make_unique<Panel>();
         PanelContent content;
         content.watchFocus = &X11FocusFilter::watch;
+        content.startWindowMove = &X11WindowMove::start;
         made->window = surface.handle ? std::make_unique<QuickPanelWindow>(
                                             std::move(content), QUrl::fromLocalFile(QString::fromStdString(
                                                                     folder_.write("Handle.qml", handleContent).string())))
@@ -308,14 +310,15 @@ TEST_F(PanelMoveTest, ADragMovesThePanelWhichOpensThereNextOnThatDisplayAndAClic
         ASSERT_TRUE(serveUntil([&] { return moving(); })) << "the drag asked the window manager for no move";
         // The window manager holds the keyboard for the move, and Qt has told of that as a loss.
         ASSERT_TRUE(serveUntil([&] { return !panel->window->view().isActive(); }));
-        pointerTo(start + QPoint(-240, 130));
+        // 300 px from the press, which stays under the pointer.
+        pointerTo(start + QPoint(-180, 240));
         serveFor(50);
         button(false);
-        const QPoint moved = before + QPoint(-240, 130);
+        const QPoint moved = before + QPoint(-180, 240);
         ASSERT_TRUE(serveUntil([&] { return panel->window->view().position() != before; }));
         const QPoint landed = panel->window->view().position();
-        // The move starts a drag's distance after the press, as far from `moved` as that.
-        EXPECT_LE((landed - moved).manhattanLength(), 30) << landed.x() << "," << landed.y();
+        EXPECT_NEAR(landed.x(), moved.x(), 2);
+        EXPECT_NEAR(landed.y(), moved.y(), 2);
 
         EXPECT_EQ(panel->focusLosses, 0) << "the drag hid the panel";
         EXPECT_TRUE(panel->launcher->isPresented());
@@ -373,11 +376,13 @@ TEST_F(PanelMoveTest, WhereNoWindowManagerMovesItADragMovesThePanelItself) {
         serveFor(20);
     }
     const QPoint moved = before + QPoint(-200, 100);
-    EXPECT_TRUE(serveUntil([&] { return (panel->window->view().position() - moved).manhattanLength() <= 30; }))
+    EXPECT_TRUE(serveUntil([&] { return (panel->window->view().position() - moved).manhattanLength() <= 2; }))
         << panel->window->view().position().x() << "," << panel->window->view().position().y();
     button(false);
     serveFor(100);
     const QPoint landed = panel->window->view().position();
+    EXPECT_NEAR(landed.x(), moved.x(), 2);
+    EXPECT_NEAR(landed.y(), moved.y(), 2);
 
     EXPECT_EQ(moveRequests(), 0);
     EXPECT_EQ(panel->focusLosses, 0);

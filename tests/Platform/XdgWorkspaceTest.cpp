@@ -1,5 +1,8 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
+#include "Platform/Linux/ThreadScheduler.h"
 #include "Platform/Linux/XdgWorkspace.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "tests/Support/ScopedEnvironment.h"
@@ -12,6 +15,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,6 +41,10 @@ protected:
     }
     std::int32_t lastPid() { return launcher.launches().back().pid.value_or(-1); }
 
+    // No look at what xdg-open runs comes due: its recorded end is its answer.
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    OpenedAppWatch::Services watching{.scheduler = scheduler};
     RecordingProcessLauncher launcher;
     std::optional<std::int32_t> activePid;
     // The desktop entries launched, and what their launch answers.
@@ -46,7 +54,7 @@ protected:
         entries.push_back(entry);
         return entryAnswer;
     };
-    XdgWorkspace workspace{launcher, launchEntry, [this] { return activePid; }};
+    XdgWorkspace workspace{launcher, watching, launchEntry, [this] { return activePid; }};
 };
 
 } // namespace
@@ -64,7 +72,7 @@ TEST_F(XdgWorkspaceTest, OpensAWebAddressAsItsTextAndAFileByItsPath) {
     };
     for (const auto& row : rows) {
         RecordingProcessLauncher rowLauncher;
-        XdgWorkspace rowWorkspace(rowLauncher, nullptr, nullptr);
+        XdgWorkspace rowWorkspace(rowLauncher, watching, nullptr, nullptr);
         rowWorkspace.open(row.target, nullptr);
         ASSERT_EQ(rowLauncher.launches().size(), 1u) << row.name;
         EXPECT_EQ(rowLauncher.launches()[0].executable, "/usr/bin/xdg-open") << row.name;
@@ -99,7 +107,7 @@ TEST_F(XdgWorkspaceTest, OpenReportsWhyTheHandlerFailed) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         RecordingProcessLauncher rowLauncher;
-        XdgWorkspace rowWorkspace(rowLauncher, nullptr, nullptr);
+        XdgWorkspace rowWorkspace(rowLauncher, watching, nullptr, nullptr);
         if (!row.end)
             rowLauncher.failStarts(XdgWorkspace::xdgOpen,
                                    {Failure::Reason::executableMissing, "No such file or directory"});
@@ -154,7 +162,7 @@ TEST_F(XdgWorkspaceTest, RevealFallsBackToOpeningTheFolderAndSaysWhenNothingShow
         const Failure missing{Failure::Reason::executableMissing, "No such file or directory"};
         if (!row.hasBus) rowLauncher.failStarts(XdgWorkspace::dbusSend, missing);
         if (!row.open) rowLauncher.failStarts(XdgWorkspace::xdgOpen, missing);
-        XdgWorkspace rowWorkspace(rowLauncher, nullptr, nullptr);
+        XdgWorkspace rowWorkspace(rowLauncher, watching, nullptr, nullptr);
         std::vector<std::optional<std::string>> answers;
         rowWorkspace.activateFileViewerSelecting(
             files, [&](std::optional<std::string> failure) { answers.push_back(failure); });
@@ -247,9 +255,13 @@ protected:
     std::mutex mutex;
     std::condition_variable changed;
     bool busEnded = false;
-    PosixProcessLauncher launcher{Logger(std::make_shared<MemoryLogSink>(), "dev.mervato.kivo", "run")};
+    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
+    // Outlives the launcher, whose reaper thread cancels looks on it.
+    ThreadScheduler looks;
+    PosixProcessLauncher launcher{Logger(log, "dev.mervato.kivo", "run")};
     std::optional<ProcessLauncher::Result> bus;
-    XdgWorkspace workspace{launcher, nullptr, nullptr};
+    XdgWorkspace workspace{launcher, {.scheduler = looks, .log = Logger(log, "dev.mervato.kivo", "run")}, nullptr,
+                           nullptr};
 };
 
 TEST_F(XdgWorkspaceWithoutAFileManager, RevealSaysNoFileManagerWasFound) {
@@ -288,7 +300,7 @@ TEST_F(XdgWorkspaceTest, TheFileViewerOpensAsTheUsersFileManager) {
     const auto viewer = Url::fileURL(XdgWorkspace::fileViewerBundle, true);
 
     std::optional<std::filesystem::path> fileManager = "/usr/share/applications/org.example.Files.desktop";
-    XdgWorkspace withEntry(launcher, launchEntry, {}, [&] { return fileManager; });
+    XdgWorkspace withEntry(launcher, watching, launchEntry, {}, [&] { return fileManager; });
     withEntry.openApplication(viewer, {}, record);
     EXPECT_EQ(entries, std::vector<std::string>{"/usr/share/applications/org.example.Files.desktop"});
     EXPECT_TRUE(launcher.launches().empty());
@@ -357,4 +369,112 @@ TEST_F(XdgWorkspaceTest, MarksTheProcessOfTheActiveWindowAsFront) {
         }
     }
     EXPECT_EQ(active, 1);
+}
+
+namespace {
+
+// The same session with the stand-in apps the test makes the defaults: no desktop is named, as in
+// an openbox or i3 session, so the real xdg-open runs the app in the foreground and ends only
+// when that app ends.
+class XdgWorkspaceWithStandInApps : public XdgWorkspaceWithoutAFileManager {
+protected:
+    void SetUp() override {
+        XdgWorkspaceWithoutAFileManager::SetUp();
+        // xdg-open asks for the default app only where there is a display; nothing opens one here.
+        environment.set("DISPLAY", ":kivo-test-no-display");
+    }
+
+    // A stand-in app, the default for `type`: it notes its arguments, runs `seconds` and ends with
+    // status 1.
+    void makeDefault(const std::string& type, int seconds) {
+        const auto script = temp.write("stand-in.sh", "#!/bin/sh\necho \"$@\" > '" + (temp / "arguments").string() +
+                                                          "'\nsleep " + std::to_string(seconds) + "\ntouch '" +
+                                                          ended.string() + "'\nexit 1\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        temp.write("empty/applications/kivo-stand-in.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + script.string() + " %u\n");
+        temp.write("empty/mimeapps.list", "[Default Applications]\n" + type + "=kivo-stand-in.desktop\n");
+        std::filesystem::remove(ended);
+        std::filesystem::remove(temp / "arguments");
+    }
+
+    // Every answer to an open, in order.
+    std::vector<std::optional<std::string>> answers;
+    Workspace::OpenCompletion noting() {
+        return [this](std::optional<std::string> failure) {
+            std::lock_guard lock(mutex);
+            answers.push_back(std::move(failure));
+            changed.notify_all();
+        };
+    }
+    // Asks `done` now and then: files and log lines come with no notice.
+    static bool waitFor(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    bool logSays(const std::string& part) const {
+        const auto lines = log->lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const LogLine& line) { return line.text.find(part) != std::string::npos; });
+    }
+
+    const std::filesystem::path ended = temp / "stand-in.ended";
+};
+
+} // namespace
+
+TEST_F(XdgWorkspaceWithStandInApps, AnAppThatOpenedAndEndsLaterIsNoFailureOneThatFailsAtOnceIs) {
+    std::filesystem::create_directories(temp / "Documents");
+    struct Row {
+        const char* name;
+        Url item;
+        std::string type;
+        int seconds;
+        std::optional<std::string> failure;
+    };
+    const Row rows[] = {
+        {"a browser that ends later", url("https://www.google.com/search?q=weather"), "x-scheme-handler/https", 4,
+         std::nullopt},
+        {"a browser that fails at once", url("https://www.google.com/search?q=weather"), "x-scheme-handler/https", 0,
+         "the app that opens it failed"},
+        {"a file manager that ends later", Url::fileURL((temp / "Documents").string(), true), "inode/directory", 4,
+         std::nullopt},
+        {"a file manager that fails at once", Url::fileURL((temp / "Documents").string(), true), "inode/directory", 0,
+         "the app that opens it failed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeDefault(row.type, row.seconds);
+        {
+            std::lock_guard lock(mutex);
+            answers.clear();
+        }
+        log->clear();
+        workspace.open(row.item, noting());
+        ASSERT_TRUE(waitFor([&] {
+            std::lock_guard lock(mutex);
+            return !answers.empty();
+        })) << "no answer";
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(answers.front(), row.failure);
+        }
+        std::ifstream arguments(temp / "arguments");
+        std::string given;
+        std::getline(arguments, given);
+        EXPECT_EQ(given, row.item.isFileURL() ? row.item.path() : row.item.string()) << "xdg-open ran no stand-in";
+
+        // Once the stand-in and xdg-open have ended, nothing more is told: only the log has a line of it.
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(ended); }));
+        if (!row.failure) {
+            ASSERT_TRUE(waitFor([&] { return logSays("has ended (xdg-open ended with status 4)"); })) << "no line";
+            EXPECT_TRUE(logSays("stand-in.sh"));
+        }
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(answers.size(), 1u);
+    }
 }

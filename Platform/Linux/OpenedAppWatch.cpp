@@ -1,0 +1,103 @@
+#include "Platform/Linux/OpenedAppWatch.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace kivo {
+
+namespace {
+
+// What xdg-open runs where a desktop is named: each hands the item on and answers by its exit.
+constexpr std::array<std::string_view, 11> desktopOpeners = {
+    "gio", "gvfs-open", "gnome-open", "mate-open", "exo-open", "kde-open", "kde-open5",
+    "kfmclient", "dde-open", "enlightenment_open", "gdbus"};
+
+std::string describe(const ProcessLauncher::Termination& termination) {
+    if (termination.reason == ProcessLauncher::Termination::Reason::signaled)
+        return "signal " + std::to_string(termination.code);
+    return "status " + std::to_string(termination.code);
+}
+
+} // namespace
+
+std::shared_ptr<OpenedAppWatch> OpenedAppWatch::make(Services services, std::string item, Outcome outcome) {
+    return std::shared_ptr<OpenedAppWatch>(
+        new OpenedAppWatch(std::move(services), std::move(item), std::move(outcome)));
+}
+
+OpenedAppWatch::OpenedAppWatch(Services services, std::string item, Outcome outcome)
+    : services_(std::move(services)), item_(std::move(item)), outcome_(std::move(outcome)) {}
+
+bool OpenedAppWatch::runsApp(const ChildProcess& child, const std::vector<std::string>& opener, std::string_view item) {
+    const std::vector<std::string>& command = child.commandLine;
+    // Ended, or one of xdg-open's own subshells, which carries the item in xdg-open's arguments.
+    if (item.empty() || command.empty() || command == opener) return false;
+    const std::string program = std::filesystem::path(command.front()).filename().string();
+    if (std::find(desktopOpeners.begin(), desktopOpeners.end(), program) != desktopOpeners.end()) return false;
+    // Within an argument too: a browser named with "%s" in $BROWSER may get "--url=<item>".
+    return std::any_of(command.begin() + 1, command.end(),
+                       [item](const std::string& argument) { return argument.find(item) != std::string::npos; });
+}
+
+void OpenedAppWatch::started(std::int32_t opener) {
+    std::lock_guard lock(mutex_);
+    if (ended_) return;
+    opener_ = opener;
+    lookAfter(firstLook);
+}
+
+void OpenedAppWatch::lookAfter(Seconds delay) {
+    next_ = services_.scheduler.schedule(delay, [self = shared_from_this()] {
+        std::unique_lock lock(self->mutex_);
+        const bool wasTold = self->told_;
+        self->look();
+        if (wasTold || !self->told_) return;
+        lock.unlock();
+        self->outcome_(std::nullopt);
+    });
+}
+
+void OpenedAppWatch::look() {
+    if (ended_) return;
+    const std::vector<std::string> opener = services_.commandLine(opener_);
+    const std::vector<ChildProcess> children =
+        opener.empty() ? std::vector<ChildProcess>() : services_.children(opener_);
+    if (app_) {
+        const auto same = std::find_if(children.begin(), children.end(),
+                                       [this](const ChildProcess& child) { return child.pid == app_->pid; });
+        // Still running a program of its own: the app has outlived a start that fails.
+        if (same != children.end() && !same->commandLine.empty() && same->commandLine != opener) {
+            told_ = true;
+            return;
+        }
+        app_.reset();
+    }
+    for (const ChildProcess& child : children) {
+        if (runsApp(child, opener, item_)) {
+            app_ = child;
+            lookAfter(settleTime);
+            return;
+        }
+    }
+    lookAfter(wait_);
+    wait_ = std::min(longestLook, wait_ * 2);
+}
+
+void OpenedAppWatch::ended(const Termination& termination) {
+    std::unique_lock lock(mutex_);
+    if (ended_) return;
+    ended_ = true;
+    if (next_) services_.scheduler.cancel(next_);
+    if (told_) {
+        // The open was told long ago; how the app fared since is its own business.
+        services_.log.info("%{public}s, which an item was opened with, has ended (xdg-open ended with %{public}s)",
+                           app_->name, describe(termination));
+        return;
+    }
+    told_ = true;
+    lock.unlock();
+    outcome_(termination);
+}
+
+} // namespace kivo

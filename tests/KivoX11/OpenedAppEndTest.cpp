@@ -1,0 +1,123 @@
+// The real app opens a web search and a folder with stand-in apps its home makes the defaults. No
+// desktop is named, as in an openbox or i3 session, so the real xdg-open runs each app in the
+// foreground and ends only when it ends. An app that opened and ends later with a failure is none
+// of the open's: the launcher stays hidden. One that fails at once is told, and the launcher
+// comes back.
+#include "tests/KivoX11/RealKivo.h"
+#include "tests/Support/PrivateSessionBus.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace {
+
+using kivo::testing::isolatedEnvironment;
+using kivo::testing::skipWelcome;
+
+class OpenedAppEnd : public kivo::testing::RealKivo {
+protected:
+    // A stand-in app, the default for `type`: it notes what it was given, runs `seconds` and ends
+    // with status 1.
+    void makeDefault(const std::string& type, int seconds) {
+        std::filesystem::remove(given);
+        std::filesystem::remove(ended);
+        const auto script = home.write("stand-in.sh", "#!/bin/sh\necho \"$@\" > '" + given.string() + "'\nsleep " +
+                                                          std::to_string(seconds) + "\ntouch '" + ended.string() +
+                                                          "'\nexit 1\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        home.write("XDG_DATA_HOME/applications/kivo-stand-in.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + script.string() + " %u\n");
+        home.write("XDG_CONFIG_HOME/mimeapps.list", "[Default Applications]\n" + type + "=kivo-stand-in.desktop\n");
+    }
+
+    std::string givenItem() const {
+        std::ifstream file(given);
+        std::string line;
+        std::getline(file, line);
+        return line;
+    }
+
+    kivo::test::TempFolder home;
+    const std::filesystem::path given = home / "stand-in.given";
+    const std::filesystem::path ended = home / "stand-in.ended";
+};
+
+} // namespace
+
+TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBringsTheLauncherBack) {
+    kivo::testing::PrivateSessionBus bus;
+    const auto busError = bus.start();
+    ASSERT_FALSE(busError) << *busError;
+    const int patience = kivo::test::patienceMilliseconds;
+
+    skipWelcome(home);
+    std::filesystem::create_directories(home / "Documents");
+    QProcessEnvironment environment = isolatedEnvironment(home, bus.address());
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "BROWSER"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess kivo;
+    kivo.setProcessEnvironment(environment);
+    kivo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kivo.start(QStringLiteral(KIVO_COMMAND), {});
+    ASSERT_TRUE(kivo.waitForStarted(10'000));
+    const auto pid = static_cast<pid_t>(kivo.processId());
+    // Once it runs: a second start before then would be the Kivo that runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kivo::testing::readerOf(pid).has_value(); }, patience))
+        << "Kivo did not start";
+
+    struct Row {
+        const char* name;
+        const char* query;
+        std::string item;
+        std::string type;
+        int seconds;
+        bool told;
+    };
+    const std::string search = "https://www.google.com/search?q=weather";
+    const std::string folder = (home / "Documents").string();
+    const Row rows[] = {
+        {"a web search in a browser that ends later", "!g weather", search, "x-scheme-handler/https", 4, false},
+        {"a web search in a browser that fails at once", "!g weather", search, "x-scheme-handler/https", 0, true},
+        {"a folder in a file manager that ends later", "Open Documents", folder, "inode/directory", 4, false},
+        {"a folder in a file manager that fails at once", "Open Documents", folder, "inode/directory", 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeDefault(row.type, row.seconds);
+        // Opened as a user opens it: the query typed into the launcher, then Return.
+        command(environment, {QStringLiteral("--show"), QStringLiteral("--query"), QString::fromUtf8(row.query)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the launcher did not open";
+        QTest::qWait(700);
+        tap(XKB_KEY_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(given); }, patience)) << "nothing opened";
+        EXPECT_EQ(givenItem(), row.item);
+
+        if (row.told) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
+                << "the launcher did not come back to say it failed";
+            // Cleared, then hidden.
+            focusLauncher();
+            tap(XKB_KEY_Escape);
+            tap(XKB_KEY_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience));
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience))
+            << "Return left the launcher open";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(ended); }, patience));
+        // xdg-open ends with the app, saying 4; the launcher must not come back for it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            ASSERT_EQ(shownWindow(), XCB_WINDOW_NONE) << "the launcher came back when the app ended";
+            QTest::qWait(50);
+        }
+    }
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(kivo.waitForFinished(patience));
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The real app, started through its `kivo` command over a home folder of its own and driven as a
+// user drives it: its launcher opened with a query, keys typed into it, its windows looked at.
+#include "tests/PlatformX11/X11Session.h"
+#include "tests/Support/Patience.h"
+#include "tests/Support/Processes.h"
+#include "tests/Support/TempFolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kivo::testing {
+
+// The app's environment over a home folder of its own: the private bus, and XDG folders inside it.
+inline QProcessEnvironment isolatedEnvironment(const kivo::test::TempFolder& home, const QString& busAddress) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        const auto folder = home / name;
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        environment.insert(QString::fromUtf8(name), QString::fromStdString(folder.string()));
+    }
+    return environment;
+}
+
+// Defaults that skip the first start's welcome, which would open the launcher by itself.
+inline void skipWelcome(const kivo::test::TempFolder& home) {
+    home.write("XDG_CONFIG_HOME/Kivo/defaults.plist",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>welcomeShown</key><true/></dict></plist>\n");
+}
+
+// The app's clipboard reader, which it starts once it is up: a second start before then would be
+// the Kivo that runs.
+inline std::optional<pid_t> readerOf(pid_t app) {
+    const std::string name = std::filesystem::path(KIVO_CLIPBOARD_READER).filename().string().substr(0, 15);
+    for (const kivo::test::Process& process : kivo::test::runningProcesses())
+        if (process.parent == app && process.name == name) return process.pid;
+    return std::nullopt;
+}
+
+class RealKivo : public X11Session {
+protected:
+    // The app's shown window (class "kivo"), topmost first; none while it shows none.
+    xcb_window_t shownWindow() {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
+        if (!tree) return XCB_WINDOW_NONE;
+        xcb_window_t found = XCB_WINDOW_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && !found; --i) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable) continue;
+            xcb_get_property_reply_t* property = xcb_get_property_reply(
+                other, xcb_get_property(other, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+            if (!property) continue;
+            const std::string value(static_cast<const char*>(xcb_get_property_value(property)),
+                                    static_cast<std::size_t>(xcb_get_property_value_length(property)));
+            std::free(property);
+            if (value.starts_with(std::string("kivo\0", 5))) found = children[i];
+        }
+        std::free(tree);
+        return found;
+    }
+    // Gives the shown launcher the focus, as a window manager would: a display without one leaves
+    // it unfocused when an earlier test had the focus.
+    bool focusLauncher() {
+        const xcb_window_t found = shownWindow();
+        if (!found) return false;
+        xcb_set_input_focus(other, XCB_INPUT_FOCUS_POINTER_ROOT, found, XCB_CURRENT_TIME);
+        sync();
+        return true;
+    }
+    void tap(std::uint32_t keysym, std::optional<std::uint32_t> modifier = std::nullopt) {
+        const xcb_keycode_t key = keycodeOf(keysym);
+        const xcb_keycode_t held = modifier ? keycodeOf(*modifier) : 0;
+        if (held) press(held);
+        press(key);
+        release(key);
+        if (held) release(held);
+        sync();
+    }
+    // Runs the `kivo` command as a second start does, which hands its arguments to the running app.
+    static void command(const QProcessEnvironment& environment, const QStringList& arguments) {
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(KIVO_COMMAND), arguments);
+        second.waitForFinished(kivo::test::patienceMilliseconds);
+    }
+};
+
+} // namespace kivo::testing

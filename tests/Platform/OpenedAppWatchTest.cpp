@@ -1,0 +1,154 @@
+// xdg-open's children as the watch sees them at each look, scripted; time moved by hand.
+#include "Platform/Linux/OpenedAppWatch.h"
+#include "Platform/Memory/ManualClock.h"
+#include "Platform/Memory/ManualScheduler.h"
+#include "Platform/Memory/MemoryLogSink.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace kivo;
+using Termination = ProcessLauncher::Termination;
+
+namespace {
+
+constexpr std::int32_t xdgOpen = 100;
+const std::string item = "https://www.google.com/search?q=weather";
+const std::vector<std::string> opener = {"/bin/sh", "/usr/bin/xdg-open", item};
+
+ChildProcess child(std::int32_t pid, std::vector<std::string> commandLine, std::string name = "browser.sh") {
+    return {pid, std::move(commandLine), std::move(name)};
+}
+
+class OpenedAppWatchTest : public ::testing::Test {
+protected:
+    std::shared_ptr<OpenedAppWatch> watch() {
+        auto made = OpenedAppWatch::make(
+            {.scheduler = scheduler,
+             .children =
+                 [this](std::int32_t parent) { return parent == xdgOpen ? children : std::vector<ChildProcess>(); },
+             .commandLine = [](std::int32_t pid) { return pid == xdgOpen ? opener : std::vector<std::string>(); },
+             .log = Logger(sink, "dev.mervato.kivo", "run")},
+            item, [this](std::optional<Termination> ended) { outcomes.push_back(std::move(ended)); });
+        made->started(xdgOpen);
+        return made;
+    }
+
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    std::shared_ptr<MemoryLogSink> sink = std::make_shared<MemoryLogSink>();
+    std::vector<ChildProcess> children;
+    std::vector<std::optional<Termination>> outcomes;
+};
+
+} // namespace
+
+TEST(OpenedAppWatch, TakesOnlyAProgramXdgOpenRunsWithTheItemForTheApp) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> commandLine;
+        bool app;
+    };
+    const Row rows[] = {
+        {"a script named in the desktop entry", {"/bin/sh", "/home/me/bin/browser.sh", item}, true},
+        {"a browser with options before the address", {"/usr/bin/firefox", "--new-window", item}, true},
+        {"a browser given the address inside an option", {"/usr/bin/surf", "--url=" + item}, true},
+        {"a terminal running the entry's program", {"x-terminal-emulator", "-e", "/usr/bin/w3m", item}, true},
+        {"xdg-open's own subshell", opener, false},
+        {"a helper without the item",
+         {"/bin/sh", "/usr/bin/xdg-mime", "query", "default", "x-scheme-handler/https"},
+         false},
+        {"a desktop's opener, which answers by its exit", {"gio", "open", item}, false},
+        {"another desktop's opener", {"/usr/bin/kde-open5", item}, false},
+        {"a child that has ended", {}, false},
+        {"the item only as the program", {item}, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(OpenedAppWatch::runsApp(child(7, row.commandLine), opener, item), row.app) << row.name;
+}
+
+TEST_F(OpenedAppWatchTest, AnAppThatKeepsRunningHasOpenedItAndItsLaterEndIsOnlyLogged) {
+    auto watching = watch();
+    // xdg-open decides: its subshells and helpers come and go.
+    children = {child(101, opener, "xdg-open"), child(102, {"/bin/sh", "/usr/bin/xdg-mime", "query", "default"})};
+    scheduler.advance(Seconds(1));
+    children = {child(103, {"/bin/sh", "/home/me/bin/browser.sh", item})};
+    scheduler.advance(Seconds(1));
+    EXPECT_TRUE(outcomes.empty()) << "an app that may still fail as it starts was taken for opened";
+    scheduler.advance(OpenedAppWatch::settleTime);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0], std::nullopt);
+
+    // Hours later the browser ends with a failure, and xdg-open says 4.
+    children.clear();
+    scheduler.advance(Seconds(3600));
+    watching->ended(Termination::exited(4));
+    EXPECT_EQ(outcomes.size(), 1u) << "the app's end was told as the open's outcome";
+    ASSERT_EQ(sink->lines().size(), 1u);
+    EXPECT_NE(sink->lines()[0].text.find("browser.sh"), std::string::npos) << sink->lines()[0].text;
+    EXPECT_NE(sink->lines()[0].text.find("status 4"), std::string::npos) << sink->lines()[0].text;
+    EXPECT_EQ(sink->lines()[0].text.find(item), std::string::npos) << "the item is the user's, not the log's";
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(OpenedAppWatchTest, XdgOpensAnswerStandsWhileItDecidesOrTheAppFailsAsItStarts) {
+    struct Row {
+        const char* name;
+        std::vector<ChildProcess> meanwhile;
+        Seconds before;
+        Termination end;
+    };
+    const Row rows[] = {
+        {"nothing opens it, answered slowly", {child(101, opener, "xdg-open")}, Seconds(20), Termination::exited(3)},
+        {"the app fails at once", {child(103, {"/bin/sh", "/home/me/bin/browser.sh", item})}, Seconds(0.5),
+         Termination::exited(4)},
+        {"the app fails within the settle time", {child(103, {"/usr/bin/firefox", item})},
+         OpenedAppWatch::settleTime - Seconds(0.2), Termination::exited(4)},
+        {"a desktop's opener fails slowly", {child(104, {"/usr/bin/gio", "open", item}, "gio")}, Seconds(20),
+         Termination::exited(4)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        outcomes.clear();
+        auto watching = watch();
+        children = row.meanwhile;
+        scheduler.advance(row.before);
+        EXPECT_TRUE(outcomes.empty());
+        watching->ended(row.end);
+        scheduler.advance(Seconds(10));
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0], std::optional<Termination>(row.end));
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
+    }
+    EXPECT_TRUE(sink->lines().empty());
+}
+
+// $BROWSER lists several: the first one fails after a moment, and xdg-open tries the next.
+TEST_F(OpenedAppWatchTest, AnAppThatEndsWithinTheSettleTimeDoesNotCountForTheNextOne) {
+    auto watching = watch();
+    children = {child(103, {"/usr/bin/first-browser", item})};
+    scheduler.advance(Seconds(1));
+    children = {child(104, {"/usr/bin/second-browser", item})};
+    scheduler.advance(OpenedAppWatch::settleTime - Seconds(0.5));
+    EXPECT_TRUE(outcomes.empty()) << "the second browser was taken for opened on the first one's time";
+    scheduler.advance(OpenedAppWatch::settleTime + Seconds(1.5));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0], std::nullopt);
+}
+
+TEST_F(OpenedAppWatchTest, AnEndBeforeTheWatchBeganIsToldOnce) {
+    auto watching = OpenedAppWatch::make({.scheduler = scheduler}, item, [this](std::optional<Termination> ended) {
+        outcomes.push_back(std::move(ended));
+    });
+    watching->ended(Termination::exited(2));
+    watching->started(xdgOpen);
+    watching->ended(Termination::exited(2));
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0], std::optional<Termination>(Termination::exited(2)));
+}
