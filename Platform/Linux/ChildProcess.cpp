@@ -1,17 +1,19 @@
 #include "Platform/Linux/ChildProcess.h"
 
+#include "Platform/RegularFile.h"
+
+#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace kivo {
 
 namespace {
 
+// A file of /proc; empty once its process has gone, which may happen while it is read.
 std::string contents(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return file ? std::string((std::istreambuf_iterator<char>(file)), {}) : std::string();
+    constexpr std::size_t cap = 1 << 20;
+    const std::optional<Bytes> bytes = readRegularFile(path.string(), cap);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 } // namespace
@@ -32,11 +34,21 @@ std::vector<std::string> ChildProcess::commandLineOf(std::int32_t pid) {
 std::vector<ChildProcess> ChildProcess::of(std::int32_t parent) {
     std::vector<ChildProcess> children;
     if (parent <= 0) return children;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(parent) + "/task";
     std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::istringstream pids(contents(task.path() / "children"));
-        for (std::int32_t pid = 0; pids >> pid;) {
+    std::filesystem::directory_iterator task("/proc/" + std::to_string(parent) + "/task", error);
+    for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
+        // Space-separated process ids.
+        const std::string pids = contents(task->path() / "children");
+        const char* at = pids.data();
+        const char* const end = pids.data() + pids.size();
+        while (at < end) {
+            std::int32_t pid = 0;
+            const auto [next, failed] = std::from_chars(at, end, pid);
+            if (failed != std::errc()) {
+                ++at;
+                continue;
+            }
+            at = next;
             std::string name = contents("/proc/" + std::to_string(pid) + "/comm");
             if (!name.empty() && name.back() == '\n') name.pop_back();
             children.push_back({pid, commandLineOf(pid), std::move(name)});

@@ -1,8 +1,8 @@
 #include "Platform/Linux/ProcessActivity.h"
 
+#include "Platform/RegularFile.h"
+
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace kivo {
@@ -12,10 +12,10 @@ std::optional<ProcessActivity> ProcessActivity::of(pid_t pid) {
     // The main thread's own line: the other threads of a stuck program (its X connection's
     // reader, for one) may well go on working.
     const std::string number = std::to_string(pid);
-    std::ifstream file("/proc/" + number + "/task/" + number + "/stat");
-    if (!file) return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(file)), {});
-    return parse(text);
+    // A stream would throw when the process ends while it is read.
+    const std::optional<Bytes> text = readRegularFile("/proc/" + number + "/task/" + number + "/stat", 4096);
+    if (!text) return std::nullopt;
+    return parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
 }
 
 std::optional<ProcessActivity> ProcessActivity::parse(std::string_view stat) {

@@ -135,9 +135,12 @@ struct Home {
 
     explicit Home(const QString& busAddress) : environment(isolatedEnvironment(folder, busAddress)) {
         skipWelcome(folder);
+        // Each count replaces the last whole: a reader never sees the file emptied for the next one.
         const auto script = folder.write("stub-app.sh", "#!/bin/sh\necho $$ > '" + said.string() +
                                                              "'\ni=0\nwhile :; do i=$((i+1)); echo \"tick $i\" >&2; "
-                                                             "echo $i > '" + ticks.string() + "'; sleep 0.05; done\n");
+                                                             "echo $i > '" + ticks.string() + ".new'; mv '" +
+                                                             ticks.string() + ".new' '" + ticks.string() +
+                                                             "'; sleep 0.05; done\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         folder.write("XDG_DATA_HOME/applications/kivo-stub-zebra.desktop",
                      "[Desktop Entry]\nType=Application\nName=Kivo Stub Zebra\nExec=" + script.string() + "\n");

@@ -13,7 +13,7 @@
 using namespace kivo;
 using kivo::test::LoopbackServer;
 using kivo::test::TestCertificate;
-using Kind = HttpError::Kind;
+using HttpKind = HttpError::Kind;
 using kivo::test::TempFolder;
 
 namespace kivo {
@@ -36,7 +36,8 @@ protected:
     CurlHttpClient client{trusted.certificate};
 
     // The kind of HttpError the request ends with; fails the test when it succeeds or throws anything else.
-    static std::optional<Kind> failureOf(HttpClient& client, const HttpRequest& request, std::stop_token stop = {}) {
+    static std::optional<HttpKind> failureOf(HttpClient& client, const HttpRequest& request,
+                                             std::stop_token stop = {}) {
         try {
             HttpResponse response = client.send(request, stop);
             ADD_FAILURE() << "expected an error, got status " << response.status;
@@ -102,9 +103,9 @@ TEST_F(CurlHttpClientTest, OtherSchemesAreRefusedWithoutConnecting) {
 
     for (std::string scheme : {"http", "HTTP", "ftp"}) {
         SCOPED_TRACE(scheme);
-        EXPECT_EQ(failureOf(client, {.url = plain.url("/", scheme)}), Kind::notHttps);
+        EXPECT_EQ(failureOf(client, {.url = plain.url("/", scheme)}), HttpKind::notHttps);
     }
-    EXPECT_EQ(failureOf(client, {.url = *Url::parse("file:///etc/hostname")}), Kind::notHttps);
+    EXPECT_EQ(failureOf(client, {.url = *Url::parse("file:///etc/hostname")}), HttpKind::notHttps);
     EXPECT_EQ(hits, 0);
 }
 
@@ -114,9 +115,9 @@ TEST_F(CurlHttpClientTest, HeaderThatWouldSplitTheRequestIsRefused) {
     server.start();
 
     EXPECT_EQ(failureOf(client, {.url = server.url("/"), .headers = {{"X-Note", "a\r\nX-Injected: 1"}}}),
-              Kind::invalidRequest);
-    EXPECT_EQ(failureOf(client, {.url = server.url("/"), .headers = {{"Bad Name", "a"}}}), Kind::invalidRequest);
-    EXPECT_EQ(failureOf(client, {.method = "GET /x", .url = server.url("/")}), Kind::invalidRequest);
+              HttpKind::invalidRequest);
+    EXPECT_EQ(failureOf(client, {.url = server.url("/"), .headers = {{"Bad Name", "a"}}}), HttpKind::invalidRequest);
+    EXPECT_EQ(failureOf(client, {.method = "GET /x", .url = server.url("/")}), HttpKind::invalidRequest);
     EXPECT_EQ(hits, 0);
 }
 
@@ -147,7 +148,7 @@ TEST_F(CurlHttpClientTest, SlowServerTimesOut) {
     });
     server.start();
 
-    EXPECT_EQ(failureOf(client, {.url = server.url("/slow"), .timeout = Seconds(0.3)}), Kind::timedOut);
+    EXPECT_EQ(failureOf(client, {.url = server.url("/slow"), .timeout = Seconds(0.3)}), HttpKind::timedOut);
 }
 
 TEST_F(CurlHttpClientTest, StopRequestFromAnotherThreadCancels) {
@@ -164,7 +165,7 @@ TEST_F(CurlHttpClientTest, StopRequestFromAnotherThreadCancels) {
     ASSERT_TRUE(server.gate.waitUntilArrived(std::chrono::seconds(10)));
     stop.request_stop();
     // Had the stop been ignored, the handler's answer would arrive and the request succeed.
-    EXPECT_EQ(outcome.get(), Kind::cancelled);
+    EXPECT_EQ(outcome.get(), HttpKind::cancelled);
 }
 
 TEST_F(CurlHttpClientTest, AlreadyStoppedRequestIsNotSent) {
@@ -174,7 +175,7 @@ TEST_F(CurlHttpClientTest, AlreadyStoppedRequestIsNotSent) {
 
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(failureOf(client, {.url = server.url("/")}, stop.get_token()), Kind::cancelled);
+    EXPECT_EQ(failureOf(client, {.url = server.url("/")}, stop.get_token()), HttpKind::cancelled);
     EXPECT_EQ(hits, 0);
 }
 
@@ -201,7 +202,7 @@ TEST_P(CurlHttpClientTlsTest, UnverifiableServerFailsWithTls) {
         client.send({.url = server.url("/")}, {});
         ADD_FAILURE() << "an unverifiable server was accepted";
     } catch (const HttpError& error) {
-        EXPECT_EQ(error.kind(), Kind::tls) << error.detail();
+        EXPECT_EQ(error.kind(), HttpKind::tls) << error.detail();
     }
     EXPECT_EQ(hits, 0);
 }
@@ -244,7 +245,7 @@ TEST_P(CurlHttpClientSizeTest, AnswerIsCappedInSize) {
     if (size.accepted) {
         EXPECT_EQ(capped.send({.url = server.url("/big")}, {}).body.size(), size.bodyBytes);
     } else {
-        EXPECT_EQ(failureOf(capped, {.url = server.url("/big")}), Kind::responseTooLarge);
+        EXPECT_EQ(failureOf(capped, {.url = server.url("/big")}), HttpKind::responseTooLarge);
     }
 }
 
@@ -263,7 +264,7 @@ TEST_F(CurlHttpClientTest, FloodOfHeaderFieldsIsCapped) {
     });
     server.start();
 
-    EXPECT_EQ(failureOf(client, {.url = server.url("/headers")}), Kind::responseTooLarge);
+    EXPECT_EQ(failureOf(client, {.url = server.url("/headers")}), HttpKind::responseTooLarge);
 }
 
 } // namespace

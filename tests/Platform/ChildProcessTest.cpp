@@ -1,0 +1,53 @@
+// This test's own children, as /proc tells of them.
+#include "Platform/Linux/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace kivo;
+
+namespace {
+
+std::optional<ChildProcess> childOfOurs(pid_t pid) {
+    const std::vector<ChildProcess> children = ChildProcess::of(getpid());
+    const auto found = std::find_if(children.begin(), children.end(),
+                                    [pid](const ChildProcess& child) { return child.pid == pid; });
+    if (found == children.end()) return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
+TEST(ChildProcess, TellsWhatAChildRunsUntilItHasEnded) {
+    pid_t pid = 0;
+    char program[] = "/bin/sleep";
+    char seconds[] = "30";
+    char* arguments[] = {program, seconds, nullptr};
+    ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, arguments, environ), 0);
+
+    const auto running = childOfOurs(pid);
+    ASSERT_TRUE(running) << "a running child was not listed";
+    EXPECT_EQ(running->commandLine, (std::vector<std::string>{"/bin/sleep", "30"}));
+    EXPECT_EQ(running->name, "sleep");
+
+    // Ended but not yet reaped: still a child, running nothing.
+    ::kill(pid, SIGKILL);
+    std::optional<ChildProcess> ended;
+    for (int tries = 0; tries < 500; ++tries) {
+        ended = childOfOurs(pid);
+        if (ended && ended->commandLine.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->commandLine.empty());
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    EXPECT_FALSE(childOfOurs(pid));
+    EXPECT_TRUE(ChildProcess::of(pid).empty()) << "a process that is gone has children";
+}
