@@ -32,7 +32,13 @@ TEST(ChildProcess, TellsWhatAChildRunsUntilItHasEnded) {
     char* arguments[] = {program, seconds, nullptr};
     ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, arguments, environ), 0);
 
-    const auto running = childOfOurs(pid);
+    // The kernel fills in the new program's arguments a moment after the spawn has returned.
+    std::optional<ChildProcess> running;
+    for (int tries = 0; tries < 500; ++tries) {
+        running = childOfOurs(pid);
+        if (!running || !running->commandLine.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_TRUE(running) << "a running child was not listed";
     EXPECT_EQ(running->commandLine, (std::vector<std::string>{"/bin/sleep", "30"}));
     EXPECT_EQ(running->name, "sleep");
