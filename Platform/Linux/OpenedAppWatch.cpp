@@ -81,7 +81,8 @@ void OpenedAppWatch::look() {
         }
     }
     lookAfter(wait_);
-    wait_ = std::min(longestLook, wait_ * 2);
+    watched_ += wait_;
+    wait_ = std::min(watched_ < closeWatch ? longestLook : rarestLook, wait_ * 2);
 }
 
 void OpenedAppWatch::ended(const Termination& termination) {

@@ -40,9 +40,13 @@ public:
     // How long a started app must keep running to count as opened: an app that cannot start
     // fails well within it, even on a busy machine, and xdg-open tells that failure.
     static constexpr Seconds settleTime{2.0};
-    // The first look at xdg-open's children, and the longest wait between two looks while it decides.
+    // The first look at xdg-open's children, and the longest wait between two looks for as long as
+    // xdg-open takes to decide, even on a busy machine. Looks come ever more rarely after that: an
+    // xdg-open that runs something no look recognises costs next to nothing while Kivo rests.
     static constexpr Seconds firstLook{0.05};
     static constexpr Seconds longestLook{0.5};
+    static constexpr Seconds closeWatch{15.0};
+    static constexpr Seconds rarestLook{60.0};
 
     // Watches the opening of `item` (the argument xdg-open was given).
     static std::shared_ptr<OpenedAppWatch> make(Services services, std::string item, Outcome outcome);
@@ -69,9 +73,11 @@ private:
     std::int32_t opener_ = 0;
     bool ended_ = false;
     bool told_ = false;
-    // A child that runs an app, and whether it has run for settleTime.
+    // A child that runs an app, until it is told or has gone.
     std::optional<ChildProcess> app_;
     Seconds wait_ = firstLook;
+    // How long looks have found no app.
+    Seconds watched_{0};
     Scheduler::Token next_;
 };
 

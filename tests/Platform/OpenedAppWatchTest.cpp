@@ -141,6 +141,27 @@ TEST_F(OpenedAppWatchTest, AnAppThatEndsWithinTheSettleTimeDoesNotCountForTheNex
     EXPECT_EQ(outcomes[0], std::nullopt);
 }
 
+// Something xdg-open runs that no look recognises, for an hour: the looks thin out.
+TEST_F(OpenedAppWatchTest, LooksThinOutOnceXdgOpenHasDecidedLongerThanItEverTakes) {
+    int looks = 0;
+    auto watching = OpenedAppWatch::make(
+        {.scheduler = scheduler,
+         .children =
+             [&looks](std::int32_t) {
+                 ++looks;
+                 return std::vector<ChildProcess>{child(105, {"/usr/bin/gio", "open", item}, "gio")};
+             },
+         .commandLine = [](std::int32_t) { return opener; }},
+        item, [this](std::optional<Termination> ended) { outcomes.push_back(std::move(ended)); });
+    watching->started(xdgOpen);
+    scheduler.advance(OpenedAppWatch::closeWatch);
+    EXPECT_GE(looks, 20) << "xdg-open was looked at too rarely while it may still be deciding";
+    const int early = looks;
+    scheduler.advance(Seconds(3600));
+    EXPECT_LE(looks - early, 3600 / 60 + 5);
+    EXPECT_TRUE(outcomes.empty());
+}
+
 TEST_F(OpenedAppWatchTest, AnEndBeforeTheWatchBeganIsToldOnce) {
     auto watching = OpenedAppWatch::make({.scheduler = scheduler}, item, [this](std::optional<Termination> ended) {
         outcomes.push_back(std::move(ended));
