@@ -5,13 +5,13 @@
 // comes back.
 #include "tests/KivoX11/RealKivo.h"
 #include "tests/Support/PrivateSessionBus.h"
+#include "tests/Support/StandInDefaultApp.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
@@ -21,30 +21,8 @@ using kivo::testing::skipWelcome;
 
 class OpenedAppEnd : public kivo::testing::RealKivo {
 protected:
-    // A stand-in app, the default for `type`: it notes what it was given, runs `seconds` and ends
-    // with status 1.
-    void makeDefault(const std::string& type, int seconds) {
-        std::filesystem::remove(given);
-        std::filesystem::remove(ended);
-        const auto script = home.write("stand-in.sh", "#!/bin/sh\necho \"$@\" > '" + given.string() + "'\nsleep " +
-                                                          std::to_string(seconds) + "\ntouch '" + ended.string() +
-                                                          "'\nexit 1\n");
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        home.write("XDG_DATA_HOME/applications/kivo-stand-in.desktop",
-                   "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + script.string() + " %u\n");
-        home.write("XDG_CONFIG_HOME/mimeapps.list", "[Default Applications]\n" + type + "=kivo-stand-in.desktop\n");
-    }
-
-    std::string givenItem() const {
-        std::ifstream file(given);
-        std::string line;
-        std::getline(file, line);
-        return line;
-    }
-
     kivo::test::TempFolder home;
-    const std::filesystem::path given = home / "stand-in.given";
-    const std::filesystem::path ended = home / "stand-in.ended";
+    const kivo::test::StandInDefaultApp standIn{home, home / "XDG_DATA_HOME", home / "XDG_CONFIG_HOME"};
 };
 
 } // namespace
@@ -89,14 +67,14 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        makeDefault(row.type, row.seconds);
+        standIn.makeDefault(row.type, row.seconds);
         // Opened as a user opens it: the query typed into the launcher, then Return.
         command(environment, {QStringLiteral("--show"), QStringLiteral("--query"), QString::fromUtf8(row.query)});
         ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the launcher did not open";
         QTest::qWait(700);
         tap(XKB_KEY_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(given); }, patience)) << "nothing opened";
-        EXPECT_EQ(givenItem(), row.item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasRun(); }, patience)) << "nothing opened";
+        EXPECT_EQ(standIn.givenItem(), row.item);
 
         if (row.told) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
@@ -110,7 +88,7 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience))
             << "Return left the launcher open";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(ended); }, patience));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasEnded(); }, patience));
         // xdg-open ends with the app, saying 4; the launcher must not come back for it.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < until) {

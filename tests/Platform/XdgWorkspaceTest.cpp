@@ -6,6 +6,7 @@
 #include "Platform/Memory/MemoryLogSink.h"
 #include "Platform/Memory/RecordingProcessLauncher.h"
 #include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/StandInDefaultApp.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -384,20 +384,6 @@ protected:
         environment.set("DISPLAY", ":kivo-test-no-display");
     }
 
-    // A stand-in app, the default for `type`: it notes its arguments, runs `seconds` and ends with
-    // status 1.
-    void makeDefault(const std::string& type, int seconds) {
-        const auto script = temp.write("stand-in.sh", "#!/bin/sh\necho \"$@\" > '" + (temp / "arguments").string() +
-                                                          "'\nsleep " + std::to_string(seconds) + "\ntouch '" +
-                                                          ended.string() + "'\nexit 1\n");
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        temp.write("empty/applications/kivo-stand-in.desktop",
-                   "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + script.string() + " %u\n");
-        temp.write("empty/mimeapps.list", "[Default Applications]\n" + type + "=kivo-stand-in.desktop\n");
-        std::filesystem::remove(ended);
-        std::filesystem::remove(temp / "arguments");
-    }
-
     // Every answer to an open, in order.
     std::vector<std::optional<std::string>> answers;
     Workspace::OpenCompletion noting() {
@@ -422,7 +408,7 @@ protected:
                            [&](const LogLine& line) { return line.text.find(part) != std::string::npos; });
     }
 
-    const std::filesystem::path ended = temp / "stand-in.ended";
+    const test::StandInDefaultApp standIn{temp, temp / "empty", temp / "empty"};
 };
 
 } // namespace
@@ -448,7 +434,7 @@ TEST_F(XdgWorkspaceWithStandInApps, AnAppThatOpenedAndEndsLaterIsNoFailureOneTha
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        makeDefault(row.type, row.seconds);
+        standIn.makeDefault(row.type, row.seconds);
         {
             std::lock_guard lock(mutex);
             answers.clear();
@@ -463,13 +449,11 @@ TEST_F(XdgWorkspaceWithStandInApps, AnAppThatOpenedAndEndsLaterIsNoFailureOneTha
             std::lock_guard lock(mutex);
             EXPECT_EQ(answers.front(), row.failure);
         }
-        std::ifstream arguments(temp / "arguments");
-        std::string given;
-        std::getline(arguments, given);
-        EXPECT_EQ(given, row.item.isFileURL() ? row.item.path() : row.item.string()) << "xdg-open ran no stand-in";
+        EXPECT_EQ(standIn.givenItem(), row.item.isFileURL() ? row.item.path() : row.item.string())
+            << "xdg-open ran no stand-in";
 
         // Once the stand-in and xdg-open have ended, nothing more is told: only the log has a line of it.
-        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(ended); }));
+        ASSERT_TRUE(waitFor([&] { return standIn.hasEnded(); }));
         if (!row.failure) {
             ASSERT_TRUE(waitFor([&] { return logSays("has ended (xdg-open ended with status 4)"); })) << "no line";
             EXPECT_TRUE(logSays("stand-in.sh"));
