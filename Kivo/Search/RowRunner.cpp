@@ -70,6 +70,7 @@ void RowRunner::run(ResultRow row, bool alternate) {
     // The guide asks about the words as typed, and the dismissal below clears them.
     const std::string typed = host_.query();
     if (!command.isFileResult()) services_.usage.record(command.id(), services_.preferences.learnFromUsage());
+    left_ = LeftLauncher{host_.scope(), typed, row.id()};
     onRun();
 
     if (const auto* file = command.target().getIf<Command::Target::File>()) {
@@ -110,7 +111,7 @@ void RowRunner::run(ResultRow row, bool alternate) {
 }
 
 void RowRunner::reportFailure(std::string message) {
-    // A launcher shown afresh empties the query, and with it any message, so it comes first.
+    // The launcher comes back first: a launcher shown afresh empties the query and any message.
     onRunFailed();
     parts_.feedback.showRunError(std::move(message));
 }

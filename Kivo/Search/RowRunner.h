@@ -46,6 +46,14 @@ public:
         RunFeedback& feedback;
     };
 
+    // The launcher as a run that went ahead left it.
+    struct LeftLauncher {
+        Scope scope;
+        std::string query;
+        std::string rowId;
+        friend bool operator==(const LeftLauncher&, const LeftLauncher&) = default;
+    };
+
     // Lets the panel go before a capture starts, so it is not in the picture.
     static constexpr Seconds screenshotPause{0.15};
     // Lets the panel give the focus back before the other app's menu item is pressed.
@@ -81,6 +89,8 @@ public:
     // A run that went ahead failed later: the launcher comes back showing `message` until the
     // query changes.
     void reportFailure(std::string message);
+    // What the last run that went ahead left, for its failure to come back to.
+    const std::optional<LeftLauncher>& left() const { return left_; }
     // Copies the selected clipboard row; true when a copy started.
     bool copySelectedClipboardItem();
     // Copies the selected file row or its path in the Files scope; true when it copied.
@@ -91,6 +101,7 @@ private:
     Services services_;
     Parts parts_;
     std::optional<std::string> pendingQuery_;
+    std::optional<LeftLauncher> left_;
 };
 
 } // namespace kivo

@@ -75,6 +75,12 @@ bool ScopeSwitching::menusTurnedOutUnreadable() {
     return true;
 }
 
+void ScopeSwitching::restore(Scope scope) {
+    setPrevious(std::nullopt);
+    menusChosenByOpening_ = false;
+    services_.setScope(scope);
+}
+
 void ScopeSwitching::panelDidClose() {
     menusChosenByOpening_ = false;
     if (!previous_) return;

@@ -43,6 +43,8 @@ public:
     bool menusTurnedOutUnreadable();
     // A closing returns from the Files shortcut.
     void panelDidClose();
+    // Back in `scope`, as a launcher was left; not remembered, like an opening's choice.
+    void restore(Scope scope);
 
     // The scope Backspace returns to while in the Files shortcut.
     std::optional<Scope> fileShortcutPreviousScope() const { return previous_; }

@@ -171,6 +171,9 @@ public:
     // `frontApp` is the app that was in front when the panel opened.
     void panelDidOpen(const std::optional<RunningApplication>& frontApp);
     void panelDidClose();
+    // An opened launcher put back as the last run left it: its scope, its query and, once the
+    // query lists it again, the row that ran.
+    void restoreLeftByRun();
     // The single entry for a new query text: resets the selection and pending work, searches the
     // scope and asks the assistant when the query deserves it.
     void setQuery(std::string text) override;

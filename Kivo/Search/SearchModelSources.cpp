@@ -191,6 +191,15 @@ void SearchModel::panelDidOpen(const std::optional<RunningApplication>& frontApp
     commands_->warmUp();
 }
 
+void SearchModel::restoreLeftByRun() {
+    const std::optional<RowRunner::LeftLauncher>& left = runs_->left();
+    if (!left) return;
+    const RowRunner::LeftLauncher kept = *left;
+    scopes_->restore(kept.scope);
+    setQuery(kept.query);
+    results_->chooseWhenListed(kept.rowId);
+}
+
 void SearchModel::panelDidClose() {
     menus_->cancelRead();
     scopes_->panelDidClose();

@@ -48,6 +48,12 @@ std::optional<Url> SearchResults::previewFileURL() const {
 void SearchResults::restart() {
     setSelection(0);
     userMovedSelection_ = false;
+    wantedRow_.reset();
+}
+
+void SearchResults::chooseWhenListed(std::string id) {
+    wantedRow_ = std::move(id);
+    keepingSelection([] {});
 }
 
 void SearchResults::setLocalHits(std::vector<LocalHit> hits, Clock::Duration took) {
@@ -81,6 +87,13 @@ void SearchResults::keepingSelection(const std::function<void()>& change) {
         before, static_cast<int>(std::clamp<qint64>(selected, -1, std::numeric_limits<int>::max())), rows(), moved);
     setSelection(kept.value_or(0));
     userMovedSelection_ = kept.has_value();
+    if (!wantedRow_) return;
+    const auto shown = rows();
+    const auto wanted = std::find_if(shown.begin(), shown.end(), [this](const ResultRow& row) { return row.id() == *wantedRow_; });
+    if (wanted == shown.end()) return;
+    wantedRow_.reset();
+    setSelection(wanted - shown.begin());
+    userMovedSelection_ = true;
 }
 
 void SearchResults::setSelection(qint64 selection) {

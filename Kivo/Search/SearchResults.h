@@ -70,6 +70,9 @@ public:
     void setClipboardRow(std::optional<ResultRow> row);
 
     void moveSelection(qint64 step);
+    // Selects the row with `id` as if the user had chosen it: now, or once the rows of this query
+    // list it. A new query drops the wish.
+    void chooseWhenListed(std::string id);
     // Runs `change` and then selects the row the user had chosen, wherever it went.
     void keepingSelection(const std::function<void()>& change);
 
@@ -95,6 +98,7 @@ private:
     std::optional<ResultRow> clipboardRow_;
     qint64 selection_ = 0;
     bool userMovedSelection_ = false;
+    std::optional<std::string> wantedRow_;
 };
 
 } // namespace kivo

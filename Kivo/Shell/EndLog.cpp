@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +19,22 @@ namespace {
 
 constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// Async-signal-safe.
+long long monotonicMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+void writeAll(int fd, const char* text) {
+    for (std::size_t left = std::strlen(text); left > 0;) {
+        const ssize_t wrote = ::write(fd, text, left);
+        if (wrote <= 0) return;
+        text += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+}
+
 QtMessageHandler& previousQtHandler() {
     static QtMessageHandler handler = nullptr;
     return handler;
@@ -26,6 +44,8 @@ QtMessageHandler& previousQtHandler() {
 
 std::atomic<EndLog*> EndLog::current_ = nullptr;
 std::atomic<int> EndLog::signalWrite_ = -1;
+std::atomic<long long> EndLog::firstSignalAt_ = 0;
+static_assert(std::atomic<long long>::is_always_lock_free, "read and written in a signal handler");
 
 EndLog::EndLog(Logger log, QObject* parent) : QObject(parent), log_(std::move(log)) {
     current_ = this;
@@ -35,9 +55,11 @@ EndLog::EndLog(Logger log, QObject* parent) : QObject(parent), log_(std::move(lo
         connect(signals_, &QSocketNotifier::activated, this, &EndLog::signalled);
         struct sigaction action{};
         action.sa_handler = &EndLog::onSignal;
+        // One handler at a time, whichever thread each signal lands on.
         sigemptyset(&action.sa_mask);
-        // A second signal, or one while the main thread is stuck, ends Kivo the usual way.
-        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        for (const int signal : quitSignals) sigaddset(&action.sa_mask, signal);
+        action.sa_flags = SA_RESTART;
+        firstSignalAt_ = 0;
         for (const int signal : quitSignals) ::sigaction(signal, &action, nullptr);
     }
     static const bool hooked = [] {
@@ -122,9 +144,19 @@ void EndLog::unexpectedEnd(const std::string& how) {
 }
 
 void EndLog::onSignal(int signal) {
-    const int fd = signalWrite_.load();
-    const unsigned char byte = static_cast<unsigned char>(signal);
-    if (fd >= 0) (void)!::write(fd, &byte, 1);
+    const long long now = std::max(1LL, monotonicMilliseconds());
+    long long first = 0;
+    if (firstSignalAt_.compare_exchange_strong(first, now)) {
+        const int fd = signalWrite_.load();
+        const unsigned char byte = static_cast<unsigned char>(signal);
+        if (fd >= 0) (void)!::write(fd, &byte, 1);
+        return;
+    }
+    // A closing terminal hangs up its group and the kernel hangs up the session, and Ctrl+C may be
+    // pressed twice: one request, already under way.
+    if (now - first < repeatGrace.count()) return;
+    writeAll(STDERR_FILENO, "kivo: ending at once: asked again to quit while the first request was still unfinished\n");
+    ::_exit(128 + signal);
 }
 
 void EndLog::atExit() {

@@ -3,7 +3,8 @@
 // tray menu, the settings window), a signal, the exit deadline, an exit() from inside Qt (the X
 // server connection closing), an uncaught error. The first reason given is the one the closing
 // line names, with how long the end took from it. SIGTERM, SIGINT and SIGHUP quit in order, as
-// Ctrl+Q does, and Kivo then exits with 128 + the signal's number; a second one ends it at once.
+// Ctrl+Q does, and Kivo then exits with 128 + the signal's number, however many arrive at once and
+// on whichever thread; one that comes repeatGrace or more after the first ends it at once.
 // One per process, made in main before the event loop; main thread only, except where noted.
 #include "Platform/Logger.h"
 
@@ -36,6 +37,9 @@ public:
     // exitStatus(). It holds what it needs, so it may outlive this object.
     std::function<void()> deadline(std::chrono::milliseconds limit);
 
+    // Signals this soon after the first are the same request, delivered again.
+    static constexpr std::chrono::milliseconds repeatGrace{2000};
+
     // 0, or 128 + the signal that ended Kivo.
     int exitStatus() const { return exitStatus_.load(); }
 
@@ -59,6 +63,8 @@ private:
     // handler) reach the one EndLog through this.
     static std::atomic<EndLog*> current_;
     static std::atomic<int> signalWrite_;
+    // When the first quit signal came (steady milliseconds), 0 before it.
+    static std::atomic<long long> firstSignalAt_;
     static void onSignal(int signal);
     static void atExit();
     static void onTerminate();

@@ -25,12 +25,32 @@ void PanelController::dismiss(bool keepsLauncher) {
 }
 
 void PanelController::showAfterFailedRun() {
-    // A failure that comes during the fade-out finds the launcher still open, and show() brings
-    // it back; one that comes later finds it kept.
-    if (!std::exchange(launcherKept_, false)) return show(Content::launcher);
-    services_.panel.allowsBackgroundDragging = true;
+    if (launcherKept_) return showKeptLauncher();
+    // The launcher still fading out after the run, or one the user opened since: as it is.
+    if (services_.panel.isVisible() && content_ == Content::launcher) return show(Content::launcher);
+    // The launcher the run left was closed since.
+    show(Content::launcher);
+    services_.model.restoreLeftByRun();
+}
+
+void PanelController::showKeptLauncher() {
+    LauncherPanel& panel = services_.panel;
+    launcherKept_ = false;
+    if (content_ != Content::launcher) {
+        // The history on screen closes; a hidden one closed as it went.
+        if (panel.isVisible()) {
+            services_.closePreview(false);
+            closeContent(content_);
+        }
+        content_ = Content::launcher;
+        services_.contentChanged(content_);
+        panel.resize(launcherHeight_, false);
+    }
+    panel.allowsBackgroundDragging = true;
     services_.updateBackgroundDragging();
-    services_.panel.present();
+    panel.present();
+    // The field lost the focus while the history or another app had it.
+    services_.restoreSearchFocus();
 }
 
 void PanelController::dismissForPaste(std::function<void(bool)> completion) {
@@ -84,8 +104,9 @@ void PanelController::show(Content content) {
     panel.allowsBackgroundDragging = content == Content::launcher;
     services_.updateBackgroundDragging();
     if (!panel.isVisible()) {
-        // Any other opening starts afresh.
-        if (std::exchange(launcherKept_, false)) closeContent(Content::launcher);
+        // An opening of the launcher starts afresh; the history leaves a launcher that a run left
+        // behind it, for a failure of that run to come back to.
+        if (content == Content::launcher && std::exchange(launcherKept_, false)) closeContent(Content::launcher);
         const std::optional<Screen> screen =
             screenContaining(services_.screens.screens(), toPoint(services_.mouseLocation()));
         launcherApp_ = frontApp();
@@ -99,6 +120,7 @@ void PanelController::show(Content content) {
         services_.closePreview(false);
         services_.restoreSearchFocus();
         closeContent(content_);
+        if (content == Content::launcher && std::exchange(launcherKept_, false)) closeContent(Content::launcher);
         openContent(content);
         panel.resize(height(), false);
     }

@@ -60,8 +60,9 @@ public:
     // Fades the panel out after a row ran, keeping the launcher's content as it is (scope, query,
     // rows, selection) until the panel next opens: a run that fails later comes back to it.
     void hideAfterRun();
-    // A run failed: brings back the launcher that run left, as it was, unless the panel opened
-    // since; else shows the launcher as show() does.
+    // A run failed: brings back the launcher that run left, as it was, in place of the clipboard
+    // history if that opened since. A launcher the user opened since stays as it is; one that
+    // was closed since opens as the run left it.
     void showAfterFailedRun();
     // The dismissal a paste waits for: answers true once the panel is off screen, with the
     // content it showed closed as hide() closes it; false, closing nothing, when the panel is
@@ -87,6 +88,8 @@ private:
     void dismiss(bool keepsLauncher);
     void openContent(Content content);
     void closeContent(Content content);
+    // Shows the launcher a run left open behind the hidden panel or the clipboard history.
+    void showKeptLauncher();
     double height() const { return content_ == Content::clipboard ? clipboardHeight : launcherHeight_; }
 
     Services services_;
@@ -95,7 +98,8 @@ private:
     std::optional<RunningApplication> launcherApp_;
     // The last other app found in front: the target when Kivo itself is in front.
     std::optional<RunningApplication> lastApp_;
-    // The launcher a run left is still open behind the hidden panel.
+    // The launcher a run left is still open behind the hidden panel, or behind the clipboard
+    // history opened since.
     bool launcherKept_ = false;
     // Completions of fades still to come hold this weakly.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -26,6 +26,7 @@
 #include <optional>
 #include <poll.h>
 #include <pty.h>
+#include <sys/syscall.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -115,6 +116,78 @@ TEST(AppEndTest, CtrlCInItsTerminalIsNoCrashOfTheReaderAndNothingOutlivesTheApp)
         } else {
             ASSERT_EQ(::kill(pid, SIGKILL), 0);
             ASSERT_TRUE(app.waitForFinished(patience));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return runningIn(pid).empty(); }, patience))
+            << "left running: " << describe(runningIn(pid));
+    }
+}
+
+// However the quit signals arrive (a closing terminal hangs up the group, the kernel hangs up
+// the session, Ctrl+C pressed twice, to the process or to any of its threads), Kivo ends in order.
+TEST(AppEndTest, QuitSignalsDeliveredMoreThanOnceEndKivoInOrder) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    kivo::testing::PrivateSessionBus bus;
+    const auto busError = bus.start();
+    ASSERT_FALSE(busError) << *busError;
+    const int patience = kivo::test::patienceMilliseconds;
+
+    // Each delivery goes to the group, the process or one of its other threads, after a pause
+    // as a closing terminal and the kernel leave between theirs: the one before has been handled, and
+    // Kivo is still ending.
+    enum class To { group, process, otherThread };
+    struct Delivery {
+        To to;
+        int signal;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Delivery> deliveries;
+    };
+    const Case cases[] = {
+        {"a closed terminal", {{To::group, SIGHUP}, {To::process, SIGHUP}, {To::otherThread, SIGHUP}}},
+        {"Ctrl+C pressed twice", {{To::group, SIGINT}, {To::group, SIGINT}}},
+        {"a stop request, then a hang-up", {{To::process, SIGTERM}, {To::otherThread, SIGHUP}}},
+    };
+    const auto otherThread = [](pid_t pid) -> std::optional<pid_t> {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+            if (const pid_t tid = std::stoi(task.path().filename().string()); tid != pid) return tid;
+        return std::nullopt;
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        kivo::test::TempFolder home;
+        skipWelcome(home);
+        QProcess app;
+        app.setProcessEnvironment(isolatedEnvironment(home, bus.address()));
+        app.setChildProcessModifier([] { ::setsid(); });
+        app.start(QStringLiteral(KIVO_COMMAND), {});
+        ASSERT_TRUE(app.waitForStarted(10'000));
+        const auto pid = static_cast<pid_t>(app.processId());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readerOf(pid).has_value(); }, patience)) << "Kivo did not start";
+        // Looked up first: by the last delivery Kivo may have ended.
+        const std::optional<pid_t> thread = otherThread(pid);
+        ASSERT_TRUE(thread) << "Kivo has no other thread";
+
+        for (const Delivery& delivery : each.deliveries) {
+            switch (delivery.to) {
+            case To::group: ::kill(-pid, delivery.signal); break;
+            case To::process: ::kill(pid, delivery.signal); break;
+            // It may have ended by now, which is no failure.
+            case To::otherThread: ::syscall(SYS_tgkill, pid, *thread, delivery.signal); break;
+            }
+            ::kill(-pid, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(app.waitForFinished(patience)) << "Kivo did not end";
+        const int first = each.deliveries.front().signal;
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by a signal, not in order";
+        EXPECT_EQ(app.exitCode(), 128 + first);
+        if (!std::filesystem::exists("/dev/log")) {
+            const std::string logged = app.readAllStandardError().toStdString();
+            const std::string name = std::string("signal SIG") + sigabbrev_np(first);
+            EXPECT_EQ(count(logged, "quitting: " + name), 1) << logged;
+            EXPECT_EQ(count(logged, "ended (" + name + ")"), 1) << logged;
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return runningIn(pid).empty(); }, patience))
             << "left running: " << describe(runningIn(pid));

@@ -963,17 +963,53 @@ TEST_F(AppDelegateTest, AltReturnWithoutAFileManagerBringsTheLauncherBackSayingW
     EXPECT_NE(std::ranges::find(logged, LogLine{LogLevel::error, "dev.mervato.kivo", "run", said}), logged.end());
 }
 
+// Files lists four reports of the work folder for "report", folders among them.
+class AppDelegateFilesTest : public AppDelegateTest {
+protected:
+    AppDelegateFilesTest() {
+        for (const char* name :
+             {"Work/Report.pdf", "Work/Report draft.txt", "Work/Reports/q1.txt", "Work/Old reports/q4.txt"})
+            temp.write(name, "x");
+        chooseFolders = [this](const FilesScope::FolderRequest&,
+                               std::function<void(std::optional<std::vector<Url>>)> reply) {
+            reply(std::vector<Url>{Url::fileURL((temp / "Work").string(), true)});
+        };
+    }
+
+    // The panel shows Files with "report" typed and, of the rows of `kind`, the last selected,
+    // which is not the first row; its index.
+    qint64 listReports(AppDelegate& delegate, Command::Kind kind) {
+        SearchModel* model = delegate.model();
+        model->scopes().select(Scope::files);
+        model->files().chooseFolders(std::nullopt);
+        settle();
+        model->setQuery("report");
+        settle();
+        scheduler.advance(OvixQuestions::fileDebounce);
+        settle();
+        const std::vector<ResultRow> rows = model->results().rows();
+        const auto chosen = std::find_if(rows.rbegin(), rows.rend(),
+                                         [&](const ResultRow& row) { return row.command.kind() == kind; });
+        if (chosen == rows.rend()) return -1;
+        const auto index = static_cast<qint64>(rows.rend() - chosen - 1);
+        model->results().moveSelection(index);
+        settle();
+        return index;
+    }
+
+    static std::vector<std::string> ids(const std::vector<ResultRow>& rows) {
+        std::vector<std::string> all;
+        for (const ResultRow& row : rows) all.push_back(row.id());
+        return all;
+    }
+
+    test::TempFolder temp;
+};
+
 // The file manager's answer comes after the panel has gone: the launcher comes back where the
 // user left it, in Files with their words, rows and chosen row, saying why. An opening of the
 // user's own starts afresh.
-TEST_F(AppDelegateTest, AFileActionThatFailsAfterThePanelWentComesBackToTheSameRows) {
-    test::TempFolder temp;
-    for (const char* name :
-         {"Work/Report.pdf", "Work/Report draft.txt", "Work/Reports/q1.txt", "Work/Old reports/q4.txt"})
-        temp.write(name, "x");
-    chooseFolders = [&](const FilesScope::FolderRequest&, std::function<void(std::optional<std::vector<Url>>)> reply) {
-        reply(std::vector<Url>{Url::fileURL((temp / "Work").string(), true)});
-    };
+TEST_F(AppDelegateFilesTest, AFileActionThatFailsAfterThePanelWentComesBackToTheSameRows) {
     struct Case {
         const char* name;
         Command::Kind kind;
@@ -985,35 +1021,16 @@ TEST_F(AppDelegateTest, AFileActionThatFailsAfterThePanelWentComesBackToTheSameR
          "Show in File Manager failed: no file manager was found"},
         {"Return on a folder", Command::Kind::folder, Qt::NoModifier, " did not open: no file manager was found"},
     };
-    const auto ids = [](const std::vector<ResultRow>& rows) {
-        std::vector<std::string> all;
-        for (const ResultRow& row : rows) all.push_back(row.id());
-        return all;
-    };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         auto delegate = launch({"kivo", "--show"});
         settle();
         SearchModel* model = delegate->model();
-        model->scopes().select(Scope::files);
-        model->files().chooseFolders(std::nullopt);
-        settle();
-        model->setQuery("report");
-        settle();
-        scheduler.advance(OvixQuestions::fileDebounce);
-        settle();
-
-        // The last row of the kind, which is not the first row.
-        const std::vector<ResultRow> rows = model->results().rows();
-        const auto chosen = std::find_if(rows.rbegin(), rows.rend(),
-                                         [&](const ResultRow& row) { return row.command.kind() == each.kind; });
-        ASSERT_NE(chosen, rows.rend());
-        const auto index = static_cast<qint64>(rows.rend() - chosen - 1);
+        const qint64 index = listReports(*delegate, each.kind);
         ASSERT_GT(index, 0);
-        model->results().moveSelection(index);
-        settle();
+        const std::vector<ResultRow> rows = model->results().rows();
         ASSERT_EQ(delegate->models()->viewState().selectedKind(), each.kind);
-        const Url url = chosen->command.target().getIf<Command::Target::File>()->url;
+        const Url url = rows[static_cast<std::size_t>(index)].command.target().getIf<Command::Target::File>()->url;
         workspace.failRevealing();
         workspace.failOpening(url, "no file manager was found");
         const std::string said =
@@ -1040,6 +1057,81 @@ TEST_F(AppDelegateTest, AFileActionThatFailsAfterThePanelWentComesBackToTheSameR
         settle();
         EXPECT_EQ(model->feedback().runError(), said);
         EXPECT_EQ(model->query(), "");
+    }
+}
+
+// The user moved on before the answer came. The history that opened since gives way to the
+// launcher as the run left it; a launcher the user opened since keeps what they typed there; one
+// they opened and closed since comes back as the run left it. Each time the keys work at once.
+TEST_F(AppDelegateFilesTest, AFailureAfterTheUserMovedOnKeepsWhatTheyHave) {
+    enum class Meanwhile { historyShown, historyShownAndClosed, launcherReopenedAndTyped, launcherReopenedAndClosed };
+    const std::pair<Meanwhile, const char*> cases[] = {
+        {Meanwhile::historyShown, "the history opened"},
+        {Meanwhile::historyShownAndClosed, "the history opened and closed"},
+        {Meanwhile::launcherReopenedAndTyped, "the launcher opened again and typed into"},
+        {Meanwhile::launcherReopenedAndClosed, "the launcher opened again and closed"},
+    };
+    for (const auto& [meanwhile, name] : cases) {
+        SCOPED_TRACE(name);
+        auto delegate = launch({"kivo", "--show"});
+        settle();
+        SearchModel* model = delegate->model();
+        const qint64 index = listReports(*delegate, Command::Kind::folder);
+        ASSERT_GT(index, 0);
+        const std::vector<ResultRow> rows = model->results().rows();
+        const Url url = rows[static_cast<std::size_t>(index)].command.target().getIf<Command::Target::File>()->url;
+        workspace.failOpening(url, "no file manager was found");
+        const std::string said = url.lastPathComponent() + " did not open: no file manager was found";
+
+        ASSERT_TRUE(window->keyPressed(returnKey(), inField));
+        scheduler.advance(Seconds(1));
+        ASSERT_FALSE(window->visible);
+        switch (meanwhile) {
+        case Meanwhile::historyShown: delegate->showClipboard(); break;
+        case Meanwhile::historyShownAndClosed:
+            delegate->showClipboard();
+            delegate->hide();
+            break;
+        case Meanwhile::launcherReopenedAndTyped:
+            delegate->show(AppDelegate::Content::launcher);
+            model->setQuery("volume");
+            break;
+        case Meanwhile::launcherReopenedAndClosed:
+            delegate->show(AppDelegate::Content::launcher);
+            delegate->hide();
+            break;
+        }
+        scheduler.advance(Seconds(1));
+        QSignalSpy focusRequests(&delegate->models()->viewState().actions(), &LauncherActions::searchFocusRequested);
+        settle();
+        // A launcher opened afresh lists the files again.
+        scheduler.advance(OvixQuestions::fileDebounce);
+        settle();
+
+        EXPECT_TRUE(delegate->panel()->isPresented());
+        EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
+        EXPECT_EQ(model->feedback().runError(), said);
+        if (meanwhile == Meanwhile::launcherReopenedAndTyped) {
+            EXPECT_EQ(model->scope(), Scope::commands);
+            EXPECT_EQ(model->query(), "volume");
+        } else {
+            EXPECT_EQ(model->scope(), Scope::files);
+            EXPECT_EQ(model->query(), "report");
+            EXPECT_EQ(ids(model->results().rows()), ids(rows));
+            EXPECT_EQ(model->results().selection(), index);
+        }
+        if (meanwhile == Meanwhile::historyShown || meanwhile == Meanwhile::historyShownAndClosed) {
+            EXPECT_GE(focusRequests.count(), 1) << "the search field did not get the keys back from the history";
+        }
+
+        // Escape clears the query, then hides the launcher.
+        LauncherActions& actions = delegate->models()->viewState().actions();
+        EXPECT_TRUE(actions.keyPressed(Qt::Key_Escape, Qt::NoModifier, QString(), false));
+        EXPECT_EQ(model->query(), "");
+        EXPECT_TRUE(actions.keyPressed(Qt::Key_Escape, Qt::NoModifier, QString(), false));
+        EXPECT_FALSE(delegate->panel()->isPresented());
+        scheduler.advance(Seconds(1));
+        settle();
     }
 }
 
