@@ -176,10 +176,16 @@ LinuxBackends::LinuxBackends(Options options)
       posixLauncher_(Log(logSink).run,
                      [this](std::int32_t pid, const std::string& program) { appScopes_.adopt(pid, program); }),
       launcher_(options.processLauncher ? *options.processLauncher : posixLauncher_),
-      appLauncher_(Log(logSink).run, [this](std::int32_t pid, const std::string& id) { appScopes_.adopt(pid, id); }),
+      appLauncher_(
+          Log(logSink).run, [this](std::int32_t pid, const std::string& id) { appScopes_.adopt(pid, id); },
+          [this](std::int32_t pid, ProcessLauncher::TerminationHandler ended) {
+              posixLauncher_.adopt(pid, std::move(ended));
+          }),
       workspace_(
           launcher_, OpenedAppWatch::Services{.scheduler = openedApps_, .log = Log(logSink).run},
-          [this](const std::string& entry) { return appLauncher_.launch(entry); },
+          [this](const std::string& entry, ProcessLauncher::TerminationHandler ended) {
+              return appLauncher_.launch(entry, std::move(ended));
+          },
           [this] { return activeProcess_(); },
           [this] { return desktopEntries_.defaultApplication("inode/directory"); }),
       screenLock_(launcher_),

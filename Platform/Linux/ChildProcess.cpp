@@ -31,6 +31,17 @@ std::vector<std::string> ChildProcess::commandLineOf(std::int32_t pid) {
     return arguments;
 }
 
+std::string ChildProcess::wholeName(const std::string& comm, const std::vector<std::string>& commandLine) {
+    // The kernel keeps 15 bytes of the name; a shorter one is whole.
+    constexpr std::size_t kept = 15;
+    if (comm.size() < kept) return comm;
+    for (const std::string& argument : commandLine) {
+        std::string file = std::filesystem::path(argument).filename().string();
+        if (file.size() > comm.size() && file.starts_with(comm)) return file;
+    }
+    return comm;
+}
+
 std::vector<ChildProcess> ChildProcess::of(std::int32_t parent) {
     std::vector<ChildProcess> children;
     if (parent <= 0) return children;
@@ -49,9 +60,11 @@ std::vector<ChildProcess> ChildProcess::of(std::int32_t parent) {
                 continue;
             }
             at = next;
-            std::string name = contents("/proc/" + std::to_string(pid) + "/comm");
-            if (!name.empty() && name.back() == '\n') name.pop_back();
-            children.push_back({pid, commandLineOf(pid), std::move(name)});
+            std::string comm = contents("/proc/" + std::to_string(pid) + "/comm");
+            if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+            std::vector<std::string> commandLine = commandLineOf(pid);
+            std::string name = wholeName(comm, commandLine);
+            children.push_back({pid, std::move(commandLine), std::move(name)});
         }
     }
     return children;

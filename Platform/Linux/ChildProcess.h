@@ -12,7 +12,7 @@ struct ChildProcess {
     std::int32_t pid = 0;
     // Empty once it has ended (a child not yet reaped has none) or when it cannot be read.
     std::vector<std::string> commandLine;
-    // The kernel's name for it: a script's own name, not its interpreter's.
+    // Its program's file name: a script's own name, not its interpreter's.
     std::string name;
 
     friend bool operator==(const ChildProcess&, const ChildProcess&) = default;
@@ -21,6 +21,9 @@ struct ChildProcess {
     static std::vector<ChildProcess> of(std::int32_t parent);
     // What `pid` runs: its arguments, the program's first; empty when it is gone.
     static std::vector<std::string> commandLineOf(std::int32_t pid);
+    // The whole file name behind the kernel's name for a process (`comm`, cut to 15 bytes), which
+    // is its program's or, for a script, the script's: the argument it begins, where one does.
+    static std::string wholeName(const std::string& comm, const std::vector<std::string>& commandLine);
 };
 
 } // namespace kivo

@@ -35,9 +35,11 @@ std::string desktopId(GDesktopAppInfo* info, const std::string& entryPath) {
 
 } // namespace
 
-GioAppLauncher::GioAppLauncher(Logger log, Started started) : log_(std::move(log)), started_(std::move(started)) {}
+GioAppLauncher::GioAppLauncher(Logger log, Started started, Adopt adopt)
+    : log_(std::move(log)), started_(std::move(started)), adopt_(std::move(adopt)) {}
 
-std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string& entryPath) const {
+std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string& entryPath,
+                                                               ProcessLauncher::TerminationHandler ended) const {
     GObjectPtr<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(entryPath.c_str()));
     if (!info) {
         const std::string why = unreadableEntry;
@@ -56,7 +58,8 @@ std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string
     const Descriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
     const Descriptor output{JournalStream::open(id)};
     // Without G_SPAWN_DO_NOT_REAP_CHILD GIO starts the app through a process that ends at once,
-    // so no one here has to wait for it; the pid it reports is the app's.
+    // so no one here has to wait for it; with it the app is our child, which the adopter reaps.
+    // Either way the pid it reports is the app's.
     struct Launch {
         const Started& started;
         const std::string& id;
@@ -64,7 +67,9 @@ std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string
     } launch{started_, id};
     GError* raw = nullptr;
     const bool ok = g_desktop_app_info_launch_uris_as_manager_with_fds(
-        info.get(), nullptr, context.get(), G_SPAWN_SEARCH_PATH, leadSessionOfItsOwn, nullptr,
+        info.get(), nullptr, context.get(),
+        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | (adopt_ ? G_SPAWN_DO_NOT_REAP_CHILD : 0)), leadSessionOfItsOwn,
+        nullptr,
         [](GDesktopAppInfo*, GPid pid, gpointer data) {
             auto& launch = *static_cast<Launch*>(data);
             launch.pid = static_cast<std::int32_t>(pid);
@@ -77,6 +82,8 @@ std::variant<std::int32_t, std::string> GioAppLauncher::launch(const std::string
         log_.notice("%{public}s did not launch: %{public}s", id, why);
         return why;
     }
+    // An entry that D-Bus activates has no process of ours.
+    if (adopt_ && launch.pid > 0) adopt_(launch.pid, std::move(ended));
     return launch.pid;
 }
 

@@ -7,6 +7,7 @@
 // which carry xdg-open's command line, and tools such as xdg-mime, sed and grep, which do not
 // carry the item: however slowly a busy machine runs them, none is taken for the app.
 #include "Platform/Clock.h"
+#include "Platform/Linux/AppStartWatch.h"
 #include "Platform/Linux/ChildProcess.h"
 #include "Platform/Logger.h"
 #include "Platform/ProcessLauncher.h"
@@ -37,9 +38,8 @@ public:
         Logger log = {};
     };
 
-    // How long a started app must keep running to count as opened: an app that cannot start
-    // fails well within it, even on a busy machine, and xdg-open tells that failure.
-    static constexpr Seconds settleTime{2.0};
+    // An app that cannot start fails within it, and xdg-open tells that failure.
+    static constexpr Seconds settleTime = AppStartWatch::settleTime;
     // The first look at xdg-open's children, and the longest wait between two looks for as long as
     // xdg-open takes to decide, even on a busy machine. Looks come ever more rarely after that: an
     // xdg-open that runs something no look recognises costs next to nothing while Kivo rests.

@@ -218,6 +218,20 @@ ProcessLauncher::Result PosixProcessLauncher::launch(const std::string& executab
     return Result::started(pid);
 }
 
+void PosixProcessLauncher::adopt(std::int32_t pid, TerminationHandler onTermination) {
+    const int pidfd = openPidfd(pid);
+    if (pidfd < 0) {
+        // Still reaped, if never reported.
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        children_.emplace(pid, Child{pidfd, -1, -1, std::move(onTermination)});
+    }
+    wakeReaper();
+}
+
 bool PosixProcessLauncher::terminate(std::int32_t pid) {
     std::lock_guard lock(mutex_);
     const auto found = children_.find(pid);

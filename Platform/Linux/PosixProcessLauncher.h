@@ -33,6 +33,9 @@ public:
     PosixProcessLauncher& operator=(const PosixProcessLauncher&) = delete;
 
     bool terminate(std::int32_t pid) override;
+    // Owns `pid`, a child of this process that someone else started and nobody reaps, from now
+    // on: reaps it and tells `onTermination` how it ended, as for a child of its own.
+    void adopt(std::int32_t pid, TerminationHandler onTermination);
 
 protected:
     Result launch(const std::string& executable, const std::vector<std::string>& arguments,

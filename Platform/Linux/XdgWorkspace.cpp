@@ -1,5 +1,6 @@
 #include "Platform/Linux/XdgWorkspace.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -102,21 +103,38 @@ void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, 
         });
         return;
     }
-    auto result = launcher_.start(path, {}, ProcessLauncher::ErrorOutput::detached, nullptr);
+    // Its process id is known once it has started, which may be after its end was told.
+    auto pid = std::make_shared<std::atomic<std::int32_t>>(0);
+    const std::string name = std::filesystem::path(path).filename().string();
+    auto watch = AppStartWatch::make(watching_.scheduler, [report, pid, name, bundle](std::optional<std::string> failure) {
+        if (failure) report({std::nullopt, std::move(failure)});
+        else report({RunningApplication{name, name, pid->load(), bundle, false}, std::nullopt});
+    });
+    auto result = launcher_.start(path, {}, ProcessLauncher::ErrorOutput::detached,
+                                  [watch, pid](std::int32_t ended, const Termination& termination) {
+                                      pid->store(ended);
+                                      watch->ended(termination);
+                                  });
     if (const auto* failure = result.failure()) {
         report({std::nullopt, failure->message});
         return;
     }
-    const std::string name = std::filesystem::path(path).filename().string();
-    report({RunningApplication{name, name, *result.pid(), bundle, false}, std::nullopt});
+    pid->store(*result.pid());
+    watch->started();
 }
 
 void XdgWorkspace::launchEntry(const std::string& entry, const OpenApplicationCompletion& report) {
+    auto watch = AppStartWatch::make(watching_.scheduler, [report](std::optional<std::string> failure) {
+        report({std::nullopt, std::move(failure)});
+    });
     // The launcher logs why an entry did not launch; the user hears that it did not.
-    if (!launchEntry_ || std::holds_alternative<std::string>(launchEntry_(entry)))
+    if (!launchEntry_ ||
+        std::holds_alternative<std::string>(launchEntry_(
+            entry, [watch](std::int32_t, const Termination& termination) { watch->ended(termination); }))) {
         report({std::nullopt, std::string("The application could not be launched.")});
-    else
-        report({std::nullopt, std::nullopt});
+        return;
+    }
+    watch->started();
 }
 
 std::optional<std::string> XdgWorkspace::openFailure(const Url& url, const Termination& termination) {

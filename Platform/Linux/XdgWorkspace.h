@@ -26,8 +26,9 @@ public:
     static constexpr const char* fileViewerBundle = "/System/Library/CoreServices/Finder.app";
 
     // Launches a desktop entry for the user to keep (GioAppLauncher): the app's process id, or why
-    // it did not launch.
-    using LaunchEntry = std::function<std::variant<std::int32_t, std::string>(const std::string& entryPath)>;
+    // it did not launch. `ended` hears how the app ended, where that can be known.
+    using LaunchEntry = std::function<std::variant<std::int32_t, std::string>(
+        const std::string& entryPath, ProcessLauncher::TerminationHandler ended)>;
 
     // The launcher must outlive the children this workspace starts. `watching` tells when the app
     // xdg-open started runs.
@@ -41,7 +42,9 @@ public:
     // A desktop entry is launched through `launchEntry`, the file viewer as the user's file
     // manager (its entry, else the home folder opened); anything else is run as the app's
     // executable. Each is started for the user to keep, as is what opens a file, folder or link.
-    // The configuration has no counterpart here: the window manager decides about focus.
+    // An app that fails as it starts did not open (AppStartWatch): `done` hears once it has run a
+    // while, or ended. The configuration has no counterpart here: the window manager decides
+    // about focus.
     void openApplication(const Url& bundle, const OpenConfiguration& configuration,
                          OpenApplicationCompletion done) override;
     // A folder that nothing opens fails with noFileManagerMessage. Succeeds once the app that

@@ -57,3 +57,24 @@ TEST(ChildProcess, TellsWhatAChildRunsUntilItHasEnded) {
     EXPECT_FALSE(childOfOurs(pid));
     EXPECT_TRUE(ChildProcess::of(pid).empty()) << "a process that is gone has children";
 }
+
+// The kernel cuts a process's name to 15 bytes; the log names it whole.
+TEST(ChildProcess, NamesAProcessByItsProgramsWholeFileName) {
+    struct Case {
+        const char* comm;
+        std::vector<std::string> commandLine;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"sleep", {"/bin/sleep", "30"}, "sleep"},
+        {"gnome-text-edit", {"/usr/bin/gnome-text-editor", "/tmp/notes.txt"}, "gnome-text-editor"},
+        {"standin-latekil", {"/bin/sh", "/tmp/home/standin-latekill.sh", "https://example.com"}, "standin-latekill.sh"},
+        // Renamed by the program itself: nothing longer to find.
+        {"worker-thread-1", {"/usr/lib/app/app", "--type=worker"}, "worker-thread-1"},
+        {"standin-latekil", {}, "standin-latekil"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.comm);
+        EXPECT_EQ(ChildProcess::wholeName(each.comm, each.commandLine), each.name);
+    }
+}

@@ -47,11 +47,13 @@ protected:
     OpenedAppWatch::Services watching{.scheduler = scheduler};
     RecordingProcessLauncher launcher;
     std::optional<std::int32_t> activePid;
-    // The desktop entries launched, and what their launch answers.
+    // The desktop entries launched, what their launch answers, and how each app's end is told.
     std::vector<std::string> entries;
     std::variant<std::int32_t, std::string> entryAnswer = 4242;
-    XdgWorkspace::LaunchEntry launchEntry = [this](const std::string& entry) {
+    std::vector<ProcessLauncher::TerminationHandler> entryEnds;
+    XdgWorkspace::LaunchEntry launchEntry = [this](const std::string& entry, ProcessLauncher::TerminationHandler ended) {
         entries.push_back(entry);
+        entryEnds.push_back(std::move(ended));
         return entryAnswer;
     };
     XdgWorkspace workspace{launcher, watching, launchEntry, [this] { return activePid; }};
@@ -284,14 +286,49 @@ TEST_F(XdgWorkspaceTest, LaunchesADesktopEntryThroughItsLauncher) {
     std::vector<Workspace::OpenedApplication> results;
     auto record = [&](Workspace::OpenedApplication result) { results.push_back(std::move(result)); };
     const auto entry = Url::fileURL("/usr/share/applications/org.example.Notes.desktop");
-    workspace.openApplication(entry, {.activates = false, .addsToRecentItems = false}, record);
     entryAnswer = std::string("Failed to execute child process “notes” (No such file or directory)");
     workspace.openApplication(entry, {}, record);
-    EXPECT_EQ(entries, (std::vector<std::string>(2, "/usr/share/applications/org.example.Notes.desktop")));
+    EXPECT_EQ(entries, (std::vector<std::string>{"/usr/share/applications/org.example.Notes.desktop"}));
     EXPECT_TRUE(launcher.launches().empty());
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0], (Workspace::OpenedApplication{std::nullopt, std::nullopt}));
-    EXPECT_EQ(results[1], (Workspace::OpenedApplication{std::nullopt, std::string("The application could not be launched.")}));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], (Workspace::OpenedApplication{std::nullopt, std::string("The application could not be launched.")}));
+}
+
+// An app that ends with a failure or a signal before it has run two seconds failed as it started;
+// one that hands off to a running copy, or fails later, opened.
+TEST_F(XdgWorkspaceTest, AnAppThatFailsAsItStartsDidNotOpen) {
+    struct Case {
+        const char* name;
+        Seconds after;
+        std::optional<Termination> end;
+        std::optional<std::string> told;
+    };
+    const Case cases[] = {
+        {"fails at once", Seconds(0.1), Termination::exited(1), "it quit with status 1 as it started"},
+        {"crashes at once", Seconds(1.5), Termination::signaled(SIGSEGV), "it was ended by SIGSEGV as it started"},
+        {"hands off to its running copy", Seconds(0.1), Termination::exited(0), std::nullopt},
+        {"fails after six seconds", Seconds(6), Termination::exited(1), std::nullopt},
+        {"keeps running", Seconds(6), std::nullopt, std::nullopt},
+    };
+    const auto entry = Url::fileURL("/usr/share/applications/org.example.Notes.desktop");
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        for (const bool asEntry : {true, false}) {
+            SCOPED_TRACE(asEntry ? "a desktop entry" : "an executable");
+            std::vector<Workspace::OpenedApplication> results;
+            workspace.openApplication(asEntry ? entry : Url::fileURL("/opt/notes/bin/notes"), {},
+                                      [&](Workspace::OpenedApplication result) { results.push_back(std::move(result)); });
+            EXPECT_TRUE(results.empty()) << "told before the app had a chance to fail";
+            scheduler.advance(each.after);
+            if (each.end) {
+                if (asEntry) entryEnds.back()(4242, *each.end);
+                else launcher.finish(lastPid(), *each.end);
+            }
+            scheduler.advance(Seconds(10));
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0].error, each.told);
+        }
+    }
 }
 
 TEST_F(XdgWorkspaceTest, TheFileViewerOpensAsTheUsersFileManager) {
@@ -302,6 +339,7 @@ TEST_F(XdgWorkspaceTest, TheFileViewerOpensAsTheUsersFileManager) {
     std::optional<std::filesystem::path> fileManager = "/usr/share/applications/org.example.Files.desktop";
     XdgWorkspace withEntry(launcher, watching, launchEntry, {}, [&] { return fileManager; });
     withEntry.openApplication(viewer, {}, record);
+    scheduler.advance(AppStartWatch::settleTime);
     EXPECT_EQ(entries, std::vector<std::string>{"/usr/share/applications/org.example.Files.desktop"});
     EXPECT_TRUE(launcher.launches().empty());
 
@@ -329,6 +367,7 @@ TEST_F(XdgWorkspaceTest, RunsAnyOtherAppAsItsExecutable) {
     auto record = [&](Workspace::OpenedApplication result) { results.push_back(std::move(result)); };
     const auto app = Url::fileURL("/opt/notes/bin/notes");
     workspace.openApplication(app, {}, record);
+    scheduler.advance(AppStartWatch::settleTime);
     EXPECT_EQ(onlyLaunch().executable, "/opt/notes/bin/notes");
     EXPECT_TRUE(onlyLaunch().arguments.empty());
     EXPECT_EQ(onlyLaunch().errorOutput, ProcessLauncher::ErrorOutput::detached);

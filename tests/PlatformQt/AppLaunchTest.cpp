@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -170,5 +171,43 @@ TEST_F(AppLaunchTest, WithoutAServiceManagerTheAppStillRunsAndWhyIsLoggedOnce) {
         }
         EXPECT_EQ(lines, 1u);
         for (std::int32_t pid : started) EXPECT_EQ(::kill(pid, 0), 0) << "an app ended with its scope call";
+    }
+}
+
+// With someone to reap it, the app is a child of ours, still in a session of its own, and how it
+// ends is told: a start that fails is known.
+TEST_F(AppLaunchTest, AnAdoptedAppsEndIsTold) {
+    PosixProcessLauncher reaper;
+    GioAppLauncher launcher(log, {}, [&](std::int32_t pid, ProcessLauncher::TerminationHandler ended) {
+        reaper.adopt(pid, std::move(ended));
+    });
+    struct Case {
+        const char* name;
+        const char* script;
+        ProcessLauncher::Termination end;
+    };
+    const Case cases[] = {
+        {"fails", "#!/bin/sh\nexit 3\n", ProcessLauncher::Termination::exited(3)},
+        {"crashes", "#!/bin/sh\nkill -SEGV $$\n", ProcessLauncher::Termination::signaled(SIGSEGV)},
+        {"handing-off", "#!/bin/sh\nsleep 0.2\n", ProcessLauncher::Termination::exited(0)},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto program = folder.write(std::string(each.name) + ".sh", each.script);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        std::mutex mutex;
+        std::optional<ProcessLauncher::Termination> told;
+        const auto launched = launcher.launch(entry(each.name, program.string()).string(),
+                                              [&](std::int32_t, ProcessLauncher::Termination termination) {
+                                                  std::lock_guard lock(mutex);
+                                                  told = termination;
+                                              });
+        ASSERT_TRUE(std::holds_alternative<std::int32_t>(launched)) << std::get<std::string>(launched);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            std::lock_guard lock(mutex);
+            return told.has_value();
+        }, test::patienceMilliseconds)) << "the app's end was not told";
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(*told, each.end);
     }
 }
