@@ -25,12 +25,17 @@ void PanelController::dismiss(bool keepsLauncher) {
 }
 
 void PanelController::showAfterFailedRun() {
-    if (launcherKept_) return showKeptLauncher();
-    // The launcher still fading out after the run, or one the user opened since: as it is.
-    if (services_.panel.isVisible() && content_ == Content::launcher) return show(Content::launcher);
-    // The launcher the run left was closed since.
-    show(Content::launcher);
-    services_.model.restoreLeftByRun();
+    if (launcherKept_) {
+        showKeptLauncher();
+    } else {
+        // The launcher still fading out after the run, or one the user opened since, stays as it
+        // is; one closed since opens as the run left it.
+        const bool launcherOpen = services_.panel.isVisible() && content_ == Content::launcher;
+        show(Content::launcher);
+        if (!launcherOpen) services_.model.restoreLeftByRun();
+    }
+    // The field may have lost the focus to the history or to another app: keys typed now reach it.
+    services_.restoreSearchFocus();
 }
 
 void PanelController::showKeptLauncher() {
@@ -49,8 +54,6 @@ void PanelController::showKeptLauncher() {
     panel.allowsBackgroundDragging = true;
     services_.updateBackgroundDragging();
     panel.present();
-    // The field lost the focus while the history or another app had it.
-    services_.restoreSearchFocus();
 }
 
 void PanelController::dismissForPaste(std::function<void(bool)> completion) {

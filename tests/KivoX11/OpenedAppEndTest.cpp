@@ -2,7 +2,7 @@
 // desktop is named, as in an openbox or i3 session, so the real xdg-open runs each app in the
 // foreground and ends only when it ends. An app that opened and ends later with a failure is none
 // of the open's: the launcher stays hidden. One that fails at once is told, and the launcher
-// comes back.
+// comes back as it was left, taking keys at once.
 #include "tests/KivoX11/RealKivo.h"
 #include "tests/Support/PrivateSessionBus.h"
 #include "tests/Support/StandInDefaultApp.h"
@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
@@ -21,33 +22,82 @@ using kivo::testing::skipWelcome;
 
 class OpenedAppEnd : public kivo::testing::RealKivo {
 protected:
+    void SetUp() override {
+        RealKivo::SetUp();
+        if (HasFatalFailure()) return;
+        const auto busError = bus.start();
+        ASSERT_FALSE(busError) << *busError;
+        skipWelcome(home);
+        std::filesystem::create_directories(home / "Documents");
+        environment = isolatedEnvironment(home, bus.address());
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "BROWSER"})
+            environment.remove(QString::fromLatin1(name));
+    }
+    void TearDown() override {
+        if (kivo.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(kivo.processId()), SIGTERM);
+            EXPECT_TRUE(kivo.waitForFinished(patience));
+        }
+        RealKivo::TearDown();
+    }
+
+    void startKivo() {
+        kivo.setProcessEnvironment(environment);
+        kivo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        kivo.start(QStringLiteral(KIVO_COMMAND), {});
+        ASSERT_TRUE(kivo.waitForStarted(10'000));
+        const auto pid = static_cast<pid_t>(kivo.processId());
+        // Once it runs: a second start before then would be the Kivo that runs.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kivo::testing::readerOf(pid).has_value(); }, patience))
+            << "Kivo did not start";
+    }
+    // As a user runs it: the query typed into the launcher, then Return.
+    void run(const char* query) {
+        command(environment, {QStringLiteral("--show"), QStringLiteral("--query"), QString::fromUtf8(query)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the launcher did not open";
+        QTest::qWait(700);
+        tap(XKB_KEY_Return);
+    }
+    // The launcher is back with a query: the first Escape clears it and the panel stays, the
+    // second hides the panel.
+    void escapeClearsThenHides() {
+        ASSERT_TRUE(focusLauncher());
+        tap(XKB_KEY_Escape);
+        EXPECT_FALSE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, 500))
+            << "the first Escape hid the launcher: it had no query, or the panel was not the launcher";
+        tap(XKB_KEY_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience))
+            << "Escape did not hide the launcher";
+    }
+    // The height of the shown panel, 0 while none is shown.
+    int shownHeight() {
+        const xcb_window_t window = shownWindow();
+        if (!window) return 0;
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(other, xcb_get_geometry(other, window), nullptr);
+        const int height = geometry ? geometry->height : 0;
+        std::free(geometry);
+        return height;
+    }
+
+    const int patience = kivo::test::patienceMilliseconds;
+    kivo::testing::PrivateSessionBus bus;
     kivo::test::TempFolder home;
     const kivo::test::StandInDefaultApp standIn{home, home / "XDG_DATA_HOME", home / "XDG_CONFIG_HOME"};
+    QProcessEnvironment environment;
+    QProcess kivo;
 };
 
 } // namespace
 
 TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBringsTheLauncherBack) {
-    kivo::testing::PrivateSessionBus bus;
-    const auto busError = bus.start();
-    ASSERT_FALSE(busError) << *busError;
-    const int patience = kivo::test::patienceMilliseconds;
-
-    skipWelcome(home);
-    std::filesystem::create_directories(home / "Documents");
-    QProcessEnvironment environment = isolatedEnvironment(home, bus.address());
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                             "GNOME_DESKTOP_SESSION_ID", "BROWSER"})
-        environment.remove(QString::fromLatin1(name));
-    QProcess kivo;
-    kivo.setProcessEnvironment(environment);
-    kivo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kivo.start(QStringLiteral(KIVO_COMMAND), {});
-    ASSERT_TRUE(kivo.waitForStarted(10'000));
-    const auto pid = static_cast<pid_t>(kivo.processId());
-    // Once it runs: a second start before then would be the Kivo that runs.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kivo::testing::readerOf(pid).has_value(); }, patience))
-        << "Kivo did not start";
+    // An app of the user's whose program fails as it starts.
+    const auto failingRan = home / "failing-app.ran";
+    const auto failing = home.write("failing-app.sh", "#!/bin/sh\ntouch '" + failingRan.string() + "'\nexit 1\n");
+    std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+    home.write("XDG_DATA_HOME/applications/kivo-failing-stub.desktop",
+               "[Desktop Entry]\nType=Application\nName=Kivo Failing Stub\nExec=" + failing.string() + "\n");
+    startKivo();
 
     struct Row {
         const char* name;
@@ -68,22 +118,14 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         standIn.makeDefault(row.type, row.seconds);
-        // Opened as a user opens it: the query typed into the launcher, then Return.
-        command(environment, {QStringLiteral("--show"), QStringLiteral("--query"), QString::fromUtf8(row.query)});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the launcher did not open";
-        QTest::qWait(700);
-        tap(XKB_KEY_Return);
+        run(row.query);
         ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasRun(); }, patience)) << "nothing opened";
         EXPECT_EQ(standIn.givenItem(), row.item);
 
         if (row.told) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
                 << "the launcher did not come back to say it failed";
-            // Cleared, then hidden.
-            focusLauncher();
-            tap(XKB_KEY_Escape);
-            tap(XKB_KEY_Escape);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience));
+            escapeClearsThenHides();
             continue;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience))
@@ -96,6 +138,51 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
             QTest::qWait(50);
         }
     }
-    ::kill(pid, SIGTERM);
-    EXPECT_TRUE(kivo.waitForFinished(patience));
+
+    SCOPED_TRACE("an app that fails as it starts");
+    run("Kivo Failing Stub");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
+        << "the launcher did not come back to say the app failed";
+    escapeClearsThenHides();
+}
+
+// The user moved on before the failure came: the clipboard history that opened since gives way to
+// the launcher as the run left it, and a launcher opened again since keeps what was typed there.
+TEST_F(OpenedAppEnd, AFailureAfterTheUserMovedOnLeavesThemALauncherWithTheirQuery) {
+    startKivo();
+    // The history's first opening loads its view; later ones are quick.
+    command(environment, {QStringLiteral("--clipboard")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the history did not open";
+    tap(XKB_KEY_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience));
+
+    enum class Meanwhile { historyOpened, launcherOpenedAndTyped };
+    for (const Meanwhile meanwhile : {Meanwhile::historyOpened, Meanwhile::launcherOpenedAndTyped}) {
+        SCOPED_TRACE(meanwhile == Meanwhile::historyOpened ? "the history opened" : "the launcher opened and typed");
+        // A browser that fails once the user has moved on, well within the time an app has to fail.
+        standIn.makeDefault("x-scheme-handler/https", 1, true);
+        run("!g weather");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasRun(); }, patience)) << "nothing opened";
+        if (meanwhile == Meanwhile::historyOpened) {
+            command(environment, {QStringLiteral("--clipboard")});
+        } else {
+            command(environment, {QStringLiteral("--show")});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience));
+            for (const std::uint32_t key : {XKB_KEY_v, XKB_KEY_o, XKB_KEY_l}) tap(key);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience));
+        QTest::qWait(300);
+        const int before = shownHeight();
+        standIn.openGate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasEnded(); }, patience));
+        if (meanwhile == Meanwhile::historyOpened) {
+            // The history gives way to the shorter launcher.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownHeight() != 0 && shownHeight() < before; }, patience))
+                << "the history stayed; it was " << before << " high";
+        }
+        // The failure's line takes the footer's place in a launcher, which keeps its height.
+        QTest::qWait(1000);
+        escapeClearsThenHides();
+    }
 }

@@ -51,7 +51,8 @@ inline std::optional<pid_t> readerOf(pid_t app) {
 
 class RealKivo : public X11Session {
 protected:
-    // The app's shown window (class "kivo"), topmost first; none while it shows none.
+    // The app's shown window (class "kivo") that takes keys, topmost first; none while it shows
+    // none. A panel fading out is still mapped, but it takes no input and counts as gone.
     xcb_window_t shownWindow() {
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
         if (!tree) return XCB_WINDOW_NONE;
@@ -60,7 +61,8 @@ protected:
         for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && !found; --i) {
             xcb_get_window_attributes_reply_t* attributes =
                 xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                                  (attributes->all_event_masks & XCB_EVENT_MASK_KEY_PRESS);
             std::free(attributes);
             if (!viewable) continue;
             xcb_get_property_reply_t* property = xcb_get_property_reply(

@@ -1120,9 +1120,7 @@ TEST_F(AppDelegateFilesTest, AFailureAfterTheUserMovedOnKeepsWhatTheyHave) {
             EXPECT_EQ(ids(model->results().rows()), ids(rows));
             EXPECT_EQ(model->results().selection(), index);
         }
-        if (meanwhile == Meanwhile::historyShown || meanwhile == Meanwhile::historyShownAndClosed) {
-            EXPECT_GE(focusRequests.count(), 1) << "the search field did not get the keys back from the history";
-        }
+        EXPECT_GE(focusRequests.count(), 1) << "the search field was not given the keys";
 
         // Escape clears the query, then hides the launcher.
         LauncherActions& actions = delegate->models()->viewState().actions();
