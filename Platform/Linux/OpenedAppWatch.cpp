@@ -8,10 +8,26 @@ namespace kivo {
 
 namespace {
 
-// What xdg-open runs where a desktop is named: each hands the item on and answers by its exit.
-constexpr std::array<std::string_view, 11> desktopOpeners = {
+// What xdg-open runs that answers by its exit: the desktops' openers where a desktop is named, and
+// its own helpers, which are given a file to tell its type (xdg-mime) or to find a viewer for it
+// (run-mailcap, mimeopen) and may take long on a busy machine.
+constexpr std::array<std::string_view, 14> openersAndHelpers = {
     "gio", "gvfs-open", "gnome-open", "mate-open", "exo-open", "kde-open", "kde-open5",
-    "kfmclient", "dde-open", "enlightenment_open", "gdbus"};
+    "kfmclient", "dde-open", "enlightenment_open", "gdbus", "xdg-mime", "run-mailcap", "mimeopen"};
+
+// Scripts run through their interpreter go by the script's name.
+constexpr std::array<std::string_view, 5> interpreters = {"sh", "dash", "bash", "perl", "python3"};
+
+bool answersByItsExit(const std::vector<std::string>& command) {
+    const auto named = [](const std::string& argument) {
+        const std::string program = std::filesystem::path(argument).filename().string();
+        return std::find(openersAndHelpers.begin(), openersAndHelpers.end(), program) != openersAndHelpers.end();
+    };
+    if (named(command.front())) return true;
+    const std::string program = std::filesystem::path(command.front()).filename().string();
+    const bool interpreted = std::find(interpreters.begin(), interpreters.end(), program) != interpreters.end();
+    return interpreted && command.size() > 1 && named(command[1]);
+}
 
 std::string describe(const ProcessLauncher::Termination& termination) {
     if (termination.reason == ProcessLauncher::Termination::Reason::signaled)
@@ -33,8 +49,7 @@ bool OpenedAppWatch::runsApp(const ChildProcess& child, const std::vector<std::s
     const std::vector<std::string>& command = child.commandLine;
     // Ended, or one of xdg-open's own subshells, which carries the item in xdg-open's arguments.
     if (item.empty() || command.empty() || command == opener) return false;
-    const std::string program = std::filesystem::path(command.front()).filename().string();
-    if (std::find(desktopOpeners.begin(), desktopOpeners.end(), program) != desktopOpeners.end()) return false;
+    if (answersByItsExit(command)) return false;
     // Within an argument too: a browser named with "%s" in $BROWSER may get "--url=<item>".
     return std::any_of(command.begin() + 1, command.end(),
                        [item](const std::string& argument) { return argument.find(item) != std::string::npos; });

@@ -4,8 +4,9 @@
 // ends only when that app ends; its status then tells of the app's later fate, not of the open.
 // So the outcome is xdg-open's end while it is still deciding, and success once the app it
 // started has run for settleTime. While xdg-open decides, its children are its own subshells,
-// which carry xdg-open's command line, and tools such as xdg-mime, sed and grep, which do not
-// carry the item: however slowly a busy machine runs them, none is taken for the app.
+// which carry xdg-open's command line, tools such as sed and grep, which do not carry the item,
+// and its helpers that are given a file (xdg-mime, run-mailcap), which are known by name: however
+// slowly a busy machine runs them, none is taken for the app.
 #include "Platform/Clock.h"
 #include "Platform/Linux/AppStartWatch.h"
 #include "Platform/Linux/ChildProcess.h"

@@ -64,6 +64,8 @@ TEST(OpenedAppWatch, TakesOnlyAProgramXdgOpenRunsWithTheItemForTheApp) {
          {"/bin/sh", "/usr/bin/xdg-mime", "query", "default", "x-scheme-handler/https"},
          false},
         {"a desktop's opener, which answers by its exit", {"gio", "open", item}, false},
+        {"its helper telling a file's type", {"/bin/sh", "/usr/bin/xdg-mime", "query", "filetype", item}, false},
+        {"its helper finding a viewer", {"/usr/bin/perl", "/usr/bin/run-mailcap", "--action=view", item}, false},
         {"another desktop's opener", {"/usr/bin/kde-open5", item}, false},
         {"a child that has ended", {}, false},
         {"the item only as the program", {item}, false},
