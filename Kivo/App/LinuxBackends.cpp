@@ -182,7 +182,7 @@ LinuxBackends::LinuxBackends(Options options)
               posixLauncher_.adopt(pid, std::move(ended));
           }),
       workspace_(
-          launcher_, OpenedAppWatch::Services{.scheduler = openedApps_, .log = Log(logSink).run},
+          launcher_, OpenedAppWatch::Services{.scheduler = openedApps_, .clock = clock, .log = Log(logSink).run},
           [this](const std::string& entry, ProcessLauncher::TerminationHandler ended) {
               return appLauncher_.launch(entry, std::move(ended));
           },

@@ -5,24 +5,39 @@
 
 namespace kivo {
 
-std::shared_ptr<AppStartWatch> AppStartWatch::make(Scheduler& scheduler, Outcome outcome) {
-    return std::shared_ptr<AppStartWatch>(new AppStartWatch(scheduler, std::move(outcome)));
+bool StartSettling::looked(Clock::TimePoint now, bool working) {
+    if (!working) atRest_ += now - last_;
+    last_ = now;
+    return atRest_ >= Clock::duration(settleTime) || now - start_ >= Clock::duration(longestStart);
 }
 
-void AppStartWatch::started() {
+std::shared_ptr<AppStartWatch> AppStartWatch::make(Services services, Outcome outcome) {
+    return std::shared_ptr<AppStartWatch>(new AppStartWatch(std::move(services), std::move(outcome)));
+}
+
+void AppStartWatch::started(std::int32_t pid) {
     std::lock_guard lock(mutex_);
     if (told_) return;
-    settle_ = scheduler_.schedule(settleTime, [self = shared_from_this()] {
+    pid_ = pid;
+    settling_.emplace(services_.clock.now());
+    lookLater();
+}
+
+void AppStartWatch::lookLater() {
+    next_ = services_.scheduler.schedule(StartSettling::look, [self = shared_from_this()] {
         std::unique_lock lock(self->mutex_);
-        self->settle_ = {};
-        self->tell(lock, std::nullopt);
+        self->next_ = {};
+        if (self->told_) return;
+        const bool working = self->services_.working && self->services_.working(self->pid_);
+        if (self->settling_->looked(self->services_.clock.now(), working)) return self->tell(lock, std::nullopt);
+        self->lookLater();
     });
 }
 
 void AppStartWatch::ended(const Termination& termination) {
     std::unique_lock lock(mutex_);
     if (told_) return;
-    if (settle_) scheduler_.cancel(std::exchange(settle_, {}));
+    if (next_) services_.scheduler.cancel(std::exchange(next_, {}));
     tell(lock, failure(termination));
 }
 

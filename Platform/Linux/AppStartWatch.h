@@ -1,12 +1,12 @@
 #pragma once
 // Tells whether an app started for the user got going. One that ends with a failure status or a
-// signal within settleTime failed as it started; one still running by then, or one that ended
-// with status 0 (it handed the work to a copy already running), opened. How it ends later is
-// its own business.
+// signal before it has settled failed as it started; one that settles, or ends with status 0 (it
+// handed the work to a copy already running), opened. How it ends later is its own business.
 #include "Platform/Clock.h"
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Scheduler.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,21 +15,48 @@
 
 namespace kivo {
 
+// How long a started app has had its chance to fail. Time counts only while neither the app nor
+// what it started is running or waiting for a processor or the disk: on a busy machine an app that
+// cannot start may take seconds to get as far as failing, and that wait is no sign it started.
+class StartSettling {
+public:
+    // How long a started app must keep running, at rest, to count as opened: an app that cannot
+    // start fails well within it.
+    static constexpr Seconds settleTime{2.0};
+    // Past this an app still running counts as opened however busy it or the machine has been.
+    static constexpr Seconds longestStart{15.0};
+    // How often the app is looked at meanwhile.
+    static constexpr Seconds look{0.25};
+
+    explicit StartSettling(Clock::TimePoint start) : start_(start), last_(start) {}
+
+    // The app, looked at `now`, is `working`; true once it has settled.
+    bool looked(Clock::TimePoint now, bool working);
+
+private:
+    Clock::TimePoint start_;
+    Clock::TimePoint last_;
+    Clock::Duration atRest_{};
+};
+
 class AppStartWatch final : public std::enable_shared_from_this<AppStartWatch> {
 public:
     using Termination = ProcessLauncher::Termination;
     // Called once: none when the app opened, else why not, in words that follow "did not open: ".
     using Outcome = std::function<void(std::optional<std::string> failure)>;
 
-    // How long a started app must keep running to count as opened: an app that cannot start
-    // fails well within it, even on a busy machine.
-    static constexpr Seconds settleTime{2.0};
+    struct Services {
+        // Any thread schedules on it; it must outlive the watch's pending look.
+        Scheduler& scheduler;
+        Clock& clock;
+        // Whether a process or one it started is running or waiting for a processor or the disk.
+        std::function<bool(std::int32_t pid)> working;
+    };
 
-    // `scheduler` must outlive the watch's pending wait; any thread may use it.
-    static std::shared_ptr<AppStartWatch> make(Scheduler& scheduler, Outcome outcome);
+    static std::shared_ptr<AppStartWatch> make(Services services, Outcome outcome);
 
-    // The app runs from now on; called once.
-    void started();
+    // The app runs as `pid` from now on; called once.
+    void started(std::int32_t pid);
     // The app ended; on any thread, maybe before started().
     void ended(const Termination& termination);
 
@@ -37,15 +64,18 @@ public:
     static std::optional<std::string> failure(const Termination& termination);
 
 private:
-    AppStartWatch(Scheduler& scheduler, Outcome outcome) : scheduler_(scheduler), outcome_(std::move(outcome)) {}
+    AppStartWatch(Services services, Outcome outcome) : services_(std::move(services)), outcome_(std::move(outcome)) {}
+    void lookLater();
     // Calls the outcome unless it was told; with the lock held, which it releases.
     void tell(std::unique_lock<std::mutex>& lock, std::optional<std::string> failure);
 
-    Scheduler& scheduler_;
+    Services services_;
     Outcome outcome_;
     std::mutex mutex_;
     bool told_ = false;
-    Scheduler::Token settle_;
+    std::int32_t pid_ = 0;
+    std::optional<StartSettling> settling_;
+    Scheduler::Token next_;
 };
 
 } // namespace kivo

@@ -81,17 +81,23 @@ void OpenedAppWatch::look() {
     if (app_) {
         const auto same = std::find_if(children.begin(), children.end(),
                                        [this](const ChildProcess& child) { return child.pid == app_->pid; });
-        // Still running a program of its own: the app has outlived a start that fails.
+        // Still running a program of its own: it may have outlived a start that fails.
         if (same != children.end() && !same->commandLine.empty() && same->commandLine != opener) {
-            told_ = true;
+            if (settling_->looked(services_.clock.now(), services_.working && services_.working(app_->pid))) {
+                told_ = true;
+                return;
+            }
+            lookAfter(StartSettling::look);
             return;
         }
         app_.reset();
+        settling_.reset();
     }
     for (const ChildProcess& child : children) {
         if (runsApp(child, opener, item_)) {
             app_ = child;
-            lookAfter(settleTime);
+            settling_.emplace(services_.clock.now());
+            lookAfter(StartSettling::look);
             return;
         }
     }

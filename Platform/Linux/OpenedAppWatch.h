@@ -3,13 +3,14 @@
 // it chose in the foreground, as a child of its own with the item among the app's arguments, and
 // ends only when that app ends; its status then tells of the app's later fate, not of the open.
 // So the outcome is xdg-open's end while it is still deciding, and success once the app it
-// started has run for settleTime. While xdg-open decides, its children are its own subshells,
+// started has settled (StartSettling). While xdg-open decides, its children are its own subshells,
 // which carry xdg-open's command line, tools such as sed and grep, which do not carry the item,
 // and its helpers that are given a file (xdg-mime, run-mailcap), which are known by name: however
 // slowly a busy machine runs them, none is taken for the app.
 #include "Platform/Clock.h"
 #include "Platform/Linux/AppStartWatch.h"
 #include "Platform/Linux/ChildProcess.h"
+#include "Platform/Linux/ProcessActivity.h"
 #include "Platform/Logger.h"
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Scheduler.h"
@@ -33,14 +34,17 @@ public:
     struct Services {
         // Any thread schedules on it; it must outlive the process launcher's children.
         Scheduler& scheduler;
+        Clock& clock;
         std::function<std::vector<ChildProcess>(std::int32_t parent)> children = &ChildProcess::of;
         std::function<std::vector<std::string>(std::int32_t pid)> commandLine = &ChildProcess::commandLineOf;
+        // Whether a process or one it started is running or waiting for a processor or the disk.
+        std::function<bool(std::int32_t pid)> working = &ProcessActivity::treeWorking;
         // Where the end of an app that opened an item is told.
         Logger log = {};
     };
 
-    // An app that cannot start fails within it, and xdg-open tells that failure.
-    static constexpr Seconds settleTime = AppStartWatch::settleTime;
+    // An app that cannot start fails before it has settled, and xdg-open tells that failure.
+    static constexpr Seconds settleTime = StartSettling::settleTime;
     // The first look at xdg-open's children, and the longest wait between two looks for as long as
     // xdg-open takes to decide, even on a busy machine. Looks come ever more rarely after that: an
     // xdg-open that runs something no look recognises costs next to nothing while Kivo rests.
@@ -74,8 +78,9 @@ private:
     std::int32_t opener_ = 0;
     bool ended_ = false;
     bool told_ = false;
-    // A child that runs an app, until it is told or has gone.
+    // A child that runs an app, until it is told or has gone, and how far it has settled.
     std::optional<ChildProcess> app_;
+    std::optional<StartSettling> settling_;
     Seconds wait_ = firstLook;
     // How long looks have found no app.
     Seconds watched_{0};

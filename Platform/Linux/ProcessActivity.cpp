@@ -1,9 +1,11 @@
 #include "Platform/Linux/ProcessActivity.h"
 
+#include "Platform/Linux/ChildProcess.h"
 #include "Platform/RegularFile.h"
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace kivo {
 
@@ -16,6 +18,21 @@ std::optional<ProcessActivity> ProcessActivity::of(pid_t pid) {
     const std::optional<Bytes> text = readRegularFile("/proc/" + number + "/task/" + number + "/stat", 4096);
     if (!text) return std::nullopt;
     return parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+}
+
+bool ProcessActivity::treeWorking(std::int32_t pid) {
+    constexpr int generations = 4;
+    std::vector<std::int32_t> level{pid};
+    for (int generation = 0; generation < generations && !level.empty(); ++generation) {
+        std::vector<std::int32_t> next;
+        for (const std::int32_t each : level) {
+            const std::optional<ProcessActivity> activity = of(each);
+            if (activity && activity->working()) return true;
+            for (const ChildProcess& child : ChildProcess::of(each)) next.push_back(child.pid);
+        }
+        level = std::move(next);
+    }
+    return false;
 }
 
 std::optional<ProcessActivity> ProcessActivity::parse(std::string_view stat) {

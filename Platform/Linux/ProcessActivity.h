@@ -23,6 +23,9 @@ struct ProcessActivity {
     bool stopped() const { return state == 'T' || state == 't'; }
     // Running, waiting for a processor, or for the disk: it goes on by itself.
     bool working() const { return state == 'R' || state == 'D'; }
+
+    // Whether `pid`, or a process it started (a few generations down), is working.
+    static bool treeWorking(std::int32_t pid);
 };
 
 } // namespace kivo

@@ -106,7 +106,7 @@ void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, 
     // Its process id is known once it has started, which may be after its end was told.
     auto pid = std::make_shared<std::atomic<std::int32_t>>(0);
     const std::string name = std::filesystem::path(path).filename().string();
-    auto watch = AppStartWatch::make(watching_.scheduler, [report, pid, name, bundle](std::optional<std::string> failure) {
+    auto watch = AppStartWatch::make(startWatching(), [report, pid, name, bundle](std::optional<std::string> failure) {
         if (failure) report({std::nullopt, std::move(failure)});
         else report({RunningApplication{name, name, pid->load(), bundle, false}, std::nullopt});
     });
@@ -120,21 +120,26 @@ void XdgWorkspace::openApplication(const Url& bundle, const OpenConfiguration&, 
         return;
     }
     pid->store(*result.pid());
-    watch->started();
+    watch->started(*result.pid());
 }
 
 void XdgWorkspace::launchEntry(const std::string& entry, const OpenApplicationCompletion& report) {
-    auto watch = AppStartWatch::make(watching_.scheduler, [report](std::optional<std::string> failure) {
+    auto watch = AppStartWatch::make(startWatching(), [report](std::optional<std::string> failure) {
         report({std::nullopt, std::move(failure)});
     });
     // The launcher logs why an entry did not launch; the user hears that it did not.
-    if (!launchEntry_ ||
-        std::holds_alternative<std::string>(launchEntry_(
-            entry, [watch](std::int32_t, const Termination& termination) { watch->ended(termination); }))) {
-        report({std::nullopt, std::string("The application could not be launched.")});
+    const auto launched =
+        launchEntry_ ? launchEntry_(entry, [watch](std::int32_t, const Termination& termination) { watch->ended(termination); })
+                     : std::variant<std::int32_t, std::string>(std::string());
+    if (const auto* pid = std::get_if<std::int32_t>(&launched)) {
+        watch->started(*pid);
         return;
     }
-    watch->started();
+    report({std::nullopt, std::string("The application could not be launched.")});
+}
+
+AppStartWatch::Services XdgWorkspace::startWatching() const {
+    return {watching_.scheduler, watching_.clock, watching_.working};
 }
 
 std::optional<std::string> XdgWorkspace::openFailure(const Url& url, const Termination& termination) {

@@ -71,6 +71,7 @@ private:
     std::optional<RunningApplication> application(std::int32_t pid, std::optional<std::int32_t> activePid) const;
 
     void launchEntry(const std::string& entry, const OpenApplicationCompletion& report);
+    AppStartWatch::Services startWatching() const;
 
     ProcessLauncher& launcher_;
     OpenedAppWatch::Services watching_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +31,11 @@ protected:
     std::shared_ptr<OpenedAppWatch> watch() {
         auto made = OpenedAppWatch::make(
             {.scheduler = scheduler,
+             .clock = clock,
              .children =
                  [this](std::int32_t parent) { return parent == xdgOpen ? children : std::vector<ChildProcess>(); },
              .commandLine = [](std::int32_t pid) { return pid == xdgOpen ? opener : std::vector<std::string>(); },
+             .working = [this](std::int32_t pid) { return busy.contains(pid); },
              .log = Logger(sink, "dev.mervato.kivo", "run")},
             item, [this](std::optional<Termination> ended) { outcomes.push_back(std::move(ended)); });
         made->started(xdgOpen);
@@ -43,6 +46,8 @@ protected:
     ManualScheduler scheduler{clock};
     std::shared_ptr<MemoryLogSink> sink = std::make_shared<MemoryLogSink>();
     std::vector<ChildProcess> children;
+    // The processes a busy machine keeps running or waiting for a processor.
+    std::set<std::int32_t> busy;
     std::vector<std::optional<Termination>> outcomes;
 };
 
@@ -148,6 +153,7 @@ TEST_F(OpenedAppWatchTest, LooksThinOutOnceXdgOpenHasDecidedLongerThanItEverTake
     int looks = 0;
     auto watching = OpenedAppWatch::make(
         {.scheduler = scheduler,
+         .clock = clock,
          .children =
              [&looks](std::int32_t) {
                  ++looks;
@@ -165,7 +171,7 @@ TEST_F(OpenedAppWatchTest, LooksThinOutOnceXdgOpenHasDecidedLongerThanItEverTake
 }
 
 TEST_F(OpenedAppWatchTest, AnEndBeforeTheWatchBeganIsToldOnce) {
-    auto watching = OpenedAppWatch::make({.scheduler = scheduler}, item, [this](std::optional<Termination> ended) {
+    auto watching = OpenedAppWatch::make({.scheduler = scheduler, .clock = clock}, item, [this](std::optional<Termination> ended) {
         outcomes.push_back(std::move(ended));
     });
     watching->ended(Termination::exited(2));
@@ -174,4 +180,34 @@ TEST_F(OpenedAppWatchTest, AnEndBeforeTheWatchBeganIsToldOnce) {
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0], std::optional<Termination>(Termination::exited(2)));
+}
+
+// A busy machine keeps a browser that cannot start running or waiting for a processor for
+// seconds before it gets as far as failing: that time is no sign it started, and its failure is
+// told. One still busy long after any start counts as opened.
+TEST_F(OpenedAppWatchTest, TimeAnAppSpendsWaitingForTheMachineIsNoSignItStarted) {
+    {
+        auto watching = watch();
+        children = {child(103, {"/bin/sh", "/home/me/bin/browser.sh", item})};
+        busy = {103};
+        scheduler.advance(Seconds(6));
+        EXPECT_TRUE(outcomes.empty()) << "a start the machine held back was taken for opened";
+        busy.clear();
+        scheduler.advance(Seconds(1));
+        children.clear();
+        watching->ended(Termination::exited(4));
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0], Termination::exited(4));
+    }
+    outcomes.clear();
+    {
+        auto watching = watch();
+        children = {child(104, {"/usr/bin/firefox", item})};
+        busy = {104};
+        scheduler.advance(StartSettling::longestStart + Seconds(1));
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0], std::nullopt);
+        watching->ended(Termination::exited(4));
+        EXPECT_EQ(outcomes.size(), 1u);
+    }
 }

@@ -54,3 +54,39 @@ TEST(ProcessActivity, TellsARunningProcessFromAStoppedOneAndAGoneOne) {
     ::waitpid(child, &status, 0);
     EXPECT_FALSE(ProcessActivity::of(child)) << "reaped";
 }
+
+// A program at rest is not working; one spinning is, and so is one whose child spins.
+TEST(ProcessActivity, TellsWhetherAProcessOrOneItStartedIsWorking) {
+    struct Case {
+        const char* name;
+        const char* script;
+        bool working;
+    };
+    const Case cases[] = {
+        {"asleep", "exec sleep 30", false},
+        {"spinning", "while :; do :; done", true},
+        {"waiting for a child that spins", "sh -c 'while :; do :; done'; :", true},
+        {"waiting for a child asleep", "sleep 30; :", false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // A group of its own, which the end of the case stops whole.
+            ::setpgid(0, 0);
+            ::execl("/bin/sh", "sh", "-c", each.script, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Looked at over a while: a spinning process may be caught between two slices, and
+        // the shell needs a moment to start its child.
+        bool seenWorking = false;
+        for (int look = 0; look < 50 && !seenWorking; ++look) {
+            ::usleep(20'000);
+            seenWorking = ProcessActivity::treeWorking(pid);
+        }
+        EXPECT_EQ(seenWorking, each.working);
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}

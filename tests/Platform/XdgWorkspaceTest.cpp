@@ -1,4 +1,5 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
+#include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/ThreadScheduler.h"
 #include "Platform/Linux/XdgWorkspace.h"
 #include "Platform/Memory/ManualClock.h"
@@ -44,7 +45,10 @@ protected:
     // No look at what xdg-open runs comes due: its recorded end is its answer.
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    OpenedAppWatch::Services watching{.scheduler = scheduler};
+    // The apps started rest at once, unless a test keeps them busy.
+    bool busy = false;
+    OpenedAppWatch::Services watching{
+        .scheduler = scheduler, .clock = clock, .working = [this](std::int32_t) { return busy; }};
     RecordingProcessLauncher launcher;
     std::optional<std::int32_t> activePid;
     // The desktop entries launched, what their launch answers, and how each app's end is told.
@@ -260,10 +264,11 @@ protected:
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     // Outlives the launcher, whose reaper thread cancels looks on it.
     ThreadScheduler looks;
+    SystemClock clock;
     PosixProcessLauncher launcher{Logger(log, "dev.mervato.kivo", "run")};
     std::optional<ProcessLauncher::Result> bus;
-    XdgWorkspace workspace{launcher, {.scheduler = looks, .log = Logger(log, "dev.mervato.kivo", "run")}, nullptr,
-                           nullptr};
+    XdgWorkspace workspace{
+        launcher, {.scheduler = looks, .clock = clock, .log = Logger(log, "dev.mervato.kivo", "run")}, nullptr, nullptr};
 };
 
 TEST_F(XdgWorkspaceWithoutAFileManager, RevealSaysNoFileManagerWasFound) {
@@ -302,6 +307,7 @@ TEST_F(XdgWorkspaceTest, AnAppThatFailsAsItStartsDidNotOpen) {
         Seconds after;
         std::optional<Termination> end;
         std::optional<std::string> told;
+        bool busyStart = false;
     };
     const Case cases[] = {
         {"fails at once", Seconds(0.1), Termination::exited(1), "it quit with status 1 as it started"},
@@ -309,6 +315,8 @@ TEST_F(XdgWorkspaceTest, AnAppThatFailsAsItStartsDidNotOpen) {
         {"hands off to its running copy", Seconds(0.1), Termination::exited(0), std::nullopt},
         {"fails after six seconds", Seconds(6), Termination::exited(1), std::nullopt},
         {"keeps running", Seconds(6), std::nullopt, std::nullopt},
+        {"fails after a start a busy machine held back", Seconds(6), Termination::exited(1),
+         "it quit with status 1 as it started", true},
     };
     const auto entry = Url::fileURL("/usr/share/applications/org.example.Notes.desktop");
     for (const Case& each : cases) {
@@ -319,7 +327,9 @@ TEST_F(XdgWorkspaceTest, AnAppThatFailsAsItStartsDidNotOpen) {
             workspace.openApplication(asEntry ? entry : Url::fileURL("/opt/notes/bin/notes"), {},
                                       [&](Workspace::OpenedApplication result) { results.push_back(std::move(result)); });
             EXPECT_TRUE(results.empty()) << "told before the app had a chance to fail";
+            busy = each.busyStart;
             scheduler.advance(each.after);
+            busy = false;
             if (each.end) {
                 if (asEntry) entryEnds.back()(4242, *each.end);
                 else launcher.finish(lastPid(), *each.end);
@@ -339,7 +349,7 @@ TEST_F(XdgWorkspaceTest, TheFileViewerOpensAsTheUsersFileManager) {
     std::optional<std::filesystem::path> fileManager = "/usr/share/applications/org.example.Files.desktop";
     XdgWorkspace withEntry(launcher, watching, launchEntry, {}, [&] { return fileManager; });
     withEntry.openApplication(viewer, {}, record);
-    scheduler.advance(AppStartWatch::settleTime);
+    scheduler.advance(StartSettling::settleTime);
     EXPECT_EQ(entries, std::vector<std::string>{"/usr/share/applications/org.example.Files.desktop"});
     EXPECT_TRUE(launcher.launches().empty());
 
@@ -367,7 +377,7 @@ TEST_F(XdgWorkspaceTest, RunsAnyOtherAppAsItsExecutable) {
     auto record = [&](Workspace::OpenedApplication result) { results.push_back(std::move(result)); };
     const auto app = Url::fileURL("/opt/notes/bin/notes");
     workspace.openApplication(app, {}, record);
-    scheduler.advance(AppStartWatch::settleTime);
+    scheduler.advance(StartSettling::settleTime);
     EXPECT_EQ(onlyLaunch().executable, "/opt/notes/bin/notes");
     EXPECT_TRUE(onlyLaunch().arguments.empty());
     EXPECT_EQ(onlyLaunch().errorOutput, ProcessLauncher::ErrorOutput::detached);
