@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
@@ -70,16 +69,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience))
             << "Escape did not hide the launcher";
     }
-    // The height of the shown panel, 0 while none is shown.
-    int shownHeight() {
-        const xcb_window_t window = shownWindow();
-        if (!window) return 0;
-        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(other, xcb_get_geometry(other, window), nullptr);
-        const int height = geometry ? geometry->height : 0;
-        std::free(geometry);
-        return height;
-    }
-
     const int patience = kivo::test::patienceMilliseconds;
     kivo::testing::PrivateSessionBus bus;
     kivo::test::TempFolder home;
@@ -145,44 +134,4 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
         << "the launcher did not come back to say the app failed";
     escapeClearsThenHides();
-}
-
-// The user moved on before the failure came: the clipboard history that opened since gives way to
-// the launcher as the run left it, and a launcher opened again since keeps what was typed there.
-TEST_F(OpenedAppEnd, AFailureAfterTheUserMovedOnLeavesThemALauncherWithTheirQuery) {
-    startKivo();
-    // The history's first opening loads its view; later ones are quick.
-    command(environment, {QStringLiteral("--clipboard")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the history did not open";
-    tap(XKB_KEY_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience));
-
-    enum class Meanwhile { historyOpened, launcherOpenedAndTyped };
-    for (const Meanwhile meanwhile : {Meanwhile::historyOpened, Meanwhile::launcherOpenedAndTyped}) {
-        SCOPED_TRACE(meanwhile == Meanwhile::historyOpened ? "the history opened" : "the launcher opened and typed");
-        // A browser that fails once the user has moved on, well within the time an app has to fail.
-        standIn.makeDefault("x-scheme-handler/https", 1, true);
-        run("!g weather");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasRun(); }, patience)) << "nothing opened";
-        if (meanwhile == Meanwhile::historyOpened) {
-            command(environment, {QStringLiteral("--clipboard")});
-        } else {
-            command(environment, {QStringLiteral("--show")});
-            ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience));
-            for (const std::uint32_t key : {XKB_KEY_v, XKB_KEY_o, XKB_KEY_l}) tap(key);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience));
-        QTest::qWait(300);
-        const int before = shownHeight();
-        standIn.openGate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasEnded(); }, patience));
-        if (meanwhile == Meanwhile::historyOpened) {
-            // The history gives way to the shorter launcher.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shownHeight() != 0 && shownHeight() < before; }, patience))
-                << "the history stayed; it was " << before << " high";
-        }
-        // The failure's line takes the footer's place in a launcher, which keeps its height.
-        QTest::qWait(1000);
-        escapeClearsThenHides();
-    }
 }

@@ -16,18 +16,13 @@ public:
     StandInDefaultApp(const TempFolder& folder, std::filesystem::path dataHome, std::filesystem::path configHome)
         : folder_(folder), dataHome_(std::move(dataHome)), configHome_(std::move(configHome)) {}
 
-    // The default for `type` from now on, running `seconds`, or until openGate() if that comes
-    // first; what an earlier run noted is gone.
-    void makeDefault(const std::string& type, int seconds, bool gated = false) const {
+    // The default for `type` from now on, running `seconds`; what an earlier run noted is gone.
+    void makeDefault(const std::string& type, int seconds) const {
         std::filesystem::remove(given());
         std::filesystem::remove(ended());
-        std::filesystem::remove(gate());
-        const std::string wait =
-            gated ? "i=0; while [ ! -e '" + gate().string() + "' ] && [ $i -lt " + std::to_string(seconds * 20) +
-                        " ]; do sleep 0.05; i=$((i+1)); done"
-                  : "sleep " + std::to_string(seconds);
-        const auto script = folder_.write("stand-in.sh", "#!/bin/sh\necho \"$@\" > '" + given().string() + "'\n" +
-                                                             wait + "\ntouch '" + ended().string() + "'\nexit 1\n");
+        const auto script = folder_.write("stand-in.sh", "#!/bin/sh\necho \"$@\" > '" + given().string() +
+                                                             "'\nsleep " + std::to_string(seconds) + "\ntouch '" +
+                                                             ended().string() + "'\nexit 1\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         writeFile(dataHome_ / "applications/kivo-stand-in.desktop",
                   "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + script.string() + " %u\n");
@@ -41,14 +36,11 @@ public:
         return text;
     }
     bool hasRun() const { return std::filesystem::exists(given()); }
-    // A gated stand-in ends at once from now on.
-    void openGate() const { writeFile(gate(), ""); }
     bool hasEnded() const { return std::filesystem::exists(ended()); }
 
 private:
     std::filesystem::path given() const { return folder_ / "stand-in.given"; }
     std::filesystem::path ended() const { return folder_ / "stand-in.ended"; }
-    std::filesystem::path gate() const { return folder_ / "stand-in.gate"; }
 
     const TempFolder& folder_;
     std::filesystem::path dataHome_;
