@@ -78,14 +78,21 @@ TEST(ProcessActivity, TellsWhetherAProcessOrOneItStartedIsWorking) {
             ::execl("/bin/sh", "sh", "-c", each.script, static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Looked at over a while: a spinning process may be caught between two slices, and
-        // the shell needs a moment to start its child.
-        bool seenWorking = false;
-        for (int look = 0; look < 50 && !seenWorking; ++look) {
+        // Once the shell has started its child (starting is work), looked at over a while: a
+        // spinning process is running or waiting for a processor at every look, and one at rest
+        // is seen at rest at some look however busy the machine is.
+        ::usleep(300'000);
+        int working = 0;
+        constexpr int looks = 50;
+        for (int look = 0; look < looks; ++look) {
             ::usleep(20'000);
-            seenWorking = ProcessActivity::treeWorking(pid);
+            if (ProcessActivity::treeWorking(pid)) ++working;
         }
-        EXPECT_EQ(seenWorking, each.working);
+        if (each.working) {
+            EXPECT_EQ(working, looks);
+        } else {
+            EXPECT_LT(working, looks);
+        }
         ::kill(-pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
