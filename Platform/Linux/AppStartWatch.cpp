@@ -5,10 +5,10 @@
 
 namespace kivo {
 
-bool StartSettling::looked(Clock::TimePoint now, bool working) {
-    if (!working) atRest_ += now - last_;
+bool StartSettling::looked(Clock::TimePoint now, const ProcessActivity::Tree& tree) {
+    if (!tree.working) atRest_ += now - last_;
     last_ = now;
-    return atRest_ >= Clock::duration(settleTime) || now - start_ >= Clock::duration(longestStart);
+    return atRest_ >= Clock::duration(settleTime) || tree.processorTime >= settleTime;
 }
 
 std::shared_ptr<AppStartWatch> AppStartWatch::make(Services services, Outcome outcome) {
@@ -24,12 +24,13 @@ void AppStartWatch::started(std::int32_t pid) {
 }
 
 void AppStartWatch::lookLater() {
-    next_ = services_.scheduler.schedule(StartSettling::look, [self = shared_from_this()] {
+    next_ = services_.scheduler.schedule(settling_->nextLook(services_.clock.now()), [self = shared_from_this()] {
         std::unique_lock lock(self->mutex_);
         self->next_ = {};
         if (self->told_) return;
-        const bool working = self->services_.working && self->services_.working(self->pid_);
-        if (self->settling_->looked(self->services_.clock.now(), working)) return self->tell(lock, std::nullopt);
+        const ProcessActivity::Tree tree =
+            self->services_.activity ? self->services_.activity(self->pid_) : ProcessActivity::Tree{};
+        if (self->settling_->looked(self->services_.clock.now(), tree)) return self->tell(lock, std::nullopt);
         self->lookLater();
     });
 }

@@ -3,6 +3,7 @@
 // signal before it has settled failed as it started; one that settles, or ends with status 0 (it
 // handed the work to a copy already running), opened. How it ends later is its own business.
 #include "Platform/Clock.h"
+#include "Platform/Linux/ProcessActivity.h"
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Scheduler.h"
 
@@ -15,23 +16,26 @@
 
 namespace kivo {
 
-// How long a started app has had its chance to fail. Time counts only while neither the app nor
-// what it started is running or waiting for a processor or the disk: on a busy machine an app that
-// cannot start may take seconds to get as far as failing, and that wait is no sign it started.
+// Whether a started app has had its chance to fail. Time counts only while neither the app nor
+// what it started is running or waiting for a processor or the disk: a busy machine can hold an
+// app that cannot start back for many seconds before it gets as far as failing, and that wait is
+// no sign it started. An app that has used the processor that long has started, resting or not.
 class StartSettling {
 public:
-    // How long a started app must keep running, at rest, to count as opened: an app that cannot
-    // start fails well within it.
+    // How long a started app must keep running at rest, or use the processor, to count as
+    // opened: an app that cannot start fails well within it.
     static constexpr Seconds settleTime{2.0};
-    // Past this an app still running counts as opened however busy it or the machine has been.
-    static constexpr Seconds longestStart{15.0};
-    // How often the app is looked at meanwhile.
+    // How often the app is looked at meanwhile, and past closeWatch, for one held back that long.
     static constexpr Seconds look{0.25};
+    static constexpr Seconds closeWatch{15.0};
+    static constexpr Seconds rareLook{1.0};
 
     explicit StartSettling(Clock::TimePoint start) : start_(start), last_(start) {}
 
-    // The app, looked at `now`, is `working`; true once it has settled.
-    bool looked(Clock::TimePoint now, bool working);
+    // The app, looked at `now`, is doing what `tree` says; true once it has settled.
+    bool looked(Clock::TimePoint now, const ProcessActivity::Tree& tree);
+    // When to look next.
+    Seconds nextLook(Clock::TimePoint now) const { return now - start_ < Clock::duration(closeWatch) ? look : rareLook; }
 
 private:
     Clock::TimePoint start_;
@@ -49,8 +53,8 @@ public:
         // Any thread schedules on it; it must outlive the watch's pending look.
         Scheduler& scheduler;
         Clock& clock;
-        // Whether a process or one it started is running or waiting for a processor or the disk.
-        std::function<bool(std::int32_t pid)> working;
+        // What a process and those it started are doing.
+        std::function<ProcessActivity::Tree(std::int32_t pid)> activity;
     };
 
     static std::shared_ptr<AppStartWatch> make(Services services, Outcome outcome);

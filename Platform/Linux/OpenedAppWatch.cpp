@@ -83,11 +83,12 @@ void OpenedAppWatch::look() {
                                        [this](const ChildProcess& child) { return child.pid == app_->pid; });
         // Still running a program of its own: it may have outlived a start that fails.
         if (same != children.end() && !same->commandLine.empty() && same->commandLine != opener) {
-            if (settling_->looked(services_.clock.now(), services_.working && services_.working(app_->pid))) {
+            const auto tree = services_.activity ? services_.activity(app_->pid) : ProcessActivity::Tree{};
+            if (settling_->looked(services_.clock.now(), tree)) {
                 told_ = true;
                 return;
             }
-            lookAfter(StartSettling::look);
+            lookAfter(settling_->nextLook(services_.clock.now()));
             return;
         }
         app_.reset();

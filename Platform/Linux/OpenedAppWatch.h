@@ -37,8 +37,8 @@ public:
         Clock& clock;
         std::function<std::vector<ChildProcess>(std::int32_t parent)> children = &ChildProcess::of;
         std::function<std::vector<std::string>(std::int32_t pid)> commandLine = &ChildProcess::commandLineOf;
-        // Whether a process or one it started is running or waiting for a processor or the disk.
-        std::function<bool(std::int32_t pid)> working = &ProcessActivity::treeWorking;
+        // What a process and those it started are doing.
+        std::function<ProcessActivity::Tree(std::int32_t pid)> activity = &ProcessActivity::ofTree;
         // Where the end of an app that opened an item is told.
         Logger log = {};
     };

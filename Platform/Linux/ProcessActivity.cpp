@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kivo {
@@ -20,19 +21,27 @@ std::optional<ProcessActivity> ProcessActivity::of(pid_t pid) {
     return parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
 }
 
-bool ProcessActivity::treeWorking(std::int32_t pid) {
+ProcessActivity::Tree ProcessActivity::ofTree(std::int32_t pid) {
     constexpr int generations = 4;
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    Tree tree;
+    std::uint64_t ticks = 0;
     std::vector<std::int32_t> level{pid};
     for (int generation = 0; generation < generations && !level.empty(); ++generation) {
         std::vector<std::int32_t> next;
         for (const std::int32_t each : level) {
-            const std::optional<ProcessActivity> activity = of(each);
-            if (activity && activity->working()) return true;
+            if (const std::optional<ProcessActivity> main = of(each); main && main->working()) tree.working = true;
+            // The whole process's time, its other threads' included.
+            const std::optional<Bytes> text = readRegularFile("/proc/" + std::to_string(each) + "/stat", 4096);
+            if (const auto whole =
+                    text ? parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size())) : std::nullopt)
+                ticks += whole->cpuTicks;
             for (const ChildProcess& child : ChildProcess::of(each)) next.push_back(child.pid);
         }
         level = std::move(next);
     }
-    return false;
+    if (ticksPerSecond > 0) tree.processorTime = Seconds(static_cast<double>(ticks) / static_cast<double>(ticksPerSecond));
+    return tree;
 }
 
 std::optional<ProcessActivity> ProcessActivity::parse(std::string_view stat) {

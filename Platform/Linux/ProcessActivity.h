@@ -2,6 +2,8 @@
 // What a process's main thread is doing, as the kernel tells it: its scheduling state and the
 // processor time it has used. Tells a program that is slow because the machine is busy from one
 // that is stuck.
+#include "Platform/Clock.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -24,8 +26,13 @@ struct ProcessActivity {
     // Running, waiting for a processor, or for the disk: it goes on by itself.
     bool working() const { return state == 'R' || state == 'D'; }
 
-    // Whether `pid`, or a process it started (a few generations down), is working.
-    static bool treeWorking(std::int32_t pid);
+    // What `pid` and the processes it started (a few generations down) are doing: whether any of
+    // them is working, and the processor time all of them have used.
+    struct Tree {
+        bool working = false;
+        Seconds processorTime{0};
+    };
+    static Tree ofTree(std::int32_t pid);
 };
 
 } // namespace kivo

@@ -139,7 +139,7 @@ void XdgWorkspace::launchEntry(const std::string& entry, const OpenApplicationCo
 }
 
 AppStartWatch::Services XdgWorkspace::startWatching() const {
-    return {watching_.scheduler, watching_.clock, watching_.working};
+    return {watching_.scheduler, watching_.clock, watching_.activity};
 }
 
 std::optional<std::string> XdgWorkspace::openFailure(const Url& url, const Termination& termination) {

@@ -35,7 +35,10 @@ protected:
              .children =
                  [this](std::int32_t parent) { return parent == xdgOpen ? children : std::vector<ChildProcess>(); },
              .commandLine = [](std::int32_t pid) { return pid == xdgOpen ? opener : std::vector<std::string>(); },
-             .working = [this](std::int32_t pid) { return busy.contains(pid); },
+             .activity =
+                 [this](std::int32_t pid) {
+                     return ProcessActivity::Tree{busy.contains(pid), used.contains(pid) ? used[pid] : Seconds(0)};
+                 },
              .log = Logger(sink, "dev.mervato.kivo", "run")},
             item, [this](std::optional<Termination> ended) { outcomes.push_back(std::move(ended)); });
         made->started(xdgOpen);
@@ -48,6 +51,8 @@ protected:
     std::vector<ChildProcess> children;
     // The processes a busy machine keeps running or waiting for a processor.
     std::set<std::int32_t> busy;
+    // The processor time each has used.
+    std::map<std::int32_t, Seconds> used;
     std::vector<std::optional<Termination>> outcomes;
 };
 
@@ -182,15 +187,16 @@ TEST_F(OpenedAppWatchTest, AnEndBeforeTheWatchBeganIsToldOnce) {
     EXPECT_EQ(outcomes[0], std::optional<Termination>(Termination::exited(2)));
 }
 
-// A busy machine keeps a browser that cannot start running or waiting for a processor for
-// seconds before it gets as far as failing: that time is no sign it started, and its failure is
-// told. One still busy long after any start counts as opened.
+// A busy machine can keep a browser that cannot start waiting for a processor for many seconds
+// before it gets as far as failing: that time is no sign it started, and its failure is told. One
+// that has used the processor for the settle time has started, however busy it still is.
 TEST_F(OpenedAppWatchTest, TimeAnAppSpendsWaitingForTheMachineIsNoSignItStarted) {
     {
         auto watching = watch();
         children = {child(103, {"/bin/sh", "/home/me/bin/browser.sh", item})};
         busy = {103};
-        scheduler.advance(Seconds(6));
+        used[103] = Seconds(0.01);
+        scheduler.advance(Seconds(40));
         EXPECT_TRUE(outcomes.empty()) << "a start the machine held back was taken for opened";
         busy.clear();
         scheduler.advance(Seconds(1));
@@ -204,7 +210,11 @@ TEST_F(OpenedAppWatchTest, TimeAnAppSpendsWaitingForTheMachineIsNoSignItStarted)
         auto watching = watch();
         children = {child(104, {"/usr/bin/firefox", item})};
         busy = {104};
-        scheduler.advance(StartSettling::longestStart + Seconds(1));
+        used[104] = Seconds(1);
+        scheduler.advance(Seconds(3));
+        EXPECT_TRUE(outcomes.empty());
+        used[104] = StartSettling::settleTime;
+        scheduler.advance(Seconds(1));
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0], std::nullopt);
         watching->ended(Termination::exited(4));

@@ -86,10 +86,11 @@ TEST(ProcessActivity, TellsWhetherAProcessOrOneItStartedIsWorking) {
         constexpr int looks = 50;
         for (int look = 0; look < looks; ++look) {
             ::usleep(20'000);
-            if (ProcessActivity::treeWorking(pid)) ++working;
+            if (ProcessActivity::ofTree(pid).working) ++working;
         }
         if (each.working) {
             EXPECT_EQ(working, looks);
+            EXPECT_GT(ProcessActivity::ofTree(pid).processorTime, Seconds(0.1)) << "a second of spinning used no time";
         } else {
             EXPECT_LT(working, looks);
         }

@@ -48,7 +48,9 @@ protected:
     // The apps started rest at once, unless a test keeps them busy.
     bool busy = false;
     OpenedAppWatch::Services watching{
-        .scheduler = scheduler, .clock = clock, .working = [this](std::int32_t) { return busy; }};
+        .scheduler = scheduler, .clock = clock, .activity = [this](std::int32_t) {
+            return ProcessActivity::Tree{busy, Seconds(0)};
+        }};
     RecordingProcessLauncher launcher;
     std::optional<std::int32_t> activePid;
     // The desktop entries launched, what their launch answers, and how each app's end is told.
