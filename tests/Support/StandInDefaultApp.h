@@ -20,9 +20,11 @@ public:
     void makeDefault(const std::string& type, int seconds) const {
         std::filesystem::remove(given());
         std::filesystem::remove(ended());
+        // The note is replaced whole: a reader never meets it created and still empty.
         const auto script = folder_.write("stand-in.sh", "#!/bin/sh\necho \"$@\" > '" + given().string() +
-                                                             "'\nsleep " + std::to_string(seconds) + "\ntouch '" +
-                                                             ended().string() + "'\nexit 1\n");
+                                                             ".new'\nmv '" + given().string() + ".new' '" +
+                                                             given().string() + "'\nsleep " + std::to_string(seconds) +
+                                                             "\ntouch '" + ended().string() + "'\nexit 1\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         writeFile(dataHome_ / "applications/kivo-stand-in.desktop",
                   "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + script.string() + " %u\n");
