@@ -67,7 +67,7 @@ protected:
             << "the first Escape hid the launcher: it had no query, or the panel was not the launcher";
         tap(XKB_KEY_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience))
-            << "Escape did not hide the launcher";
+            << "Escape did not hide the launcher: " << describeWindows();
     }
     const int patience = kivo::test::patienceMilliseconds;
     kivo::testing::PrivateSessionBus bus;
@@ -113,7 +113,7 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
 
         if (row.told) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-                << "the launcher did not come back to say it failed";
+                << "the launcher did not come back to say it failed: " << describeWindows();
             escapeClearsThenHides();
             continue;
         }
@@ -132,6 +132,6 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
     run("Kivo Failing Stub");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-        << "the launcher did not come back to say the app failed";
+        << "the launcher did not come back to say the app failed: " << describeWindows();
     escapeClearsThenHides();
 }

@@ -76,6 +76,38 @@ protected:
         std::free(tree);
         return found;
     }
+    // Every window of the app (class "kivo"), for a failure message: mapped or not, whether it
+    // takes keys, where it is, and which window has the keyboard.
+    std::string describeWindows() {
+        std::string text;
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr);
+        const xcb_window_t focused = focus ? focus->focus : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+        std::free(focus);
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
+        if (!tree) return "no window tree";
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_property_reply_t* property = xcb_get_property_reply(
+                other, xcb_get_property(other, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+            const bool ours = property && std::string(static_cast<const char*>(xcb_get_property_value(property)),
+                                                      static_cast<std::size_t>(xcb_get_property_value_length(property)))
+                                              .starts_with(std::string("kivo\0", 5));
+            std::free(property);
+            if (!ours) continue;
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
+            xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(other, xcb_get_geometry(other, children[i]), nullptr);
+            text += "[window " + std::to_string(children[i]) +
+                    (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? " mapped" : " unmapped") +
+                    (attributes && (attributes->all_event_masks & XCB_EVENT_MASK_KEY_PRESS) ? ", takes keys" : ", no keys") +
+                    (children[i] == focused ? ", focused" : "") +
+                    (geometry ? ", " + std::to_string(geometry->width) + "x" + std::to_string(geometry->height) : "") + "] ";
+            std::free(attributes);
+            std::free(geometry);
+        }
+        std::free(tree);
+        return text.empty() ? "no window of Kivo's" : text;
+    }
     // Gives the shown launcher the focus, as a window manager would: a display without one leaves
     // it unfocused when an earlier test had the focus.
     bool focusLauncher() {
