@@ -51,7 +51,6 @@ public:
         Scope scope;
         std::string query;
         std::string rowId;
-        friend bool operator==(const LeftLauncher&, const LeftLauncher&) = default;
     };
 
     // Lets the panel go before a capture starts, so it is not in the picture.

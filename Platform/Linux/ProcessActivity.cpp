@@ -30,12 +30,13 @@ ProcessActivity::Tree ProcessActivity::ofTree(std::int32_t pid) {
     for (int generation = 0; generation < generations && !level.empty(); ++generation) {
         std::vector<std::int32_t> next;
         for (const std::int32_t each : level) {
-            if (const std::optional<ProcessActivity> main = of(each); main && main->working()) tree.working = true;
-            // The whole process's time, its other threads' included.
+            // The process's own line: its main thread's state, and the time of all its threads.
             const std::optional<Bytes> text = readRegularFile("/proc/" + std::to_string(each) + "/stat", 4096);
             if (const auto whole =
-                    text ? parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size())) : std::nullopt)
+                    text ? parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size())) : std::nullopt) {
+                tree.working = tree.working || whole->working();
                 ticks += whole->cpuTicks;
+            }
             for (const ChildProcess& child : ChildProcess::of(each)) next.push_back(child.pid);
         }
         level = std::move(next);
