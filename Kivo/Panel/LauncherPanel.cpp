@@ -66,6 +66,8 @@ void LauncherPanel::checkFocusAfterTransition() {
 
 void LauncherPanel::present() {
     if (pasteDismissal_) std::exchange(pasteDismissal_, nullptr)(false);
+    // A loss told before now belongs to the last showing; this one asks for the focus anew.
+    if (focusCheck_) scheduler_.cancel(std::exchange(focusCheck_, {}));
 
     const bool wasPresented = isPresented_;
     const bool wasVisible = window_.isVisible();

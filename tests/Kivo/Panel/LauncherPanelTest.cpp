@@ -177,6 +177,27 @@ TEST_F(LauncherPanelTest, PresentingFiftyMillisecondsAfterADismissalKeepsTheWind
     EXPECT_EQ(completions, 0);
 }
 
+TEST_F(LauncherPanelTest, AFocusLossToldBeforeTheNextShowingLeavesItAndOneOfThatShowingHidesIt) {
+    int resigns = 0;
+    panel->onResignKey = [&] { ++resigns; };
+    showSettled();
+    panel->dismiss();
+    advance(1);
+    window.hasKey = false;
+
+    // The hide's loss arrives late, and the panel is shown again before the loss is looked at;
+    // the window has not yet been given the focus back.
+    panel->resignKeyWindow();
+    panel->present();
+    advance(0);
+    EXPECT_EQ(resigns, 0) << "the last showing's loss hid this one";
+    EXPECT_TRUE(panel->isPresented());
+
+    panel->resignKeyWindow();
+    advance(0);
+    EXPECT_EQ(resigns, 1);
+}
+
 TEST_F(LauncherPanelTest, APasteDismissalAnswersFalseWhenThePanelIsPresentedBeforeTheFadeEnds) {
     showSettled();
     std::vector<bool> answers;
