@@ -42,9 +42,9 @@ std::string ChildProcess::wholeName(const std::string& comm, const std::vector<s
     return comm;
 }
 
-std::vector<ChildProcess> ChildProcess::of(std::int32_t parent) {
-    std::vector<ChildProcess> children;
-    if (parent <= 0) return children;
+std::vector<std::int32_t> ChildProcess::idsOf(std::int32_t parent) {
+    std::vector<std::int32_t> ids;
+    if (parent <= 0) return ids;
     std::error_code error;
     std::filesystem::directory_iterator task("/proc/" + std::to_string(parent) + "/task", error);
     for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
@@ -60,12 +60,20 @@ std::vector<ChildProcess> ChildProcess::of(std::int32_t parent) {
                 continue;
             }
             at = next;
-            std::string comm = contents("/proc/" + std::to_string(pid) + "/comm");
-            if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-            std::vector<std::string> commandLine = commandLineOf(pid);
-            std::string name = wholeName(comm, commandLine);
-            children.push_back({pid, std::move(commandLine), std::move(name)});
+            ids.push_back(pid);
         }
+    }
+    return ids;
+}
+
+std::vector<ChildProcess> ChildProcess::of(std::int32_t parent) {
+    std::vector<ChildProcess> children;
+    for (const std::int32_t pid : idsOf(parent)) {
+        std::string comm = contents("/proc/" + std::to_string(pid) + "/comm");
+        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        std::vector<std::string> commandLine = commandLineOf(pid);
+        std::string name = wholeName(comm, commandLine);
+        children.push_back({pid, std::move(commandLine), std::move(name)});
     }
     return children;
 }

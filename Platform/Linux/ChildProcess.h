@@ -19,6 +19,8 @@ struct ChildProcess {
 
     // The children of every thread of `parent`; none when it is gone.
     static std::vector<ChildProcess> of(std::int32_t parent);
+    // Only their process ids, without reading what each runs.
+    static std::vector<std::int32_t> idsOf(std::int32_t parent);
     // What `pid` runs: its arguments, the program's first; empty when it is gone.
     static std::vector<std::string> commandLineOf(std::int32_t pid);
     // The whole file name behind the kernel's name for a process (`comm`, cut to 15 bytes), which

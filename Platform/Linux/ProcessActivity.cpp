@@ -37,7 +37,8 @@ ProcessActivity::Tree ProcessActivity::ofTree(std::int32_t pid) {
                 tree.working = tree.working || whole->working();
                 ticks += whole->cpuTicks;
             }
-            for (const ChildProcess& child : ChildProcess::of(each)) next.push_back(child.pid);
+            const std::vector<std::int32_t> children = ChildProcess::idsOf(each);
+            next.insert(next.end(), children.begin(), children.end());
         }
         level = std::move(next);
     }

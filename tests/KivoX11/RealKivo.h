@@ -64,17 +64,20 @@ protected:
             const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                                   (attributes->all_event_masks & XCB_EVENT_MASK_KEY_PRESS);
             std::free(attributes);
-            if (!viewable) continue;
-            xcb_get_property_reply_t* property = xcb_get_property_reply(
-                other, xcb_get_property(other, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
-            if (!property) continue;
-            const std::string value(static_cast<const char*>(xcb_get_property_value(property)),
-                                    static_cast<std::size_t>(xcb_get_property_value_length(property)));
-            std::free(property);
-            if (value.starts_with(std::string("kivo\0", 5))) found = children[i];
+            if (viewable && isKivos(children[i])) found = children[i];
         }
         std::free(tree);
         return found;
+    }
+    // Whether `window` is one of the app's (class "kivo").
+    bool isKivos(xcb_window_t window) {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            other, xcb_get_property(other, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+        if (!property) return false;
+        const std::string value(static_cast<const char*>(xcb_get_property_value(property)),
+                                static_cast<std::size_t>(xcb_get_property_value_length(property)));
+        std::free(property);
+        return value.starts_with(std::string("kivo\0", 5));
     }
     // Every window of the app (class "kivo"), for a failure message: mapped or not, whether it
     // takes keys, where it is, and which window has the keyboard.
@@ -87,13 +90,7 @@ protected:
         if (!tree) return "no window tree";
         const xcb_window_t* children = xcb_query_tree_children(tree);
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_property_reply_t* property = xcb_get_property_reply(
-                other, xcb_get_property(other, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
-            const bool ours = property && std::string(static_cast<const char*>(xcb_get_property_value(property)),
-                                                      static_cast<std::size_t>(xcb_get_property_value_length(property)))
-                                              .starts_with(std::string("kivo\0", 5));
-            std::free(property);
-            if (!ours) continue;
+            if (!isKivos(children[i])) continue;
             xcb_get_window_attributes_reply_t* attributes =
                 xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
             xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(other, xcb_get_geometry(other, children[i]), nullptr);
