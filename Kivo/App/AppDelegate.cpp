@@ -365,6 +365,7 @@ void AppDelegate::makePanelController() {
             .workspace = services_.model.reach.workspace,
             .screens = services_.desktop.screens,
             .defaults = services_.model.base.defaults,
+            .clock = services_.model.base.clock,
             .mouseLocation = services_.desktop.mouseLocation,
             .ownPid = services_.model.reach.ownPid,
             .updateBackgroundDragging = [drags = drags_.get()] { drags->updateBackgroundDragging(); },

@@ -71,6 +71,9 @@ void RowRunner::run(ResultRow row, bool alternate) {
     const std::string typed = host_.query();
     if (!command.isFileResult()) services_.usage.record(command.id(), services_.preferences.learnFromUsage());
     left_ = LeftLauncher{host_.scope(), typed, row.id()};
+    // What the last run said is answered by this one; a launcher brought back during the fade
+    // must not show it.
+    parts_.feedback.showRunError(std::nullopt);
     onRun();
 
     if (const auto* file = command.target().getIf<Command::Target::File>()) {
@@ -113,7 +116,7 @@ void RowRunner::run(ResultRow row, bool alternate) {
 void RowRunner::reportFailure(std::string message) {
     // The launcher comes back first: a launcher shown afresh empties the query and any message.
     onRunFailed();
-    parts_.feedback.showRunError(std::move(message));
+    parts_.feedback.showLaterFailure(std::move(message));
 }
 
 bool RowRunner::copySelectedClipboardItem() {

@@ -85,8 +85,8 @@ public:
     void dropPendingRun() { pendingQuery_.reset(); }
     // The query a Return waits on.
     const std::optional<std::string>& pendingQuery() const { return pendingQuery_; }
-    // A run that went ahead failed later: the launcher comes back showing `message` until the
-    // query changes.
+    // A run that went ahead failed later: the launcher comes back showing `message` until it
+    // closes or runs a row; typing leaves it.
     void reportFailure(std::string message);
     // What the last run that went ahead left, for its failure to come back to.
     const std::optional<LeftLauncher>& left() const { return left_; }

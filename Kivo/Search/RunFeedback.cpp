@@ -7,14 +7,25 @@ namespace kivo {
 RunFeedback::RunFeedback(Scheduler& scheduler, QObject* parent) : QObject(parent), scheduler_(scheduler) {}
 
 void RunFeedback::clear() {
+    newQuery();
+    showRunError(std::nullopt);
+}
+
+void RunFeedback::newQuery() {
     cancelCopy();
     assign(copiedFileID_, std::optional<std::string>(), &RunFeedback::copiedFileIDChanged);
     assign(clipboardActionError_, std::optional<std::string>(), &RunFeedback::clipboardActionErrorChanged);
-    assign(runError_, std::optional<std::string>(), &RunFeedback::runErrorChanged);
+    if (!runErrorOutlivesQuery_) assign(runError_, std::optional<std::string>(), &RunFeedback::runErrorChanged);
 }
 
 void RunFeedback::showRunError(std::optional<std::string> message) {
+    runErrorOutlivesQuery_ = false;
     assign(runError_, std::move(message), &RunFeedback::runErrorChanged);
+}
+
+void RunFeedback::showLaterFailure(std::string message) {
+    runErrorOutlivesQuery_ = true;
+    assign(runError_, std::optional(std::move(message)), &RunFeedback::runErrorChanged);
 }
 
 void RunFeedback::showClipboardError(std::optional<std::string> message) {

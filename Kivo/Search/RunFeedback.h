@@ -1,7 +1,8 @@
 #pragma once
-// What the launcher says about the last run or copy until the query changes: why the chosen row
-// did not run, why a clipboard entry could not be pasted, and the marker on a row just copied,
-// which goes by itself after a moment. The search model owns one.
+// What the launcher says about the last run or copy: why the chosen row did not run, why a
+// clipboard entry could not be pasted, and the marker on a row just copied, which goes by itself
+// after a moment. All of it goes when the query changes, except why a run failed after the panel
+// went, which stays until the launcher closes or runs something. The search model owns one.
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
 
@@ -21,16 +22,22 @@ public:
 
     explicit RunFeedback(Scheduler& scheduler, QObject* parent = nullptr);
 
-    // Why the row just chosen did not run; the panel stays open with it until the query changes.
+    // Why a run did not go ahead or failed later.
     const std::optional<std::string>& runError() const { return runError_; }
     const std::optional<std::string>& clipboardActionError() const { return clipboardActionError_; }
     // The row marked copied, and whether its path was copied rather than the file.
     const std::optional<std::string>& copiedFileID() const { return copiedFileID_; }
     bool copiedFilePath() const { return copiedFilePath_; }
 
-    // A new query: the marker, its pending end and both messages go.
+    // The launcher opened, closed or ran a row: the marker, its pending end and both messages go.
     void clear();
+    // A new query: as clear(), but a failure told after the panel went stays. The user may be
+    // typing as it arrives, and would not see it otherwise.
+    void newQuery();
+    // Why the row just chosen does not run; the panel stays open with it until the query changes.
     void showRunError(std::optional<std::string> message);
+    // Why a run that went ahead failed later, shown by the launcher that came back for it.
+    void showLaterFailure(std::string message);
     void showClipboardError(std::optional<std::string> message);
     // Drops the pending end of a copied marker; a new paste or copy shows its outcome while the
     // returned token is not stopped.
@@ -62,6 +69,8 @@ private:
     Scheduler& scheduler_;
     CopyTask copyTask_;
     std::optional<std::string> runError_;
+    // The run error is a later failure, which a new query leaves.
+    bool runErrorOutlivesQuery_ = false;
     std::optional<std::string> clipboardActionError_;
     std::optional<std::string> copiedFileID_;
     bool copiedFilePath_ = false;

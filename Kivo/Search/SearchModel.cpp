@@ -19,7 +19,7 @@ void SearchModel::setQuery(std::string text) {
     if (services_.telemetry && !text::trimmed(text).empty()) services_.telemetry->featureUsed(RowRunner::feature(scope_));
     // What a run said stays until the words change: running the same words again for a list
     // that was just refreshed must not wipe why the last run failed.
-    if (text != query_) feedback_->clear();
+    if (text != query_) feedback_->newQuery();
     assign(query_, std::move(text), &SearchModel::queryChanged);
     requests_->cancel();
     files_->cancelSearch();

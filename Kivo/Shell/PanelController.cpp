@@ -15,6 +15,7 @@ void PanelController::hide() { dismiss(false); }
 void PanelController::hideAfterRun() { dismiss(true); }
 
 void PanelController::dismiss(bool keepsLauncher) {
+    cameBackAt_.reset();
     std::weak_ptr<bool> alive = alive_;
     // The content is read when the fade ends: a switch during the fade closes what is shown then.
     services_.panel.dismiss([this, alive, keepsLauncher] {
@@ -25,6 +26,7 @@ void PanelController::dismiss(bool keepsLauncher) {
 }
 
 void PanelController::showAfterFailedRun() {
+    if (!services_.panel.isPresented() || content_ != Content::launcher) cameBackAt_ = services_.clock.now();
     if (launcherKept_) {
         showKeptLauncher();
     } else {
@@ -65,7 +67,14 @@ void PanelController::dismissForPaste(std::function<void(bool)> completion) {
 }
 
 void PanelController::toggle() {
-    if (services_.panel.isPresented() && content_ == Content::launcher) return hide();
+    LauncherPanel& panel = services_.panel;
+    if (panel.isPresented() && content_ == Content::launcher) {
+        if (!cameBackAt_ || services_.clock.now() - *cameBackAt_ >= Clock::duration(comebackGrace)) return hide();
+        // Whatever the press did to the focus, what is typed next goes to the field.
+        panel.present();
+        services_.restoreSearchFocus();
+        return;
+    }
     show(Content::launcher);
 }
 

@@ -6,6 +6,7 @@
 #include "Kivo/Clipboard/ClipboardModel.h"
 #include "Kivo/Panel/LauncherPanel.h"
 #include "Kivo/Search/SearchModel.h"
+#include "Platform/Clock.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Screens.h"
 #include "Platform/UserDefaults.h"
@@ -26,6 +27,9 @@ public:
     // Content heights of the launcher before it lists anything, and of the clipboard history.
     static constexpr double emptyLauncherHeight = 113.5;
     static constexpr double clipboardHeight = 540;
+    // A launcher shortcut pressed this soon after a failed run brought the launcher back was
+    // pressed to open it, before the user could have seen it come back: it does not hide it.
+    static constexpr Seconds comebackGrace{0.25};
 
     struct Services {
         LauncherPanel& panel;
@@ -33,6 +37,7 @@ public:
         Workspace& workspace;
         Screens& screens;
         UserDefaults& defaults;
+        const Clock& clock;
         // Where the mouse pointer is, in y-up desktop coordinates.
         std::function<QPointF()> mouseLocation;
         // This process, which is never the app in front.
@@ -68,7 +73,8 @@ public:
     // content it showed closed as hide() closes it; false, closing nothing, when the panel is
     // not presented or comes back before it is gone.
     void dismissForPaste(std::function<void(bool)> completion);
-    // The launcher shortcut's action: hides a shown launcher, else shows the launcher.
+    // The launcher shortcut's action: hides a shown launcher, else shows the launcher. A launcher
+    // that came back within the grace period stays, and its field takes the keys.
     void toggle();
     // The clipboard shortcut's action, the same for the clipboard history.
     void showClipboard();
@@ -101,6 +107,8 @@ private:
     // The launcher a run left is still open behind the hidden panel, or behind the clipboard
     // history opened since.
     bool launcherKept_ = false;
+    // When a failed run last brought back a launcher that was not on screen; none once it goes.
+    std::optional<Clock::TimePoint> cameBackAt_;
     // Completions of fades still to come hold this weakly.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

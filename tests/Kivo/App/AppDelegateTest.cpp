@@ -1122,14 +1122,75 @@ TEST_F(AppDelegateFilesTest, AFailureAfterTheUserMovedOnKeepsWhatTheyHave) {
         }
         EXPECT_GE(focusRequests.count(), 1) << "the search field was not given the keys";
 
-        // Escape clears the query, then hides the launcher.
-        LauncherActions& actions = delegate->models()->viewState().actions();
+        // The user goes on typing, as they may be when the line arrives: it stays, and so does
+        // it once Escape clears the query; it goes with the launcher.
+        LauncherViewState& view = delegate->models()->viewState();
+        const auto footerError = [&] { return view.property("footerError").toString().toStdString(); };
+        for (const char* letter : {"s", "x"}) {
+            model->setSearchText(QString::fromStdString(model->query() + letter));
+            settle();
+            EXPECT_EQ(footerError(), said) << "after typing " << model->query();
+        }
+        LauncherActions& actions = view.actions();
         EXPECT_TRUE(actions.keyPressed(Qt::Key_Escape, Qt::NoModifier, QString(), false));
         EXPECT_EQ(model->query(), "");
+        EXPECT_EQ(footerError(), said);
         EXPECT_TRUE(actions.keyPressed(Qt::Key_Escape, Qt::NoModifier, QString(), false));
         EXPECT_FALSE(delegate->panel()->isPresented());
         scheduler.advance(Seconds(1));
         settle();
+        EXPECT_EQ(model->feedback().runError(), std::nullopt);
+    }
+}
+
+// The launcher shortcut (its action, toggle()) pressed just as a failure brings the launcher back
+// was pressed to open it: the launcher stays and its field takes the keys. A press once the user could have seen it
+// come back hides it, as does one on a launcher that was on screen already.
+TEST_F(AppDelegateFilesTest, ALauncherShortcutPressedAsTheLauncherComesBackLeavesItShown) {
+    enum class Before { hidden, historyShown, launcherShown };
+    const std::pair<Before, const char*> cases[] = {
+        {Before::hidden, "the panel hidden"},
+        {Before::historyShown, "the history shown"},
+        {Before::launcherShown, "the launcher opened again"},
+    };
+    for (const auto& [before, name] : cases) {
+        SCOPED_TRACE(name);
+        auto delegate = launch({"kivo", "--show"});
+        settle();
+        LauncherPanel* panel = delegate->panel();
+        const qint64 index = listReports(*delegate, Command::Kind::folder);
+        ASSERT_GT(index, 0);
+        const Url url = delegate->model()->results().rows()[static_cast<std::size_t>(index)]
+                            .command.target().getIf<Command::Target::File>()->url;
+        workspace.failOpening(url, "no file manager was found");
+        ASSERT_TRUE(window->keyPressed(returnKey(), inField));
+        scheduler.advance(Seconds(1));
+        if (before == Before::historyShown) delegate->showClipboard();
+        if (before == Before::launcherShown) delegate->show(AppDelegate::Content::launcher);
+        settle();
+        ASSERT_TRUE(panel->isPresented());
+        ASSERT_EQ(delegate->content(), AppDelegate::Content::launcher);
+        const int keysAsked = window->keyCount;
+        QSignalSpy focusRequests(&delegate->models()->viewState().actions(), &LauncherActions::searchFocusRequested);
+
+        scheduler.advance(PanelController::comebackGrace * 0.8);
+        delegate->toggle();
+        if (before == Before::launcherShown) {
+            EXPECT_FALSE(panel->isPresented()) << "the user's own launcher hides";
+            scheduler.advance(Seconds(1));
+            continue;
+        }
+        EXPECT_TRUE(panel->isPresented()) << "the press hid the launcher that had just come back";
+        EXPECT_EQ(delegate->content(), AppDelegate::Content::launcher);
+        EXPECT_GT(window->keyCount, keysAsked) << "the panel did not ask for the keys again";
+        EXPECT_GE(focusRequests.count(), 1) << "the search field was not given the keys";
+        EXPECT_EQ(delegate->model()->query(), "report");
+        EXPECT_EQ(delegate->model()->feedback().runError(), url.lastPathComponent() + " did not open: no file manager was found");
+
+        scheduler.advance(Seconds(1));
+        delegate->toggle();
+        EXPECT_FALSE(panel->isPresented()) << "a press a second later hides it";
+        scheduler.advance(Seconds(1));
     }
 }
 

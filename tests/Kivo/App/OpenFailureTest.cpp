@@ -61,9 +61,10 @@ TEST(OpenFailure, AWebSearchWithNoBrowserBringsTheLauncherBackSayingWhy) {
     EXPECT_EQ(launcher.app->search().feedback().runError(),
               row->command.title() + " did not open: no web browser was found");
 
-    // Typing leaves the message behind; a link that opens says nothing.
+    // Typing keeps the message; a link that opens takes it away and says nothing.
     launcher.app->search().setQuery("!g");
-    EXPECT_EQ(launcher.app->search().feedback().runError(), std::nullopt);
+    EXPECT_EQ(launcher.app->search().feedback().runError(),
+              row->command.title() + " did not open: no web browser was found");
     launcher.run("!g sun");
     EXPECT_EQ(launcher.reopenings, 1);
     EXPECT_EQ(launcher.app->search().feedback().runError(), std::nullopt);

@@ -159,17 +159,41 @@ TEST_F(SearchRunTest, ARowWhoseProgramIsMissingKeepsThePanelAndSaysWhy) {
     EXPECT_EQ(model->feedback().runError(), std::nullopt);
 }
 
-TEST_F(SearchRunTest, ARunThatFailsAfterThePanelWentBringsTheLauncherBackWithWhy) {
+// The user may be typing as the failure arrives: the letters that follow leave it. Closing the
+// launcher or running a row takes it away.
+TEST_F(SearchRunTest, ARunThatFailsAfterThePanelWentBringsTheLauncherBackWithWhyUntilItClosesOrRuns) {
+    const std::string said = "Toggle Mute failed: Connection failure: Connection refused";
+    const ResultRow mute{catalogAction("action.Toggle Mute"), std::nullopt, std::nullopt};
+    bool pactlMissing = false;
+    whyNotRunning = [&](const ResultRow&) {
+        return pactlMissing ? std::optional<std::string>("Toggle Mute cannot run") : std::nullopt;
+    };
     openWithRunner();
     // The shell reopens the launcher, which empties the query and any message on its way.
     model->runs().onRunFailed = [this] { model->panelDidOpen(std::nullopt); };
     model->setQuery("vol");
-    model->runs().run(ResultRow{catalogAction("action.Toggle Mute"), std::nullopt, std::nullopt}, false);
+    model->runs().run(mute, false);
     EXPECT_EQ(dismissals, 1);
 
-    model->runs().reportFailure("Toggle Mute failed: Connection failure: Connection refused");
-    EXPECT_EQ(model->feedback().runError(), "Toggle Mute failed: Connection failure: Connection refused");
-    model->setQuery("v");
+    model->runs().reportFailure(said);
+    EXPECT_EQ(model->feedback().runError(), said);
+    for (const char* typed : {"v", "vo", "", "m"}) {
+        model->setQuery(typed);
+        EXPECT_EQ(model->feedback().runError(), said) << "after typing \"" << typed << '"';
+    }
+    model->runs().run(mute, false);
+    EXPECT_EQ(model->feedback().runError(), std::nullopt) << "a row ran";
+
+    model->runs().reportFailure(said);
+    model->panelDidClose();
+    EXPECT_EQ(model->feedback().runError(), std::nullopt) << "the launcher closed";
+
+    // A row that does not run at all says so until the words change, after a later failure too.
+    model->runs().reportFailure(said);
+    pactlMissing = true;
+    model->runs().run(mute, false);
+    EXPECT_EQ(model->feedback().runError(), "Toggle Mute cannot run");
+    model->setQuery("t");
     EXPECT_EQ(model->feedback().runError(), std::nullopt);
 }
 
