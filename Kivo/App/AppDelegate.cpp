@@ -196,6 +196,9 @@ void AppDelegate::wirePanel() {
     panel_->onPresent = [self] {
         if (self) self->telemetry_->launcherOpened();
     };
+    panel_->onShown = [self] {
+        if (self && self->panelController_) self->panelController_->panelShown();
+    };
     panel_->onDismiss = [self] {
         if (!self) return;
         self->telemetry_->setIsLauncherOpen(false);

@@ -153,6 +153,7 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
         emit compositedChanged();
     }
     if (!view_->isVisible()) {
+        awaitsShowing_ = true;
         shownAt_ = view_->position();
         keyboardGrabbed_ = lossHeld_ = false;
         if (content_.watchFocus) {
@@ -170,6 +171,7 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
 }
 
 void QuickPanelWindow::orderOut() {
+    awaitsShowing_ = false;
     caretBlink_.stop();
     shownAt_.reset();
     movePress_.reset();
@@ -275,6 +277,9 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (keyPressed_(*static_cast<QKeyEvent*>(event), focus)) return true;
     }
+    if (watched == view_.get() && event->type() == QEvent::Expose && view_->isExposed() &&
+        std::exchange(awaitsShowing_, false) && didShow_)
+        didShow_();
     if (watched == view_.get() && event->type() == QEvent::Move) {
         if (view_->isExposed()) shownAt_.reset();
         if (didMove_) didMove_();

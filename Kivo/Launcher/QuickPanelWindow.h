@@ -94,6 +94,7 @@ public:
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override;
     bool isKeyWindow() const override;
     void observeKey(std::function<void()> didResignKey) override;
+    void observeShown(std::function<void()> didShow) override { didShow_ = std::move(didShow); }
     void observeKeyPresses(KeyObserver keyPressed) override;
     std::optional<FieldFocus> focusedField() const override;
     bool focusWindowItself() override;
@@ -130,6 +131,9 @@ private:
     std::function<void()> willMoveByUser_;
     std::function<void()> didMove_;
     std::function<void()> didResignKey_;
+    std::function<void()> didShow_;
+    // Shown from hidden, and not yet exposed since.
+    bool awaitsShowing_ = false;
     KeyObserver keyPressed_;
     // The text field focusWindowItself() took the focus from.
     QPointer<QQuickItem> focusTakenFrom_;

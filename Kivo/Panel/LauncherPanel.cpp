@@ -23,12 +23,14 @@ LauncherPanel::LauncherPanel(Services services)
     window_.setFrame(QRectF(0, 0, width, initialHeight), false);
     window_.observeMoves([this] { willMoveByUser(); }, [this] { didMove(); });
     window_.observeKey([this] { resignKeyWindow(); });
+    window_.observeShown([this] { onShown(); });
 }
 
 LauncherPanel::~LauncherPanel() {
     if (focusCheck_) scheduler_.cancel(focusCheck_);
     window_.observeMoves({}, {});
     window_.observeKey({});
+    window_.observeShown({});
 }
 
 void LauncherPanel::focusFileResults() {

@@ -108,6 +108,8 @@ public:
     std::vector<Url> previewURLs;
     QPointer<QWindow> previewPanel;
     std::function<void()> onPresent = [] {};
+    // The window came on screen after a present() that showed it from hidden.
+    std::function<void()> onShown = [] {};
     std::function<void()> onDismiss = [] {};
     std::function<void()> onFilePreview = [] {};
     std::function<void()> onFileDrop = [] {};

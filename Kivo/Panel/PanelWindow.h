@@ -60,6 +60,9 @@ public:
     virtual bool isKeyWindow() const { return isVisible(); }
     // `didResignKey` runs each time the window loses the keyboard focus; an empty function stops it.
     virtual void observeKey(std::function<void()> didResignKey) { (void)didResignKey; }
+    // `didShow` runs once the window is on screen after makeKeyAndOrderFront() showed it from
+    // hidden, which can be a good part of a second later on a slow display.
+    virtual void observeShown(std::function<void()> didShow) { (void)didShow; }
     // `keyPressed` sees every key press before the focused item, with the state of the text field
     // that has the focus (`routing` and `inFileResults` are left to the panel); true consumes it.
     using KeyObserver = std::function<bool(const QKeyEvent&, const PanelKeyRouter::Focus&)>;

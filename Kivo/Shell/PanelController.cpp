@@ -16,6 +16,7 @@ void PanelController::hideAfterRun() { dismiss(true); }
 
 void PanelController::dismiss(bool keepsLauncher) {
     cameBackAt_.reset();
+    comebackAwaitsShowing_ = false;
     std::weak_ptr<bool> alive = alive_;
     // The content is read when the fade ends: a switch during the fade closes what is shown then.
     services_.panel.dismiss([this, alive, keepsLauncher] {
@@ -26,7 +27,10 @@ void PanelController::dismiss(bool keepsLauncher) {
 }
 
 void PanelController::showAfterFailedRun() {
-    if (!services_.panel.isPresented() || content_ != Content::launcher) cameBackAt_ = services_.clock.now();
+    if (!services_.panel.isPresented() || content_ != Content::launcher) {
+        cameBackAt_ = services_.clock.now();
+        comebackAwaitsShowing_ = !services_.panel.isVisible();
+    }
     if (launcherKept_) {
         showKeptLauncher();
     } else {
@@ -81,6 +85,10 @@ void PanelController::toggle() {
 void PanelController::showClipboard() {
     if (services_.panel.isPresented() && content_ == Content::clipboard) return hide();
     show(Content::clipboard);
+}
+
+void PanelController::panelShown() {
+    if (std::exchange(comebackAwaitsShowing_, false)) cameBackAt_ = services_.clock.now();
 }
 
 void PanelController::launcherHeightChanged(double height, bool animated) {

@@ -27,9 +27,12 @@ public:
     // Content heights of the launcher before it lists anything, and of the clipboard history.
     static constexpr double emptyLauncherHeight = 113.5;
     static constexpr double clipboardHeight = 540;
-    // A launcher shortcut pressed this soon after a failed run brought the launcher back was
-    // pressed to open it, before the user could have seen it come back: it does not hide it.
-    static constexpr Seconds comebackGrace{0.25};
+    // A launcher shortcut pressed this soon after a failed run brought the launcher back on
+    // screen was pressed to open it, before the user could have seen it come back: it does not
+    // hide it. Counted from the window system's word that the window is on screen: a loaded
+    // display draws its first frames up to 0.2 s after that, and nobody answers a panel they
+    // have seen for less than a quarter second.
+    static constexpr Seconds comebackGrace{0.5};
 
     struct Services {
         LauncherPanel& panel;
@@ -79,6 +82,8 @@ public:
     // The clipboard shortcut's action, the same for the clipboard history.
     void showClipboard();
 
+    // The panel came on screen after it was shown from hidden.
+    void panelShown();
     // The launcher view reported a new content height.
     void launcherHeightChanged(double height, bool animated);
     // Another app came to the front: the target when Kivo itself is in front at the next opening.
@@ -107,8 +112,10 @@ private:
     // The launcher a run left is still open behind the hidden panel, or behind the clipboard
     // history opened since.
     bool launcherKept_ = false;
-    // When a failed run last brought back a launcher that was not on screen; none once it goes.
+    // When the launcher a failed run last brought back came on screen, or was asked to while the
+    // window has not told it is there yet; none once it goes.
     std::optional<Clock::TimePoint> cameBackAt_;
+    bool comebackAwaitsShowing_ = false;
     // Completions of fades still to come hold this weakly.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

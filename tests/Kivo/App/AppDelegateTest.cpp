@@ -1144,12 +1144,13 @@ TEST_F(AppDelegateFilesTest, AFailureAfterTheUserMovedOnKeepsWhatTheyHave) {
 }
 
 // The launcher shortcut (its action, toggle()) pressed just as a failure brings the launcher back
-// was pressed to open it: the launcher stays and its field takes the keys. A press once the user could have seen it
-// come back hides it, as does one on a launcher that was on screen already.
+// on screen was pressed to open it: the launcher stays and its field takes the keys. A press once
+// the user could have seen it come back hides it, as does one on a launcher on screen already.
 TEST_F(AppDelegateFilesTest, ALauncherShortcutPressedAsTheLauncherComesBackLeavesItShown) {
-    enum class Before { hidden, historyShown, launcherShown };
+    enum class Before { hidden, hiddenOnASlowDisplay, historyShown, launcherShown };
     const std::pair<Before, const char*> cases[] = {
         {Before::hidden, "the panel hidden"},
+        {Before::hiddenOnASlowDisplay, "the panel hidden, and on screen half a second after it was shown"},
         {Before::historyShown, "the history shown"},
         {Before::launcherShown, "the launcher opened again"},
     };
@@ -1173,6 +1174,10 @@ TEST_F(AppDelegateFilesTest, ALauncherShortcutPressedAsTheLauncherComesBackLeave
         const int keysAsked = window->keyCount;
         QSignalSpy focusRequests(&delegate->models()->viewState().actions(), &LauncherActions::searchFocusRequested);
 
+        if (before == Before::hiddenOnASlowDisplay) {
+            scheduler.advance(Seconds(0.5));
+            window->comeOnScreen();
+        }
         scheduler.advance(PanelController::comebackGrace * 0.8);
         delegate->toggle();
         if (before == Before::launcherShown) {

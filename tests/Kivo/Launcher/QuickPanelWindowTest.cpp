@@ -170,3 +170,22 @@ TEST(QuickPanelWindow, TheWindowTakesTheFocusFromItsTextFieldAndGivesItBack) {
     EXPECT_EQ(window.focusedField()->selection, (FieldSelection{1, 2}));
     EXPECT_FALSE(window.focusField()) << "the field is given back once";
 }
+
+// A showing from hidden is told once the window system has put the window on screen, which comes
+// later than the call; bringing a shown window to the front again is no new showing.
+TEST(QuickPanelWindow, TellsWhenAShowingFromHiddenIsOnScreen) {
+    QuickPanelWindow window;
+    int shown = 0;
+    window.observeShown([&] { ++shown; });
+
+    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.view().isExposed(); }, kivo::test::patienceMilliseconds));
+    EXPECT_EQ(shown, 1);
+    window.makeKeyAndOrderFront();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+
+    window.orderOut();
+    window.makeKeyAndOrderFront();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 2; }, kivo::test::patienceMilliseconds));
+}
