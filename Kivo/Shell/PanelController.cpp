@@ -15,8 +15,7 @@ void PanelController::hide() { dismiss(false); }
 void PanelController::hideAfterRun() { dismiss(true); }
 
 void PanelController::dismiss(bool keepsLauncher) {
-    cameBackAt_.reset();
-    comebackAwaitsShowing_ = false;
+    forgetComeback();
     std::weak_ptr<bool> alive = alive_;
     // The content is read when the fade ends: a switch during the fade closes what is shown then.
     services_.panel.dismiss([this, alive, keepsLauncher] {
@@ -27,10 +26,8 @@ void PanelController::dismiss(bool keepsLauncher) {
 }
 
 void PanelController::showAfterFailedRun() {
-    if (!services_.panel.isPresented() || content_ != Content::launcher) {
-        cameBackAt_ = services_.clock.now();
-        comebackAwaitsShowing_ = !services_.panel.isVisible();
-    }
+    const bool comesBack = !services_.panel.isPresented() || content_ != Content::launcher;
+    const bool onScreen = services_.panel.isVisible();
     if (launcherKept_) {
         showKeptLauncher();
     } else {
@@ -42,6 +39,10 @@ void PanelController::showAfterFailedRun() {
     }
     // The field may have lost the focus to the history or to another app: keys typed now reach it.
     services_.restoreSearchFocus();
+    if (comesBack) {
+        cameBackAt_ = services_.clock.now();
+        comebackAwaitsShowing_ = !onScreen;
+    }
 }
 
 void PanelController::showKeptLauncher() {
@@ -87,6 +88,11 @@ void PanelController::showClipboard() {
     show(Content::clipboard);
 }
 
+void PanelController::forgetComeback() {
+    cameBackAt_.reset();
+    comebackAwaitsShowing_ = false;
+}
+
 void PanelController::panelShown() {
     if (std::exchange(comebackAwaitsShowing_, false)) cameBackAt_ = services_.clock.now();
 }
@@ -124,6 +130,8 @@ void PanelController::show(Content content) {
     panel.allowsBackgroundDragging = content == Content::launcher;
     services_.updateBackgroundDragging();
     if (!panel.isVisible()) {
+        // Not a comeback, even if the last showing was one that went by a paste's dismissal.
+        forgetComeback();
         // An opening of the launcher starts afresh; the history leaves a launcher that a run left
         // behind it, for a failure of that run to come back to.
         if (content == Content::launcher && std::exchange(launcherKept_, false)) closeContent(Content::launcher);

@@ -101,6 +101,7 @@ private:
     void closeContent(Content content);
     // Shows the launcher a run left open behind the hidden panel or the clipboard history.
     void showKeptLauncher();
+    void forgetComeback();
     double height() const { return content_ == Content::clipboard ? clipboardHeight : launcherHeight_; }
 
     Services services_;
