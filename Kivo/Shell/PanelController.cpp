@@ -26,8 +26,11 @@ void PanelController::dismiss(bool keepsLauncher) {
 }
 
 void PanelController::showAfterFailedRun() {
-    const bool comesBack = !services_.panel.isPresented() || content_ != Content::launcher;
-    const bool onScreen = services_.panel.isVisible();
+    // Noted before the showing, which a window system may tell of at once.
+    if (!services_.panel.isPresented() || content_ != Content::launcher) {
+        cameBackAt_ = services_.clock.now();
+        comebackAwaitsShowing_ = !services_.panel.isVisible();
+    }
     if (launcherKept_) {
         showKeptLauncher();
     } else {
@@ -39,10 +42,6 @@ void PanelController::showAfterFailedRun() {
     }
     // The field may have lost the focus to the history or to another app: keys typed now reach it.
     services_.restoreSearchFocus();
-    if (comesBack) {
-        cameBackAt_ = services_.clock.now();
-        comebackAwaitsShowing_ = !onScreen;
-    }
 }
 
 void PanelController::showKeptLauncher() {
@@ -64,6 +63,7 @@ void PanelController::showKeptLauncher() {
 }
 
 void PanelController::dismissForPaste(std::function<void(bool)> completion) {
+    forgetComeback();
     std::weak_ptr<bool> alive = alive_;
     services_.panel.dismissForPaste([this, alive, completion = std::move(completion)](bool dismissed) {
         if (dismissed && alive.lock()) closeContent(content_);
@@ -130,8 +130,6 @@ void PanelController::show(Content content) {
     panel.allowsBackgroundDragging = content == Content::launcher;
     services_.updateBackgroundDragging();
     if (!panel.isVisible()) {
-        // Not a comeback, even if the last showing was one that went by a paste's dismissal.
-        forgetComeback();
         // An opening of the launcher starts afresh; the history leaves a launcher that a run left
         // behind it, for a failure of that run to come back to.
         if (content == Content::launcher && std::exchange(launcherKept_, false)) closeContent(Content::launcher);
