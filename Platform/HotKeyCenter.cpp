@@ -34,15 +34,15 @@ const HotKeyCenter::Purpose& HotKeyCenter::purpose(std::uint32_t id) const {
 }
 
 void HotKeyCenter::setHandler(Handler handler) {
-    handler_ = handler ? std::move(handler) : Handler([](std::uint32_t) {});
+    handler_ = handler ? std::move(handler) : Handler([](std::uint32_t, std::optional<Clock::TimePoint>) {});
 }
 
-void HotKeyCenter::pressed(std::uint32_t id) {
+void HotKeyCenter::pressed(std::uint32_t id, std::optional<Clock::TimePoint> at) {
     if (!pressedIDs_.insert(id).second) return;
     if (!registered_.contains(id)) return;
     // A copy, so a handler that replaces the handler does not destroy itself while running.
     const Handler handler = handler_;
-    handler(id);
+    handler(id, at);
 }
 
 void HotKeyCenter::released(std::uint32_t id) { pressedIDs_.erase(id); }

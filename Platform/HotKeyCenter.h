@@ -2,6 +2,8 @@
 // System-wide hot keys: registers key combinations (Mac key codes, Carbon modifier masks) and
 // calls one handler with the registration's id once per press, however long the key is held.
 // Main thread only; a backend feeds presses and releases in through pressed() and released().
+#include "Platform/Clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,7 +15,8 @@ namespace kivo {
 
 class HotKeyCenter {
 public:
-    using Handler = std::function<void(std::uint32_t id)>;
+    // `pressedAt` is when the key went down, where the backend tells it; none: as it is handled.
+    using Handler = std::function<void(std::uint32_t id, std::optional<Clock::TimePoint> pressedAt)>;
 
     // The program's tag on its registrations: 'KIVO', its four ASCII bytes read big-endian.
     static constexpr std::uint32_t signature = 0x4B49564F;
@@ -51,7 +54,7 @@ protected:
     virtual void ungrab(std::uint32_t id) = 0;
 
     // A press of a key that is already down (auto-repeat, a second press event) runs nothing.
-    void pressed(std::uint32_t id);
+    void pressed(std::uint32_t id, std::optional<Clock::TimePoint> at = std::nullopt);
     void released(std::uint32_t id);
 
     const std::map<std::uint32_t, Combination>& registered() const { return registered_; }
@@ -65,7 +68,7 @@ private:
     // Ids whose press was seen and whose release was not; a press of an id that is not
     // registered stays here harmlessly, since ids are never reused.
     std::set<std::uint32_t> pressedIDs_;
-    Handler handler_ = [](std::uint32_t) {};
+    Handler handler_ = [](std::uint32_t, std::optional<Clock::TimePoint>) {};
 };
 
 } // namespace kivo

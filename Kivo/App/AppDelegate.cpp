@@ -165,8 +165,8 @@ void AppDelegate::makeShell() {
         },
         AppShell::Actions{
             .toggle =
-                [self] {
-                    if (self) self->toggle();
+                [self](std::optional<Clock::TimePoint> pressedAt) {
+                    if (self) self->toggle(pressedAt);
                 },
             .showClipboard =
                 [self] {
@@ -196,8 +196,8 @@ void AppDelegate::wirePanel() {
     panel_->onPresent = [self] {
         if (self) self->telemetry_->launcherOpened();
     };
-    panel_->onShown = [self] {
-        if (self && self->panelController_) self->panelController_->panelShown();
+    panel_->onShown = [self](std::optional<Clock::TimePoint> shownAt) {
+        if (self && self->panelController_) self->panelController_->panelShown(shownAt);
     };
     panel_->onDismiss = [self] {
         if (!self) return;
@@ -452,8 +452,8 @@ void AppDelegate::hide() {
     if (panelController_) panelController_->hide();
 }
 
-void AppDelegate::toggle() {
-    if (panelController_) panelController_->toggle();
+void AppDelegate::toggle(std::optional<Clock::TimePoint> pressedAt) {
+    if (panelController_) panelController_->toggle(pressedAt);
 }
 
 void AppDelegate::showClipboard() {
@@ -479,6 +479,8 @@ PanelContent AppDelegate::launcherContent() {
         .accessibility = &services_.desktop.accessibility,
         .compositing = services_.desktop.compositing,
         .watchFocus = services_.desktop.watchFocus,
+        .holdsFocus = services_.desktop.holdsFocus,
+        .watchShowing = services_.desktop.watchShowing,
         .startWindowMove = services_.desktop.startWindowMove,
         // The content reports its first height while it loads, before there is a panel to size.
         .onHeightChange =

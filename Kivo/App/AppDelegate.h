@@ -56,6 +56,7 @@
 #include "Platform/LogSink.h"
 #include "Platform/ProcessLauncher.h"
 #include "Platform/Qt/IconProvider.h"
+#include "Platform/Qt/WindowShowingWatch.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Scheduler.h"
 #include "Platform/ScreenLock.h"
@@ -92,6 +93,10 @@ public:
             // Tells the panel's window what the window system says of its focus; none: Qt's own
             // focus events are all it hears.
             std::function<std::shared_ptr<void>(WId window, std::function<void(WindowFocusEvent)> changed)> watchFocus = {};
+            // Whether the panel's window holds the keyboard focus now; none: the focus watch says.
+            std::function<bool(WId window)> holdsFocus = {};
+            // Tells the panel's window when the window system put it on screen; none: as Qt exposes it.
+            WindowShowingWatch::Factory watchShowing = {};
             // Hands the panel's window to the window manager for a move from where it was pressed;
             // none: Qt's own request.
             std::function<bool(QWindow& window, QPointF press)> startWindowMove = {};
@@ -195,8 +200,9 @@ public:
     void show(Content content);
     // Fades the panel out; its content closes once it is off screen.
     void hide();
-    // The launcher shortcut's action: hides a shown launcher, else shows the launcher.
-    void toggle();
+    // The launcher shortcut's action: hides a shown launcher, else shows the launcher. `pressedAt`
+    // is when the key went down; none: as it is handled.
+    void toggle(std::optional<Clock::TimePoint> pressedAt = std::nullopt);
     // The clipboard shortcut's action, the same for the clipboard history.
     void showClipboard();
     // The settings window, made on first use and kept; every call returns the same window.

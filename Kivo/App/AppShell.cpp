@@ -14,8 +14,8 @@ AppShell::AppShell(Services services, Actions actions)
     QPointer<AppShell> self(this);
     shortcuts_ = std::make_unique<ShortcutController>(services_.preferences, ShortcutController::KeyPath::launcherShortcut,
                                                       *hotKeys_, services_.keyboardLayout);
-    shortcuts_->action = [self] {
-        if (self) self->actions_.toggle();
+    shortcuts_->action = [self](std::optional<Clock::TimePoint> pressedAt) {
+        if (self) self->actions_.toggle(pressedAt);
     };
     shortcuts_->onChange = [self] {
         if (self && self->statusItem_) self->statusItem_->setShortcutLabel(self->shortcuts_->label());
@@ -23,7 +23,7 @@ AppShell::AppShell(Services services, Actions actions)
     shortcuts_->restore();
     clipboardShortcuts_ = std::make_unique<ShortcutController>(
         services_.preferences, ShortcutController::KeyPath::clipboardShortcut, *hotKeys_, services_.keyboardLayout);
-    clipboardShortcuts_->action = [self] {
+    clipboardShortcuts_->action = [self](std::optional<Clock::TimePoint>) {
         if (self) self->actions_.showClipboard();
     };
     clipboardShortcuts_->restore();

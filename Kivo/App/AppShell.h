@@ -43,7 +43,8 @@ public:
     };
     // What the shortcuts and the menu ask of the app.
     struct Actions {
-        std::function<void()> toggle;
+        // The launcher shortcut, pressed when the center tells, else as it is handled.
+        std::function<void(std::optional<Clock::TimePoint> pressedAt)> toggle;
         std::function<void()> showClipboard;
         std::function<void()> showLauncher;
         std::function<void()> showSettings;

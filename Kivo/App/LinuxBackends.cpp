@@ -21,6 +21,8 @@
 #include "Platform/Linux/XTestAppKeyboard.h"
 #include "Platform/Linux/X11ActiveWindowWatch.h"
 #include "Platform/Linux/X11Compositing.h"
+#include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/X11ServerTime.h"
 #include "Platform/Linux/XcbHotKeyCenter.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
 #include "Platform/Memory/MemoryHotKeyCenter.h"
@@ -30,6 +32,7 @@
 #include "Platform/Qt/QtScreens.h"
 #include "Platform/Qt/Linux/X11ActiveWindowFilter.h"
 #include "Platform/Qt/Linux/X11FocusFilter.h"
+#include "Platform/Qt/Linux/X11ShowingFilter.h"
 #include "Platform/Qt/Linux/X11WindowMove.h"
 #include "Platform/Qt/Linux/X11HotKeyFilter.h"
 #include "Platform/Qt/Linux/XdgIconProvider.h"
@@ -79,7 +82,7 @@ public:
             center->start();
             hotKeyCenter = std::move(center);
         } else if (x11) {
-            auto center = std::make_unique<XcbHotKeyCenter>(x11, root);
+            auto center = std::make_unique<XcbHotKeyCenter>(x11, root, &serverTime);
             hotKeyFilter_ = std::make_unique<X11HotKeyFilter>(*center);
             application.installNativeEventFilter(hotKeyFilter_.get());
             hotKeyCenter = std::move(center);
@@ -104,8 +107,19 @@ public:
         };
     }
 
+    // Tells the panel's window when it came on screen, in the clock the hot keys' presses are told in.
+    WindowShowingWatch::Factory watchShowing() {
+        if (!x11) return {};
+        return [this](WId window, std::function<void(Clock::TimePoint)> shown) -> std::unique_ptr<WindowShowingWatch> {
+            return std::make_unique<X11ShowingFilter>(x11, window, serverTime, std::move(shown));
+        };
+    }
+
     xcb_connection_t* x11 = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
+    SystemClock clock;
+    // When the events Qt reads on its connection happened, as the X server stamped them.
+    X11ServerTime serverTime{clock};
     SystemAccessibilitySettings accessibility;
     // Types the keys of menu items in apps whose bridge cannot take a press; none on Wayland.
     std::unique_ptr<XTestAppKeyboard> menuKeys;
@@ -342,6 +356,8 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
                     .mouseLocation = [&screens = desktop.screens] { return screens.flipped(QPointF(QCursor::pos())); },
                     .compositing = std::move(compositing),
                     .watchFocus = desktop.x11 ? &X11FocusFilter::watch : nullptr,
+                    .holdsFocus = desktop.x11 ? &X11FocusFilter::holdsFocus : nullptr,
+                    .watchShowing = desktop.watchShowing(),
                     .startWindowMove = desktop.x11 ? &X11WindowMove::start : nullptr,
                     .trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
                     .activeWindowChanges = desktop.activeWindowChanges(),

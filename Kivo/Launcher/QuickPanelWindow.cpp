@@ -83,6 +83,8 @@ QuickPanelWindow::~QuickPanelWindow() {
     fade_.stop();
     resize_.stop();
     view_->removeEventFilter(this);
+    // The view outlives the watch, and may still draw.
+    QObject::disconnect(view_.get(), &QQuickWindow::frameSwapped, this, nullptr);
 }
 
 double QuickPanelWindow::margin() const { return LauncherPanel::margin; }
@@ -152,7 +154,8 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
         composited_ = composited;
         emit compositedChanged();
     }
-    if (!view_->isVisible()) {
+    const bool fromHidden = !view_->isVisible();
+    if (fromHidden) {
         awaitsShowing_ = true;
         shownAt_ = view_->position();
         keyboardGrabbed_ = lossHeld_ = false;
@@ -161,6 +164,22 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
                 focusWatch_ = content_.watchFocus(view_->winId(), [this](WindowFocusEvent event) { focusChanged(event); });
             focusedSinceShown_ = false;
         }
+        if (content_.watchShowing && !showingWatch_) {
+            showingWatch_ = content_.watchShowing(view_->winId(), [this](Clock::TimePoint shownAt) {
+                if (std::exchange(awaitsShowing_, false) && didShow_) didShow_(shownAt);
+            });
+            // The panel is there once it has faded in: its first frames are all but transparent.
+            // On this thread: a frame drawn on the render thread is marked once this one hears of it.
+            QObject::connect(view_.get(), &QQuickWindow::frameSwapped, this, [this] {
+                if (awaitsShowing_ && fade_.state() != QAbstractAnimation::Running) showingWatch_->framePresented();
+            });
+        }
+    } else if (focusWatch_ && content_.holdsFocus) {
+        // Brought back while still on screen, as during the fade-out: a loss Qt tells from now on
+        // may be the last showing's, told late. This showing has the focus if the window still
+        // holds it, else once the window system gives it.
+        focusedSinceShown_ = content_.holdsFocus(view_->winId());
+        if (!focusedSinceShown_) keyboardGrabbed_ = lossHeld_ = false;
     }
     view_->show();
     caretBlink_.wake();
@@ -277,9 +296,11 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (keyPressed_(*static_cast<QKeyEvent*>(event), focus)) return true;
     }
-    if (watched == view_.get() && event->type() == QEvent::Expose && view_->isExposed() &&
+    // Qt exposes a window as soon as it is mapped, which inside a window manager's frame is before
+    // it is on screen, and before anything is drawn; a watch of the window system knows better.
+    if (watched == view_.get() && event->type() == QEvent::Expose && view_->isExposed() && !showingWatch_ &&
         std::exchange(awaitsShowing_, false) && didShow_)
-        didShow_();
+        didShow_(std::nullopt);
     if (watched == view_.get() && event->type() == QEvent::Move) {
         if (view_->isExposed()) shownAt_.reset();
         if (didMove_) didMove_();

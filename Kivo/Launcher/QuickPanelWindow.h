@@ -94,7 +94,7 @@ public:
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override;
     bool isKeyWindow() const override;
     void observeKey(std::function<void()> didResignKey) override;
-    void observeShown(std::function<void()> didShow) override { didShow_ = std::move(didShow); }
+    void observeShown(ShownObserver didShow) override { didShow_ = std::move(didShow); }
     void observeKeyPresses(KeyObserver keyPressed) override;
     std::optional<FieldFocus> focusedField() const override;
     bool focusWindowItself() override;
@@ -131,7 +131,7 @@ private:
     std::function<void()> willMoveByUser_;
     std::function<void()> didMove_;
     std::function<void()> didResignKey_;
-    std::function<void()> didShow_;
+    ShownObserver didShow_;
     // Shown from hidden, and not yet exposed since.
     bool awaitsShowing_ = false;
     KeyObserver keyPressed_;
@@ -151,6 +151,7 @@ private:
     bool keyboardGrabbed_ = false;
     bool lossHeld_ = false;
     std::shared_ptr<void> focusWatch_;
+    std::unique_ptr<WindowShowingWatch> showingWatch_;
     // Where the left button last went down in the window.
     QPointF lastPress_;
     // A press that moves the window once dragged: where it went down, until the move starts or

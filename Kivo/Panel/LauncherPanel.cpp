@@ -23,7 +23,7 @@ LauncherPanel::LauncherPanel(Services services)
     window_.setFrame(QRectF(0, 0, width, initialHeight), false);
     window_.observeMoves([this] { willMoveByUser(); }, [this] { didMove(); });
     window_.observeKey([this] { resignKeyWindow(); });
-    window_.observeShown([this] { onShown(); });
+    window_.observeShown([this](std::optional<Clock::TimePoint> shownAt) { onShown(shownAt); });
 }
 
 LauncherPanel::~LauncherPanel() {

@@ -108,8 +108,9 @@ public:
     std::vector<Url> previewURLs;
     QPointer<QWindow> previewPanel;
     std::function<void()> onPresent = [] {};
-    // The window came on screen after a present() that showed it from hidden.
-    std::function<void()> onShown = [] {};
+    // The window came on screen after a present() that showed it from hidden, at `shownAt` as the
+    // window system tells it; none: as it is heard.
+    std::function<void(std::optional<Clock::TimePoint> shownAt)> onShown = [](std::optional<Clock::TimePoint>) {};
     std::function<void()> onDismiss = [] {};
     std::function<void()> onFilePreview = [] {};
     std::function<void()> onFileDrop = [] {};

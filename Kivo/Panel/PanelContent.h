@@ -3,6 +3,7 @@
 // the engine set-up they need, the reduce-motion setting and where its height requests go.
 #include "Platform/AccessibilitySettings.h"
 #include "Platform/Qt/WindowFocusEvent.h"
+#include "Platform/Qt/WindowShowingWatch.h"
 
 #include <QPointF>
 #include <QVariantMap>
@@ -27,6 +28,12 @@ struct PanelContent {
     // Tells `changed` what the window system says of the native window's keyboard focus, for as
     // long as the returned object lives. None: every focus loss Qt reports is the panel's own.
     std::function<std::shared_ptr<void>(WId window, std::function<void(WindowFocusEvent)> changed)> watchFocus = {};
+    // Whether the window system has the native window hold the keyboard focus now; asked as a
+    // window still on screen is shown again. None: it holds it as long as the focus watch says.
+    std::function<bool(WId window)> holdsFocus = {};
+    // Tells when the window system put the native window on screen after each showing. None: it
+    // is there once Qt exposes it, as the program hears of it.
+    WindowShowingWatch::Factory watchShowing = {};
     // Hands the window to the window manager to be moved by the pointer, as from `press`, where the
     // button went down in it; false where no window manager moves windows. None: Qt's request,
     // which moves it as from where the pointer is by then.

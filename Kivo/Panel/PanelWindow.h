@@ -4,6 +4,7 @@
 // The app's window is QuickPanelWindow; tests drive the panel through a recording one.
 #include "Kivo/Keys/PanelKeyRouter.h"
 #include "Kivo/Panel/VisibilityAnimation.h"
+#include "Platform/Clock.h"
 
 #include <QRectF>
 #include <functional>
@@ -61,8 +62,10 @@ public:
     // `didResignKey` runs each time the window loses the keyboard focus; an empty function stops it.
     virtual void observeKey(std::function<void()> didResignKey) { (void)didResignKey; }
     // `didShow` runs once the window is on screen after makeKeyAndOrderFront() showed it from
-    // hidden, which can be a good part of a second later on a slow display.
-    virtual void observeShown(std::function<void()> didShow) { (void)didShow; }
+    // hidden, which can be a good part of a second later on a slow display, with when that was
+    // as the window system tells it (none: as it is heard).
+    using ShownObserver = std::function<void(std::optional<Clock::TimePoint> shownAt)>;
+    virtual void observeShown(ShownObserver didShow) { (void)didShow; }
     // `keyPressed` sees every key press before the focused item, with the state of the text field
     // that has the focus (`routing` and `inFileResults` are left to the panel); true consumes it.
     using KeyObserver = std::function<bool(const QKeyEvent&, const PanelKeyRouter::Focus&)>;

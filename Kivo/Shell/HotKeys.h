@@ -13,7 +13,8 @@ namespace kivo {
 
 class HotKeys {
 public:
-    using Action = std::function<void()>;
+    // `pressedAt`: when the key went down, where the center tells it; none: as it is handled.
+    using Action = std::function<void(std::optional<Clock::TimePoint> pressedAt)>;
 
     // Takes over the center's handler; the center must outlive the table.
     explicit HotKeys(HotKeyCenter& center);
@@ -31,7 +32,7 @@ public:
     bool isRegistered(std::uint32_t id) const { return actions_.contains(id); }
 
 private:
-    void run(std::uint32_t id) const;
+    void run(std::uint32_t id, std::optional<Clock::TimePoint> pressedAt) const;
 
     HotKeyCenter& center_;
     std::map<std::uint32_t, Action> actions_;

@@ -71,10 +71,10 @@ void PanelController::dismissForPaste(std::function<void(bool)> completion) {
     });
 }
 
-void PanelController::toggle() {
+void PanelController::toggle(std::optional<Clock::TimePoint> pressedAt) {
     LauncherPanel& panel = services_.panel;
     if (panel.isPresented() && content_ == Content::launcher) {
-        if (!cameBackAt_ || services_.clock.now() - *cameBackAt_ >= Clock::duration(comebackGrace)) return hide();
+        if (!pressedForComeback(pressedAt.value_or(services_.clock.now()))) return hide();
         // Whatever the press did to the focus, what is typed next goes to the field.
         panel.present();
         services_.restoreSearchFocus();
@@ -93,8 +93,15 @@ void PanelController::forgetComeback() {
     comebackAwaitsShowing_ = false;
 }
 
-void PanelController::panelShown() {
-    if (std::exchange(comebackAwaitsShowing_, false)) cameBackAt_ = services_.clock.now();
+bool PanelController::pressedForComeback(Clock::TimePoint pressedAt) const {
+    if (!cameBackAt_) return false;
+    // The window system tells of the showing before Kivo hears of any key pressed after it.
+    if (comebackAwaitsShowing_) return true;
+    return pressedAt - *cameBackAt_ < Clock::duration(comebackGrace);
+}
+
+void PanelController::panelShown(std::optional<Clock::TimePoint> shownAt) {
+    if (std::exchange(comebackAwaitsShowing_, false)) cameBackAt_ = shownAt.value_or(services_.clock.now());
 }
 
 void PanelController::launcherHeightChanged(double height, bool animated) {

@@ -29,9 +29,9 @@ public:
     static constexpr double clipboardHeight = 540;
     // A launcher shortcut pressed this soon after a failed run brought the launcher back on
     // screen was pressed to open it, before the user could have seen it come back: it does not
-    // hide it. Counted from the window system's word that the window is on screen: a loaded
-    // display draws its first frames up to 0.2 s after that, and nobody answers a panel they
-    // have seen for less than a quarter second.
+    // hide it. Counted from when the launcher, faded in, reached the screen to when the key went
+    // down, as the window system tells both, however late Kivo hears of either: nobody answers a
+    // panel they have seen for less than a quarter second.
     static constexpr Seconds comebackGrace{0.5};
 
     struct Services {
@@ -77,13 +77,14 @@ public:
     // not presented or comes back before it is gone.
     void dismissForPaste(std::function<void(bool)> completion);
     // The launcher shortcut's action: hides a shown launcher, else shows the launcher. A launcher
-    // that came back within the grace period stays, and its field takes the keys.
-    void toggle();
+    // that came back within the grace period before the key went down at `pressedAt` (none: now)
+    // stays, and its field takes the keys.
+    void toggle(std::optional<Clock::TimePoint> pressedAt = std::nullopt);
     // The clipboard shortcut's action, the same for the clipboard history.
     void showClipboard();
 
-    // The panel came on screen after it was shown from hidden.
-    void panelShown();
+    // The panel came on screen after it was shown from hidden, at `shownAt` (none: now).
+    void panelShown(std::optional<Clock::TimePoint> shownAt = std::nullopt);
     // The launcher view reported a new content height.
     void launcherHeightChanged(double height, bool animated);
     // Another app came to the front: the target when Kivo itself is in front at the next opening.
@@ -102,6 +103,8 @@ private:
     // Shows the launcher a run left open behind the hidden panel or the clipboard history.
     void showKeptLauncher();
     void forgetComeback();
+    // Whether a launcher shortcut that went down then was pressed to open the launcher that came back.
+    bool pressedForComeback(Clock::TimePoint pressedAt) const;
     double height() const { return content_ == Content::clipboard ? clipboardHeight : launcherHeight_; }
 
     Services services_;
@@ -113,8 +116,8 @@ private:
     // The launcher a run left is still open behind the hidden panel, or behind the clipboard
     // history opened since.
     bool launcherKept_ = false;
-    // When the launcher a failed run last brought back came on screen, or was asked to while the
-    // window has not told it is there yet; none once it goes.
+    // When the launcher a failed run last brought back came on screen, or was asked to; none once
+    // it goes. While the window has not told it is on screen, nobody has seen it come back.
     std::optional<Clock::TimePoint> cameBackAt_;
     bool comebackAwaitsShowing_ = false;
     // Completions of fades still to come hold this weakly.

@@ -51,7 +51,7 @@ public:
                        const KeyboardLayout& layout, QObject* parent = nullptr);
 
     // Set by the shell before the first restore(). A hot key keeps the action it was made with.
-    std::function<void()> action = [] {};
+    HotKeys::Action action = [](std::optional<Clock::TimePoint>) {};
     // Called whenever the label has been recomputed.
     std::function<void()> onChange = [] {};
 

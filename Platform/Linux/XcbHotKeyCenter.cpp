@@ -27,11 +27,12 @@ std::vector<std::uint16_t> everyMix(const std::vector<std::uint16_t>& masks) {
 
 } // namespace
 
-XcbHotKeyCenter::XcbHotKeyCenter(xcb_connection_t* connection, xcb_window_t root)
-    : XcbHotKeyCenter(connection, root, false) {}
+XcbHotKeyCenter::XcbHotKeyCenter(xcb_connection_t* connection, xcb_window_t root, X11ServerTime* serverTime)
+    : XcbHotKeyCenter(connection, root, false, serverTime) {}
 
-XcbHotKeyCenter::XcbHotKeyCenter(xcb_connection_t* connection, xcb_window_t root, bool ownsConnection)
-    : connection_(connection), root_(root), ownsConnection_(ownsConnection) {
+XcbHotKeyCenter::XcbHotKeyCenter(xcb_connection_t* connection, xcb_window_t root, bool ownsConnection,
+                                 X11ServerTime* serverTime)
+    : connection_(connection), root_(root), ownsConnection_(ownsConnection), serverTime_(serverTime) {
     enableDetectableAutoRepeat();
 }
 
@@ -48,7 +49,7 @@ std::unique_ptr<XcbHotKeyCenter> XcbHotKeyCenter::open(const char* display) {
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::unique_ptr<XcbHotKeyCenter>(new XcbHotKeyCenter(connection, screens.data->root, true));
+    return std::unique_ptr<XcbHotKeyCenter>(new XcbHotKeyCenter(connection, screens.data->root, true, nullptr));
 }
 
 XcbHotKeyCenter::~XcbHotKeyCenter() {
@@ -135,6 +136,9 @@ bool XcbHotKeyCenter::handleEvent(const xcb_generic_event_t* event) {
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
     if (key->event != root_) return false;
+    // Every stamp read helps tell the server's clock, releases' too.
+    const std::optional<Clock::TimePoint> at =
+        serverTime_ ? std::optional(serverTime_->happenedAt(key->time)) : std::nullopt;
 
     if (type == XCB_KEY_RELEASE) {
         const auto found = down_.find(key->detail);
@@ -152,7 +156,7 @@ bool XcbHotKeyCenter::handleEvent(const xcb_generic_event_t* event) {
         id = grabFor(key->detail, key->state);
     if (!id) return false;
     down_[key->detail] = *id;
-    pressed(*id);
+    pressed(*id, at);
     return true;
 }
 

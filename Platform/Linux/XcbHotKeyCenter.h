@@ -5,6 +5,7 @@
 // In the app, the events come from Qt's own connection through handleEvent; tests let it own
 // a connection and pump it with processPendingEvents.
 #include "Platform/HotKeyCenter.h"
+#include "Platform/Linux/X11ServerTime.h"
 
 #include <xcb/xcb.h>
 
@@ -16,8 +17,9 @@ namespace kivo {
 
 class XcbHotKeyCenter final : public HotKeyCenter {
 public:
-    // Grabs on `root` through `connection`, which stays the caller's and must outlive this.
-    XcbHotKeyCenter(xcb_connection_t* connection, xcb_window_t root);
+    // Grabs on `root` through `connection`, which stays the caller's and must outlive this, as
+    // must `serverTime`, which tells when each press happened; without it none is told.
+    XcbHotKeyCenter(xcb_connection_t* connection, xcb_window_t root, X11ServerTime* serverTime = nullptr);
     // A connection of its own to `display` ($DISPLAY when null), grabbing on the default
     // screen's root; null when the display cannot be opened.
     static std::unique_ptr<XcbHotKeyCenter> open(const char* display = nullptr);
@@ -49,7 +51,7 @@ private:
         std::vector<std::uint16_t> lockCombinations;
     };
 
-    XcbHotKeyCenter(xcb_connection_t* connection, xcb_window_t root, bool ownsConnection);
+    XcbHotKeyCenter(xcb_connection_t* connection, xcb_window_t root, bool ownsConnection, X11ServerTime* serverTime);
     void enableDetectableAutoRepeat();
     void release(const Grab& grab);
     std::optional<std::uint32_t> grabFor(xcb_keycode_t keycode, std::uint16_t state) const;
@@ -57,6 +59,7 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
     bool ownsConnection_;
+    X11ServerTime* serverTime_;
     bool detectsAutoRepeat_ = false;
     std::map<std::uint32_t, Grab> grabs_;
     std::uint16_t ignoredModifiers_ = 0;

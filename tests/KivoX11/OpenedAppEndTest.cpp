@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <thread>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
@@ -134,4 +135,50 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
         << "the launcher did not come back to say the app failed: " << describeWindows();
     escapeClearsThenHides();
+}
+
+// The launcher shortcut pressed just after a failure brought the launcher back was pressed to open
+// it, however late a busy Kivo gets round to the press; one pressed a second after hides it.
+TEST_F(OpenedAppEnd, TheLauncherShortcutPressedAsTheLauncherComesBackIsJudgedByWhenItWentDown) {
+    const auto failingRan = home / "failing-app.ran";
+    const auto failing = home.write("failing-app.sh", "#!/bin/sh\ntouch '" + failingRan.string() + "'\nexit 1\n");
+    std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+    home.write("XDG_DATA_HOME/applications/kivo-failing-stub.desktop",
+               "[Desktop Entry]\nType=Application\nName=Kivo Failing Stub\nExec=" + failing.string() + "\n");
+    startKivo();
+    const auto app = static_cast<pid_t>(kivo.processId());
+
+    const struct {
+        const char* name;
+        std::chrono::milliseconds pressedAfter;
+        bool stays;
+    } cases[] = {
+        {"pressed 0.2 s after the launcher came on screen", std::chrono::milliseconds(200), true},
+        {"pressed a second after", std::chrono::milliseconds(1'000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(failingRan);
+        run("Kivo Failing Stub");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
+            << "the launcher did not come back to say the app failed: " << describeWindows();
+        const auto onScreen = std::chrono::steady_clock::now();
+        // Kivo has heard of the showing by now; then it is held up, as on a machine busy with
+        // other work, and hears of the press only a second after it went down.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(::kill(app, SIGSTOP), 0);
+        std::this_thread::sleep_until(onScreen + c.pressedAfter);
+        tap(XKB_KEY_space, XKB_KEY_Control_L);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_EQ(::kill(app, SIGCONT), 0);
+        QTest::qWait(800);
+        if (!c.stays) {
+            EXPECT_EQ(shownWindow(), XCB_WINDOW_NONE) << "a press a second after it came back kept the launcher";
+            continue;
+        }
+        ASSERT_NE(shownWindow(), XCB_WINDOW_NONE) << "the press hid the launcher that had just come back";
+        // It came back as it was left, with the query.
+        escapeClearsThenHides();
+    }
 }

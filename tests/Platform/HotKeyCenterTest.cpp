@@ -15,7 +15,7 @@ constexpr int shift = 0x200;
 
 struct HotKeyCenterTest : testing::Test {
     HotKeyCenterTest() {
-        center.setHandler([this](std::uint32_t id) { fired.push_back(id); });
+        center.setHandler([this](std::uint32_t id, std::optional<kivo::Clock::TimePoint>) { fired.push_back(id); });
     }
     MemoryHotKeyCenter center;
     std::vector<std::uint32_t> fired;
@@ -105,7 +105,7 @@ TEST_F(HotKeyCenterTest, ATakenCombinationCanBeFreedAgain) {
 TEST_F(HotKeyCenterTest, TheHandlerMayReplaceRegistrationsWhileItRuns) {
     const auto first = *center.registerHotKey(space, command);
     std::optional<std::uint32_t> second;
-    center.setHandler([&](std::uint32_t id) {
+    center.setHandler([&](std::uint32_t id, std::optional<kivo::Clock::TimePoint>) {
         fired.push_back(id);
         center.unregisterHotKey(id);
         second = center.registerHotKey(space, command);

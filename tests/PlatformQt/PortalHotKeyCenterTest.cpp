@@ -27,7 +27,7 @@ protected:
         if (const auto error = bus.start()) GTEST_SKIP() << *error;
         portal = std::make_unique<MockShortcutsPortal>(bus.connect("portal"));
         center = std::make_unique<PortalHotKeyCenter>(bus.connect("kivo"));
-        center->setHandler([this](std::uint32_t id) { presses.push_back(id); });
+        center->setHandler([this](std::uint32_t id, std::optional<kivo::Clock::TimePoint>) { presses.push_back(id); });
         center->onStatus = [this](const PortalHotKeyCenter::Status& status) { statuses.push_back(status.state); };
     }
 

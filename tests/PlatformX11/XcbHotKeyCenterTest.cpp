@@ -24,7 +24,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         center = XcbHotKeyCenter::open();
         ASSERT_NE(center, nullptr);
-        center->setHandler([this](std::uint32_t id) { fired.push_back(id); });
+        center->setHandler([this](std::uint32_t id, std::optional<kivo::Clock::TimePoint>) { fired.push_back(id); });
         spaceKey = keycodeOf(XKB_KEY_space);
         ctrlKey = keycodeOf(XKB_KEY_Control_L);
     }

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace kivo {
@@ -13,6 +15,16 @@ X11FocusFilter::X11FocusFilter(WId window, std::function<void(WindowFocusEvent)>
 
 X11FocusFilter::~X11FocusFilter() {
     if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
+}
+
+bool X11FocusFilter::holdsFocus(WId window) {
+    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = native ? native->connection() : nullptr;
+    if (!connection) return false;
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool holds = focus && focus->focus == static_cast<xcb_window_t>(window);
+    std::free(focus);
+    return holds;
 }
 
 bool X11FocusFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

@@ -29,6 +29,9 @@ public:
         return std::make_shared<X11FocusFilter>(window, std::move(changed));
     }
 
+    // Whether `window` has the keyboard focus on Qt's connection to the X server now.
+    static bool holdsFocus(WId window);
+
 private:
     WId window_;
     std::function<void(WindowFocusEvent)> changed_;

@@ -1146,6 +1146,8 @@ TEST_F(AppDelegateFilesTest, AFailureAfterTheUserMovedOnKeepsWhatTheyHave) {
 // The launcher shortcut (its action, toggle()) pressed just as a failure brings the launcher back
 // on screen was pressed to open it: the launcher stays and its field takes the keys. A press once
 // the user could have seen it come back hides it, as does one on a launcher on screen already.
+// Both are judged by when the window came on screen and when the key went down, however late a
+// busy Kivo hears of either.
 TEST_F(AppDelegateFilesTest, ALauncherShortcutPressedAsTheLauncherComesBackLeavesItShown) {
     enum class Before { hidden, hiddenOnASlowDisplay, historyShown, launcherShown };
     const std::pair<Before, const char*> cases[] = {
@@ -1154,6 +1156,7 @@ TEST_F(AppDelegateFilesTest, ALauncherShortcutPressedAsTheLauncherComesBackLeave
         {Before::historyShown, "the history shown"},
         {Before::launcherShown, "the launcher opened again"},
     };
+    const Clock::Duration grace = Clock::duration(PanelController::comebackGrace);
     for (const auto& [before, name] : cases) {
         SCOPED_TRACE(name);
         auto delegate = launch({"kivo", "--show"});
@@ -1174,12 +1177,20 @@ TEST_F(AppDelegateFilesTest, ALauncherShortcutPressedAsTheLauncherComesBackLeave
         const int keysAsked = window->keyCount;
         QSignalSpy focusRequests(&delegate->models()->viewState().actions(), &LauncherActions::searchFocusRequested);
 
-        if (before == Before::hiddenOnASlowDisplay) {
-            scheduler.advance(Seconds(0.5));
-            window->comeOnScreen();
+        Clock::TimePoint onScreen = clock.now();
+        if (before == Before::hidden || before == Before::hiddenOnASlowDisplay) {
+            // Pressed before the window told it was on screen: nobody has seen it yet, however long ago it was shown.
+            scheduler.advance(Seconds(2));
+            delegate->toggle(clock.now());
+            EXPECT_TRUE(panel->isPresented()) << "a press before the launcher was on screen hid it";
+            // Told late, as a busy Kivo hears of it.
+            onScreen = clock.now() + Clock::duration(before == Before::hiddenOnASlowDisplay ? Seconds(0.5) : Seconds(0));
+            scheduler.advance(Seconds(1));
+            window->comeOnScreen(onScreen);
         }
-        scheduler.advance(PanelController::comebackGrace * 0.8);
-        delegate->toggle();
+        // Heard of only a second later.
+        scheduler.advance(Seconds(1));
+        delegate->toggle(onScreen + grace * 4 / 5);
         if (before == Before::launcherShown) {
             EXPECT_FALSE(panel->isPresented()) << "the user's own launcher hides";
             scheduler.advance(Seconds(1));
@@ -1192,9 +1203,9 @@ TEST_F(AppDelegateFilesTest, ALauncherShortcutPressedAsTheLauncherComesBackLeave
         EXPECT_EQ(delegate->model()->query(), "report");
         EXPECT_EQ(delegate->model()->feedback().runError(), url.lastPathComponent() + " did not open: no file manager was found");
 
-        scheduler.advance(Seconds(1));
-        delegate->toggle();
-        EXPECT_FALSE(panel->isPresented()) << "a press a second later hides it";
+        // Pressed as the grace ran out, heard of at once.
+        delegate->toggle(onScreen + grace);
+        EXPECT_FALSE(panel->isPresented()) << "a press once the user could see the launcher did not hide it";
         scheduler.advance(Seconds(1));
     }
 }

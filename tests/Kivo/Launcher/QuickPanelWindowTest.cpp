@@ -2,6 +2,7 @@
 #include "tests/Support/Patience.h"
 
 #include <QFile>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -176,7 +177,10 @@ TEST(QuickPanelWindow, TheWindowTakesTheFocusFromItsTextFieldAndGivesItBack) {
 TEST(QuickPanelWindow, TellsWhenAShowingFromHiddenIsOnScreen) {
     QuickPanelWindow window;
     int shown = 0;
-    window.observeShown([&] { ++shown; });
+    window.observeShown([&](std::optional<kivo::Clock::TimePoint> at) {
+        EXPECT_EQ(at, std::nullopt) << "offscreen, only Qt tells, and not when";
+        ++shown;
+    });
 
     window.makeKeyAndOrderFront();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.view().isExposed(); }, kivo::test::patienceMilliseconds));
@@ -188,4 +192,99 @@ TEST(QuickPanelWindow, TellsWhenAShowingFromHiddenIsOnScreen) {
     window.orderOut();
     window.makeKeyAndOrderFront();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 2; }, kivo::test::patienceMilliseconds));
+}
+
+// A panel brought back while it fades out is a new showing: the loss of the focus the fading one
+// had, which Qt tells a moment after the window system, leaves it shown, also when the window
+// manager gives it no focus; a loss of the focus this showing had hides it.
+TEST(QuickPanelWindow, AFocusLossOfTheFadingShowingToldAfterItCameBackDoesNotCount) {
+    enum class Loss { toldBeforeTheComeback, toldAfterTheComeback, none };
+    const std::pair<Loss, const char*> cases[] = {
+        {Loss::toldBeforeTheComeback, "the window system told of the loss before the comeback"},
+        {Loss::toldAfterTheComeback, "the loss was on its way when the panel came back"},
+        {Loss::none, "the panel kept the focus through the fade"},
+    };
+    for (const auto& [loss, name] : cases) {
+        SCOPED_TRACE(name);
+        std::function<void(kivo::WindowFocusEvent)> tell;
+        bool held = false;
+        kivo::PanelContent content;
+        content.watchFocus = [&](WId, std::function<void(kivo::WindowFocusEvent)> changed) {
+            tell = std::move(changed);
+            return std::make_shared<int>(0);
+        };
+        content.holdsFocus = [&](WId) { return held; };
+        QuickPanelWindow window(std::move(content));
+        int losses = 0;
+        window.observeKey([&] { ++losses; });
+        const auto qtTellsLoss = [&] {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(&window.view(), &out);
+        };
+        const auto gain = [&] {
+            held = true;
+            tell(kivo::WindowFocusEvent::gained);
+        };
+        const auto lose = [&] {
+            held = false;
+            tell(kivo::WindowFocusEvent::lost);
+        };
+
+        window.makeKeyAndOrderFront();
+        ASSERT_TRUE(tell);
+        gain();
+        // Fading out, still on screen.
+        window.setIgnoresMouseEvents(true);
+        if (loss == Loss::toldBeforeTheComeback) lose();
+        if (loss == Loss::toldAfterTheComeback) held = false;
+        ASSERT_TRUE(window.isVisible());
+        window.setIgnoresMouseEvents(false);
+        window.makeKeyAndOrderFront();
+        if (loss == Loss::toldAfterTheComeback) tell(kivo::WindowFocusEvent::lost);
+        if (loss != Loss::none) {
+            qtTellsLoss();
+            EXPECT_EQ(losses, 0) << "the fading showing's loss hid the panel that came back";
+            // Given later, or the user clicks the panel.
+            gain();
+        }
+        // The user clicks into another window.
+        lose();
+        qtTellsLoss();
+        EXPECT_EQ(losses, 1) << "losing the focus this showing had did not hide it";
+    }
+}
+
+// Where the window system tells when a showing reached the screen, the frames that count are those
+// drawn once the panel has faded in, and the showing is told as the watch says.
+TEST(QuickPanelWindow, AShowingIsOnScreenOnceAFrameOfThePanelFadedInIsThere) {
+    struct Watch final : kivo::WindowShowingWatch {
+        explicit Watch(std::function<void()> presented) : presented_(std::move(presented)) {}
+        void framePresented() override { presented_(); }
+        std::function<void()> presented_;
+    };
+    std::vector<double> opacities;
+    std::function<void(kivo::Clock::TimePoint)> tell;
+    kivo::PanelContent content;
+    QuickPanelWindow* made = nullptr;
+    content.watchShowing = [&](WId, std::function<void(kivo::Clock::TimePoint)> shown) {
+        tell = std::move(shown);
+        return std::make_unique<Watch>([&] { opacities.push_back(made->contentOpacity()); });
+    };
+    QuickPanelWindow window(std::move(content));
+    made = &window;
+    std::vector<std::optional<kivo::Clock::TimePoint>> told;
+    window.observeShown([&](std::optional<kivo::Clock::TimePoint> at) { told.push_back(at); });
+
+    window.makeKeyAndOrderFront();
+    window.animateAppearance({.from = {0, 0}, .to = {1, 0}, .duration = Seconds(0.14)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opacities.empty(); }, kivo::test::patienceMilliseconds))
+        << "no frame of the faded-in panel was marked";
+    for (const double opacity : opacities) EXPECT_EQ(opacity, 1.0) << "a frame still fading in counted";
+    EXPECT_TRUE(told.empty()) << "told before the window system said";
+
+    const auto at = std::chrono::steady_clock::now();
+    tell(at);
+    tell(at + std::chrono::seconds(1));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front(), at);
 }

@@ -53,10 +53,11 @@ public:
     bool isLeftMouseButtonDown() const override { return leftButtonDown; }
     bool isKeyWindow() const override { return visible && hasKey; }
     void observeKeyPresses(KeyObserver observer) override { keyPressed = std::move(observer); }
-    void observeShown(std::function<void()> didShow) override { didShow_ = std::move(didShow); }
-    // The display puts the window on screen, which a real one tells some time after it was shown.
-    void comeOnScreen() {
-        if (didShow_) didShow_();
+    void observeShown(ShownObserver didShow) override { didShow_ = std::move(didShow); }
+    // The display puts the window on screen, which a real one tells some time after it was shown,
+    // at `at` where it tells when.
+    void comeOnScreen(std::optional<Clock::TimePoint> at = std::nullopt) {
+        if (didShow_) didShow_(at);
     }
     // What the window hands each key press to, as the panel set it.
     KeyObserver keyPressed;
@@ -104,7 +105,7 @@ public:
 private:
     std::function<void()> willMoveByUser_;
     std::function<void()> didMove_;
-    std::function<void()> didShow_;
+    ShownObserver didShow_;
 };
 
 } // namespace kivo::testing

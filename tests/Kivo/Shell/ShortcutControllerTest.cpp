@@ -34,8 +34,8 @@ LauncherShortcut shortcut(int keyCode, int modifiers) { return *LauncherShortcut
 // Both controllers over one hot-key center and one set of preferences, as the shell builds them.
 struct Shortcuts {
     Shortcuts() {
-        launcher.action = [this] { ++launcherRuns; };
-        clipboard.action = [this] { ++clipboardRuns; };
+        launcher.action = [this](auto) { ++launcherRuns; };
+        clipboard.action = [this](auto) { ++clipboardRuns; };
     }
 
     // Both controllers registered as the shell does at launch.
@@ -399,7 +399,7 @@ TEST_F(ShortcutControllerTest, PressesOfUnknownIdsRunNothing) {
 
 TEST_F(ShortcutControllerTest, AHotKeyKeepsTheActionItWasMadeWith) {
     launcher.restore();
-    launcher.action = [this] { launcherRuns += 10; };
+    launcher.action = [this](auto) { launcherRuns += 10; };
 
     center.trigger(space, command);
 
@@ -445,8 +445,8 @@ TEST(HotKeysTest, UnregisteringTwiceIsHarmless) {
     HotKeys hotKeys(center);
     int firstRuns = 0;
     int secondRuns = 0;
-    const auto first = hotKeys.registerHotKey(keyA, command, [&] { ++firstRuns; });
-    const auto second = hotKeys.registerHotKey(keyB, command, [&] { ++secondRuns; });
+    const auto first = hotKeys.registerHotKey(keyA, command, [&](auto) { ++firstRuns; });
+    const auto second = hotKeys.registerHotKey(keyB, command, [&](auto) { ++secondRuns; });
     ASSERT_TRUE(first && second);
 
     hotKeys.unregisterHotKey(*first);
@@ -465,7 +465,7 @@ TEST(HotKeysTest, AnActionMayUnregisterItsOwnHotKey) {
     HotKeys hotKeys(center);
     int runs = 0;
     std::optional<std::uint32_t> id;
-    id = hotKeys.registerHotKey(keyA, command, [&] {
+    id = hotKeys.registerHotKey(keyA, command, [&](auto) {
         ++runs;
         hotKeys.unregisterHotKey(*id);
     });
