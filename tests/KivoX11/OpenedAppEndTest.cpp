@@ -52,6 +52,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return kivo::testing::readerOf(pid).has_value(); }, patience))
             << "Kivo did not start";
     }
+    // An app of the user's, "Kivo Failing Stub", whose program fails as it starts; it leaves the
+    // file returned each time it runs.
+    std::filesystem::path addFailingApp() {
+        const auto ran = home / "failing-app.ran";
+        const auto failing = home.write("failing-app.sh", "#!/bin/sh\ntouch '" + ran.string() + "'\nexit 1\n");
+        std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+        home.write("XDG_DATA_HOME/applications/kivo-failing-stub.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Kivo Failing Stub\nExec=" + failing.string() + "\n");
+        return ran;
+    }
     // As a user runs it: the query typed into the launcher, then Return.
     void run(const char* query) {
         command(environment, {QStringLiteral("--show"), QStringLiteral("--query"), QString::fromUtf8(query)});
@@ -81,12 +91,7 @@ protected:
 } // namespace
 
 TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBringsTheLauncherBack) {
-    // An app of the user's whose program fails as it starts.
-    const auto failingRan = home / "failing-app.ran";
-    const auto failing = home.write("failing-app.sh", "#!/bin/sh\ntouch '" + failingRan.string() + "'\nexit 1\n");
-    std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
-    home.write("XDG_DATA_HOME/applications/kivo-failing-stub.desktop",
-               "[Desktop Entry]\nType=Application\nName=Kivo Failing Stub\nExec=" + failing.string() + "\n");
+    const auto failingRan = addFailingApp();
     startKivo();
 
     struct Row {
@@ -140,11 +145,7 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
 // The launcher shortcut pressed just after a failure brought the launcher back was pressed to open
 // it, however late a busy Kivo gets round to the press; one pressed a second after hides it.
 TEST_F(OpenedAppEnd, TheLauncherShortcutPressedAsTheLauncherComesBackIsJudgedByWhenItWentDown) {
-    const auto failingRan = home / "failing-app.ran";
-    const auto failing = home.write("failing-app.sh", "#!/bin/sh\ntouch '" + failingRan.string() + "'\nexit 1\n");
-    std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
-    home.write("XDG_DATA_HOME/applications/kivo-failing-stub.desktop",
-               "[Desktop Entry]\nType=Application\nName=Kivo Failing Stub\nExec=" + failing.string() + "\n");
+    const auto failingRan = addFailingApp();
     startKivo();
     const auto app = static_cast<pid_t>(kivo.processId());
 
