@@ -37,7 +37,11 @@ protected:
              .commandLine = [](std::int32_t pid) { return pid == xdgOpen ? opener : std::vector<std::string>(); },
              .activity =
                  [this](std::int32_t pid) {
-                     return ProcessActivity::Tree{busy.contains(pid), used.contains(pid) ? used[pid] : Seconds(0)};
+                     // No count of rest from the kernel: the looks that find an app at rest tell it.
+                     ProcessActivity::Tree tree;
+                     tree.working = busy.contains(pid);
+                     tree.processorTime = used.contains(pid) ? used[pid] : Seconds(0);
+                     return tree;
                  },
              .log = Logger(sink, "dev.mervato.kivo", "run")},
             item, [this](std::optional<Termination> ended) { outcomes.push_back(std::move(ended)); });
