@@ -8,7 +8,9 @@ namespace kivo {
 bool StartSettling::looked(Clock::TimePoint now, const ProcessActivity::Tree& tree) {
     if (!tree.working) atRest_ += now - last_;
     last_ = now;
-    return atRest_ >= Clock::duration(settleTime) || tree.processorTime >= settleTime;
+    if (tree.processorTime >= settleTime) return true;
+    if (tree.working) return false;
+    return tree.rest ? *tree.rest >= settleTime : atRest_ >= Clock::duration(settleTime);
 }
 
 std::shared_ptr<AppStartWatch> AppStartWatch::make(Services services, Outcome outcome) {

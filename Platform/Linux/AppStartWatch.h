@@ -16,10 +16,13 @@
 
 namespace kivo {
 
-// Whether a started app has had its chance to fail. Time counts only while neither the app nor
-// what it started is running or waiting for a processor or the disk: a busy machine can hold an
-// app that cannot start back for many seconds before it gets as far as failing, and that wait is
-// no sign it started. An app that has used the processor that long has started, resting or not.
+// Whether a started app has had its chance to fail: it has rested the settle time since it
+// started, or used the processor that long. A busy machine can hold an app that cannot start back
+// for many seconds before it gets as far as failing, and that wait is no sign it started. Where
+// the kernel keeps processes' waits for a processor, the rest is its count (the time since the
+// app started, less what it and what it started ran and waited), which late looks lose nothing
+// of. A wait still going on is not in that count, nor is one for the disk: only a look that finds
+// them all at rest tells the app settled. Elsewhere the rest is the time between such looks.
 class StartSettling {
 public:
     // How long a started app must keep running at rest, or use the processor, to count as

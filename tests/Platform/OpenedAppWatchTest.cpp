@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace kivo;
@@ -35,10 +40,15 @@ protected:
              .children =
                  [this](std::int32_t parent) { return parent == xdgOpen ? children : std::vector<ChildProcess>(); },
              .commandLine = [](std::int32_t pid) { return pid == xdgOpen ? opener : std::vector<std::string>(); },
-             .activity =
-                 [this](std::int32_t pid) {
-                     return ProcessActivity::Tree{busy.contains(pid), used.contains(pid) ? used[pid] : Seconds(0)};
-                 },
+             .activity = activity ? activity
+                                  : [this](std::int32_t pid) {
+                                        // No count of rest from the kernel: the looks that find an
+                                        // app at rest tell it.
+                                        ProcessActivity::Tree tree;
+                                        tree.working = busy.contains(pid);
+                                        tree.processorTime = used.contains(pid) ? used[pid] : Seconds(0);
+                                        return tree;
+                                    },
              .log = Logger(sink, "dev.mervato.kivo", "run")},
             item, [this](std::optional<Termination> ended) { outcomes.push_back(std::move(ended)); });
         made->started(xdgOpen);
@@ -49,6 +59,8 @@ protected:
     ManualScheduler scheduler{clock};
     std::shared_ptr<MemoryLogSink> sink = std::make_shared<MemoryLogSink>();
     std::vector<ChildProcess> children;
+    // What the processes do, as the kernel tells it; by default what the two below script.
+    std::function<ProcessActivity::Tree(std::int32_t pid)> activity;
     // The processes a busy machine keeps running or waiting for a processor.
     std::set<std::int32_t> busy;
     // The processor time each has used.
@@ -220,4 +232,27 @@ TEST_F(OpenedAppWatchTest, TimeAnAppSpendsWaitingForTheMachineIsNoSignItStarted)
         watching->ended(Termination::exited(4));
         EXPECT_EQ(outcomes.size(), 1u);
     }
+}
+
+// Kivo, starved on a busy machine, first finds the app xdg-open runs once it has been at rest past
+// the settle time: it has opened, and its failure soon after is only logged.
+TEST_F(OpenedAppWatchTest, AnAppFoundLateThatHasRestedSinceItStartedHasOpened) {
+    activity = &ProcessActivity::ofTree;
+    const pid_t app = ::fork();
+    ASSERT_GE(app, 0);
+    if (app == 0) {
+        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(StartSettling::settleTime + Seconds(0.5));
+    auto watching = watch();
+    children = {child(app, {"/usr/bin/browser", item}, "browser")};
+    scheduler.advance(OpenedAppWatch::firstLook + StartSettling::look);
+    ::kill(app, SIGKILL);
+    ::waitpid(app, nullptr, 0);
+    children.clear();
+    watching->ended(Termination::exited(4));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0], std::nullopt) << "an app at rest since well before the settle time was told as failed";
+    EXPECT_EQ(sink->lines().size(), 1u);
 }

@@ -45,11 +45,12 @@ protected:
     // No look at what xdg-open runs comes due: its recorded end is its answer.
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    // The apps started rest at once, unless a test keeps them busy.
+    // The apps started rest at once, unless a test keeps them busy; with no count of the kernel's,
+    // the looks that find them at rest tell how long.
     bool busy = false;
     OpenedAppWatch::Services watching{
         .scheduler = scheduler, .clock = clock, .activity = [this](std::int32_t) {
-            return ProcessActivity::Tree{busy, Seconds(0)};
+            return ProcessActivity::Tree{busy, Seconds(0), std::nullopt};
         }};
     RecordingProcessLauncher launcher;
     std::optional<std::int32_t> activePid;
