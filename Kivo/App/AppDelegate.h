@@ -95,7 +95,7 @@ public:
             std::function<std::shared_ptr<void>(WId window, std::function<void(WindowFocusEvent)> changed)> watchFocus = {};
             // Whether the panel's window holds the keyboard focus now; none: the focus watch says.
             std::function<bool(WId window)> holdsFocus = {};
-            // Tells the panel's window when the window system put it on screen; none: as Qt exposes it.
+            // Tells the panel's window when a showing reached the screen; none: as Qt exposes it.
             WindowShowingWatch::Factory watchShowing = {};
             // Hands the panel's window to the window manager for a move from where it was pressed;
             // none: Qt's own request.

@@ -132,7 +132,7 @@ private:
     std::function<void()> didMove_;
     std::function<void()> didResignKey_;
     ShownObserver didShow_;
-    // Shown from hidden, and not yet exposed since.
+    // Shown from hidden, and not yet told on screen since.
     bool awaitsShowing_ = false;
     KeyObserver keyPressed_;
     // The text field focusWindowItself() took the focus from.

@@ -31,8 +31,8 @@ struct PanelContent {
     // Whether the window system has the native window hold the keyboard focus now; asked as a
     // window still on screen is shown again. None: it holds it as long as the focus watch says.
     std::function<bool(WId window)> holdsFocus = {};
-    // Tells when the window system put the native window on screen after each showing. None: it
-    // is there once Qt exposes it, as the program hears of it.
+    // Tells when each showing of the native window reached the screen, as the window system tells
+    // it. None: it is there once Qt exposes it, as the program hears of it.
     WindowShowingWatch::Factory watchShowing = {};
     // Hands the window to the window manager to be moved by the pointer, as from `press`, where the
     // button went down in it; false where no window manager moves windows. None: Qt's request,

@@ -149,13 +149,16 @@ TEST_F(OpenedAppEnd, TheLauncherShortcutPressedAsTheLauncherComesBackIsJudgedByW
     startKivo();
     const auto app = static_cast<pid_t>(kivo.processId());
 
+    using std::chrono::milliseconds;
     const struct {
         const char* name;
-        std::chrono::milliseconds pressedAfter;
+        milliseconds heldAfter;
+        milliseconds pressedAfter;
         bool stays;
     } cases[] = {
-        {"pressed 0.2 s after the launcher came on screen", std::chrono::milliseconds(200), true},
-        {"pressed a second after", std::chrono::milliseconds(1'000), false},
+        {"pressed 0.2 s after the launcher came on screen", milliseconds(100), milliseconds(200), true},
+        // Held once it has surely faded in.
+        {"pressed a second after", milliseconds(600), milliseconds(1'000), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,9 +168,9 @@ TEST_F(OpenedAppEnd, TheLauncherShortcutPressedAsTheLauncherComesBackIsJudgedByW
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
             << "the launcher did not come back to say the app failed: " << describeWindows();
         const auto onScreen = std::chrono::steady_clock::now();
-        // Kivo has heard of the showing by now; then it is held up, as on a machine busy with
-        // other work, and hears of the press only a second after it went down.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Kivo is held up, as on a machine busy with other work, and hears of the press only a
+        // second after it went down.
+        std::this_thread::sleep_until(onScreen + c.heldAfter);
         ASSERT_EQ(::kill(app, SIGSTOP), 0);
         std::this_thread::sleep_until(onScreen + c.pressedAfter);
         tap(XKB_KEY_space, XKB_KEY_Control_L);
