@@ -38,9 +38,12 @@ protected:
         center.emplace(connection, root, &serverTime);
         center->setHandler([this](std::uint32_t, std::optional<Time> at) { pressedAt = at; });
         watch.emplace(connection, window, serverTime, [this](Time at) { shownAt = at; });
-        // Kivo has handled stamped events promptly before, as it does while it waits for its keys.
-        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
-        handleEvents();
+        // Kivo has handled stamped events promptly before, as it does while it waits for its keys;
+        // the soonest of them tells the server's clock.
+        for (int i = 0; i < 10; ++i) {
+            xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+            handleEvents();
+        }
     }
     void TearDown() override {
         watch.reset();
@@ -154,5 +157,5 @@ TEST_F(X11ShowingWatchTest, UnderAWindowManagerTheWindowIsOnScreenOnceTheManager
 
     ASSERT_TRUE(shownAt);
     EXPECT_GE(*shownAt, managerShows - slack);
-    EXPECT_LE(*shownAt, drawn + slack) << "told as the mark was handled, not as it was made";
+    EXPECT_LT(*shownAt, drawn + busy / 2) << "told as the mark was handled, not as it was made";
 }
