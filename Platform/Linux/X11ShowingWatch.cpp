@@ -1,20 +1,16 @@
 #include "Platform/Linux/X11ShowingWatch.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "Platform/Linux/XcbReply.h"
 
 namespace kivo {
 
 X11ShowingWatch::X11ShowingWatch(xcb_connection_t* connection, xcb_window_t window, X11ServerTime& serverTime,
                                  std::function<void(Clock::TimePoint)> shown)
-    : connection_(connection), window_(window), serverTime_(serverTime), shown_(std::move(shown)) {
-    static constexpr const char* name = "_KIVO_FRAME_SHOWN";
-    if (auto* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr)) {
-        markAtom_ = reply->atom;
-        std::free(reply);
-    }
-}
+    : connection_(connection),
+      window_(window),
+      serverTime_(serverTime),
+      shown_(std::move(shown)),
+      markAtom_(xcbAtom(connection, "_KIVO_FRAME_SHOWN", AtomLookup::created)) {}
 
 void X11ShowingWatch::framePresented() {
     // A frame drawn before the server exposed the window (inside a frame the window manager has

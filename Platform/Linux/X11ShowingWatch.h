@@ -36,7 +36,7 @@ private:
     xcb_window_t window_;
     X11ServerTime& serverTime_;
     std::function<void(Clock::TimePoint)> shown_;
-    xcb_atom_t markAtom_ = XCB_ATOM_NONE;
+    xcb_atom_t markAtom_;
     State state_ = State::unmapped;
 };
 

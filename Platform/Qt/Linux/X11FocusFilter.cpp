@@ -1,9 +1,10 @@
 #include "Platform/Qt/Linux/X11FocusFilter.h"
 
+#include "Platform/Linux/XcbReply.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace kivo {
@@ -21,10 +22,9 @@ bool X11FocusFilter::holdsFocus(WId window) {
     auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = native ? native->connection() : nullptr;
     if (!connection) return false;
-    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    const bool holds = focus && focus->focus == static_cast<xcb_window_t>(window);
-    std::free(focus);
-    return holds;
+    const XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return focus && focus->focus == static_cast<xcb_window_t>(window);
 }
 
 bool X11FocusFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
