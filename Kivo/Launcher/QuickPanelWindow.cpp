@@ -174,6 +174,7 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
                 if (awaitsShowing_ && fade_.state() != QAbstractAnimation::Running) showingWatch_->framePresented();
             });
         }
+        if (showingWatch_) showingWatch_->showing();
     } else if (focusWatch_ && content_.holdsFocus) {
         // Brought back while still on screen, as during the fade-out: a loss Qt tells from now on
         // may be the last showing's, told late. This showing has the focus if the window still

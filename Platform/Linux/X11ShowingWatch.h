@@ -23,6 +23,9 @@ public:
     X11ShowingWatch(xcb_connection_t* connection, xcb_window_t window, X11ServerTime& serverTime,
                     std::function<void(Clock::TimePoint shownAt)> shown);
 
+    // The program is about to map the window again: a mark of an earlier mapping that has not
+    // been read yet must not count for this one.
+    void showing() { state_ = State::unmapped; }
     // The program drew a frame that shows the window and handed it to the server.
     void framePresented();
     void handleEvent(const xcb_generic_event_t* event);

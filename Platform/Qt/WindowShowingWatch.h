@@ -17,6 +17,9 @@ public:
                                                                       std::function<void(Clock::TimePoint shownAt)> shown)>;
 
     virtual ~WindowShowingWatch() = default;
+    // The window is being shown from hidden now: what is still on its way about an earlier
+    // showing is that one's.
+    virtual void showing() = 0;
     // The window drew a frame that shows it (not one still fading in) and handed it to the window system.
     virtual void framePresented() = 0;
 };

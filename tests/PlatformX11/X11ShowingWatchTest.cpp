@@ -119,6 +119,21 @@ TEST_F(X11ShowingWatchTest, AWindowIsOnScreenOnceItsFirstFrameThereIsDrawn) {
     watch->framePresented();
     handleEvents();
     EXPECT_TRUE(shownAt);
+
+    // A mark read only once the window was hidden and shown again is the last showing's.
+    shownAt.reset();
+    xcb_unmap_window(connection, window);
+    xcb_map_window(connection, window);
+    handleEvents();
+    watch->framePresented();
+    xcb_unmap_window(connection, window);
+    watch->showing();
+    xcb_map_window(connection, window);
+    handleEvents();
+    EXPECT_FALSE(shownAt) << "the last showing's mark counted for this one";
+    watch->framePresented();
+    handleEvents();
+    EXPECT_TRUE(shownAt);
 }
 
 // A window manager maps the window in its frame when it gets round to it: what the window drew

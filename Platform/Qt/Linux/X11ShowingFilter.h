@@ -18,6 +18,7 @@ public:
     X11ShowingFilter(const X11ShowingFilter&) = delete;
     X11ShowingFilter& operator=(const X11ShowingFilter&) = delete;
 
+    void showing() override { watch_.showing(); }
     void framePresented() override { watch_.framePresented(); }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

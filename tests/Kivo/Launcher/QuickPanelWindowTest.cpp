@@ -259,6 +259,7 @@ TEST(QuickPanelWindow, AFocusLossOfTheFadingShowingToldAfterItCameBackDoesNotCou
 TEST(QuickPanelWindow, AShowingIsOnScreenOnceAFrameOfThePanelFadedInIsThere) {
     struct Watch final : kivo::WindowShowingWatch {
         explicit Watch(std::function<void()> presented) : presented_(std::move(presented)) {}
+        void showing() override {}
         void framePresented() override { presented_(); }
         std::function<void()> presented_;
     };
