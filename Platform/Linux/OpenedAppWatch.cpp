@@ -114,8 +114,8 @@ void OpenedAppWatch::ended(const Termination& termination) {
     if (next_) services_.scheduler.cancel(next_);
     if (told_) {
         // The open was told long ago; how the app fared since is its own business.
-        services_.log.info("%{public}s, which an item was opened with, has ended (xdg-open ended with %{public}s)",
-                           app_->name, describe(termination));
+        services_.log.notice("%{public}s, which an item was opened with, has ended (xdg-open ended with %{public}s)",
+                             app_->name, describe(termination));
         return;
     }
     told_ = true;
