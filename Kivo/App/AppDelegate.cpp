@@ -175,7 +175,7 @@ void AppDelegate::makeShell() {
             // Unlike the hot key, the menu never hides a panel that is already shown.
             .showLauncher =
                 [self] {
-                    if (self) self->show(Content::launcher);
+                    if (self) self->show(Content::launcher, "the tray menu");
                 },
             .showSettings =
                 [self] {
@@ -205,7 +205,7 @@ void AppDelegate::wirePanel() {
         self->preview_->closePreview(false);
     };
     panel_->onResignKey = [self] {
-        if (self) self->hide();
+        if (self) self->hide("a focus loss");
     };
     // A file row copies the file; any other row leaves Command-C to the clipboard row.
     panel_->keys().onCopySelectedFile = [self] {
@@ -327,7 +327,7 @@ void AppDelegate::makeLauncherModels() {
     QPointer<AppDelegate> self(this);
     LauncherViewState& viewState = models_->viewState();
     viewState.actions().onClose = [self] {
-        if (self) self->hide();
+        if (self) self->hide("Escape in the launcher");
     };
     viewState.actions().onReviewFileAccess = [self] {
         if (self) self->reviewFileAccess();
@@ -354,7 +354,7 @@ void AppDelegate::makeLauncherModels() {
     };
     if (ClipboardView* clipboardView = models_->clipboardView())
         clipboardView->onClose = [self] {
-            if (self) self->hide();
+            if (self) self->hide("the clipboard history closing");
         };
 }
 
@@ -444,12 +444,12 @@ void AppDelegate::wireClipboard() {
     clipboard->recording().start(std::nullopt, true);
 }
 
-void AppDelegate::show(Content content) {
-    if (panelController_) panelController_->show(content);
+void AppDelegate::show(Content content, const char* cause) {
+    if (panelController_) panelController_->show(content, cause);
 }
 
-void AppDelegate::hide() {
-    if (panelController_) panelController_->hide();
+void AppDelegate::hide(const char* cause) {
+    if (panelController_) panelController_->hide(cause);
 }
 
 void AppDelegate::toggle(std::optional<Clock::TimePoint> pressedAt) {
@@ -480,6 +480,7 @@ PanelContent AppDelegate::launcherContent() {
         .compositing = services_.desktop.compositing,
         .watchFocus = services_.desktop.watchFocus,
         .holdsFocus = services_.desktop.holdsFocus,
+        .noteFocus = services_.desktop.noteFocus,
         .watchShowing = services_.desktop.watchShowing,
         .startWindowMove = services_.desktop.startWindowMove,
         // The content reports its first height while it loads, before there is a panel to size.
@@ -503,12 +504,12 @@ void AppDelegate::open(const OpeningAction& action) {
         QPointer<AppDelegate> self(this);
         const Point mouse = toPoint(services_.desktop.mouseLocation());
         welcome_.play(screenContaining(services_.desktop.screens.screens(), mouse), true, [self] {
-            if (self) self->show(Content::launcher);
+            if (self) self->show(Content::launcher, "the welcome");
         });
         return;
     }
     case OpeningAction::Kind::launcher:
-        show(Content::launcher);
+        show(Content::launcher, "a show request");
         if (action.query) launchQuery_.type(*action.query);
         return;
     case OpeningAction::Kind::clipboard:
@@ -614,12 +615,12 @@ void AppDelegate::applicationOpenArguments(const std::vector<std::string>& argum
 
 // The window comes up while the panel is still fading out.
 void AppDelegate::presentClipboardSettings() {
-    hide();
+    hide("the clipboard settings opening");
     companion().presentClipboard();
 }
 
 void AppDelegate::reviewFileAccess() {
-    hide();
+    hide("the file access settings opening");
     companion().presentFileFolders();
 }
 

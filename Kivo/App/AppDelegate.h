@@ -95,6 +95,9 @@ public:
             std::function<std::shared_ptr<void>(WId window, std::function<void(WindowFocusEvent)> changed)> watchFocus = {};
             // Whether the panel's window holds the keyboard focus now; none: the focus watch says.
             std::function<bool(WId window)> holdsFocus = {};
+            // Hands the focus back to the window that had it as the panel starts to hide; none:
+            // the window system gives it on once the panel has gone.
+            WindowFocusReturn::Factory noteFocus = {};
             // Tells the panel's window when a showing reached the screen; none: as Qt exposes it.
             WindowShowingWatch::Factory watchShowing = {};
             // Hands the panel's window to the window manager for a move from where it was pressed;
@@ -196,10 +199,11 @@ public:
     const std::optional<RunningApplication>& launcherApp() const;
     PanelController* panelController() const { return panelController_.get(); }
 
-    // Shows the panel with this content, or switches a visible panel to it.
-    void show(Content content);
+    // Shows the panel with this content, or switches a visible panel to it; `cause` goes to the
+    // panel's log.
+    void show(Content content, const char* cause = "asked");
     // Fades the panel out; its content closes once it is off screen.
-    void hide();
+    void hide(const char* cause = "asked");
     // The launcher shortcut's action: hides a shown launcher, else shows the launcher. `pressedAt`
     // is when the key went down; none: as it is handled.
     void toggle(std::optional<Clock::TimePoint> pressedAt = std::nullopt);

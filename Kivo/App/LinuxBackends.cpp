@@ -32,6 +32,7 @@
 #include "Platform/Qt/QtScreens.h"
 #include "Platform/Qt/Linux/X11ActiveWindowFilter.h"
 #include "Platform/Qt/Linux/X11FocusFilter.h"
+#include "Platform/Qt/Linux/X11FocusReturn.h"
 #include "Platform/Qt/Linux/X11ShowingFilter.h"
 #include "Platform/Qt/Linux/X11WindowMove.h"
 #include "Platform/Qt/Linux/X11HotKeyFilter.h"
@@ -357,6 +358,7 @@ AppDelegate::Services LinuxBackends::appServices(std::vector<std::string> argume
                     .compositing = std::move(compositing),
                     .watchFocus = desktop.x11 ? &X11FocusFilter::watch : nullptr,
                     .holdsFocus = desktop.x11 ? &X11FocusFilter::holdsFocus : nullptr,
+                    .noteFocus = desktop.x11 ? &X11FocusReturn::note : nullptr,
                     .watchShowing = desktop.watchShowing(),
                     .startWindowMove = desktop.x11 ? &X11WindowMove::start : nullptr,
                     .trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },

@@ -2,6 +2,7 @@
 
 #include "Kivo/Launcher/QmlTypes.h"
 #include "Kivo/Panel/LauncherPanel.h"
+#include "Kivo/Panel/PanelLog.h"
 #include "Kivo/Panel/TransparentView.h"
 
 #include <QQuickItem>
@@ -65,6 +66,13 @@ QuickPanelWindow::QuickPanelWindow(PanelContent content, PanelEngine engine, con
     resize_.setEasingCurve(VisibilityAnimation::easing(VisibilityAnimation::Curve::easeOut));
     connect(&resize_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& geometry) { view_->setGeometry(geometry.toRect()); });
+    // A window hidden by anything but orderOut() shows here without "ordered out" before it.
+    connect(view_.get(), &QWindow::visibleChanged, this,
+            [](bool visible) { qCDebug(panelLog) << "window" << (visible ? "visible" : "hidden"); });
+    connect(view_.get(), &QWindow::windowStateChanged, this,
+            [](Qt::WindowState state) { qCDebug(panelLog) << "window state" << state; });
+    connect(view_.get(), &QWindow::activeChanged, this,
+            [this] { qCDebug(panelLog) << "Qt: window" << (view_->isActive() ? "active" : "inactive"); });
     connect(view_.get(), &QWindow::widthChanged, this, &QuickPanelWindow::updateMask);
     connect(view_.get(), &QWindow::heightChanged, this, &QuickPanelWindow::updateMask);
 }
@@ -157,6 +165,8 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
     const bool fromHidden = !view_->isVisible();
     if (fromHidden) {
         awaitsShowing_ = true;
+        // Before the window takes the focus.
+        focusReturn_ = content_.noteFocus ? content_.noteFocus(view_->winId()) : WindowFocusReturn{};
         shownAt_ = view_->position();
         keyboardGrabbed_ = lossHeld_ = false;
         if (content_.watchFocus) {
@@ -177,9 +187,15 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
         if (showingWatch_) showingWatch_->showing();
     } else if (focusWatch_ && content_.holdsFocus) {
         // Brought back while still on screen, as during the fade-out: a loss Qt tells from now on
-        // may be the last showing's, told late. This showing has the focus if the window still
-        // holds it, else once the window system gives it.
-        focusedSinceShown_ = content_.holdsFocus(view_->winId());
+        // may be the last showing's, told late, such as that of the focus handed back as it began
+        // to hide. This showing has the focus if the window still holds it, else once the window
+        // system gives it.
+        const bool takenBack = focusReturn_.takeBack();
+        focusedSinceShown_ = !takenBack && content_.holdsFocus(view_->winId());
+        qCDebug(panelLog) << "shown again while on screen:"
+                          << (takenBack            ? "took back the focus it had handed back"
+                              : focusedSinceShown_ ? "the window system says it holds the focus"
+                                                   : "the window system says it does not hold the focus");
         if (!focusedSinceShown_) keyboardGrabbed_ = lossHeld_ = false;
     }
     view_->show();
@@ -191,6 +207,7 @@ void QuickPanelWindow::makeKeyAndOrderFront() {
 }
 
 void QuickPanelWindow::orderOut() {
+    qCDebug(panelLog) << "window ordered out";
     awaitsShowing_ = false;
     caretBlink_.stop();
     shownAt_.reset();
@@ -233,6 +250,12 @@ void QuickPanelWindow::observeMoves(std::function<void()> willMoveByUser, std::f
 }
 
 bool QuickPanelWindow::isKeyWindow() const { return view_->isActive(); }
+
+void QuickPanelWindow::returnFocus() {
+    const bool handed = focusReturn_.handBack();
+    qCDebug(panelLog) << (handed ? "handed the focus back to the window it took it from"
+                                 : "no focus to hand back: not the panel's, or no window to take it");
+}
 
 void QuickPanelWindow::observeKey(std::function<void()> didResignKey) { didResignKey_ = std::move(didResignKey); }
 
@@ -299,6 +322,10 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     // Qt exposes a window as soon as it is mapped, which inside a window manager's frame is before
     // it is on screen, and before anything is drawn; a watch of the window system knows better.
+    if (watched == view_.get() && event->type() == QEvent::Expose && view_->isExposed() != exposed_) {
+        exposed_ = view_->isExposed();
+        qCDebug(panelLog) << "window" << (exposed_ ? "exposed" : "no longer exposed");
+    }
     if (watched == view_.get() && event->type() == QEvent::Expose && view_->isExposed() && !showingWatch_ &&
         std::exchange(awaitsShowing_, false) && didShow_)
         didShow_(std::nullopt);
@@ -319,16 +346,28 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
         movePress_.reset();
         followOffset_.reset();
     }
-    if (watched == view_.get() && event->type() == QEvent::FocusOut && focusedSinceShown_) {
-        if (keyboardGrabbed_)
-            lossHeld_ = true;
+    if (watched == view_.get() && event->type() == QEvent::FocusOut) {
+        if (!focusedSinceShown_)
+            qCDebug(panelLog) << "Qt: focus out, of an earlier showing: ignored";
+        else if (keyboardGrabbed_)
+            qCDebug(panelLog) << "Qt: focus out during a keyboard grab: held";
         else
-            resignKey();
+            qCDebug(panelLog) << "Qt: focus out";
+        if (focusedSinceShown_) {
+            if (keyboardGrabbed_)
+                lossHeld_ = true;
+            else
+                resignKey();
+        }
     }
     return QObject::eventFilter(watched, event);
 }
 
 void QuickPanelWindow::focusChanged(WindowFocusEvent event) {
+    qCDebug(panelLog) << "window system: focus"
+                      << (event == WindowFocusEvent::gained    ? "gained"
+                          : event == WindowFocusEvent::grabbed ? "grabbed by another client"
+                                                               : "lost");
     switch (event) {
     case WindowFocusEvent::gained:
         focusedSinceShown_ = true;

@@ -93,6 +93,7 @@ public:
     bool isLeftMouseButtonDown() const override;
     void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) override;
     bool isKeyWindow() const override;
+    void returnFocus() override;
     void observeKey(std::function<void()> didResignKey) override;
     void observeShown(ShownObserver didShow) override { didShow_ = std::move(didShow); }
     void observeKeyPresses(KeyObserver keyPressed) override;
@@ -134,6 +135,8 @@ private:
     ShownObserver didShow_;
     // Shown from hidden, and not yet told on screen since.
     bool awaitsShowing_ = false;
+    // What Qt last said of the window's exposure, for the panel's log.
+    bool exposed_ = false;
     KeyObserver keyPressed_;
     // The text field focusWindowItself() took the focus from.
     QPointer<QQuickItem> focusTakenFrom_;
@@ -151,6 +154,8 @@ private:
     bool keyboardGrabbed_ = false;
     bool lossHeld_ = false;
     std::shared_ptr<void> focusWatch_;
+    // The focus this showing took, to hand back as the panel starts to hide.
+    WindowFocusReturn focusReturn_;
     std::unique_ptr<WindowShowingWatch> showingWatch_;
     // Where the left button last went down in the window.
     QPointF lastPress_;

@@ -3,6 +3,7 @@
 #include "Platform/Qt/QtGeometry.h"
 
 #include "Kivo/Panel/LauncherPosition.h"
+#include "Kivo/Panel/PanelLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,10 @@ LauncherPanel::LauncherPanel(Services services)
     window_.setFrame(QRectF(0, 0, width, initialHeight), false);
     window_.observeMoves([this] { willMoveByUser(); }, [this] { didMove(); });
     window_.observeKey([this] { resignKeyWindow(); });
-    window_.observeShown([this](std::optional<Clock::TimePoint> shownAt) { onShown(shownAt); });
+    window_.observeShown([this](std::optional<Clock::TimePoint> shownAt) {
+        qCDebug(panelLog) << "on screen" << (shownAt ? "as the window system tells it" : "as Qt tells it");
+        onShown(shownAt);
+    });
 }
 
 LauncherPanel::~LauncherPanel() {
@@ -52,6 +56,7 @@ void LauncherPanel::restoreSearchFocus() {
 }
 
 void LauncherPanel::resignKeyWindow() {
+    qCDebug(panelLog) << "focus loss told; looked at once it has settled";
     if (focusCheck_) scheduler_.cancel(focusCheck_);
     // The focus may be on its way to the preview or a dialog of ours; look once it has arrived.
     focusCheck_ = scheduler_.schedule(Seconds(0), [this] {
@@ -61,8 +66,17 @@ void LauncherPanel::resignKeyWindow() {
 }
 
 void LauncherPanel::checkFocusAfterTransition() {
-    if (!isPresented_ || isRequestingFileAccess || activeFileDragSource || window_.isKeyWindow()) return;
-    if (previewPanel && previewPanel->isActive()) return;
+    const char* keeps = !isPresented_                             ? "the panel is not presented"
+                        : isRequestingFileAccess                  ? "a picker or dialog holds the panel"
+                        : activeFileDragSource                    ? "a file drag holds the panel"
+                        : window_.isKeyWindow()                   ? "the panel has the focus again"
+                        : previewPanel && previewPanel->isActive() ? "the preview has the focus"
+                                                                   : nullptr;
+    if (keeps) {
+        qCDebug(panelLog) << "focus loss settled; nothing hides:" << keeps;
+        return;
+    }
+    qCDebug(panelLog) << "focus loss settled: the focus left the panel";
     onResignKey();
 }
 
@@ -73,6 +87,7 @@ void LauncherPanel::present() {
 
     const bool wasPresented = isPresented_;
     const bool wasVisible = window_.isVisible();
+    qCDebug(panelLog) << "present:" << (!wasVisible ? "from hidden" : wasPresented ? "while shown" : "during its fade-out");
     trackingUserDrag_ = false;
     isPresented_ = true;
     window_.setIgnoresMouseEvents(false);
@@ -88,13 +103,18 @@ void LauncherPanel::present() {
 
 void LauncherPanel::dismiss(std::function<void()> completion) {
     if (!isPresented_) return;
+    qCDebug(panelLog) << "dismiss: fading out";
     restoreSearchFocus();
     isPresented_ = false;
     onDismiss();
     fileMouseSource = nullptr;
     trackingUserDrag_ = false;
     window_.setIgnoresMouseEvents(true);
-    fade_.run(false, false, std::move(completion));
+    window_.returnFocus();
+    fade_.run(false, false, [completion = std::move(completion)] {
+        qCDebug(panelLog) << "faded out: off screen";
+        if (completion) completion();
+    });
 }
 
 void LauncherPanel::dismissForPaste(std::function<void(bool)> completion) {

@@ -3,6 +3,7 @@
 // the engine set-up they need, the reduce-motion setting and where its height requests go.
 #include "Platform/AccessibilitySettings.h"
 #include "Platform/Qt/WindowFocusEvent.h"
+#include "Platform/Qt/WindowFocusReturn.h"
 #include "Platform/Qt/WindowShowingWatch.h"
 
 #include <QPointF>
@@ -31,6 +32,9 @@ struct PanelContent {
     // Whether the window system has the native window hold the keyboard focus now; asked as a
     // window still on screen is shown again. None: it holds it as long as the focus watch says.
     std::function<bool(WId window)> holdsFocus = {};
+    // Notes the window with the keyboard focus as the native window shows from hidden, to hand the
+    // focus back to it as the panel starts to hide. None: it gets it once the window has gone.
+    WindowFocusReturn::Factory noteFocus = {};
     // Tells when each showing of the native window reached the screen, as the window system tells
     // it. None: it is there once Qt exposes it, as the program hears of it.
     WindowShowingWatch::Factory watchShowing = {};

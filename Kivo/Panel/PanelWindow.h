@@ -59,6 +59,9 @@ public:
     virtual void observeMoves(std::function<void()> willMoveByUser, std::function<void()> didMove) = 0;
     // Whether the window has the keyboard focus.
     virtual bool isKeyWindow() const { return isVisible(); }
+    // Gives the keyboard focus back to the window that had it before this one showed from hidden,
+    // as this one starts to hide: keys typed from now on reach that window.
+    virtual void returnFocus() {}
     // `didResignKey` runs each time the window loses the keyboard focus; an empty function stops it.
     virtual void observeKey(std::function<void()> didResignKey) { (void)didResignKey; }
     // `didShow` runs once the window is on screen after makeKeyAndOrderFront() showed it from

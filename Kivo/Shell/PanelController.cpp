@@ -1,6 +1,7 @@
 #include "Kivo/Shell/PanelController.h"
 
 #include "Kivo/Panel/LauncherPosition.h"
+#include "Kivo/Panel/PanelLog.h"
 #include "Platform/Qt/QtGeometry.h"
 
 #include <utility>
@@ -10,11 +11,21 @@ namespace kivo {
 PanelController::PanelController(Services services, double launcherHeight)
     : services_(std::move(services)), launcherHeight_(launcherHeight) {}
 
-void PanelController::hide() { dismiss(false); }
+namespace {
 
-void PanelController::hideAfterRun() { dismiss(true); }
+const char* nameOf(PanelController::Content content) {
+    return content == PanelController::Content::launcher ? "launcher" : "clipboard history";
+}
 
-void PanelController::dismiss(bool keepsLauncher) {
+} // namespace
+
+void PanelController::hide(const char* cause) { dismiss(false, cause); }
+
+void PanelController::hideAfterRun() { dismiss(true, "a row ran"); }
+
+void PanelController::dismiss(bool keepsLauncher, const char* cause) {
+    qCDebug(panelLog) << "hide" << nameOf(content_) << "for" << cause
+                      << (services_.panel.isPresented() ? "" : "(not presented: nothing to do)");
     forgetComeback();
     std::weak_ptr<bool> alive = alive_;
     // The content is read when the fade ends: a switch during the fade closes what is shown then.
@@ -26,6 +37,8 @@ void PanelController::dismiss(bool keepsLauncher) {
 }
 
 void PanelController::showAfterFailedRun() {
+    qCDebug(panelLog) << "comeback: a run failed"
+                      << (launcherKept_ ? "(the launcher it left is kept)" : "(the launcher it left is gone)");
     // Noted before the showing, which a window system may tell of at once.
     if (!services_.panel.isPresented() || content_ != Content::launcher) {
         cameBackAt_ = services_.clock.now();
@@ -37,7 +50,7 @@ void PanelController::showAfterFailedRun() {
         // The launcher still fading out after the run, or one the user opened since, stays as it
         // is; one closed since opens as the run left it.
         const bool launcherOpen = services_.panel.isVisible() && content_ == Content::launcher;
-        show(Content::launcher);
+        show(Content::launcher, "a comeback");
         if (!launcherOpen) services_.model.restoreLeftByRun();
     }
     // The field may have lost the focus to the history or to another app: keys typed now reach it.
@@ -63,6 +76,7 @@ void PanelController::showKeptLauncher() {
 }
 
 void PanelController::dismissForPaste(std::function<void(bool)> completion) {
+    qCDebug(panelLog) << "hide" << nameOf(content_) << "for a paste";
     forgetComeback();
     std::weak_ptr<bool> alive = alive_;
     services_.panel.dismissForPaste([this, alive, completion = std::move(completion)](bool dismissed) {
@@ -74,18 +88,19 @@ void PanelController::dismissForPaste(std::function<void(bool)> completion) {
 void PanelController::toggle(std::optional<Clock::TimePoint> pressedAt) {
     LauncherPanel& panel = services_.panel;
     if (panel.isPresented() && content_ == Content::launcher) {
-        if (!pressedForComeback(pressedAt.value_or(services_.clock.now()))) return hide();
+        if (!pressedForComeback(pressedAt.value_or(services_.clock.now()))) return hide(pressedAt ? "the launcher shortcut" : "a toggle request");
+        qCDebug(panelLog) << "the launcher shortcut, pressed as the launcher came back: it stays";
         // Whatever the press did to the focus, what is typed next goes to the field.
         panel.present();
         services_.restoreSearchFocus();
         return;
     }
-    show(Content::launcher);
+    show(Content::launcher, pressedAt ? "the launcher shortcut" : "a toggle request");
 }
 
 void PanelController::showClipboard() {
-    if (services_.panel.isPresented() && content_ == Content::clipboard) return hide();
-    show(Content::clipboard);
+    if (services_.panel.isPresented() && content_ == Content::clipboard) return hide("the clipboard shortcut");
+    show(Content::clipboard, "the clipboard shortcut");
 }
 
 void PanelController::forgetComeback() {
@@ -101,6 +116,7 @@ bool PanelController::pressedForComeback(Clock::TimePoint pressedAt) const {
 }
 
 void PanelController::panelShown(std::optional<Clock::TimePoint> shownAt) {
+    if (comebackAwaitsShowing_) qCDebug(panelLog) << "comeback on screen";
     if (std::exchange(comebackAwaitsShowing_, false)) cameBackAt_ = shownAt.value_or(services_.clock.now());
 }
 
@@ -132,8 +148,9 @@ void PanelController::closeContent(Content content) {
     if (content == Content::clipboard && services_.clipboard) services_.clipboard->close();
 }
 
-void PanelController::show(Content content) {
+void PanelController::show(Content content, const char* cause) {
     LauncherPanel& panel = services_.panel;
+    qCDebug(panelLog) << "show" << nameOf(content) << "for" << cause;
     panel.allowsBackgroundDragging = content == Content::launcher;
     services_.updateBackgroundDragging();
     if (!panel.isVisible()) {

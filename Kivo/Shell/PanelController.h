@@ -61,10 +61,11 @@ public:
     // `launcherHeight` is the launcher's content height as its view reported it while loading.
     explicit PanelController(Services services, double launcherHeight = emptyLauncherHeight);
 
-    // Shows the panel with this content, or switches a visible panel to it.
-    void show(Content content);
+    // Shows the panel with this content, or switches a visible panel to it; `cause` goes to the
+    // panel's log.
+    void show(Content content, const char* cause = "asked");
     // Fades the panel out; its content closes once it is off screen.
-    void hide();
+    void hide(const char* cause = "asked");
     // Fades the panel out after a row ran, keeping the launcher's content as it is (scope, query,
     // rows, selection) until the panel next opens: a run that fails later comes back to it.
     void hideAfterRun();
@@ -97,7 +98,7 @@ public:
 
 private:
     std::optional<RunningApplication> frontApp();
-    void dismiss(bool keepsLauncher);
+    void dismiss(bool keepsLauncher, const char* cause);
     void openContent(Content content);
     void closeContent(Content content);
     // Shows the launcher a run left open behind the hidden panel or the clipboard history.

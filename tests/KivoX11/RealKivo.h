@@ -21,6 +21,9 @@ namespace kivo::testing {
 inline QProcessEnvironment isolatedEnvironment(const kivo::test::TempFolder& home, const QString& busAddress) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The panel's showings and hidings with their causes, timed, in the output of a test that fails.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kivo.panel.debug=true"));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{category}: %{message}"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
     for (const char* name :
