@@ -172,8 +172,11 @@ void SingleInstance::accept() {
         connect(socket, &QObject::destroyed, this, [this] { --held_; });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finish(socket); });
-        // A sender that neither finishes nor goes away is let go.
+        // A sender that neither finishes nor goes away is let go. A busy Kivo may come to this
+        // only after the request arrived whole: the end of a sender that has finished is read
+        // first (finish() then acts on it), since closing now would tell it its request was read.
         QTimer::singleShot(answerTimeout, socket, [socket] {
+            if (socket->waitForDisconnected(0) || socket->property(doneProperty).toBool()) return;
             socket->setProperty(doneProperty, true);
             socket->abort();
             socket->deleteLater();

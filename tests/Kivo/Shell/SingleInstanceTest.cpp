@@ -437,6 +437,30 @@ TEST_F(SingleInstanceTest, ARequestTheQuittingKivoNeverReadIsNotCountedDelivered
     EXPECT_EQ(received, std::vector<std::string>{"--toggle"});
 }
 
+// A Kivo that took a launch's connection and was then held up by other work past the answer time
+// still acts on the request that arrived whole meanwhile: the launch counts it delivered once the
+// connection closes in order, and ends.
+TEST_F(SingleInstanceTest, ARequestThatArrivedWholeWhileKivoWasBusyIsActedOn) {
+    SingleInstance running(paths());
+    std::vector<std::vector<std::string>> received;
+    running.onArgumentsReceived = [&](std::vector<std::string> arguments) { received.push_back(std::move(arguments)); };
+    ASSERT_EQ(running.start(), Outcome::listening);
+
+    const int launch = connectRaw(running.socketPath());
+    ASSERT_GE(launch, 0);
+    // Kivo takes the connection...
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    const std::string request("show\0--show", 11);
+    ASSERT_EQ(::send(launch, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    ASSERT_EQ(::shutdown(launch, SHUT_WR), 0);
+    // ...and runs no events for longer than the answer time, as when it builds a long list.
+    std::this_thread::sleep_for(SingleInstance::answerTimeout + std::chrono::milliseconds(300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedByPeer(launch); }));
+    ::close(launch);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(received, std::vector<std::vector<std::string>>{{"--show"}}) << "the launch ended as if delivered";
+}
+
 TEST_F(SingleInstanceTest, RuntimeFolderFromTheEnvironmentOrAPerUserTemporaryOne) {
     EXPECT_EQ(SingleInstance::runtimeFolder("/run/user/1000"), fs::path("/run/user/1000"));
     const fs::path fallback = SingleInstance::runtimeFolder(std::nullopt);
