@@ -16,6 +16,21 @@ namespace {
 
 class PanelFocusAfterHideTest : public kivo::testing::PanelOnDisplay {
 protected:
+    // The panel's window on this display, hidden on each focus loss it is told of, as the app hides it.
+    struct HidingPanel {
+        HidingPanel(PanelContent content, PanelFocusAfterHideTest& test)
+            : window(std::move(content)), panel(test.panelServices(window)) {
+            panel.onResignKey = [this] {
+                ++focusLosses;
+                panel.dismiss();
+            };
+        }
+        QuickPanelWindow window;
+        LauncherPanel panel;
+        int focusLosses = 0;
+        const xcb_window_t shown = static_cast<xcb_window_t>(window.view().winId());
+    };
+
     // Shows what the map request asks for and gives it the focus, as a window manager does.
     void showAndFocus(xcb_window_t window) {
         xcb_map_window(other, window);
@@ -48,21 +63,12 @@ TEST_F(PanelFocusAfterHideTest, TheHidesLateFocusLossLeavesTheNextShowingAndACli
     if (!manageWindows()) GTEST_SKIP() << "a window manager runs on this display";
     const int patience = test::patienceMilliseconds;
     // Another program's window, where the user clicks.
-    const xcb_window_t elsewhere = xcb_generate_id(other);
-    xcb_create_window(other, XCB_COPY_FROM_PARENT, elsewhere, root, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_map_window(other, elsewhere);
+    const xcb_window_t elsewhere = otherWindow(0);
 
     PanelContent content;
     content.watchFocus = &X11FocusFilter::watch;
-    QuickPanelWindow window(std::move(content));
-    LauncherPanel panel(panelServices(window));
-    int focusLosses = 0;
-    panel.onResignKey = [&] {
-        ++focusLosses;
-        panel.dismiss();
-    };
-    const auto shown = static_cast<xcb_window_t>(window.view().winId());
+    HidingPanel hiding(std::move(content), *this);
+    auto& [window, panel, focusLosses, shown] = hiding;
 
     panel.present();
     ASSERT_EQ(nextMapRequest(), shown);
@@ -103,14 +109,8 @@ TEST_F(PanelFocusAfterHideTest, AHideHandsTheKeysBackAtOnceAndAComebackDuringThe
     content.watchFocus = &X11FocusFilter::watch;
     content.holdsFocus = &X11FocusFilter::holdsFocus;
     content.noteFocus = &X11FocusReturn::note;
-    QuickPanelWindow window(std::move(content));
-    LauncherPanel panel(panelServices(window));
-    int focusLosses = 0;
-    panel.onResignKey = [&] {
-        ++focusLosses;
-        panel.dismiss();
-    };
-    const auto shown = static_cast<xcb_window_t>(window.view().winId());
+    HidingPanel hiding(std::move(content), *this);
+    auto& [window, panel, focusLosses, shown] = hiding;
     const auto showFromHidden = [&] {
         panel.present();
         ASSERT_EQ(nextMapRequest(), shown);
