@@ -24,8 +24,10 @@ void PanelController::hide(const char* cause) { dismiss(false, cause); }
 void PanelController::hideAfterRun() { dismiss(true, "a row ran"); }
 
 void PanelController::dismiss(bool keepsLauncher, const char* cause) {
-    qCDebug(panelLog) << "hide" << nameOf(content_) << "for" << cause
-                      << (services_.panel.isPresented() ? "" : "(not presented: nothing to do)");
+    if (services_.panel.isPresented())
+        qCDebug(panelLog) << "hide" << nameOf(content_) << "for" << cause;
+    else
+        qCDebug(panelLog) << "hide" << nameOf(content_) << "for" << cause << "(not presented: nothing to do)";
     forgetComeback();
     std::weak_ptr<bool> alive = alive_;
     // The content is read when the fade ends: a switch during the fade closes what is shown then.
