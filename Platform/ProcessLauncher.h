@@ -2,7 +2,6 @@
 // Starts system tools as child processes, without a shell, and reports how each one ended.
 // Every backend hands the child a filtered environment (ChildEnvironment).
 #include "Platform/ChildEnvironment.h"
-#include "Platform/Clock.h"
 #include "Platform/Logger.h"
 
 #include <cstdint>
@@ -17,20 +16,6 @@ namespace kivo {
 
 class ProcessLauncher {
 public:
-    // What the system keeps of how a process spent its life, until it is reaped: for one that
-    // has ended, all that is left of it and of those it reaped. Times are since boot.
-    struct Usage {
-        Seconds at{0};       // when it was read; for an ended process, when it ended
-        Seconds started{0};
-        // Of all its threads, the children it reaped and theirs, and (read from a running
-        // process) those of its descendants still running.
-        Seconds processorTime{0};
-        // Its main thread's own, and that thread's waits for a processor: the only waits the
-        // system keeps once threads and processes have ended.
-        Seconds ownProcessorTime{0};
-        Seconds ownWait{0};
-    };
-
     // How a child ended: it exited with a status, or a signal killed it.
     struct Termination {
         enum class Reason { exited, signaled };
@@ -42,8 +27,6 @@ public:
         // The start of what the child wrote to its standard output, when it was kept (at most
         // `outputLimit` bytes); detail as well.
         std::string output{};
-        // Read before the child was reaped, where the launcher can; detail as well.
-        std::optional<Usage> usage{};
 
         static Termination exited(int status) { return {Reason::exited, status}; }
         static Termination signaled(int signal) { return {Reason::signaled, signal}; }

@@ -1,6 +1,5 @@
 #include "Platform/Linux/AppStartWatch.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -12,23 +11,6 @@ bool StartSettling::looked(Clock::TimePoint now, const ProcessActivity::Tree& tr
     if (tree.processorTime >= settleTime) return true;
     if (tree.working) return false;
     return tree.rest ? *tree.rest >= settleTime : atRest_ >= Clock::duration(settleTime);
-}
-
-bool RestToEnd::settledBy(const Usage& end) const {
-    const Usage fromStart{end.started, end.started};
-    const std::optional<Seconds> rest = restAt(end, rest_, mark_.value_or(fromStart));
-    return rest && *rest >= StartSettling::settleTime;
-}
-
-std::optional<Seconds> RestToEnd::restAt(const Usage& end, Seconds before, const Usage& mark) {
-    if (end.ownProcessorTime <= Seconds(0)) return std::nullopt;
-    const auto gained = [](Seconds later, Seconds earlier) { return std::max(Seconds(0), later - earlier); };
-    const Seconds ran = gained(end.processorTime, mark.processorTime);
-    const Seconds ranItself = std::min(ran, gained(end.ownProcessorTime, mark.ownProcessorTime));
-    const Seconds waitedItself = gained(end.ownWait, mark.ownWait);
-    double rate = end.ownWait / end.ownProcessorTime;
-    if (ranItself > Seconds(0)) rate = std::max(rate, waitedItself / ranItself);
-    return before + (end.at - mark.at) - ran - waitedItself - (ran - ranItself) * rate;
 }
 
 std::shared_ptr<AppStartWatch> AppStartWatch::make(Services services, Outcome outcome) {
@@ -51,7 +33,6 @@ void AppStartWatch::lookLater() {
         const ProcessActivity::Tree tree =
             self->services_.activity ? self->services_.activity(self->pid_) : ProcessActivity::Tree{};
         if (self->settling_->looked(self->services_.clock.now(), tree)) return self->tell(lock, std::nullopt);
-        if (!tree.working && tree.rest && tree.kept) self->restToEnd_.restedUntil(*tree.rest, *tree.kept);
         self->lookLater();
     });
 }
@@ -60,9 +41,7 @@ void AppStartWatch::ended(const Termination& termination) {
     std::unique_lock lock(mutex_);
     if (told_) return;
     if (next_) services_.scheduler.cancel(std::exchange(next_, {}));
-    std::optional<std::string> why = failure(termination);
-    if (why && termination.usage && restToEnd_.settledBy(*termination.usage)) why.reset();
-    tell(lock, std::move(why));
+    tell(lock, failure(termination));
 }
 
 void AppStartWatch::tell(std::unique_lock<std::mutex>& lock, std::optional<std::string> failure) {

@@ -46,37 +46,6 @@ private:
     Clock::Duration atRest_{};
 };
 
-// Counts a started app's rest on to the end of the process whose end is told (the app itself, or
-// xdg-open, which waits for it), for an end that came before any look found the app settled: from
-// the last look that found the app at rest, else from that process's start, by what the kernel
-// keeps of the process once it has ended. The waits of the threads and processes that ended
-// before it are gone with them, so they are taken to be as long, for each second they ran, as the
-// waits of its main thread, over its life or since that look, whichever is longer: a fair
-// scheduler holds each task that is ready to run back about as long for each second it runs. So
-// an app that waited for a busy machine is not taken for one at rest.
-class RestToEnd {
-public:
-    using Usage = ProcessLauncher::Usage;
-
-    // A look found the app at rest `rest` since it started, and the process whose end is told as `kept`.
-    void restedUntil(Seconds rest, const Usage& kept) {
-        rest_ = rest;
-        mark_ = kept;
-    }
-    // A look found no app whose rest counts: only what follows `kept` does.
-    void countFrom(const Usage& kept) { restedUntil(Seconds(0), kept); }
-    // Whether the app had rested the settle time by the end `end` tells of.
-    bool settledBy(const Usage& end) const;
-
-    // The rest up to `end`, counting `before` by the time of `mark`; none when the process's
-    // main thread never ran, which leaves nothing to take the waits of the others from.
-    static std::optional<Seconds> restAt(const Usage& end, Seconds before, const Usage& mark);
-
-private:
-    Seconds rest_{0};
-    std::optional<Usage> mark_;
-};
-
 class AppStartWatch final : public std::enable_shared_from_this<AppStartWatch> {
 public:
     using Termination = ProcessLauncher::Termination;
@@ -95,8 +64,7 @@ public:
 
     // The app runs as `pid` from now on; called once.
     void started(std::int32_t pid);
-    // The app ended; on any thread, maybe before started(). One that ends with a failure before a
-    // look found it settled has opened all the same when it had rested the settle time by then.
+    // The app ended; on any thread, maybe before started().
     void ended(const Termination& termination);
 
     // Why an app that ended so soon failed, none when it ended with status 0.
@@ -114,7 +82,6 @@ private:
     bool told_ = false;
     std::int32_t pid_ = 0;
     std::optional<StartSettling> settling_;
-    RestToEnd restToEnd_;
     Scheduler::Token next_;
 };
 

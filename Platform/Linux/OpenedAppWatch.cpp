@@ -8,24 +8,21 @@ namespace kivo {
 
 namespace {
 
-// What xdg-open runs that answers by its exit: the desktops' openers where a desktop is named,
-// whose status is the open's outcome, and its own helpers, which are given a file to tell its type
-// (xdg-mime) or to find a viewer for it (run-mailcap, mimeopen) and may take long on a busy machine.
-constexpr std::array<std::string_view, 11> openers = {
+// What xdg-open runs that answers by its exit: the desktops' openers where a desktop is named, and
+// its own helpers, which are given a file to tell its type (xdg-mime) or to find a viewer for it
+// (run-mailcap, mimeopen) and may take long on a busy machine.
+constexpr std::array<std::string_view, 14> openersAndHelpers = {
     "gio", "gvfs-open", "gnome-open", "mate-open", "exo-open", "kde-open", "kde-open5",
-    "kfmclient", "dde-open", "enlightenment_open", "gdbus"};
-constexpr std::array<std::string_view, 3> helpers = {"xdg-mime", "run-mailcap", "mimeopen"};
+    "kfmclient", "dde-open", "enlightenment_open", "gdbus", "xdg-mime", "run-mailcap", "mimeopen"};
 
 // Scripts run through their interpreter go by the script's name.
 constexpr std::array<std::string_view, 5> interpreters = {"sh", "dash", "bash", "perl", "python3"};
 
-template <std::size_t count>
-bool runsOneOf(const std::vector<std::string>& command, const std::array<std::string_view, count>& programs) {
-    const auto named = [&programs](const std::string& argument) {
+bool answersByItsExit(const std::vector<std::string>& command) {
+    const auto named = [](const std::string& argument) {
         const std::string program = std::filesystem::path(argument).filename().string();
-        return std::find(programs.begin(), programs.end(), program) != programs.end();
+        return std::find(openersAndHelpers.begin(), openersAndHelpers.end(), program) != openersAndHelpers.end();
     };
-    if (command.empty()) return false;
     if (named(command.front())) return true;
     const std::string program = std::filesystem::path(command.front()).filename().string();
     const bool interpreted = std::find(interpreters.begin(), interpreters.end(), program) != interpreters.end();
@@ -52,7 +49,7 @@ bool OpenedAppWatch::runsApp(const ChildProcess& child, const std::vector<std::s
     const std::vector<std::string>& command = child.commandLine;
     // Ended, or one of xdg-open's own subshells, which carries the item in xdg-open's arguments.
     if (item.empty() || command.empty() || command == opener) return false;
-    if (runsOneOf(command, openers) || runsOneOf(command, helpers)) return false;
+    if (answersByItsExit(command)) return false;
     // Within an argument too: a browser named with "%s" in $BROWSER may get "--url=<item>".
     return std::any_of(command.begin() + 1, command.end(),
                        [item](const std::string& argument) { return argument.find(item) != std::string::npos; });
@@ -76,14 +73,9 @@ void OpenedAppWatch::lookAfter(Seconds delay) {
     });
 }
 
-ProcessActivity::Tree OpenedAppWatch::activityOf(std::int32_t pid) const {
-    return services_.activity ? services_.activity(pid) : ProcessActivity::Tree{};
-}
-
 void OpenedAppWatch::look() {
     if (ended_) return;
     const std::vector<std::string> opener = services_.commandLine(opener_);
-    // Empty once xdg-open has ended: what the kernel keeps of it then is for its end to tell.
     const std::vector<ChildProcess> children =
         opener.empty() ? std::vector<ChildProcess>() : services_.children(opener_);
     if (app_) {
@@ -91,49 +83,28 @@ void OpenedAppWatch::look() {
                                        [this](const ChildProcess& child) { return child.pid == app_->pid; });
         // Still running a program of its own: it may have outlived a start that fails.
         if (same != children.end() && !same->commandLine.empty() && same->commandLine != opener) {
-            if (settled(false)) return;
+            const auto tree = services_.activity ? services_.activity(app_->pid) : ProcessActivity::Tree{};
+            if (settling_->looked(services_.clock.now(), tree)) {
+                told_ = true;
+                return;
+            }
             lookAfter(settling_->nextLook(services_.clock.now()));
             return;
         }
-        // Gone: its rest is counted on to xdg-open's end, which follows.
         app_.reset();
         settling_.reset();
     }
     for (const ChildProcess& child : children) {
-        openerSeen_ = openerSeen_ || runsOneOf(child.commandLine, openers);
         if (runsApp(child, opener, item_)) {
             app_ = child;
-            appName_ = child.name;
             settling_.emplace(services_.clock.now());
-            // A late look may find it has rested the settle time already.
-            if (settled(true)) return;
             lookAfter(StartSettling::look);
             return;
         }
     }
-    // Still deciding: nothing of what xdg-open has done so far is the app's rest.
-    if (appName_.empty() && !opener.empty())
-        if (const auto kept = activityOf(opener_).kept) restToEnd_.countFrom(*kept);
     lookAfter(wait_);
     watched_ += wait_;
     wait_ = std::min(watched_ < closeWatch ? longestLook : rarestLook, wait_ * 2);
-}
-
-bool OpenedAppWatch::settled(bool found) {
-    const ProcessActivity::Tree tree = activityOf(app_->pid);
-    if (settling_->looked(services_.clock.now(), tree)) {
-        told_ = true;
-        return true;
-    }
-    // A wait still going on is in no count yet: only an app found at rest has its rest so far.
-    const bool atRest = !tree.working && tree.rest;
-    if (!atRest && !found) return false;
-    // Read after the app, so that nothing of the app's after its count is taken for rest.
-    if (const auto kept = activityOf(opener_).kept) {
-        if (atRest) restToEnd_.restedUntil(*tree.rest, *kept);
-        else restToEnd_.countFrom(*kept);
-    }
-    return false;
 }
 
 void OpenedAppWatch::ended(const Termination& termination) {
@@ -141,19 +112,15 @@ void OpenedAppWatch::ended(const Termination& termination) {
     if (ended_) return;
     ended_ = true;
     if (next_) services_.scheduler.cancel(next_);
-    // No look saw the app settle, though it may have before it ended; unless a desktop's opener
-    // ran, whose status is the answer. An end with status 0 is an answer of its own.
-    const bool settledUnseen = !told_ && termination != Termination::exited(0) && termination.usage &&
-                               !openerSeen_ && restToEnd_.settledBy(*termination.usage);
-    if (told_ || settledUnseen) {
-        // How the app fared once it had opened is its own business.
+    if (told_) {
+        // The open was told long ago; how the app fared since is its own business.
         services_.log.notice("%{public}s, which an item was opened with, has ended (xdg-open ended with %{public}s)",
-                             appName_.empty() ? std::string("the app xdg-open ran") : appName_, describe(termination));
-        if (told_) return;
+                             app_->name, describe(termination));
+        return;
     }
     told_ = true;
     lock.unlock();
-    outcome_(settledUnseen ? std::nullopt : std::optional<Termination>(termination));
+    outcome_(termination);
 }
 
 } // namespace kivo

@@ -3,11 +3,10 @@
 // it chose in the foreground, as a child of its own with the item among the app's arguments, and
 // ends only when that app ends; its status then tells of the app's later fate, not of the open.
 // So the outcome is xdg-open's end while it is still deciding, and success once the app it
-// started has settled (StartSettling): as a look finds it, or, where Kivo was too busy to look in
-// time, as counted on to xdg-open's end (RestToEnd). While xdg-open decides, its children are its
-// own subshells, which carry xdg-open's command line, tools such as sed and grep, which do not
-// carry the item, and its helpers that are given a file (xdg-mime, run-mailcap), which are known
-// by name: however slowly a busy machine runs them, none is taken for the app.
+// started has settled (StartSettling). While xdg-open decides, its children are its own subshells,
+// which carry xdg-open's command line, tools such as sed and grep, which do not carry the item,
+// and its helpers that are given a file (xdg-mime, run-mailcap), which are known by name: however
+// slowly a busy machine runs them, none is taken for the app.
 #include "Platform/Clock.h"
 #include "Platform/Linux/AppStartWatch.h"
 #include "Platform/Linux/ChildProcess.h"
@@ -71,9 +70,6 @@ private:
     // Looks at xdg-open's children; with the lock held.
     void look();
     void lookAfter(Seconds delay);
-    // Whether the app has settled, told by its tree now; `found`: by the look that found it.
-    bool settled(bool found);
-    ProcessActivity::Tree activityOf(std::int32_t pid) const;
 
     Services services_;
     const std::string item_;
@@ -85,10 +81,6 @@ private:
     // A child that runs an app, until it is told or has gone, and how far it has settled.
     std::optional<ChildProcess> app_;
     std::optional<StartSettling> settling_;
-    // The last app's name, once one was found; and whether a desktop's opener ran instead.
-    std::string appName_;
-    bool openerSeen_ = false;
-    RestToEnd restToEnd_;
     Seconds wait_ = firstLook;
     // How long looks have found no app.
     Seconds watched_{0};

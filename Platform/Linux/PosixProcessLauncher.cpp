@@ -1,21 +1,17 @@
 #include "Platform/Linux/PosixProcessLauncher.h"
 
 #include "Platform/Linux/JournalStream.h"
-#include "Platform/Linux/ProcessActivity.h"
-#include "Platform/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -93,50 +89,6 @@ std::string firstOutput(int fd) {
     text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return text;
 }
-
-// When the children poll() reports ended, on the clock their start is kept by (since boot). A
-// woken reaper may wait for a processor, and a busy one finds an end only once it polls again:
-// what it ran and waited since it called poll() is taken off the time poll() returned, which
-// leaves when it was woken. An end found without sleeping came while the reaper was busy, after
-// it was last woken, which is the latest time the end is known to have come after.
-class EndDating {
-public:
-    void beforePoll() { before_ = read(); }
-    void afterPoll() {
-        const std::optional<Moment> after = read();
-        if (!before_ || !after) {
-            ended_.reset();
-            return;
-        }
-        const double busy = static_cast<double>(after->counts.ran - before_->counts.ran) +
-                            static_cast<double>(after->counts.waited - before_->counts.waited);
-        const Seconds woken = before_->at + std::max(Seconds(0), after->at - before_->at - Seconds(busy / 1e9));
-        if (after->sleeps != before_->sleeps || !ended_) ended_ = woken;
-    }
-    std::optional<Seconds> ended() const { return ended_; }
-
-private:
-    struct Moment {
-        Seconds at;
-        ProcessActivity::SchedulerCounts counts;
-        long sleeps;
-    };
-    static std::optional<Moment> read() {
-        const std::optional<Bytes> text = readRegularFile("/proc/thread-self/schedstat", 256);
-        const auto counts = text ? ProcessActivity::parseSchedulerCounts(std::string_view(
-                                       reinterpret_cast<const char*>(text->data()), text->size()))
-                                 : std::nullopt;
-        rusage usage{};
-        timespec now{};
-        if (!counts || getrusage(RUSAGE_THREAD, &usage) != 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-            return std::nullopt;
-        return Moment{Seconds(static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9), *counts,
-                      usage.ru_nvcsw};
-    }
-
-    std::optional<Moment> before_;
-    std::optional<Seconds> ended_;
-};
 
 ProcessLauncher::Termination terminationOf(int status) {
     if (WIFSIGNALED(status)) return ProcessLauncher::Termination::signaled(WTERMSIG(status));
@@ -318,7 +270,6 @@ bool PosixProcessLauncher::drain(int fd, Stream& stream) {
 void PosixProcessLauncher::reap(std::stop_token stop) {
     std::vector<pollfd> watched;
     std::vector<std::int32_t> pids;
-    EndDating dating;
     while (!stop.stop_requested()) {
         watched.assign(1, pollfd{wakeFd_, POLLIN, 0});
         pids.assign(1, 0);
@@ -331,10 +282,7 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
             for (const auto& [fd, stream] : streams_) watched.push_back({fd, POLLIN, 0});
         }
         const std::size_t childCount = pids.size();
-        dating.beforePoll();
-        const int polled = poll(watched.data(), watched.size(), -1);
-        dating.afterPoll();
-        if (polled < 0) continue;  // EINTR: look again
+        if (poll(watched.data(), watched.size(), -1) < 0) continue;  // EINTR: look again
         if (watched[0].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] auto drained = read(wakeFd_, &count, sizeof count);
@@ -354,16 +302,10 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
             int errorFd = -1;
             int outputFd = -1;
             TerminationHandler handler;
-            std::optional<Usage> usage;
             {
                 std::lock_guard lock(mutex_);
                 const auto found = children_.find(pid);
                 if (found == children_.end()) continue;
-                // What the kernel keeps of it is gone once it is reaped.
-                siginfo_t ended{};
-                if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                    ended.si_pid == pid && dating.ended())
-                    if ((usage = ProcessActivity::usageOf(pid))) usage->at = std::max(*dating.ended(), usage->started);
                 const pid_t reaped = waitpid(pid, &status, WNOHANG);
                 if (reaped == 0) continue;  // not ended after all
                 close(found->second.pidfd);
@@ -382,7 +324,6 @@ void PosixProcessLauncher::reap(std::stop_token stop) {
                 }
             }
             Termination termination = terminationOf(status);
-            termination.usage = usage;
             if (errorFd >= 0) {
                 termination.errorOutput = lastErrorOutput(errorFd);
                 close(errorFd);

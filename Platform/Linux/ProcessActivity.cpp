@@ -42,39 +42,13 @@ std::optional<std::uint64_t> processorWaitOf(std::int32_t pid) {
     for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
         // A thread that ends meanwhile takes its waits with it.
         const std::optional<Bytes> text = readRegularFile(task->path() / "schedstat", 256);
-        if (const auto counts = text ? ProcessActivity::parseSchedulerCounts(asText(*text)) : std::nullopt)
-            total = total.value_or(0) + counts->waited;
+        if (const auto wait = text ? ProcessActivity::parseProcessorWait(asText(*text)) : std::nullopt)
+            total = total.value_or(0) + *wait;
     }
     return total;
 }
 
-std::optional<ProcessActivity::SchedulerCounts> mainThreadCounts(std::int32_t pid) {
-    const std::optional<Bytes> text = readRegularFile("/proc/" + std::to_string(pid) + "/schedstat", 256);
-    return text ? ProcessActivity::parseSchedulerCounts(asText(*text)) : std::nullopt;
-}
-
-// Linux's user-visible tick has been 100 Hz everywhere; sysconf only confirms it.
-Seconds ticksInSeconds(std::uint64_t count) {
-    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    return Seconds(static_cast<double>(count) / static_cast<double>(ticksPerSecond > 0 ? ticksPerSecond : 100));
-}
-
-Seconds nanoseconds(std::uint64_t count) { return Seconds(static_cast<double>(count) / 1e9); }
-
 } // namespace
-
-std::optional<ProcessLauncher::Usage> ProcessActivity::usageOf(std::int32_t pid) {
-    if (pid <= 0) return std::nullopt;
-    const std::optional<Bytes> text = readRegularFile("/proc/" + std::to_string(pid) + "/stat", 4096);
-    const auto whole = text ? parse(asText(*text)) : std::nullopt;
-    const auto counts = whole ? mainThreadCounts(pid) : std::nullopt;
-    // Read last: what it did meanwhile counts as done by then.
-    const std::optional<Seconds> now = sinceBoot();
-    if (!counts || !now) return std::nullopt;
-    return ProcessLauncher::Usage{*now, ticksInSeconds(whole->startTicks),
-                                  ticksInSeconds(whole->cpuTicks + whole->reapedCpuTicks),
-                                  nanoseconds(counts->ran), nanoseconds(counts->waited)};
-}
 
 std::optional<ProcessActivity> ProcessActivity::of(pid_t pid) {
     if (pid <= 0) return std::nullopt;
@@ -89,6 +63,7 @@ std::optional<ProcessActivity> ProcessActivity::of(pid_t pid) {
 
 ProcessActivity::Tree ProcessActivity::ofTree(std::int32_t pid) {
     constexpr int generations = 4;
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     // Taken before the processes are read, so that what they do meanwhile counts against the rest.
     const std::optional<Seconds> now = sinceBoot();
     Tree tree;
@@ -96,7 +71,6 @@ ProcessActivity::Tree ProcessActivity::ofTree(std::int32_t pid) {
     std::uint64_t heldTicks = 0;
     std::uint64_t waited = 0;
     std::optional<std::uint64_t> startTicks;
-    std::optional<SchedulerCounts> ownCounts;
     bool waitsKept = true;
     std::vector<std::int32_t> level{pid};
     for (int generation = 0; generation < generations && !level.empty(); ++generation) {
@@ -108,10 +82,7 @@ ProcessActivity::Tree ProcessActivity::ofTree(std::int32_t pid) {
                 tree.working = tree.working || whole->working();
                 ticks += whole->cpuTicks;
                 heldTicks += whole->cpuTicks + whole->reapedCpuTicks;
-                if (each == pid) {
-                    startTicks = whole->startTicks;
-                    ownCounts = mainThreadCounts(pid);
-                }
+                if (each == pid) startTicks = whole->startTicks;
             }
             if (const auto wait = processorWaitOf(each)) waited += *wait;
             else if (each == pid) waitsKept = false;
@@ -120,15 +91,15 @@ ProcessActivity::Tree ProcessActivity::ofTree(std::int32_t pid) {
         }
         level = std::move(next);
     }
-    tree.processorTime = ticksInSeconds(ticks);
+    if (ticksPerSecond <= 0) return tree;
+    const auto inSeconds = [](std::uint64_t count) {
+        return Seconds(static_cast<double>(count) / static_cast<double>(ticksPerSecond));
+    };
+    tree.processorTime = inSeconds(ticks);
     if (now && startTicks && waitsKept) {
-        const Seconds held = ticksInSeconds(heldTicks) + nanoseconds(waited);
-        tree.rest = std::max(Seconds(0), *now - ticksInSeconds(*startTicks) - held);
+        const Seconds held = inSeconds(heldTicks) + Seconds(static_cast<double>(waited) / 1e9);
+        tree.rest = std::max(Seconds(0), *now - inSeconds(*startTicks) - held);
     }
-    // Dated after the reads, so that nothing they missed falls after it.
-    if (const std::optional<Seconds> read = sinceBoot(); read && startTicks && ownCounts)
-        tree.kept = ProcessLauncher::Usage{*read, ticksInSeconds(*startTicks), ticksInSeconds(heldTicks),
-                                           nanoseconds(ownCounts->ran), nanoseconds(ownCounts->waited)};
     return tree;
 }
 
@@ -162,17 +133,16 @@ std::optional<ProcessActivity> ProcessActivity::parse(std::string_view stat) {
     return activity;
 }
 
-std::optional<ProcessActivity::SchedulerCounts> ProcessActivity::parseSchedulerCounts(std::string_view schedstat) {
+std::optional<std::uint64_t> ProcessActivity::parseProcessorWait(std::string_view schedstat) {
     // "<ns on a processor> <ns waiting for one> <times run>\n"
     if (!schedstat.empty() && schedstat.back() == '\n') schedstat.remove_suffix(1);
     const auto first = schedstat.find(' ');
     if (first == std::string_view::npos) return std::nullopt;
     const auto second = schedstat.find(' ', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
-    const auto ran = number(schedstat.substr(0, first));
-    const auto waited = number(schedstat.substr(first + 1, second - first - 1));
-    if (!ran || !waited || !number(schedstat.substr(second + 1))) return std::nullopt;
-    return SchedulerCounts{*ran, *waited};
+    if (second == std::string_view::npos || !number(schedstat.substr(0, first)) ||
+        !number(schedstat.substr(second + 1)))
+        return std::nullopt;
+    return number(schedstat.substr(first + 1, second - first - 1));
 }
 
 } // namespace kivo

@@ -3,7 +3,6 @@
 // processor time it has used and when it started. Tells a program that is slow because the
 // machine is busy from one that is stuck.
 #include "Platform/Clock.h"
-#include "Platform/ProcessLauncher.h"
 
 #include <sys/types.h>
 
@@ -25,18 +24,9 @@ struct ProcessActivity {
     static std::optional<ProcessActivity> of(pid_t pid);
     // From the text of /proc/<pid>/stat; none when it is not of that form.
     static std::optional<ProcessActivity> parse(std::string_view stat);
-    // How long a thread has run on a processor and waited on a run queue for one, in
-    // nanoseconds, from the text of its /proc/…/schedstat; none when it is not of that form.
-    struct SchedulerCounts {
-        std::uint64_t ran = 0;
-        std::uint64_t waited = 0;
-        friend bool operator==(const SchedulerCounts&, const SchedulerCounts&) = default;
-    };
-    static std::optional<SchedulerCounts> parseSchedulerCounts(std::string_view schedstat);
-
-    // What the kernel keeps of `pid`, running or ended and not yet reaped; none when it is gone or
-    // the kernel keeps no waits.
-    static std::optional<ProcessLauncher::Usage> usageOf(std::int32_t pid);
+    // How long a thread has waited on a run queue, in nanoseconds, from the text of its
+    // /proc/…/schedstat; none when it is not of that form.
+    static std::optional<std::uint64_t> parseProcessorWait(std::string_view schedstat);
 
     // Held by a signal or a debugger: it goes on only when someone lets it.
     bool stopped() const { return state == 'T' || state == 't'; }
@@ -53,9 +43,6 @@ struct ProcessActivity {
         // one. Counted by the kernel, so it does not depend on when anyone looks; but a wait not
         // yet over counts as rest until it ends. None where the kernel keeps no waits.
         std::optional<Seconds> rest;
-        // What the kernel keeps of `pid` for when it has ended, as of now: the processor time
-        // counts that of all of them, which `pid`'s end will hold once it has reaped them.
-        std::optional<ProcessLauncher::Usage> kept{};
     };
     static Tree ofTree(std::int32_t pid);
 };

@@ -1,23 +1,17 @@
-// xdg-open's children as the watch sees them at each look, scripted; time moved by hand. And a
-// stand-in xdg-open, run by the real launcher, whose end comes before any look.
+// xdg-open's children as the watch sees them at each look, scripted; time moved by hand.
 #include "Platform/Linux/OpenedAppWatch.h"
-#include "Platform/Linux/PosixProcessLauncher.h"
 #include "Platform/Memory/ManualClock.h"
 #include "Platform/Memory/ManualScheduler.h"
 #include "Platform/Memory/MemoryLogSink.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <set>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -36,44 +30,6 @@ const std::vector<std::string> opener = {"/bin/sh", "/usr/bin/xdg-open", item};
 ChildProcess child(std::int32_t pid, std::vector<std::string> commandLine, std::string name = "browser.sh") {
     return {pid, std::move(commandLine), std::move(name)};
 }
-
-// Busy loops that share one processor with what this thread starts while they run, as those of a
-// busy machine would.
-class BusyProcessor {
-public:
-    explicit BusyProcessor(int loops) {
-        if (loops == 0 || ::sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) return;
-        int processor = 0;
-        while (!CPU_ISSET(processor, &allowed_)) ++processor;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(processor, &one);
-        // This thread's: what it starts, and the loops, inherit it.
-        pinned_ = ::sched_setaffinity(0, sizeof one, &one) == 0;
-        for (int loop = 0; pinned_ && loop < loops; ++loop) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            if (pid > 0) loops_.push_back(pid);
-        }
-    }
-    ~BusyProcessor() {
-        for (const pid_t pid : loops_) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (pinned_) ::sched_setaffinity(0, sizeof allowed_, &allowed_);
-    }
-    BusyProcessor(const BusyProcessor&) = delete;
-    BusyProcessor& operator=(const BusyProcessor&) = delete;
-
-private:
-    cpu_set_t allowed_{};
-    bool pinned_ = false;
-    std::vector<pid_t> loops_;
-};
 
 class OpenedAppWatchTest : public ::testing::Test {
 protected:
@@ -279,8 +235,7 @@ TEST_F(OpenedAppWatchTest, TimeAnAppSpendsWaitingForTheMachineIsNoSignItStarted)
 }
 
 // Kivo, starved on a busy machine, first finds the app xdg-open runs once it has been at rest past
-// the settle time: the look that finds it tells it opened, and its failure soon after, before any
-// other look, is only logged.
+// the settle time: it has opened, and its failure soon after is only logged.
 TEST_F(OpenedAppWatchTest, AnAppFoundLateThatHasRestedSinceItStartedHasOpened) {
     activity = &ProcessActivity::ofTree;
     const pid_t app = ::fork();
@@ -292,7 +247,7 @@ TEST_F(OpenedAppWatchTest, AnAppFoundLateThatHasRestedSinceItStartedHasOpened) {
     std::this_thread::sleep_for(StartSettling::settleTime + Seconds(0.5));
     auto watching = watch();
     children = {child(app, {"/usr/bin/browser", item}, "browser")};
-    scheduler.advance(OpenedAppWatch::firstLook);
+    scheduler.advance(OpenedAppWatch::firstLook + StartSettling::look);
     ::kill(app, SIGKILL);
     ::waitpid(app, nullptr, 0);
     children.clear();
@@ -300,105 +255,4 @@ TEST_F(OpenedAppWatchTest, AnAppFoundLateThatHasRestedSinceItStartedHasOpened) {
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0], std::nullopt) << "an app at rest since well before the settle time was told as failed";
     EXPECT_EQ(sink->lines().size(), 1u);
-}
-
-// Kivo's looks stop coming, held back on a busy machine, and xdg-open's end is told with what the
-// kernel kept of it: the app's rest is counted on from the last look, when that look found it at
-// rest; unless xdg-open ran a desktop's opener, whose status is the answer.
-TEST_F(OpenedAppWatchTest, AnAppsRestIsCountedOnFromTheLastLookToXdgOpensEnd) {
-    using Usage = ProcessLauncher::Usage;
-    constexpr double lookedAt = 1000;  // seconds since boot
-    // xdg-open as the kernel keeps it: started at 999, a little processor time, short waits.
-    const auto kept = [](double at, double all, double own, double ownWait) {
-        return Usage{Seconds(at), Seconds(999), Seconds(all), Seconds(own), Seconds(ownWait)};
-    };
-    struct Row {
-        const char* name;
-        ChildProcess running;
-        bool busyAtLook;
-        double endedAfter;  // seconds after the look
-        bool opened;
-    };
-    const Row rows[] = {
-        {"found at rest 1.5 s by the look, ended 1 s after it", child(103, {"/usr/bin/firefox", item}, "firefox"),
-         false, 1.0, true},
-        {"found busy by the look, ended 1 s after it", child(103, {"/usr/bin/firefox", item}, "firefox"), true, 1.0,
-         false},
-        {"a desktop's opener, ended 3 s after the look", child(104, {"/usr/bin/gio", "open", item}, "gio"), false,
-         3.0, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        outcomes.clear();
-        activity = [&row, &kept](std::int32_t pid) {
-            ProcessActivity::Tree tree;
-            if (pid == xdgOpen) tree.kept = kept(lookedAt, 0.05, 0.01, 0.005);
-            else {
-                tree.working = row.busyAtLook;
-                tree.rest = Seconds(1.5);
-            }
-            return tree;
-        };
-        children = {row.running};
-        auto watching = watch();
-        scheduler.advance(OpenedAppWatch::firstLook);
-        Termination end = Termination::exited(4);
-        end.usage = kept(lookedAt + row.endedAfter, 0.06, 0.011, 0.006);
-        watching->ended(end);
-        ASSERT_EQ(outcomes.size(), 1u);
-        EXPECT_EQ(outcomes[0], row.opened ? std::nullopt : std::optional<Termination>(Termination::exited(4)));
-    }
-}
-
-// Kivo, held back on a busy machine, gets round to no look before xdg-open has ended, which the
-// launcher tells with what the kernel kept of it. An app that rested past the settle time opened,
-// though it then failed; one that failed at once, or that the machine held back until it failed,
-// did not: xdg-open's status stands.
-TEST_F(OpenedAppWatchTest, AnEndBeforeAnyLookIsJudgedByWhatTheKernelKeptOfXdgOpen) {
-    struct Row {
-        const char* name;
-        const char* app;
-        int busyLoops;
-        bool opened;
-    };
-    const Row rows[] = {
-        {"an app that rests 2.5 s, then fails", "sleep 2.5; exit 1", 0, true},
-        {"an app that fails at once", "exit 1", 0, false},
-        {"an app held back by a busy machine for 3 s, then fails", "timeout 3 sh -c 'while :; do :; done'; exit 1", 3,
-         false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::mutex mutex;
-        std::condition_variable told;
-        std::optional<std::optional<Termination>> outcome;
-        auto watching = OpenedAppWatch::make(
-            {.scheduler = scheduler, .clock = clock, .log = Logger(sink, "dev.mervato.kivo", "run")}, item,
-            [&](std::optional<Termination> ended) {
-                std::lock_guard lock(mutex);
-                outcome = std::move(ended);
-                told.notify_all();
-            });
-        // Last: gone, with its reaper, before what the handlers reach.
-        PosixProcessLauncher launcher;
-        const std::size_t logged = sink->lines().size();
-        {
-            const BusyProcessor busy(row.busyLoops);
-            // As xdg-open does with no desktop named: the app in the foreground, then 4 if it failed.
-            // Kept in this process's session, as the loops are: one of its own would be given a
-            // share of the processor of its own.
-            const auto started = launcher.start(
-                "/bin/sh", {"-c", "sh -c \"$1\" browser \"$0\" || exit 4", item, row.app},
-                ProcessLauncher::ErrorOutput::kept,
-                [watching](std::int32_t, const Termination& termination) { watching->ended(termination); });
-            ASSERT_TRUE(started);
-            watching->started(*started.pid());
-            std::unique_lock lock(mutex);
-            ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(60), [&] { return outcome.has_value(); }));
-        }
-        EXPECT_EQ(scheduler.pendingCount(), 0u) << "a look is still to come";
-        EXPECT_EQ(*outcome, row.opened ? std::nullopt : std::optional<Termination>(Termination::exited(4)));
-        // The end of an app that opened is logged, not told.
-        EXPECT_EQ(sink->lines().size() - logged, row.opened ? 1u : 0u);
-    }
 }

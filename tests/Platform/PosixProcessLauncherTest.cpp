@@ -235,28 +235,6 @@ TEST_F(PosixProcessLauncherTest, AHandlerMayStartTheNextChild) {
     EXPECT_EQ(ended.events()[0].termination, Termination::exited(1));
 }
 
-// What the kernel kept of a child until it was reaped comes with its end: how long it lived and
-// the processor time of it and of the children it reaped, here one that spins a moment.
-TEST_F(PosixProcessLauncherTest, TellsWhatTheKernelKeptOfAChildUntilItsEnd) {
-    const Termination termination = runToEnd(sh("timeout 0.3 sh -c 'while :; do :; done'; sleep 0.5; exit 3"));
-    ASSERT_TRUE(termination.usage);
-    const ProcessLauncher::Usage& usage = *termination.usage;
-    EXPECT_GE(usage.at - usage.started, Seconds(0.8));
-    EXPECT_LT(usage.at - usage.started, Seconds(10)) << "its start and end are not on one clock";
-    EXPECT_GT(usage.ownProcessorTime, Seconds(0));
-    EXPECT_GT(usage.processorTime - usage.ownProcessorTime, Seconds(0.02)) << "what it reaped was left out";
-}
-
-// The reaper, held up by a handler, hears of a child's end only seconds later: the end is dated no
-// later than when the child ended.
-TEST_F(PosixProcessLauncherTest, DatesAnEndNoLaterThanTheChildEndedThoughTheReaperHeardLate) {
-    auto first = launcher->start("/bin/true", {}, [](std::int32_t, Termination) { std::this_thread::sleep_for(2s); });
-    ASSERT_TRUE(first);
-    const Termination termination = runToEnd(sh("sleep 0.3"));
-    ASSERT_TRUE(termination.usage);
-    EXPECT_LT(termination.usage->at - termination.usage->started, Seconds(1.2));
-}
-
 TEST_F(PosixProcessLauncherTest, KeepsTheEndOfTheErrorStreamOnlyWhenAsked) {
     const std::vector<std::string> script{"-c", "echo 'no such sink' >&2; exit 1"};
     const Termination kept =

@@ -47,24 +47,22 @@ TEST(ProcessActivity, ReadsTheStateTimesAndStartAfterTheCommandName) {
     }
 }
 
-TEST(ProcessActivity, ReadsAThreadsRunAndWaitForAProcessorFromItsSchedulingCounts) {
-    using Counts = ProcessActivity::SchedulerCounts;
+TEST(ProcessActivity, ReadsAThreadsWaitForAProcessorFromItsSchedulingCounts) {
     struct Case {
         const char* schedstat;
-        std::optional<Counts> counts;
+        std::optional<std::uint64_t> wait;
     };
     const Case cases[] = {
-        {"90246 80536 2\n", Counts{90246, 80536}},
-        {"1200345678 9876543210 4521", Counts{1200345678, 9876543210}},
-        {"0 0 0\n", Counts{0, 0}},
+        {"90246 80536 2\n", 80536},
+        {"1200345678 9876543210 4521", 9876543210},
+        {"0 0 0\n", 0},
         {"", std::nullopt},
         {"90246 80536", std::nullopt},
         {"90246 8053x 2\n", std::nullopt},
         {"90246 -5 2\n", std::nullopt},
-        {"9024x 80536 2\n", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProcessActivity::parseSchedulerCounts(c.schedstat), c.counts) << '"' << c.schedstat << '"';
+        EXPECT_EQ(ProcessActivity::parseProcessorWait(c.schedstat), c.wait) << '"' << c.schedstat << '"';
 }
 
 TEST(ProcessActivity, TellsARunningProcessFromAStoppedOneAndAGoneOne) {
