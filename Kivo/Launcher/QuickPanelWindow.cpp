@@ -347,17 +347,14 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event) {
         followOffset_.reset();
     }
     if (watched == view_.get() && event->type() == QEvent::FocusOut) {
-        if (!focusedSinceShown_)
+        if (!focusedSinceShown_) {
             qCDebug(panelLog) << "Qt: focus out, of an earlier showing: ignored";
-        else if (keyboardGrabbed_)
+        } else if (keyboardGrabbed_) {
             qCDebug(panelLog) << "Qt: focus out during a keyboard grab: held";
-        else
+            lossHeld_ = true;
+        } else {
             qCDebug(panelLog) << "Qt: focus out";
-        if (focusedSinceShown_) {
-            if (keyboardGrabbed_)
-                lossHeld_ = true;
-            else
-                resignKey();
+            resignKey();
         }
     }
     return QObject::eventFilter(watched, event);

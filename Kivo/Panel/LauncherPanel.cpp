@@ -87,7 +87,8 @@ void LauncherPanel::present() {
 
     const bool wasPresented = isPresented_;
     const bool wasVisible = window_.isVisible();
-    qCDebug(panelLog) << "present:" << (!wasVisible ? "from hidden" : wasPresented ? "while shown" : "during its fade-out");
+    qCDebug(panelLog) << "present:"
+                      << (!wasVisible ? "from hidden" : wasPresented ? "while shown" : "during its fade-out");
     trackingUserDrag_ = false;
     isPresented_ = true;
     window_.setIgnoresMouseEvents(false);

@@ -89,15 +89,16 @@ void PanelController::dismissForPaste(std::function<void(bool)> completion) {
 
 void PanelController::toggle(std::optional<Clock::TimePoint> pressedAt) {
     LauncherPanel& panel = services_.panel;
+    const char* cause = pressedAt ? "the launcher shortcut" : "a toggle request";
     if (panel.isPresented() && content_ == Content::launcher) {
-        if (!pressedForComeback(pressedAt.value_or(services_.clock.now()))) return hide(pressedAt ? "the launcher shortcut" : "a toggle request");
+        if (!pressedForComeback(pressedAt.value_or(services_.clock.now()))) return hide(cause);
         qCDebug(panelLog) << "the launcher shortcut, pressed as the launcher came back: it stays";
         // Whatever the press did to the focus, what is typed next goes to the field.
         panel.present();
         services_.restoreSearchFocus();
         return;
     }
-    show(Content::launcher, pressedAt ? "the launcher shortcut" : "a toggle request");
+    show(Content::launcher, cause);
 }
 
 void PanelController::showClipboard() {

@@ -1,6 +1,7 @@
 #include "Platform/Qt/Linux/X11FocusFilter.h"
 
 #include "Platform/Linux/XcbReply.h"
+#include "Platform/Qt/Linux/QtXcbConnection.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,13 +19,12 @@ X11FocusFilter::~X11FocusFilter() {
     if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
 }
 
-bool X11FocusFilter::holdsFocus(WId window) {
-    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = native ? native->connection() : nullptr;
-    if (!connection) return false;
+WId X11FocusFilter::focusedWindow() {
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection) return XCB_NONE;
     const XcbReply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    return focus && focus->focus == static_cast<xcb_window_t>(window);
+    return focus ? focus->focus : XCB_NONE;
 }
 
 bool X11FocusFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

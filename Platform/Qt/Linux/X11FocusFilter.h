@@ -30,7 +30,9 @@ public:
     }
 
     // Whether `window` has the keyboard focus on Qt's connection to the X server now.
-    static bool holdsFocus(WId window);
+    static bool holdsFocus(WId window) { return focusedWindow() == window; }
+    // The window with the keyboard focus now, or None or PointerRoot; None without an X server.
+    static WId focusedWindow();
 
 private:
     WId window_;

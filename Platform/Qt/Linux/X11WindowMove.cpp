@@ -1,6 +1,7 @@
 #include "Platform/Qt/Linux/X11WindowMove.h"
 
 #include "Platform/Linux/XcbReply.h"
+#include "Platform/Qt/Linux/QtXcbConnection.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -24,8 +25,7 @@ bool windowManagerMoves(xcb_connection_t* connection, xcb_window_t root, xcb_ato
 } // namespace
 
 bool X11WindowMove::start(QWindow& window, QPointF press) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection) return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
     XcbReply<xcb_get_geometry_reply_t> geometry(
