@@ -83,12 +83,7 @@ void OpenedAppWatch::look() {
                                        [this](const ChildProcess& child) { return child.pid == app_->pid; });
         // Still running a program of its own: it may have outlived a start that fails.
         if (same != children.end() && !same->commandLine.empty() && same->commandLine != opener) {
-            const auto tree = services_.activity ? services_.activity(app_->pid) : ProcessActivity::Tree{};
-            if (settling_->looked(services_.clock.now(), tree)) {
-                told_ = true;
-                return;
-            }
-            lookAfter(settling_->nextLook(services_.clock.now()));
+            settleOrLookAgain();
             return;
         }
         app_.reset();
@@ -98,13 +93,24 @@ void OpenedAppWatch::look() {
         if (runsApp(child, opener, item_)) {
             app_ = child;
             settling_.emplace(services_.clock.now());
-            lookAfter(StartSettling::look);
+            // The kernel counts its rest from its start: a look that comes late may find it has
+            // opened, and the next one may come after its end.
+            settleOrLookAgain();
             return;
         }
     }
     lookAfter(wait_);
     watched_ += wait_;
     wait_ = std::min(watched_ < closeWatch ? longestLook : rarestLook, wait_ * 2);
+}
+
+void OpenedAppWatch::settleOrLookAgain() {
+    const auto tree = services_.activity ? services_.activity(app_->pid) : ProcessActivity::Tree{};
+    if (settling_->looked(services_.clock.now(), tree)) {
+        told_ = true;
+        return;
+    }
+    lookAfter(settling_->nextLook(services_.clock.now()));
 }
 
 void OpenedAppWatch::ended(const Termination& termination) {

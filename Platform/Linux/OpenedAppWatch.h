@@ -70,6 +70,8 @@ private:
     // Looks at xdg-open's children; with the lock held.
     void look();
     void lookAfter(Seconds delay);
+    // Tells the app opened once it has settled, else looks at it again; with the lock held.
+    void settleOrLookAgain();
 
     Services services_;
     const std::string item_;

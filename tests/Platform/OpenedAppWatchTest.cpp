@@ -235,7 +235,8 @@ TEST_F(OpenedAppWatchTest, TimeAnAppSpendsWaitingForTheMachineIsNoSignItStarted)
 }
 
 // Kivo, starved on a busy machine, first finds the app xdg-open runs once it has been at rest past
-// the settle time: it has opened, and its failure soon after is only logged.
+// the settle time: it has opened, told by the look that finds it, since its failure may come
+// before the next look; and that failure is only logged.
 TEST_F(OpenedAppWatchTest, AnAppFoundLateThatHasRestedSinceItStartedHasOpened) {
     activity = &ProcessActivity::ofTree;
     const pid_t app = ::fork();
@@ -247,7 +248,7 @@ TEST_F(OpenedAppWatchTest, AnAppFoundLateThatHasRestedSinceItStartedHasOpened) {
     std::this_thread::sleep_for(StartSettling::settleTime + Seconds(0.5));
     auto watching = watch();
     children = {child(app, {"/usr/bin/browser", item}, "browser")};
-    scheduler.advance(OpenedAppWatch::firstLook + StartSettling::look);
+    scheduler.advance(OpenedAppWatch::firstLook);
     ::kill(app, SIGKILL);
     ::waitpid(app, nullptr, 0);
     children.clear();
