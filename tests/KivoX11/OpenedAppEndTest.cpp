@@ -119,7 +119,8 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
 
         if (row.told) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-                << "the launcher did not come back to say it failed: " << describeWindows();
+                << "the launcher did not come back to say it failed: " << describeWindows() << "\n"
+                << threadsOf(static_cast<pid_t>(kivo.processId()));
             escapeClearsThenHides();
             continue;
         }
@@ -138,7 +139,8 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
     run("Kivo Failing Stub");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-        << "the launcher did not come back to say the app failed: " << describeWindows();
+        << "the launcher did not come back to say the app failed: " << describeWindows() << "\n"
+        << threadsOf(static_cast<pid_t>(kivo.processId()));
     escapeClearsThenHides();
 }
 
@@ -166,7 +168,8 @@ TEST_F(OpenedAppEnd, TheLauncherShortcutPressedAsTheLauncherComesBackIsJudgedByW
         run("Kivo Failing Stub");
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-            << "the launcher did not come back to say the app failed: " << describeWindows();
+            << "the launcher did not come back to say the app failed: " << describeWindows() << "\n"
+            << threadsOf(static_cast<pid_t>(kivo.processId()));
         const auto onScreen = std::chrono::steady_clock::now();
         // Kivo is held up, as on a machine busy with other work, and hears of the press only a
         // second after it went down.

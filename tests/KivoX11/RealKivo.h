@@ -126,6 +126,27 @@ protected:
         if (held) release(held);
         sync();
     }
+    // Where each of the app's threads stands, for a failure its log cannot explain; says so where
+    // gdb is missing or may not look.
+    static std::string threadsOf(pid_t app) {
+        QProcess gdb;
+        gdb.setProcessChannelMode(QProcess::MergedChannels);
+        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(app), QStringLiteral("-batch"),
+                                          QStringLiteral("-nx"), QStringLiteral("-ex"),
+                                          QStringLiteral("thread apply all bt 30")});
+        if (!gdb.waitForStarted(5'000)) return "(no gdb here: the app's threads are not shown)";
+        if (!gdb.waitForFinished(120'000)) {
+            gdb.kill();
+            gdb.waitForFinished();
+            return "(gdb did not finish: the app's threads are not shown)";
+        }
+        // Its own chatter (threads it found, symbols it read) is left out.
+        std::string threads = "the app's threads:\n";
+        for (const QByteArray& line : gdb.readAll().split('\n'))
+            if (line.startsWith("Thread ") || line.startsWith('#') || line.startsWith("ptrace"))
+                threads += line.toStdString() + "\n";
+        return threads;
+    }
     // Runs the `kivo` command as a second start does, which hands its arguments to the running app.
     static void command(const QProcessEnvironment& environment, const QStringList& arguments) {
         QProcess second;
