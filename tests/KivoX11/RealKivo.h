@@ -126,26 +126,39 @@ protected:
         if (held) release(held);
         sync();
     }
-    // Where each of the app's threads stands, for a failure its log cannot explain; says so where
-    // gdb is missing or may not look.
+    // Where each of the app's threads stands, for a failure its log cannot explain: first what the
+    // kernel says of them and of the programs the app started (a zombie not yet reaped among
+    // them), before gdb's attach can change it; then their stacks, where gdb is there and may look.
     static std::string threadsOf(pid_t app) {
+        const QString pid = QString::number(app);
+        std::string threads = "the app's threads:\n" + psOf({QStringLiteral("-L"), QStringLiteral("-p"), pid}, "comm") +
+                              "the app's children:\n" + psOf({QStringLiteral("--ppid"), pid}, "args");
         QProcess gdb;
         gdb.setProcessChannelMode(QProcess::MergedChannels);
-        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(app), QStringLiteral("-batch"),
+        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), pid, QStringLiteral("-batch"),
                                           QStringLiteral("-nx"), QStringLiteral("-ex"),
                                           QStringLiteral("thread apply all bt 30")});
-        if (!gdb.waitForStarted(5'000)) return "(no gdb here: the app's threads are not shown)";
+        if (!gdb.waitForStarted(5'000)) return threads + "(no gdb here: the threads' stacks are not shown)";
         if (!gdb.waitForFinished(120'000)) {
             gdb.kill();
             gdb.waitForFinished();
-            return "(gdb did not finish: the app's threads are not shown)";
+            return threads + "(gdb did not finish: the threads' stacks are not shown)";
         }
         // Its own chatter (threads it found, symbols it read) is left out.
-        std::string threads = "the app's threads:\n";
         for (const QByteArray& line : gdb.readAll().split('\n'))
             if (line.startsWith("Thread ") || line.startsWith('#') || line.startsWith("ptrace"))
                 threads += line.toStdString() + "\n";
         return threads;
+    }
+    // ps's lines for the processes or threads `selection` names: each one's state and where the
+    // kernel holds it, then its `name` (comm or args).
+    static std::string psOf(QStringList selection, const char* name) {
+        QProcess ps;
+        ps.setProcessChannelMode(QProcess::MergedChannels);
+        selection << QStringLiteral("-o") << QStringLiteral("pid,tid,stat,wchan:32,etimes,") + QLatin1String(name);
+        ps.start(QStringLiteral("ps"), selection);
+        if (!ps.waitForFinished(10'000)) return "(ps did not answer)\n";
+        return ps.readAll().toStdString();
     }
     // Runs the `kivo` command as a second start does, which hands its arguments to the running app.
     static void command(const QProcessEnvironment& environment, const QStringList& arguments) {
