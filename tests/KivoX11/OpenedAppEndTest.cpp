@@ -69,6 +69,10 @@ protected:
         QTest::qWait(700);
         tap(XKB_KEY_Return);
     }
+    // For a launcher that did not come back: its windows, then where each of its threads stands.
+    std::string whereKivoStands() {
+        return describeWindows() + "\n" + threadsOf(static_cast<pid_t>(kivo.processId()));
+    }
     // The launcher is back with a query: the first Escape clears it and the panel stays, the
     // second hides the panel.
     void escapeClearsThenHides() {
@@ -119,8 +123,7 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
 
         if (row.told) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-                << "the launcher did not come back to say it failed: " << describeWindows() << "\n"
-                << threadsOf(static_cast<pid_t>(kivo.processId()));
+                << "the launcher did not come back to say it failed: " << whereKivoStands();
             escapeClearsThenHides();
             continue;
         }
@@ -139,8 +142,7 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
     run("Kivo Failing Stub");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-        << "the launcher did not come back to say the app failed: " << describeWindows() << "\n"
-        << threadsOf(static_cast<pid_t>(kivo.processId()));
+        << "the launcher did not come back to say the app failed: " << whereKivoStands();
     escapeClearsThenHides();
 }
 
@@ -168,8 +170,7 @@ TEST_F(OpenedAppEnd, TheLauncherShortcutPressedAsTheLauncherComesBackIsJudgedByW
         run("Kivo Failing Stub");
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-            << "the launcher did not come back to say the app failed: " << describeWindows() << "\n"
-            << threadsOf(static_cast<pid_t>(kivo.processId()));
+            << "the launcher did not come back to say the app failed: " << whereKivoStands();
         const auto onScreen = std::chrono::steady_clock::now();
         // Kivo is held up, as on a machine busy with other work, and hears of the press only a
         // second after it went down.

@@ -157,6 +157,7 @@ protected:
         ps.setProcessChannelMode(QProcess::MergedChannels);
         selection << QStringLiteral("-o") << QStringLiteral("pid,tid,stat,wchan:32,etimes,") + QLatin1String(name);
         ps.start(QStringLiteral("ps"), selection);
+        if (!ps.waitForStarted(5'000)) return "(no ps here)\n";
         if (!ps.waitForFinished(10'000)) return "(ps did not answer)\n";
         return ps.readAll().toStdString();
     }
