@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -69,9 +72,27 @@ protected:
         QTest::qWait(700);
         tap(XKB_KEY_Return);
     }
-    // For a launcher that did not come back: its windows, then where each of its threads stands.
-    std::string whereKivoStands() {
-        return describeWindows() + "\n" + threadsOf(static_cast<pid_t>(kivo.processId()));
+    // Waits for the launcher a failure brings back. One that is late is looked at on the way, from a
+    // thread of its own (a wait held up in the X server still gets its look), as it waits: the
+    // look at the end comes after whatever ends the wait.
+    bool cameBack(std::string& why) {
+        const auto app = static_cast<pid_t>(kivo.processId());
+        std::string late;
+        std::jthread looker([&late, app, after = std::chrono::milliseconds(patience / 4)](std::stop_token stop) {
+            std::mutex lock;
+            std::condition_variable_any never;
+            std::unique_lock held(lock);
+            if (!never.wait_for(held, stop, after, [] { return false; }) && !stop.stop_requested())
+                late = deskLook(app);
+        });
+        const bool back = QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience);
+        looker.request_stop();
+        looker.join();
+        if (back && !late.empty())
+            std::fprintf(stderr, "the launcher came back late; looked at on the way:\n%s", late.c_str());
+        if (!back)
+            why = "late: " + late + "given up: " + kernelLook(app) + describeWindows() + "\n" + threadsOf(app);
+        return back;
     }
     // The launcher is back with a query: the first Escape clears it and the panel stays, the
     // second hides the panel.
@@ -122,8 +143,8 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
         EXPECT_EQ(standIn.givenItem(), row.item);
 
         if (row.told) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-                << "the launcher did not come back to say it failed: " << whereKivoStands();
+            std::string why;
+            EXPECT_TRUE(cameBack(why)) << "the launcher did not come back to say it failed: " << why;
             escapeClearsThenHides();
             continue;
         }
@@ -141,8 +162,8 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
     SCOPED_TRACE("an app that fails as it starts");
     run("Kivo Failing Stub");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-        << "the launcher did not come back to say the app failed: " << whereKivoStands();
+    std::string why;
+    EXPECT_TRUE(cameBack(why)) << "the launcher did not come back to say the app failed: " << why;
     escapeClearsThenHides();
 }
 
@@ -169,8 +190,8 @@ TEST_F(OpenedAppEnd, TheLauncherShortcutPressedAsTheLauncherComesBackIsJudgedByW
         std::filesystem::remove(failingRan);
         run("Kivo Failing Stub");
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience))
-            << "the launcher did not come back to say the app failed: " << whereKivoStands();
+        std::string why;
+        ASSERT_TRUE(cameBack(why)) << "the launcher did not come back to say the app failed: " << why;
         const auto onScreen = std::chrono::steady_clock::now();
         // Kivo is held up, as on a machine busy with other work, and hears of the press only a
         // second after it went down.

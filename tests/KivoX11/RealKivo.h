@@ -9,10 +9,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTime>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace kivo::testing {
@@ -23,7 +27,8 @@ inline QProcessEnvironment isolatedEnvironment(const kivo::test::TempFolder& hom
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // The panel's showings and hidings with their causes, timed, in the output of a test that fails.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kivo.panel.debug=true"));
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{category}: %{message}"));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                       QStringLiteral("%{time process} %{time hh:mm:ss.zzz} %{category}: %{message}"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
     for (const char* name :
@@ -149,6 +154,64 @@ protected:
             if (line.startsWith("Thread ") || line.startsWith('#') || line.startsWith("ptrace"))
                 threads += line.toStdString() + "\n";
         return threads;
+    }
+    // What the kernel says of each of a process's threads at this moment, read from /proc without
+    // stopping them (gdb's attach wakes a thread that waits): its state, where it waits, the
+    // system call it is in and, where this user may read it, its kernel stack; then what is
+    // pending on each eventfd it holds, which is how its threads wake one another.
+    static std::string kernelLook(pid_t app) {
+        namespace fs = std::filesystem;
+        const auto read = [](const fs::path& file) {
+            std::ifstream in(file);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            return text;
+        };
+        std::string text = "the kernel's look at " +
+                           QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")).toStdString() + ":\n";
+        const fs::path process = "/proc/" + std::to_string(app);
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator(process / "task", error)) {
+            const std::string stat = read(task.path() / "stat");
+            const auto close = stat.rfind(')');
+            const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+            text += "  " + task.path().filename().string() + " " + read(task.path() / "comm") + " " + state +
+                    " wchan=" + read(task.path() / "wchan") + " syscall=" + read(task.path() / "syscall") + "\n";
+            // Its innermost frames, which say what it waits for.
+            std::istringstream stack(read(task.path() / "stack"));
+            std::string frame;
+            for (int kept = 0; kept < 3 && std::getline(stack, frame); ++kept) text += "      " + frame + "\n";
+        }
+        for (const auto& fd : fs::directory_iterator(process / "fd", error)) {
+            if (fs::read_symlink(fd.path(), error).string() != "anon_inode:[eventfd]") continue;
+            const std::string info = read(process / "fdinfo" / fd.path().filename());
+            const auto count = info.find("eventfd-count:");
+            std::string pending = "?";
+            if (count != std::string::npos) std::istringstream(info.substr(count + 14)) >> pending;
+            text += "  eventfd " + fd.path().filename().string() + ": " + pending + " pending\n";
+        }
+        return text;
+    }
+    // kernelLook of the app and the programs it started and has not reaped, then of the X server
+    // and the window manager of this display.
+    static std::string deskLook(pid_t app) {
+        const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        const auto has = [](pid_t pid, const char* file, const std::string& word) {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return text.find(std::string(1, '\0') + word + '\0') != std::string::npos ||
+                   text.starts_with(word + '\0');
+        };
+        std::string text = "Kivo, " + kernelLook(app) + "its children:\n" +
+                           psOf({QStringLiteral("--ppid"), QString::number(app)}, "args");
+        for (const kivo::test::Process& process : kivo::test::runningProcesses()) {
+            const bool server =
+                (process.name == "Xvfb" || process.name == "Xorg") && has(process.pid, "cmdline", display);
+            const bool manager = (process.name == "openbox" || process.name == "xfwm4") &&
+                                 has(process.pid, "environ", "DISPLAY=" + display);
+            if (server || manager) text += process.name + ", " + kernelLook(process.pid);
+        }
+        return text;
     }
     // ps's lines for the processes or threads `selection` names: each one's state and where the
     // kernel holds it, then its `name` (comm or args).
