@@ -82,8 +82,8 @@ protected:
             std::mutex lock;
             std::condition_variable_any never;
             std::unique_lock held(lock);
-            if (!never.wait_for(held, stop, after, [] { return false; }) && !stop.stop_requested())
-                late = deskLook(app);
+            never.wait_for(held, stop, after, [] { return false; });
+            if (!stop.stop_requested()) late = deskLook(app);
         });
         const bool back = QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience);
         looker.request_stop();
@@ -91,7 +91,7 @@ protected:
         if (back && !late.empty())
             std::fprintf(stderr, "the launcher came back late; looked at on the way:\n%s", late.c_str());
         if (!back)
-            why = "late: " + late + "given up: " + kernelLook(app) + describeWindows() + "\n" + threadsOf(app);
+            why = "late: " + late + "given up: " + deskLook(app) + describeWindows() + "\n" + threadsOf(app);
         return back;
     }
     // The launcher is back with a query: the first Escape clears it and the panel stays, the

@@ -13,8 +13,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -131,13 +129,11 @@ protected:
         if (held) release(held);
         sync();
     }
-    // Where each of the app's threads stands, for a failure its log cannot explain: first what the
-    // kernel says of them and of the programs the app started (a zombie not yet reaped among
-    // them), before gdb's attach can change it; then their stacks, where gdb is there and may look.
+    // The stacks of the app's threads, for a failure its log cannot explain; says so where gdb is
+    // missing or may not look. Its attach wakes a thread that waits: deskLook comes first.
     static std::string threadsOf(pid_t app) {
         const QString pid = QString::number(app);
-        std::string threads = "the app's threads:\n" + psOf({QStringLiteral("-L"), QStringLiteral("-p"), pid}, "comm") +
-                              "the app's children:\n" + psOf({QStringLiteral("--ppid"), pid}, "args");
+        std::string threads = "the app's threads:\n";
         QProcess gdb;
         gdb.setProcessChannelMode(QProcess::MergedChannels);
         gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), pid, QStringLiteral("-batch"),
@@ -159,17 +155,16 @@ protected:
     // stopping them (gdb's attach wakes a thread that waits): its state, where it waits, the
     // system call it is in and, where this user may read it, its kernel stack; then what is
     // pending on each eventfd it holds, which is how its threads wake one another.
-    static std::string kernelLook(pid_t app) {
+    static std::string kernelLook(pid_t pid) {
         namespace fs = std::filesystem;
         const auto read = [](const fs::path& file) {
-            std::ifstream in(file);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string text = kivo::test::readFile(file);
             while (!text.empty() && text.back() == '\n') text.pop_back();
             return text;
         };
         std::string text = "the kernel's look at " +
                            QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")).toStdString() + ":\n";
-        const fs::path process = "/proc/" + std::to_string(app);
+        const fs::path process = "/proc/" + std::to_string(pid);
         std::error_code error;
         for (const auto& task : fs::directory_iterator(process / "task", error)) {
             const std::string stat = read(task.path() / "stat");
@@ -197,8 +192,7 @@ protected:
     static std::string deskLook(pid_t app) {
         const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
         const auto has = [](pid_t pid, const char* file, const std::string& word) {
-            std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string text = kivo::test::readFile("/proc/" + std::to_string(pid) + "/" + file);
             return text.find(std::string(1, '\0') + word + '\0') != std::string::npos ||
                    text.starts_with(word + '\0');
         };
