@@ -46,8 +46,9 @@ public:
     // An app that cannot start fails before it has settled, and xdg-open tells that failure.
     static constexpr Seconds settleTime = StartSettling::settleTime;
     // The first look at xdg-open's children, and the longest wait between two looks for as long as
-    // xdg-open takes to decide, even on a busy machine. Looks come ever more rarely after that: an
-    // xdg-open that runs something no look recognises costs next to nothing while Kivo rests.
+    // xdg-open takes to decide: until it and what it runs have rested closeWatch, where the kernel
+    // counts their rest, else for closeWatch. Looks come ever more rarely after that: an xdg-open
+    // that runs something no look recognises costs next to nothing while Kivo rests.
     static constexpr Seconds firstLook{0.05};
     static constexpr Seconds longestLook{0.5};
     static constexpr Seconds closeWatch{15.0};
@@ -72,6 +73,8 @@ private:
     void lookAfter(Seconds delay);
     // Tells the app opened once it has settled, else looks at it again; with the lock held.
     void settleOrLookAgain();
+    // How long xdg-open has been deciding, as far as the looks' pace goes; with the lock held.
+    Seconds decidedFor() const;
 
     Services services_;
     const std::string item_;

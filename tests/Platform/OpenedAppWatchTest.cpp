@@ -165,26 +165,51 @@ TEST_F(OpenedAppWatchTest, AnAppThatEndsWithinTheSettleTimeDoesNotCountForTheNex
     EXPECT_EQ(outcomes[0], std::nullopt);
 }
 
-// Something xdg-open runs that no look recognises, for an hour: the looks thin out.
-TEST_F(OpenedAppWatchTest, LooksThinOutOnceXdgOpenHasDecidedLongerThanItEverTakes) {
-    int looks = 0;
-    auto watching = OpenedAppWatch::make(
-        {.scheduler = scheduler,
-         .clock = clock,
-         .children =
-             [&looks](std::int32_t) {
-                 ++looks;
-                 return std::vector<ChildProcess>{child(105, {"/usr/bin/gio", "open", item}, "gio")};
-             },
-         .commandLine = [](std::int32_t) { return opener; }},
-        item, [this](std::optional<Termination> ended) { outcomes.push_back(std::move(ended)); });
-    watching->started(xdgOpen);
-    scheduler.advance(OpenedAppWatch::closeWatch);
-    EXPECT_GE(looks, 20) << "xdg-open was looked at too rarely while it may still be deciding";
-    const int early = looks;
-    scheduler.advance(Seconds(3600));
-    EXPECT_LE(looks - early, 3600 / 60 + 5);
-    EXPECT_TRUE(outcomes.empty());
+// Something xdg-open runs that no look recognises, for an hour: the looks thin out once xdg-open
+// and what it runs have rested longer than xdg-open ever takes to decide. While a busy machine
+// holds them back, the kernel counts no rest, and the looks keep their pace: the app xdg-open
+// finally runs may open and end within seconds.
+TEST_F(OpenedAppWatchTest, LooksThinOutOnceXdgOpenHasRestedLongerThanItEverTakesToDecide) {
+    const Clock::TimePoint began = clock.now();
+    const struct {
+        const char* name;
+        std::function<std::optional<Seconds>()> rest;
+        bool thinsOut;
+    } rows[] = {
+        {"at rest", [&] { return std::optional<Seconds>(clock.now() - began); }, true},
+        {"held back by the machine", [] { return std::optional<Seconds>(Seconds(0.3)); }, false},
+        {"no count of rest from the kernel", [] { return std::optional<Seconds>(); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        int looks = 0;
+        auto watching = OpenedAppWatch::make(
+            {.scheduler = scheduler,
+             .clock = clock,
+             .children =
+                 [&looks](std::int32_t) {
+                     ++looks;
+                     return std::vector<ChildProcess>{child(105, {"/usr/bin/gio", "open", item}, "gio")};
+                 },
+             .commandLine = [](std::int32_t) { return opener; },
+             .activity =
+                 [&row](std::int32_t) {
+                     ProcessActivity::Tree tree;
+                     tree.rest = row.rest();
+                     return tree;
+                 }},
+            item, [this](std::optional<Termination> ended) { outcomes.push_back(std::move(ended)); });
+        watching->started(xdgOpen);
+        scheduler.advance(OpenedAppWatch::closeWatch);
+        EXPECT_GE(looks, 20) << "xdg-open was looked at too rarely while it may still be deciding";
+        const int early = looks;
+        scheduler.advance(Seconds(600));
+        if (row.thinsOut) EXPECT_LE(looks - early, 600 / 60 + 6);
+        else EXPECT_GE(looks - early, 600 * 2 - 10) << "xdg-open held back was looked at ever more rarely";
+        EXPECT_TRUE(outcomes.empty());
+        watching->ended(Termination::exited(0));
+        outcomes.clear();
+    }
 }
 
 TEST_F(OpenedAppWatchTest, AnEndBeforeTheWatchBeganIsToldOnce) {
