@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -65,34 +66,51 @@ protected:
                    "[Desktop Entry]\nType=Application\nName=Kivo Failing Stub\nExec=" + failing.string() + "\n");
         return ran;
     }
-    // As a user runs it: the query typed into the launcher, then Return.
+    // As a user runs it: the query typed into the launcher, then Return. Marks of the launcher's
+    // frames count from then on.
     void run(const char* query) {
         command(environment, {QStringLiteral("--show"), QStringLiteral("--query"), QString::fromUtf8(query)});
         ASSERT_TRUE(QTest::qWaitFor([&] { return focusLauncher(); }, patience)) << "the launcher did not open";
+        watchFrameMarks(shownWindow());
         QTest::qWait(700);
         tap(XKB_KEY_Return);
+        forgetFrameMarks();
     }
-    // Waits for the launcher a failure brings back. One that is late is looked at on the way, from a
-    // thread of its own (a wait held up in the X server still gets its look), as it waits: the
-    // look at the end comes after whatever ends the wait.
-    bool cameBack(std::string& why) {
+    // Waits for `done` as qWaitFor does. A wait that is late is looked at on the way, from a thread
+    // of its own (a wait held up in the X server still gets its look): the look at the end comes
+    // after whatever ends the wait. When it gives up, `why` holds both looks.
+    bool waitLooking(const std::function<bool()>& done, std::string& why, int limit = kivo::test::patienceMilliseconds) {
         const auto app = static_cast<pid_t>(kivo.processId());
         std::string late;
-        std::jthread looker([&late, app, after = std::chrono::milliseconds(patience / 4)](std::stop_token stop) {
+        const std::vector<std::pair<std::string, pid_t>> others{{"the session bus", bus.pid()}};
+        std::jthread looker([&late, app, &others, after = std::chrono::milliseconds(patience / 4)](std::stop_token stop) {
             std::mutex lock;
             std::condition_variable_any never;
             std::unique_lock held(lock);
             never.wait_for(held, stop, after, [] { return false; });
-            if (!stop.stop_requested()) late = deskLook(app);
+            if (!stop.stop_requested()) late = deskLook(app, others);
         });
-        const bool back = QTest::qWaitFor([&] { return shownWindow() != XCB_WINDOW_NONE; }, patience);
+        const bool met = QTest::qWaitFor(done, limit);
         looker.request_stop();
         looker.join();
-        if (back && !late.empty())
-            std::fprintf(stderr, "the launcher came back late; looked at on the way:\n%s", late.c_str());
-        if (!back)
-            why = "late: " + late + "given up: " + deskLook(app) + describeWindows() + "\n" + threadsOf(app);
-        return back;
+        if (met && !late.empty()) std::fprintf(stderr, "a wait that came late; looked at on the way:\n%s", late.c_str());
+        if (!met)
+            why = "late: " + late + "given up: " + deskLook(app, others) + describeWindows() + "\n" + threadsOf(app);
+        return met;
+    }
+    // Waits for the launcher a failure brings back, once the program that failed has ended: a busy
+    // machine can hold a program back for a minute before it gets as far as failing, most of all
+    // one in a session of its own, and nobody can tell a failure before it happens. Notes whether
+    // the launcher was off screen meanwhile: one that comes back during its fade-out never was.
+    bool cameBack(std::string& why) {
+        const auto app = static_cast<pid_t>(kivo.processId());
+        cameBackFromHidden = false;
+        const auto noteUnmapped = [this] { cameBackFromHidden = cameBackFromHidden || !anyWindowMapped(); };
+        if (!waitLooking([&] { noteUnmapped(); return startedProgramsEnded(app); }, why, 3 * patience)) {
+            why = "the program that fails did not end: " + why;
+            return false;
+        }
+        return waitLooking([&] { noteUnmapped(); return shownWindow() != XCB_WINDOW_NONE; }, why);
     }
     // The launcher is back with a query: the first Escape clears it and the panel stays, the
     // second hides the panel.
@@ -111,6 +129,7 @@ protected:
     const kivo::test::StandInDefaultApp standIn{home, home / "XDG_DATA_HOME", home / "XDG_CONFIG_HOME"};
     QProcessEnvironment environment;
     QProcess kivo;
+    bool cameBackFromHidden = false;
 };
 
 } // namespace
@@ -139,18 +158,18 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
         SCOPED_TRACE(row.name);
         standIn.makeDefault(row.type, row.seconds);
         run(row.query);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasRun(); }, patience)) << "nothing opened";
+        std::string why;
+        ASSERT_TRUE(waitLooking([&] { return standIn.hasRun(); }, why)) << "nothing opened: " << why;
         EXPECT_EQ(standIn.givenItem(), row.item);
 
         if (row.told) {
-            std::string why;
             EXPECT_TRUE(cameBack(why)) << "the launcher did not come back to say it failed: " << why;
             escapeClearsThenHides();
             continue;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == XCB_WINDOW_NONE; }, patience))
             << "Return left the launcher open";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.hasEnded(); }, patience));
+        ASSERT_TRUE(waitLooking([&] { return standIn.hasEnded(); }, why)) << "the app did not end: " << why;
         // xdg-open ends with the app, saying 4; the launcher must not come back for it.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < until) {
@@ -161,8 +180,8 @@ TEST_F(OpenedAppEnd, AnAppThatOpenedAndEndsLaterStaysUntoldOneThatFailsAtOnceBri
 
     SCOPED_TRACE("an app that fails as it starts");
     run("Kivo Failing Stub");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
     std::string why;
+    ASSERT_TRUE(waitLooking([&] { return std::filesystem::exists(failingRan); }, why)) << "nothing ran: " << why;
     EXPECT_TRUE(cameBack(why)) << "the launcher did not come back to say the app failed: " << why;
     escapeClearsThenHides();
 }
@@ -192,6 +211,11 @@ TEST_F(OpenedAppEnd, TheLauncherShortcutPressedAsTheLauncherComesBackIsJudgedByW
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(failingRan); }, patience)) << "nothing ran";
         std::string why;
         ASSERT_TRUE(cameBack(why)) << "the launcher did not come back to say the app failed: " << why;
+        // Back from hidden, it counts as on screen once its first whole frame got there, by Kivo's
+        // own mark: on a busy machine the fade-in can take longer than the times below.
+        if (cameBackFromHidden) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frameMarked(); }, patience)) << "the launcher never marked a frame";
+        }
         const auto onScreen = std::chrono::steady_clock::now();
         // Kivo is held up, as on a machine busy with other work, and hears of the press only a
         // second after it went down.

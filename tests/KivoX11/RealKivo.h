@@ -16,6 +16,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace kivo::testing {
 
@@ -75,6 +78,21 @@ protected:
         std::free(tree);
         return found;
     }
+    // Whether any window of the app is mapped, one fading out included.
+    bool anyWindowMapped() {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
+        if (!tree) return false;
+        bool mapped = false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !mapped; ++i) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
+            mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && isKivos(children[i]);
+            std::free(attributes);
+        }
+        std::free(tree);
+        return mapped;
+    }
     // Whether `window` is one of the app's (class "kivo").
     bool isKivos(xcb_window_t window) {
         xcb_get_property_reply_t* property = xcb_get_property_reply(
@@ -110,6 +128,42 @@ protected:
         }
         std::free(tree);
         return text.empty() ? "no window of Kivo's" : text;
+    }
+    // From now on, notes the marks the app puts on `window` once a frame that shows it whole has
+    // reached the screen: the moment it counts the window as on screen. Marks of earlier showings
+    // are dropped with forgetFrameMarks().
+    void watchFrameMarks(xcb_window_t window) {
+        markedWindow_ = window;
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, 17, "_KIVO_FRAME_SHOWN"), nullptr);
+        frameMark_ = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(atom);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(other, window, XCB_CW_EVENT_MASK, &mask);
+        sync();
+    }
+    void forgetFrameMarks() {
+        sync();
+        frameMarked();
+        marked_ = false;
+    }
+    // Whether the window was marked since the last forgetFrameMarks().
+    bool frameMarked() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(other)) {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && property->window == markedWindow_ &&
+                property->atom == frameMark_)
+                marked_ = true;
+            std::free(event);
+        }
+        return marked_;
+    }
+    // Whether every program the app started has ended, its clipboard reader aside.
+    static bool startedProgramsEnded(pid_t app) {
+        const std::string reader = std::filesystem::path(KIVO_CLIPBOARD_READER).filename().string().substr(0, 15);
+        for (const kivo::test::Process& process : kivo::test::runningProcesses())
+            if (process.parent == app && process.name != reader) return false;
+        return true;
     }
     // Gives the shown launcher the focus, as a window manager would: a display without one leaves
     // it unfocused when an earlier test had the focus.
@@ -162,16 +216,25 @@ protected:
             while (!text.empty() && text.back() == '\n') text.pop_back();
             return text;
         };
-        std::string text = "the kernel's look at " +
-                           QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")).toStdString() + ":\n";
         const fs::path process = "/proc/" + std::to_string(pid);
+        // The scheduler shares the processors between the desktop's sessions first.
+        std::string text = "the kernel's look at " +
+                           QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")).toStdString() + " (" +
+                           read(process / "autogroup") + "):\n";
         std::error_code error;
         for (const auto& task : fs::directory_iterator(process / "task", error)) {
             const std::string stat = read(task.path() / "stat");
             const auto close = stat.rfind(')');
-            const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+            // After the name: the state, then from the 39th field on, the processor it last ran on.
+            std::istringstream fields(close != std::string::npos ? stat.substr(close + 2) : std::string());
+            std::string state = "?", cpu = "?";
+            fields >> state;
+            for (int field = 4; field <= 39 && fields >> cpu; ++field) {}
+            // Time run and time waited for a processor (ns), and how often it ran: a thread that
+            // is runnable and not run shows the same count at the next look.
             text += "  " + task.path().filename().string() + " " + read(task.path() / "comm") + " " + state +
-                    " wchan=" + read(task.path() / "wchan") + " syscall=" + read(task.path() / "syscall") + "\n";
+                    " cpu=" + cpu + " wchan=" + read(task.path() / "wchan") +
+                    " syscall=" + read(task.path() / "syscall") + " schedstat=" + read(task.path() / "schedstat") + "\n";
             // Its innermost frames, which say what it waits for.
             std::istringstream stack(read(task.path() / "stack"));
             std::string frame;
@@ -187,17 +250,25 @@ protected:
         }
         return text;
     }
-    // kernelLook of the app and the programs it started and has not reaped, then of the X server
-    // and the window manager of this display.
-    static std::string deskLook(pid_t app) {
+    // kernelLook of the app, of the programs it started and has not reaped and of theirs, of the
+    // `others` a test names, of the test itself, then of the X server and the window manager of
+    // this display.
+    static std::string deskLook(pid_t app, const std::vector<std::pair<std::string, pid_t>>& others = {}) {
         const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
         const auto has = [](pid_t pid, const char* file, const std::string& word) {
             const std::string text = kivo::test::readFile("/proc/" + std::to_string(pid) + "/" + file);
             return text.find(std::string(1, '\0') + word + '\0') != std::string::npos ||
                    text.starts_with(word + '\0');
         };
-        std::string text = "Kivo, " + kernelLook(app) + "its children:\n" +
+        // Runnable and all threads on the machine, as "running/total".
+        std::string text = "load " + kivo::test::readFile("/proc/loadavg") + "Kivo, " + kernelLook(app) +
+                           "its children, the ended ones too:\n" +
                            psOf({QStringLiteral("--ppid"), QString::number(app)}, "args");
+        for (const kivo::test::Process& started : kivo::test::descendantsOf(app))
+            text += started.name + " (" + std::to_string(started.pid) + ", child of " +
+                    std::to_string(started.parent) + "), " + kernelLook(started.pid);
+        for (const auto& [name, pid] : others) text += name + ", " + kernelLook(pid);
+        text += "the test, " + kernelLook(::getpid());
         for (const kivo::test::Process& process : kivo::test::runningProcesses()) {
             const bool server =
                 (process.name == "Xvfb" || process.name == "Xorg") && has(process.pid, "cmdline", display);
@@ -225,6 +296,11 @@ protected:
         second.start(QStringLiteral(KIVO_COMMAND), arguments);
         second.waitForFinished(kivo::test::patienceMilliseconds);
     }
+
+private:
+    xcb_window_t markedWindow_ = XCB_WINDOW_NONE;
+    xcb_atom_t frameMark_ = XCB_ATOM_NONE;
+    bool marked_ = false;
 };
 
 } // namespace kivo::testing

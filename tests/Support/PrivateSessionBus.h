@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace kivo::testing {
 
@@ -39,6 +40,8 @@ public:
     }
 
     const QString& address() const { return address_; }
+    // The daemon's process, for a look at what it does.
+    pid_t pid() const { return static_cast<pid_t>(daemon_.processId()); }
 
 private:
     QProcess daemon_;
