@@ -101,14 +101,14 @@ void OpenedAppWatch::look() {
     }
     lookAfter(wait_);
     watched_ += wait_;
-    wait_ = std::min(decidedFor() < closeWatch ? longestLook : rarestLook, wait_ * 2);
-}
-
-Seconds OpenedAppWatch::decidedFor() const {
     // A busy machine can hold xdg-open and its helpers back for a minute: only their rest counts,
-    // or the app it finally runs would start and end between two rare looks.
-    const ProcessActivity::Tree tree = services_.activity ? services_.activity(opener_) : ProcessActivity::Tree{};
-    return tree.rest ? *tree.rest : watched_;
+    // or the app it finally runs would start and end between two rare looks. Once it has decided,
+    // nothing more is read for the pace.
+    if (!decided_) {
+        const ProcessActivity::Tree tree = services_.activity ? services_.activity(opener_) : ProcessActivity::Tree{};
+        decided_ = (tree.rest ? *tree.rest : watched_) >= closeWatch;
+    }
+    wait_ = std::min(decided_ ? rarestLook : longestLook, wait_ * 2);
 }
 
 void OpenedAppWatch::settleOrLookAgain() {

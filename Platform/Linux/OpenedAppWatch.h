@@ -73,8 +73,6 @@ private:
     void lookAfter(Seconds delay);
     // Tells the app opened once it has settled, else looks at it again; with the lock held.
     void settleOrLookAgain();
-    // How long xdg-open has been deciding, as far as the looks' pace goes; with the lock held.
-    Seconds decidedFor() const;
 
     Services services_;
     const std::string item_;
@@ -89,6 +87,8 @@ private:
     Seconds wait_ = firstLook;
     // How long looks have found no app.
     Seconds watched_{0};
+    // xdg-open and what it runs have rested closeWatch: the looks thin out.
+    bool decided_ = false;
     Scheduler::Token next_;
 };
 

@@ -51,8 +51,13 @@ inline void skipWelcome(const kivo::test::TempFolder& home) {
 
 // The app's clipboard reader, which it starts once it is up: a second start before then would be
 // the Kivo that runs.
+// Its name as the kernel keeps it (15 bytes).
+inline std::string readerName() {
+    return std::filesystem::path(KIVO_CLIPBOARD_READER).filename().string().substr(0, 15);
+}
+
 inline std::optional<pid_t> readerOf(pid_t app) {
-    const std::string name = std::filesystem::path(KIVO_CLIPBOARD_READER).filename().string().substr(0, 15);
+    const std::string name = readerName();
     for (const kivo::test::Process& process : kivo::test::runningProcesses())
         if (process.parent == app && process.name == name) return process.pid;
     return std::nullopt;
@@ -62,7 +67,11 @@ class RealKivo : public X11Session {
 protected:
     // The app's shown window (class "kivo") that takes keys, topmost first; none while it shows
     // none. A panel fading out is still mapped, but it takes no input and counts as gone.
-    xcb_window_t shownWindow() {
+    xcb_window_t shownWindow() { return topmostWindow(true); }
+    // Whether any window of the app is mapped, one fading out included.
+    bool anyWindowMapped() { return topmostWindow(false) != XCB_WINDOW_NONE; }
+    // The app's topmost mapped window, one that takes keys where `takingKeys`; none without one.
+    xcb_window_t topmostWindow(bool takingKeys) {
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
         if (!tree) return XCB_WINDOW_NONE;
         xcb_window_t found = XCB_WINDOW_NONE;
@@ -71,27 +80,12 @@ protected:
             xcb_get_window_attributes_reply_t* attributes =
                 xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
             const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-                                  (attributes->all_event_masks & XCB_EVENT_MASK_KEY_PRESS);
+                                  (!takingKeys || (attributes->all_event_masks & XCB_EVENT_MASK_KEY_PRESS));
             std::free(attributes);
             if (viewable && isKivos(children[i])) found = children[i];
         }
         std::free(tree);
         return found;
-    }
-    // Whether any window of the app is mapped, one fading out included.
-    bool anyWindowMapped() {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
-        if (!tree) return false;
-        bool mapped = false;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !mapped; ++i) {
-            xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
-            mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && isKivos(children[i]);
-            std::free(attributes);
-        }
-        std::free(tree);
-        return mapped;
     }
     // Whether `window` is one of the app's (class "kivo").
     bool isKivos(xcb_window_t window) {
@@ -160,7 +154,7 @@ protected:
     }
     // Whether every program the app started has ended, its clipboard reader aside.
     static bool startedProgramsEnded(pid_t app) {
-        const std::string reader = std::filesystem::path(KIVO_CLIPBOARD_READER).filename().string().substr(0, 15);
+        const std::string reader = readerName();
         for (const kivo::test::Process& process : kivo::test::runningProcesses())
             if (process.parent == app && process.name != reader) return false;
         return true;
