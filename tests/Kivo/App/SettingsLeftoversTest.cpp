@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <thread>
 
 namespace kivo::test {
@@ -93,34 +92,47 @@ TEST(SettingsLeftovers, OnlyTheKivoHoldingTheInstanceLockRemovesThemAndNothingEl
     EXPECT_EQ(log->lines().front().text, "Temporary files of interrupted settings writes removed: 2.");
 }
 
-// A writer killed at random moments while it writes the settings as Kivo does, then the next start.
+// A writer killed while it writes the settings as Kivo does, then the next start.
 TEST(SettingsLeftovers, AWriterKilledMidWriteLeavesNoneAfterTheNextStart) {
     TempFolder temp;
     const auto folder = temp.path() / "config/Kivo";
     const auto settings = folder / "defaults.plist";
     PlistUserDefaults(settings).set("scope", DefaultsValue(std::string("apps")));
-    std::mt19937 random(0x5e771);
+    auto countLeftovers = [&folder] {
+        const auto found = names(folder);
+        return std::size_t(std::count_if(found.begin(), found.end(), isLeftover));
+    };
     int kills = 0;
     std::size_t leftovers = 0;
-    // Until a kill has hit a write midway a few times (most hit between writes).
+    // Each kill comes once a new temporary file is seen, so it lands inside a write unless the
+    // rename beats it; a loaded machine makes that likelier, never a sleep's length.
     for (; kills < 400 && leftovers < 3; ++kills) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t writer = ::fork();
         if (writer == 0) {
+            ::close(started[0]);
             PlistUserDefaults defaults(settings, AtomicFileWriter(), Logger(), PlistUserDefaults::Saving::inBackground);
             for (std::int64_t count = 0;; ++count) {
                 defaults.set("scope", DefaultsValue(std::string(count % 2 ? "files" : "apps")));
                 defaults.set("padding", DefaultsValue(std::string(64 * 1024, 'p')));
+                if (count == 0 && ::write(started[1], "s", 1) != 1) ::_exit(1);
                 defaults.waitUntilSaved();
             }
         }
         ASSERT_GT(writer, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution(2'000, 30'000)(random)));
+        ::close(started[1]);
+        char signal = 0;
+        const bool writing = ::read(started[0], &signal, 1) == 1;
+        ::close(started[0]);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (writing && countLeftovers() == leftovers && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
         ::kill(writer, SIGKILL);
         int status = 0;
         ::waitpid(writer, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        const auto found = names(folder);
-        leftovers = std::size_t(std::count_if(found.begin(), found.end(), isLeftover));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself before it wrote";
+        leftovers = countLeftovers();
     }
     ASSERT_GT(leftovers, 0u) << "no kill in " << kills << " hit a write midway";
 
