@@ -73,7 +73,8 @@ EndLog::EndLog(Logger log, QObject* parent) : QObject(parent), log_(std::move(lo
 
 EndLog::~EndLog() {
     qInstallMessageHandler(previousQtHandler());
-    for (const int signal : quitSignals) std::signal(signal, SIG_DFL);
+    // The handler stays while the process ends: a repeat of the quit signal that ended Kivo is
+    // still the same request, and a first one from here on acts as it would without a handler.
     signalWrite_ = -1;
     current_ = nullptr;
     for (const int fd : signalPipe_)
@@ -149,7 +150,13 @@ void EndLog::onSignal(int signal) {
     if (firstSignalAt_.compare_exchange_strong(first, now)) {
         const int fd = signalWrite_.load();
         const unsigned char byte = static_cast<unsigned char>(signal);
-        if (fd >= 0) (void)!::write(fd, &byte, 1);
+        if (fd >= 0) {
+            (void)!::write(fd, &byte, 1);
+            return;
+        }
+        // Nobody is left to end in order.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
         return;
     }
     // A closing terminal hangs up its group and the kernel hangs up the session, and Ctrl+C may be

@@ -4,7 +4,8 @@
 // server connection closing), an uncaught error. The first reason given is the one the closing
 // line names, with how long the end took from it. SIGTERM, SIGINT and SIGHUP quit in order, as
 // Ctrl+Q does, and Kivo then exits with 128 + the signal's number, however many arrive at once and
-// on whichever thread; one that comes repeatGrace or more after the first ends it at once.
+// on whichever thread, also after this object is gone; one that comes repeatGrace or more after the
+// first ends it at once.
 // One per process, made in main before the event loop; main thread only, except where noted.
 #include "Platform/Logger.h"
 
