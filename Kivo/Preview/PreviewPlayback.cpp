@@ -83,11 +83,9 @@ bool PreviewPlayback::makePlayer() {
     }
     // Set once: a sound leaves the hidden video item empty, and swapping the output of a live
     // pipeline leaves an element behind.
-    if (QObject* video = videoOutput_ ? videoOutput_() : nullptr) {
-        auto sendFrames = module_.function<void(QObject*, QObject*)>("kivo_send_frames_to");
-        if (qobject_cast<VideoFrameItem*>(video) && sendFrames) sendFrames(player_, video);
-        else player_->setProperty("videoOutput", QVariant::fromValue(video));
-    }
+    auto* video = qobject_cast<VideoFrameItem*>(videoOutput_ ? videoOutput_() : nullptr);
+    if (auto sendFrames = module_.function<void(QObject*, QObject*)>("kivo_send_frames_to"); video && sendFrames)
+        sendFrames(player_, video);
     return true;
 }
 

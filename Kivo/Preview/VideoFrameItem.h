@@ -1,7 +1,6 @@
 #pragma once
-// A film's frames drawn with the CPU, for Qt Quick's software renderer: the video output item
-// hands its frames to a shader to convert their colours, which that renderer never draws. The
-// media module converts each frame to an image and shows it here, fitted to the item.
+// A film's frames, drawn with the CPU whichever renderer Qt Quick uses: the media module converts
+// each frame to an image and shows it here, fitted to the item.
 #include <QImage>
 #include <QQuickPaintedItem>
 
@@ -14,6 +13,8 @@ public:
     explicit VideoFrameItem(QQuickItem* parent = nullptr);
 
     Q_INVOKABLE void showFrame(const QImage& frame);
+    // The last frame shown, empty before the first.
+    const QImage& frame() const { return frame_; }
 
     void paint(QPainter* painter) override;
 

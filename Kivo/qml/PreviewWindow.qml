@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtMultimedia
 import Kivo
 
 // The file preview: an image fitted into the window, a PDF page with its number, a film or a
@@ -60,26 +59,13 @@ Rectangle {
         }
     }
 
-    // The software renderer draws no shader, and the video output needs one for its frames:
-    // there the frames are painted by the CPU instead.
-    readonly property bool softwareVideo: GraphicsInfo.api === GraphicsInfo.Software
-
-    // The player draws into the one named "video"; it is handed over by the window, not bound here.
-    VideoOutput {
-        objectName: root.softwareVideo ? "" : "video"
-        anchors.fill: parent
-        anchors.margins: 12
-        anchors.bottomMargin: controls.height + 36
-        visible: !root.softwareVideo && root.preview.kind === QuickPreviewWindow.Video
-        fillMode: VideoOutput.PreserveAspectFit
-    }
-
+    // The player draws each frame of a film into the one named "video", handed over by the window.
     VideoFrameItem {
-        objectName: root.softwareVideo ? "video" : ""
+        objectName: "video"
         anchors.fill: parent
         anchors.margins: 12
         anchors.bottomMargin: controls.height + 36
-        visible: root.softwareVideo && root.preview.kind === QuickPreviewWindow.Video
+        visible: root.preview.kind === QuickPreviewWindow.Video
     }
 
     Column {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sched.h>
 #include <sys/wait.h>
@@ -168,6 +169,15 @@ TEST(ProcessActivity, CountsATreesRestFromItsStartLessWhatItRanAndWaitedForAProc
         {"held back by a busy machine", "while :; do :; done", true, false},
     };
     constexpr Seconds waited{1.5};
+    constexpr Seconds between{1.0};
+    // A busy machine may hold a new process back before it ever sleeps; that is no rest.
+    const auto asleep = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        return line.find("(sleep)") != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+    };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         const pid_t busyLoops = each.heldBack ? start("sh -c 'while :; do :; done' & while :; do :; done", true) : 0;
@@ -176,20 +186,29 @@ TEST(ProcessActivity, CountsATreesRestFromItsStartLessWhatItRanAndWaitedForAProc
         const pid_t pid = start(each.script, each.heldBack);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(waited);
+        if (each.rests) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!asleep(pid) && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         const ProcessActivity::Tree tree = ProcessActivity::ofTree(pid);
         const Seconds age = std::chrono::steady_clock::now() - before;
+        std::this_thread::sleep_for(between);
+        const ProcessActivity::Tree later = ProcessActivity::ofTree(pid);
         for (const pid_t group : {pid, busyLoops}) {
             if (group <= 0) continue;
             ::kill(-group, SIGKILL);
             ::waitpid(group, nullptr, 0);
         }
         ASSERT_TRUE(tree.rest);
+        ASSERT_TRUE(later.rest);
         // Its start is kept in whole clock ticks.
         EXPECT_LE(*tree.rest, age + Seconds(0.02));
         if (each.rests) {
-            EXPECT_GT(*tree.rest, waited - Seconds(0.3));
+            EXPECT_GT(*later.rest - *tree.rest, between - Seconds(0.1)) << "asleep, it rested all along";
         } else {
-            EXPECT_LT(*tree.rest, Seconds(0.3));
+            EXPECT_LT(*later.rest - *tree.rest, Seconds(0.3));
+            EXPECT_LT(*later.rest, Seconds(0.3));
         }
         if (each.heldBack) {
             EXPECT_LT(tree.processorTime, waited * 0.6) << "it was not held back";

@@ -1,4 +1,5 @@
 #include "Kivo/Preview/QuickPreviewWindow.h"
+#include "Kivo/Preview/VideoFrameItem.h"
 #include "tests/Kivo/Preview/PreviewFixtures.h"
 #include "tests/Kivo/QmlWarnings.h"
 
@@ -8,6 +9,8 @@
 #include <QPixmap>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QTest>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -159,6 +162,89 @@ TEST(QuickPreviewWindow, PlaysASoundOrAFilmOnlyWhileItIsShown) {
     window.display({QStringLiteral("tone.wav"), 0, 1, PreviewContent{"tone.wav", PreviewContent::Media{false}}, {}});
     EXPECT_EQ(window.kind(), QuickPreviewWindow::Kind::File);
     EXPECT_TRUE(window.playback()->source().isEmpty());
+}
+
+namespace {
+
+// A film of `frames` grey-bar frames of 64x48 at ten a second, as Motion JPEG in AVI.
+bool writeFilm(const QString& path, int frames) {
+    gst_init(nullptr, nullptr);
+    const std::string description = "videotestsrc num-buffers=" + std::to_string(frames) +
+                                    " ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! avimux ! filesink location=\"" +
+                                    path.toStdString() + "\"";
+    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
+    if (!pipeline) return false;
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool written = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+    if (end) gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return written;
+}
+
+} // namespace
+
+// The player itself: a sound plays to its end and again from its start, a film's frames reach
+// the window, and switching files at once, as arrow keys do, never stalls the window.
+TEST(QuickPreviewWindow, PlaysSoundsAndFilmsThroughToTheirEnd) {
+    QTemporaryDir folder;
+    const QString tonePath = folder.filePath(QStringLiteral("tone.wav"));
+    QFile tone(tonePath);
+    ASSERT_TRUE(tone.open(QIODevice::WriteOnly));
+    tone.write(kivo::testing::wavTone(700));
+    tone.close();
+    const QString filmPath = folder.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(writeFilm(filmPath, 8));
+    const PreviewItem sound{QStringLiteral("tone.wav"), 0, 1, PreviewContent{"tone.wav", PreviewContent::Media{false}}, {},
+                            QUrl::fromLocalFile(tonePath)};
+    const PreviewItem film{QStringLiteral("clip.avi"), 0, 1, PreviewContent{"clip.avi", PreviewContent::Media{true}}, {},
+                           QUrl::fromLocalFile(filmPath)};
+    const PreviewItem text{QStringLiteral("a.txt"), 0, 1, PreviewContent{"a.txt", PreviewContent::Text{QStringLiteral("a"), false}}, {}};
+
+    QuickPreviewWindow window;
+    PreviewPlayback& playback = *window.playback();
+    auto* video = window.view().rootObject()->findChild<VideoFrameItem*>(QStringLiteral("video"));
+    ASSERT_TRUE(video);
+    window.orderFront(QRectF(100, 100, 560, 440));
+    constexpr int patience = 20'000;
+
+    window.display(sound);
+    EXPECT_TRUE(playback.playing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playback.duration() > 0; }, patience)) << "the length is read";
+    EXPECT_NEAR(double(playback.duration()), 700.0, 100.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !playback.playing(); }, patience)) << "the sound ends by itself";
+    EXPECT_EQ(playback.error(), QString());
+    EXPECT_EQ(playback.source(), sound.file) << "an ended sound stays, to be played again";
+    playback.toggle();
+    EXPECT_TRUE(playback.playing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playback.position() > 0 && playback.position() < 500; }, patience))
+        << "played again from its start";
+
+    window.display(film);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return video->frame().size() == QSize(64, 48); }, patience))
+        << "the film's frames reach the window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !playback.playing(); }, patience)) << "the film ends by itself";
+
+    for (int round = 0; round < 20; ++round) {
+        window.display(round % 2 ? film : sound);
+        QCoreApplication::processEvents();
+        window.display(text);
+    }
+    EXPECT_TRUE(playback.source().isEmpty());
+    EXPECT_EQ(playback.error(), QString());
+
+    const PreviewItem broken{QStringLiteral("bad.wav"), 0, 1, PreviewContent{"bad.wav", PreviewContent::Media{false}}, {},
+                             QUrl::fromLocalFile(folder.filePath(QStringLiteral("bad.wav")))};
+    QFile bad(folder.filePath(QStringLiteral("bad.wav")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("RIFF not a sound at all");
+    bad.close();
+    window.display(broken);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !playback.error().isEmpty(); }, patience)) << "a file that does not play says so";
+    EXPECT_FALSE(playback.playing());
 }
 
 TEST(QuickPreviewWindow, FormatsPlaybackTimes) {
