@@ -109,14 +109,40 @@ TEST(QuickPreviewWindow, ShowsAPdfPageWithItsNumberAndSaysWhenADocumentIsLocked)
     EXPECT_EQ(warnings.text(), "");
 }
 
+namespace {
+
+// Writes `bytes` to `path`; the file's address, or an empty one when it could not be written.
+QUrl writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return QUrl::fromLocalFile(path);
+}
+
+// A film of `frames` grey-bar frames of 64x48 at ten a second, as Motion JPEG in AVI.
+bool writeFilm(const QString& path, int frames) {
+    gst_init(nullptr, nullptr);
+    const std::string description = "videotestsrc num-buffers=" + std::to_string(frames) +
+                                    " ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! avimux ! filesink location=\"" +
+                                    path.toStdString() + "\"";
+    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
+    if (!pipeline) return false;
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool written = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+    if (end) gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return written;
+}
+
+} // namespace
+
 TEST(QuickPreviewWindow, PlaysASoundOrAFilmOnlyWhileItIsShown) {
     QTemporaryDir folder;
-    const QString tonePath = folder.filePath(QStringLiteral("tone.wav"));
-    QFile tone(tonePath);
-    ASSERT_TRUE(tone.open(QIODevice::WriteOnly));
-    tone.write(kivo::testing::wavTone(3000));
-    tone.close();
-    const QUrl toneUrl = QUrl::fromLocalFile(tonePath);
+    const QUrl toneUrl = writeFile(folder.filePath(QStringLiteral("tone.wav")), kivo::testing::wavTone(3000));
+    ASSERT_FALSE(toneUrl.isEmpty());
 
     QuickPreviewWindow window;
     QQuickItem* root = window.view().rootObject();
@@ -164,42 +190,16 @@ TEST(QuickPreviewWindow, PlaysASoundOrAFilmOnlyWhileItIsShown) {
     EXPECT_TRUE(window.playback()->source().isEmpty());
 }
 
-namespace {
-
-// A film of `frames` grey-bar frames of 64x48 at ten a second, as Motion JPEG in AVI.
-bool writeFilm(const QString& path, int frames) {
-    gst_init(nullptr, nullptr);
-    const std::string description = "videotestsrc num-buffers=" + std::to_string(frames) +
-                                    " ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! avimux ! filesink location=\"" +
-                                    path.toStdString() + "\"";
-    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
-    if (!pipeline) return false;
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* end = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool written = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
-    if (end) gst_message_unref(end);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return written;
-}
-
-} // namespace
 
 // The player itself: a sound plays to its end and again from its start, a film's frames reach
 // the window, and switching files at once, as arrow keys do, never stalls the window.
 TEST(QuickPreviewWindow, PlaysSoundsAndFilmsThroughToTheirEnd) {
     QTemporaryDir folder;
-    const QString tonePath = folder.filePath(QStringLiteral("tone.wav"));
-    QFile tone(tonePath);
-    ASSERT_TRUE(tone.open(QIODevice::WriteOnly));
-    tone.write(kivo::testing::wavTone(700));
-    tone.close();
+    const QUrl toneUrl = writeFile(folder.filePath(QStringLiteral("tone.wav")), kivo::testing::wavTone(700));
+    ASSERT_FALSE(toneUrl.isEmpty());
     const QString filmPath = folder.filePath(QStringLiteral("clip.avi"));
     ASSERT_TRUE(writeFilm(filmPath, 8));
-    const PreviewItem sound{QStringLiteral("tone.wav"), 0, 1, PreviewContent{"tone.wav", PreviewContent::Media{false}}, {},
-                            QUrl::fromLocalFile(tonePath)};
+    const PreviewItem sound{QStringLiteral("tone.wav"), 0, 1, PreviewContent{"tone.wav", PreviewContent::Media{false}}, {}, toneUrl};
     const PreviewItem film{QStringLiteral("clip.avi"), 0, 1, PreviewContent{"clip.avi", PreviewContent::Media{true}}, {},
                            QUrl::fromLocalFile(filmPath)};
     const PreviewItem text{QStringLiteral("a.txt"), 0, 1, PreviewContent{"a.txt", PreviewContent::Text{QStringLiteral("a"), false}}, {}};
@@ -237,11 +237,8 @@ TEST(QuickPreviewWindow, PlaysSoundsAndFilmsThroughToTheirEnd) {
     EXPECT_EQ(playback.error(), QString());
 
     const PreviewItem broken{QStringLiteral("bad.wav"), 0, 1, PreviewContent{"bad.wav", PreviewContent::Media{false}}, {},
-                             QUrl::fromLocalFile(folder.filePath(QStringLiteral("bad.wav")))};
-    QFile bad(folder.filePath(QStringLiteral("bad.wav")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("RIFF not a sound at all");
-    bad.close();
+                             writeFile(folder.filePath(QStringLiteral("bad.wav")), "RIFF not a sound at all")};
+    ASSERT_FALSE(broken.file.isEmpty());
     window.display(broken);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !playback.error().isEmpty(); }, patience)) << "a file that does not play says so";
     EXPECT_FALSE(playback.playing());
