@@ -37,7 +37,7 @@ class PlaybinPlayer final : public QObject {
     Q_PROPERTY(int playbackState READ playbackState NOTIFY playbackStateChanged)
     Q_PROPERTY(qint64 position READ position WRITE setPositionTo NOTIFY positionChanged)
     Q_PROPERTY(qint64 duration READ duration NOTIFY durationChanged)
-    Q_PROPERTY(bool seekable READ seekable NOTIFY durationChanged)
+    Q_PROPERTY(bool seekable READ seekable)
     Q_PROPERTY(QUrl source READ source WRITE setSource)
     Q_PROPERTY(int error READ error NOTIFY errorOccurred)
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorOccurred)
@@ -80,6 +80,8 @@ private:
     void setDuration(qint64 milliseconds);
 
     GstElement* playbin_ = nullptr;
+    // Where sendFramesTo() sends the frames, if anywhere.
+    QObject* frameItem_ = nullptr;
     QTimer* positionTimer_ = nullptr;
     // Counts the sources set; read by the streaming threads as they post.
     std::atomic<int> generation_ = 0;
@@ -107,6 +109,10 @@ PlaybinPlayer::PlaybinPlayer(QObject* parent) : QObject(parent) {
     gst_bus_set_sync_handler(
         bus,
         [](GstBus*, GstMessage* message, gpointer data) {
+            // Only what handle() reads wakes the main thread; a film posts much else as it plays.
+            if (!(GST_MESSAGE_TYPE(message) &
+                  (GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_DURATION_CHANGED | GST_MESSAGE_EOS | GST_MESSAGE_ERROR)))
+                return GST_BUS_DROP;
             auto* self = static_cast<PlaybinPlayer*>(data);
             const Message held(gst_message_ref(message), Unref());
             QMetaObject::invokeMethod(
@@ -139,6 +145,8 @@ void PlaybinPlayer::setSource(const QUrl& source) {
     if (!playbin_) return;
     gst_element_set_state(playbin_, GST_STATE_NULL);
     ++generation_;
+    // Queued behind the last file's frames, so none of them shows once the next file is set.
+    if (frameItem_) QMetaObject::invokeMethod(frameItem_, "showFrame", Qt::QueuedConnection, Q_ARG(QImage, QImage()));
     source_ = source;
     setState(stopped);
     setDuration(0);
@@ -219,6 +227,7 @@ void PlaybinPlayer::sendFramesTo(QObject* item) {
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, item, nullptr);
     g_object_set(playbin_, "video-sink", sink, nullptr);
+    frameItem_ = item;
 }
 
 void PlaybinPlayer::handle(GstMessage* message) {
